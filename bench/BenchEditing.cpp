@@ -9,7 +9,11 @@
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
+#include "model/MnCache.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "render/ReExportSheets.h"
+#include "tests/common/RecordingRenderer.h"
 
 #include <memory>
 
@@ -54,12 +58,11 @@ private:
     EdContext* previous = nullptr;
 };
 
-MnScore* makeQuarterScore(int measures)
+void writeQuarters(MnScore* score, int measures)
 {
-    MnScore* score = new MnScore();
-    for (int s = 1; s < 10; ++s)
+    while (score->staffCount() < 10)
         score->insertStaff(-1);
-    for (int m = 1; m < measures; ++m)
+    while (score->staff(0)->measureCount() < measures)
         score->insertMeasure(-1);
     for (int s = 0; s < score->staffCount(); ++s) {
         for (int m = 0; m < measures; ++m) {
@@ -68,7 +71,20 @@ MnScore* makeQuarterScore(int measures)
                 measure->setNote(0, q * 60480, (s + m + q) % 7, 4, 3, 60480, false);
         }
     }
-    return score;
+}
+
+// What the score view does once an edit is done: it lays out and composes
+// the page in view, its first page here.
+void composeFirstPage(QuorvaneDocument* document, MnSheetMusic* sheet, RecordingRenderer& renderer)
+{
+    MnCache scope;
+    GePoint2d origin;
+    if (!ReExportSheets::pageOrigin(sheet, 0, origin))
+        return;
+    const double width = sheet->pageWidth();
+    const double height = sheet->pageHeight();
+    renderer.clear();
+    renderer.render(document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
 }
 
 } // namespace
@@ -77,12 +93,15 @@ void runOnEveryNote(benchmark::State& state, void (*command)())
 {
     const int measures = int(state.range(0));
     BenchContext context;
+    RecordingRenderer renderer;
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<QuorvaneDocument>();
         document->OnNewDocument();
-        MnScore* score = makeQuarterScore(measures);
-        document->addWork(score);
+        auto* sheet = new MnSheetMusic;
+        MnScore* score = sheet->score();
+        writeQuarters(score, measures);
+        document->addWork(sheet);
         document->clearUndo();
         document->pushUndoSnapshot();
         context.view.shown = document.get();
@@ -94,9 +113,12 @@ void runOnEveryNote(benchmark::State& state, void (*command)())
                     selection.add(chords[c]->note(0));
             }
         }
+        // The view showed the page before the edit, so its layout is warm.
+        composeFirstPage(document.get(), sheet, renderer);
         state.ResumeTiming();
 
         command();
+        composeFirstPage(document.get(), sheet, renderer);
 
         state.PauseTiming();
         benchmark::DoNotOptimize(document->snapshotCount());

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 // Transposing every note of a score of ten staves of four quarter notes a
-// measure, the transaction and its undo snapshot included: Transpose
-// key/interval from C major to D major, and Semitone up. The goal: each
-// under 200 ms for 500 measures (20,000 notes); compare the rows of 50 and
-// 500 measures for linear growth.
+// measure, the transaction, its undo snapshot and the layout of the page in
+// view that follows included: Transpose key/interval from C major to D
+// major, and Semitone up. The goal: each under 200 ms for 500 measures
+// (20,000 notes); compare the rows of 50 and 500 measures for linear growth.
 
 static void BM_TransposeKeyCToD(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -79,7 +80,11 @@ void BM_SfDensePiece(benchmark::State& state)
     double voiceSum = 0.0;
     long buffers = 0;
     int mostVoices = 0;
+    // The audio thread has wall time, not processor time, to fill each
+    // buffer: both rates are reported.
+    std::chrono::steady_clock::duration wall{};
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         size_t next = 0;
         for (long frame = 0; frame < totalFrames;) {
             while (next < events.size() && events[next].frame <= frame) {
@@ -101,10 +106,11 @@ void BM_SfDensePiece(benchmark::State& state)
         }
         synthesizer->noteOffAll();
         synthesizer->renderFloat(buffer.data(), bufferFrames);
+        wall += std::chrono::steady_clock::now() - begin;
     }
-    state.counters["audio_s_per_cpu_s"] =
-        benchmark::Counter(static_cast<double>(totalFrames) / outputRate * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    const double audioSeconds = static_cast<double>(totalFrames) / outputRate * static_cast<double>(state.iterations());
+    state.counters["audio_s_per_cpu_s"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["audio_s_per_wall_s"] = audioSeconds / std::chrono::duration<double>(wall).count();
     state.counters["mean_voices"] = voiceSum / static_cast<double>(buffers);
     state.counters["most_voices"] = mostVoices;
 }

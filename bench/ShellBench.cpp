@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -76,6 +78,8 @@ BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMicrosecond);
 // The editor started as scripts/run.sh starts it, on the sample score, run
 // to its first idle moment and ended there by File/Exit: an upper bound of
 // the start-up time, which it includes with the shut-down.
+constexpr std::chrono::seconds startUpLimit{60};
+
 void BM_StartToFirstIdle(benchmark::State& state)
 {
     if (!std::getenv("DISPLAY")) {
@@ -97,9 +101,22 @@ void BM_StartToFirstIdle(benchmark::State& state)
             state.SkipWithError("the editor did not start");
             break;
         }
+        // An editor that never reaches its first idle moment (a modal
+        // message at start-up, say) is stopped and reported, not waited for.
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() - begin < startUpLimit) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         auto end = std::chrono::steady_clock::now();
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            state.SkipWithError("the editor did not reach its first idle moment within a minute");
+            break;
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the editor did not end cleanly");
             break;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that no source folder includes a layer
 # above it, configures and builds the sanitizer test build, then runs every
-# test. Tests that need a display run under Xvfb.
+# test. The shell's test programs each start an X server of their own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -22,7 +22,4 @@ export SDL_AUDIODRIVER=dummy
 export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
 cd "$build"
-# The shell's tests share one display, where a window of one test can take
-# another's click or focus for a moment: a test that fails is run once more,
-# and its first failure stays in the log.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@"
+ctest --output-on-failure --parallel "$jobs" "$@"

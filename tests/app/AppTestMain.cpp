@@ -12,7 +12,6 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,27 +47,23 @@ int main(int argc, char** argv)
     BcClassTable::setFactory("UiManuscriptPaperViewport", &UiManuscriptPaperViewport::newInstance);
     BcClassManager::instance()->linkClasses();
     ::testing::InitGoogleTest(&argc, argv);
-    // Under a heavily loaded shared display the first connection can be
-    // refused; the toolkit then fails without a word, so say so and try
-    // again before giving up. Its own complaint is dropped: kept, it would
-    // come up as a modal message box once a later attempt succeeds.
+    // Listing the cases needs no display: the fixtures use the toolkit only
+    // when a case runs.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new wxApp);
     bool started = false;
-    for (int attempt = 1; attempt <= 5 && !started; ++attempt) {
-        wxApp::SetInstance(new wxApp);
-        {
-            wxLogNull quiet;
-            started = wxEntryStart(argc, argv);
-        }
-        if (!started) {
-            const char* display = std::getenv("DISPLAY");
-            std::fprintf(stderr, "The toolkit could not open the display %s (attempt %d of 5)\n",
-                         display ? display : "(none)", attempt);
-            if (attempt < 5)
-                wxMilliSleep(1000);
-        }
+    {
+        // The toolkit's own complaint would come up later as a modal message
+        // box; this one says which display it was.
+        wxLogNull quiet;
+        started = wxEntryStart(argc, argv);
     }
-    if (!started)
+    if (!started) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "The toolkit could not open the display %s\n", display ? display : "(none)");
         return 1;
+    }
     int status = RUN_ALL_TESTS();
     wxEntryCleanup();
     return status;

@@ -110,6 +110,9 @@ void ShellTest::stop()
     wxApp::SetInstance(toolkitApp);
     delete application;
     application = nullptr;
+    // The toolkit's application destructor forgets the current instance,
+    // whichever it is; the next test's windows need the plain one back.
+    wxApp::SetInstance(toolkitApp);
 }
 
 void ShellTest::pump(int rounds)

@@ -102,23 +102,15 @@ MnNote* ViewClickShellTest::clickFirstNoteOfTheSample()
     const int x = int(std::lround((finder.centre.x - o.x) / ((e.x - o.x) / 100)));
     const int y = int(std::lround((finder.centre.y - o.y) / ((e.y - o.y) / 100)));
 
-    // Tests running alongside share the display: a window of theirs can
-    // stand over ours for a moment and take the click, so the frame is
-    // raised and the click tried again.
     wxUIActionSimulator simulator;
-    for (int attempt = 0; attempt < 3 && core->selection().isEmpty(); ++attempt) {
-        app().mainFrame()->Raise();
-        pump(2);
-        if (!simulator.MouseMove(view->canvas()->ClientToScreen(wxPoint(x, y))))
-            return nullptr;
-        pump(5);
-        if (!simulator.MouseClick())
-            return nullptr;
-        pump(10);
-        for (int wait = 0; wait < 100 && core->selection().isEmpty(); ++wait) {
-            wxMilliSleep(10);
-            pump(1);
-        }
+    if (!simulator.MouseMove(view->canvas()->ClientToScreen(wxPoint(x, y))))
+        return nullptr;
+    pump(5);
+    if (!simulator.MouseClick())
+        return nullptr;
+    for (int wait = 0; wait < 500 && core->selection().isEmpty(); ++wait) {
+        wxMilliSleep(10);
+        pump(1);
     }
     return note;
 }
@@ -171,11 +163,8 @@ TEST_F(ViewClickShellTest, aClickOnANoteheadListsItsEntriesInTheContextPalette)
     ASSERT_LT(entry.bottom, menu->GetClientSize().y) << "the entry is in sight";
     const wxPoint inside((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
     wxUIActionSimulator simulator;
-    for (int i = 0; i < 300 && menu->list().hovered() != target; ++i) {
-        if (i % 100 == 0) {
-            app().mainFrame()->Raise();
-            ASSERT_TRUE(simulator.MouseMove(menu->ClientToScreen(inside)));
-        }
+    ASSERT_TRUE(simulator.MouseMove(menu->ClientToScreen(inside)));
+    for (int i = 0; i < 500 && menu->list().hovered() != target; ++i) {
         pump(1);
         wxMilliSleep(10);
     }

@@ -20,11 +20,11 @@ void record(int command)
 }
 
 // Lets the toolkit deliver what the display sent, until the condition
-// holds or about two seconds have passed.
+// holds or about five seconds have passed.
 template <class Condition>
 bool settle(Condition done)
 {
-    for (int i = 0; i < 200 && !done(); ++i) {
+    for (int i = 0; i < 500 && !done(); ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
@@ -58,20 +58,9 @@ TEST(ContextMenuWindowTest, thePointerHighlightsAnEntryAndTheReleaseSendsIt)
 
     const UiContextMenuList::Rect second = menu->list().entryRect(1, 200);
     const wxPoint inside((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-    // Tests running alongside share the display: a window of theirs can
-    // stand over this one for a moment and take the pointer, so the frame is
-    // raised and the pointer moved in again.
     wxUIActionSimulator simulator;
-    auto pointAtTheSecond = [&] {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            frame->Raise();
-            simulator.MouseMove(menu->ClientToScreen(inside));
-            if (settle([&] { return menu->list().hovered() == 1; }))
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(pointAtTheSecond()) << "hovered " << menu->list().hovered();
+    ASSERT_TRUE(simulator.MouseMove(menu->ClientToScreen(inside)));
+    ASSERT_TRUE(settle([&] { return menu->list().hovered() == 1; })) << "hovered " << menu->list().hovered();
 
     wxBitmap painted(200, 200, 24);
     {
@@ -86,11 +75,8 @@ TEST(ContextMenuWindowTest, thePointerHighlightsAnEntryAndTheReleaseSendsIt)
     EXPECT_EQ(fill, wxColour(255, 227, 149));
     EXPECT_EQ(plain, wxColour(240, 240, 240));
 
-    simulator.MouseClick();
-    for (int attempt = 0; attempt < 2 && !settle([&] { return !sent.empty(); }); ++attempt) {
-        if (pointAtTheSecond())
-            simulator.MouseClick();
-    }
+    ASSERT_TRUE(simulator.MouseClick());
+    settle([&] { return !sent.empty(); });
     EXPECT_EQ(sent, std::vector<int>{32891});
 
     UiContextMenu::setCommandSink(nullptr);

@@ -293,18 +293,11 @@ TEST_F(ProjectBrowserShellTest, thePaneFollowsEditsUndoAndTheDeleteCommand)
     EXPECT_TRUE(view->core()->selection().contains(shown->score()->part(0)));
 
     // Rename edits the caret item's label; the pane then keeps the focus.
-    // The edit ends when its field loses the focus, which a window of a test
-    // running alongside on the shared display can take: the frame is then
-    // raised and the command tried again.
     sheetItem = child(tree->GetRootItem(), 0);
     tree->SelectItem(child(sheetItem, 1));
     pump();
-    for (int attempt = 0; attempt < 3 && !tree->GetEditControl(); ++attempt) {
-        app().mainFrame()->Raise();
-        pump();
-        EXPECT_TRUE(app().mainFrame()->runCommand(33083));
-        pump();
-    }
+    EXPECT_TRUE(app().mainFrame()->runCommand(33083));
+    pump();
     EXPECT_NE(tree->GetEditControl(), nullptr);
     EXPECT_FALSE(pane()->canReleaseFocus());
     tree->EndEditLabel(tree->GetFocusedItem(), true);
