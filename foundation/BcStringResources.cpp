@@ -166,7 +166,7 @@ static const BcStringResources::Entry englishTexts[] = {
     {10115, "Invalid MusicXML data: %ls"},
     {10116, "The file %ls could not be written."},
     // Why the player runs silent.
-    {10117, "Quorvane plays no sound: there is no instrument bank at %1."},
+    {10117, "Quorvane plays no sound: no instrument bank was found in any of these places: %1."},
     {10118, "Quorvane plays no sound: the instrument bank %1 is damaged (%2)."},
     {10119, "Quorvane plays no sound: there is no audio output device."},
     {10120, "Quorvane plays no sound: the audio output device would not open (%1)."},

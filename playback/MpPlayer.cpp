@@ -9,10 +9,12 @@
 #include "model/MnLimits.h"
 #include "model/MnScore.h"
 #include "playback/MpAudioOutput.h"
+#include "playback/MpBankPlaces.h"
 #include "playback/MpPlayerModule.h"
 #include "playback/SfFileStream.h"
 
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 BC_IMPLEMENT_CREATABLE_CLASS(MpPlayer)
 
@@ -52,25 +54,6 @@ MpPlayer::~MpPlayer()
     close();
 }
 
-BcString MpPlayer::defaultBankPath()
-{
-    char path[4096];
-    ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return BcString("voices/Instruments.sf2");
-    path[length] = '\0';
-    // The folder of the executable.
-    char* slash = nullptr;
-    for (char* at = path; *at; ++at) {
-        if (*at == '/')
-            slash = at;
-    }
-    if (slash)
-        slash[1] = '\0';
-    BcString folder(path);
-    return folder.append(BcString("voices/Instruments.sf2"));
-}
-
 bool MpPlayer::fail(unsigned stringId, const BcString& first, const BcString& second)
 {
     BcString text = BcStringResources::current().loadString(stringId);
@@ -103,10 +86,14 @@ bool MpPlayer::open()
     if (!module.output->initialize(error))
         return fail(deviceFailedString, error);
 
-    const BcString path = bankPath.isEmpty() ? defaultBankPath() : bankPath;
+    const std::vector<std::string> places =
+        bankPath.isEmpty() ? MpBankPlaces::forThisProgram()
+                           : std::vector<std::string>{bankPath.toNarrow(BcString::utf8CodePage)};
     SfFileStream file;
-    if (!file.open(path))
-        return fail(noBankString, path);
+    const int found = MpBankPlaces::openFirst(places, file);
+    if (found < 0)
+        return fail(noBankString, BcString(MpBankPlaces::listed(places).c_str()));
+    const BcString path(places[size_t(found)].c_str());
     BcString reason;
     std::unique_ptr<SfSynthesizer> synthesizer = SfSynthesizer::load(file.stream(), reason);
     file.close();

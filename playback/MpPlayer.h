@@ -65,9 +65,9 @@ public:
     // Empty after a successful open.
     const BcString& openFailureReason() const { return failureReason; }
 
-    // The program's bank: voices/Instruments.sf2 in the executable's folder.
-    static BcString defaultBankPath();
-    // Where open looks for the bank (the default path unless set).
+    // The bank open loads: the file at this path when set, else the first
+    // of MpBankPlaces::forThisProgram that holds one. When none does, the
+    // reason names every place looked at.
     void setBankPath(const BcString& path) { bankPath = path; }
 
     // The output volume, which stands in for the system's wave-out volume:

@@ -7,7 +7,10 @@
 // (232 to 346) and the score page's reset icon (149).
 // The music symbols are the glyph meshes the score is drawn with.
 //
-//   qrv_pictures <folder>
+// It also draws the application icon for the desktop, at the sizes its icon
+// theme picks from, as <size>x<size>.png in the icon folder.
+//
+//   qrv_pictures <folder> <icon folder>
 
 #include "render/ReGlyph.h"
 
@@ -254,12 +257,13 @@ const Colour orange{0.95, 0.58, 0.21};
 const Colour grey{0.55, 0.57, 0.60};
 
 // The application icon: a white G clef on a blue rounded square, an orange
-// note beside it.
-bool drawIcon(const std::string& path)
+// note beside it, drawn on a 256-pixel design at any size.
+bool drawIcon(const std::string& path, int pixels = 256)
 {
     const int size = 256;
-    Canvas canvas(size, size);
+    Canvas canvas(pixels, pixels);
     canvas.clear(white, 0.0);
+    canvas.place(0, 0, pixels / double(size));
     canvas.roundedRectangle(8, 8, size - 16, size - 16, 40);
     canvas.fill(blue);
 
@@ -1715,11 +1719,12 @@ bool drawAll(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <folder> <icon folder>\n", argv[0]);
         return 2;
     }
     std::string folder = argv[1];
+    const std::string iconFolder = argv[2];
     const int buttons = int(sizeof toolbarButtons / sizeof toolbarButtons[0]);
     bool ok = drawIcon(folder + "/128.png") && drawLogo(folder + "/231.png") && icons::drawAll(folder) && icons::drawBrowserIcons(folder) &&
               drawStrip(folder + "/130.png", toolbarButtons, buttons, 24) &&
@@ -1732,7 +1737,11 @@ int main(int argc, char** argv)
         unsigned id = entry <= 7 ? 243u - unsigned(entry) : 258u - unsigned(entry);
         ok = drawKeySignature(folder + "/" + std::to_string(id) + ".png", entry - 7);
     }
+    for (int size : {48, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
+        ok = ok && drawIcon(iconFolder + "/" + name, size);
+    }
     if (!ok)
-        std::fprintf(stderr, "could not write the pictures into %s\n", folder.c_str());
+        std::fprintf(stderr, "could not write the pictures into %s and %s\n", folder.c_str(), iconFolder.c_str());
     return ok ? 0 : 1;
 }
