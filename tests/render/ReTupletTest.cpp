@@ -121,9 +121,9 @@ TEST(ReTuplet, anOctaveLineStandsClearOfTheNumberAndBracket)
     };
     const Row rows[] = {{"number only", 0}, {"number and bracket", 2}};
     for (const Row& row : rows) {
-        // Low notes, stems up: the triplet's number stands above the staff,
-        // under an 8va line over the whole measure.
-        std::unique_ptr<LoneScore> fixture(triplet({-5, -4, -3}));
+        // Notes under the middle line, stems up: the triplet's number stands
+        // over the stems, under an 8va line over the whole measure.
+        std::unique_ptr<LoneScore> fixture(triplet({-7, -6, -5}));
         MnTuplet* tuplet = fixture->measure(0)->voiceChords(0)[0]->tuplet();
         ASSERT_NE(tuplet, nullptr);
         tuplet->setBracket(row.bracket);
