@@ -1,11 +1,13 @@
 #include "app/UiDCPageDevice.h"
 
 #include "foundation/BcString.h"
+#include "render/ReFontMetrics.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>
 
 #include <algorithm>
+#include <cmath>
 
 void UiDCPageDevice::setWindowOrigin(int x, int y)
 {
@@ -35,20 +37,43 @@ void UiDCPageDevice::fillTriangles(const Point* points, int pointCount, const in
     }
 }
 
-void UiDCPageDevice::drawText(const BcString& text, int left, int top, int right, int bottom, int cellHeight,
-                              bool underline)
+// The families the PDF's base-14 fonts stand for.
+static wxFont fontOf(int font, int pixelHeight)
 {
-    if (cellHeight <= 0 || text.isEmpty())
+    static const char* const faces[3] = {"Times New Roman", "Arial", "Courier New"};
+    static const wxFontFamily families[3] = {wxFONTFAMILY_ROMAN, wxFONTFAMILY_SWISS, wxFONTFAMILY_TELETYPE};
+    const int style = font % 4;
+    return wxFont(wxFontInfo(wxSize(0, pixelHeight))
+                      .Family(families[font / 4])
+                      .FaceName(faces[font / 4])
+                      .Bold((style & 1) != 0)
+                      .Italic((style & 2) != 0));
+}
+
+void UiDCPageDevice::drawText(const BcString& text, int x, int baseline, int emHeight, int font)
+{
+    if (emHeight <= 0 || text.isEmpty())
         return;
-    wxFont font(wxFontInfo(wxSize(0, cellHeight)).FaceName("Times New Roman").Underlined(underline));
-    dc.SetFont(font);
+    if (font < 0 || font >= ReFontMetrics::fontCount)
+        font = 0;
+    // The toolkit's pixel height is not the em on every platform: the font
+    // is scaled so that a run of capitals is as wide as the measured face
+    // sets it at that em.
+    auto found = pixelHeightPerEm.find(font);
+    if (found == pixelHeightPerEm.end()) {
+        const double advance = ReFontMetrics::shared().glyph(font, 'H').cellIncrementX;
+        const int probeHeight = 10000;
+        dc.SetFont(fontOf(font, probeHeight));
+        wxCoord width = 0, height = 0;
+        dc.GetTextExtent(wxString(wxT("HHHHHHHHHH")), &width, &height);
+        const double ratio = advance > 0 && width > 0 ? 10 * advance * probeHeight / width : 1.0;
+        found = pixelHeightPerEm.emplace(font, ratio).first;
+    }
+    dc.SetFont(fontOf(font, std::max(1, int(std::lround(emHeight * found->second)))));
     dc.SetTextForeground(*wxBLACK);
-    const int x1 = left - originX;
-    const int y1 = originY - top;
-    const int x2 = right - originX;
-    const int y2 = originY - bottom;
-    dc.SetClippingRegion(
-        wxRect(wxPoint(std::min(x1, x2), std::min(y1, y2)), wxPoint(std::max(x1, x2), std::max(y1, y2))));
-    dc.DrawText(wxString::FromUTF8(text.toNarrow(BcString::utf8CodePage)), x1, y1);
-    dc.DestroyClippingRegion();
+    const wxString shown = wxString::FromUTF8(text.toNarrow(BcString::utf8CodePage));
+    // The toolkit places text by the top of its line: lift it by the ascent.
+    wxCoord width = 0, height = 0, descent = 0;
+    dc.GetTextExtent(shown, &width, &height, &descent);
+    dc.DrawText(shown, x - originX, originY - baseline - (height - descent));
 }

@@ -274,7 +274,9 @@ bool MnScore::moveTo(const GePoint2d& point)
     if (sheet) {
         // The first system stays inside the printable area of the first
         // page: its labels right of the left margin, its first measure left
-        // of the right margin, all its staves above the bottom margin.
+        // of the right margin, its staves above the bottom margin. A system
+        // taller than the page starts at the top margin instead, so that its
+        // first staves stay on the paper and only the last ones run off.
         MnCache scope;
         const double usableWidth = sheet->pageWidth() - sheet->leftMargin(0) - sheet->rightMargin(0);
         const double usableHeight = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
@@ -285,10 +287,10 @@ bool MnScore::moveTo(const GePoint2d& point)
         const double firstEnd = first->position().x + first->width();
         if (at.x > usableWidth - firstEnd)
             at.x = usableWidth - firstEnd;
-        if (at.y > 0.0)
-            at.y = 0.0;
         if (at.y < height() * drawingScale - usableHeight)
             at.y = height() * drawingScale - usableHeight;
+        if (at.y > 0.0)
+            at.y = 0.0;
     }
     if (!isMove(origin, at))
         return false;

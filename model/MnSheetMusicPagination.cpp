@@ -145,13 +145,17 @@ int MnSheetMusic::pageCount() const
     int measure = 0;
     while (measure < measures) {
         const double room = usableHeight() + pageContentOrigin(pages).y - sheetScore->height() * sheetScore->scale();
-        // A page whose systems cannot be counted (no distance between them,
-        // or a distance that leaves no room even for the first) takes every
-        // system up to a page break.
-        const double quotient = room / systemDistance(pages);
+        // A page whose systems cannot be counted (no distance between them)
+        // takes every system up to a page break. One whose first system does
+        // not fit at all still holds that one system, so that the next ones
+        // get pages of their own instead of running off this one.
+        const double distance = systemDistance(pages);
+        const double quotient = room / distance;
         int fits = 0;
         if (std::isfinite(quotient) && std::fabs(quotient) < 1e9)
             fits = int(quotient) + 1;
+        if (fits <= 0 && distance > 0.0 && room < 0.0)
+            fits = 1;
         int onPage = 0;
         for (;;) {
             systemStarts.add(measure);

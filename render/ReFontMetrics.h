@@ -1,6 +1,10 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // The glyph metrics of the twelve text fonts, read with FreeType from the
 // files that fontconfig finds, so that text measures the same with or
@@ -46,11 +50,25 @@ public:
     const std::string& fontFile(int font) const;
     int faceIndex(int font) const;
 
+    // A font face: its file and its index in that file.
+    struct Face {
+        std::string file;
+        int index = 0;
+        bool operator==(const Face& other) const { return file == other.file && index == other.index; }
+    };
+    // The face that draws a character beyond the 256 of the table: the
+    // font's own face when it holds the character, else the first TrueType
+    // face that fontconfig offers for it (a face of the same family and
+    // style first). False, with the face untouched, when no face holds it.
+    bool faceFor(int font, char32_t code, Face* face) const;
+
     // Measures UTF-16 text: x and y are the upper left of the box relative
     // to the baseline origin, width and height its size (height zero or
     // negative: the box reaches down from y). With underline the box reaches
-    // down to the underline's lower edge. Codes from 256 up are skipped;
-    // text without a glyph answers false and leaves the outputs untouched.
+    // down to the underline's lower edge. Characters from 256 up measure
+    // with the face that faceFor gives them; characters that no face holds
+    // are skipped. Text without a glyph answers false and leaves the
+    // outputs untouched.
     bool measure(const char16_t* text, int length, double size, int font, bool underline, double* x, double* y,
                  double* width, double* height) const;
 
@@ -62,8 +80,20 @@ public:
     ReFontMetrics(const ReFontMetrics&) = delete;
     ReFontMetrics& operator=(const ReFontMetrics&) = delete;
 
+    ~ReFontMetrics();
+
 private:
     ReFontMetrics();
+
+    // Metrics of a character from 256 up, read on first use; zero metrics
+    // when no face holds it.
+    Glyph wideGlyph(int font, char32_t code) const;
+
+    // The faces met beyond the table, opened on first use and kept, under
+    // the lock: a text draws the same characters again and again.
+    struct Faces;
+    mutable std::mutex facesLock;
+    mutable std::unique_ptr<Faces> faces;
 
     bool built_[fontCount] = {};
     Glyph glyphs_[fontCount][codeCount] = {};

@@ -2,7 +2,9 @@
 
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcClassManager.h"
+#include "foundation/GeArc.h"
 #include "model/MnSheetMusic.h"
+#include "render/ReFontMetrics.h"
 #include "render/ReShapes.h"
 
 #include <algorithm>
@@ -51,10 +53,6 @@ bool ReGDI::begin(QuorvaneDocument* document, double centreX, double centreY, do
 void ReGDI::end(double, double) {}
 
 void ReGDI::setColor(int, int, int, int) {}
-
-void ReGDI::strokeCurve(const GeSpline2d*, double, double) {}
-
-void ReGDI::strokeArc(double, double, double, double, double, double, double) {}
 
 void ReGDI::drawDashedRect(double, double, double, double) {}
 
@@ -108,13 +106,84 @@ void ReGDI::fillEllipse(double centreX, double centreY, double radiusX, double r
     pageDevice->fillTriangles(points.data(), n, fan.data(), n - 2);
 }
 
-void ReGDI::drawText(const BcString& text, double x, double y, double size, int, bool underline)
+void ReGDI::fillBand(const GePoint2d* sideA, const GePoint2d* sideB, int count)
 {
-    if (!pageDevice)
+    if (!pageDevice || count < 2)
         return;
-    // The text hangs from y; the font's family and style are not used.
+    points.resize(size_t(2 * count));
+    for (int k = 0; k < count; ++k) {
+        points[size_t(2 * k)] = toLogical(sideA[k].x, sideA[k].y);
+        points[size_t(2 * k + 1)] = toLogical(sideB[k].x, sideB[k].y);
+    }
+    fan.resize(size_t(6 * (count - 1)));
+    for (int k = 0; k < count - 1; ++k) {
+        const int a = 2 * k, b = 2 * k + 1, nextA = 2 * k + 2, nextB = 2 * k + 3;
+        int* t = &fan[size_t(6 * k)];
+        t[0] = a;
+        t[1] = b;
+        t[2] = nextA;
+        t[3] = b;
+        t[4] = nextB;
+        t[5] = nextA;
+    }
+    pageDevice->fillTriangles(points.data(), 2 * count, fan.data(), 2 * (count - 1));
+}
+
+void ReGDI::strokeCurve(const GeSpline2d* curve, double endWidth, double middleWidth)
+{
+    if (!pageDevice || !curve)
+        return;
+    // As many segments as the PDF takes.
+    const int maxSegments = 32;
+    GePoint2d left[maxSegments + 1];
+    GePoint2d right[maxSegments + 1];
+    const int n = std::min(ReShapes::curveSegments(viewWidth, *curve, false), maxSegments);
+    if (!ReShapes::curveBand(*curve, n, endWidth, middleWidth, left, right))
+        return;
+    fillBand(left, right, n + 1);
+}
+
+void ReGDI::strokeArc(double x1, double y1, double x2, double y2, double bulge, double endWidth, double middleWidth)
+{
+    GeArc outer, inner;
+    if (!pageDevice || !ReShapes::arcBoundaries(x1, y1, x2, y2, bulge, endWidth, middleWidth, &outer, &inner))
+        return;
+    const int last = ReShapes::arcPoints - 1;
+    GePoint2d outside[ReShapes::arcPoints];
+    GePoint2d inside[ReShapes::arcPoints];
+    for (int k = 0; k <= last; ++k) {
+        outside[k] = ReShapes::arcPoint(outer, double(k) / last);
+        inside[k] = ReShapes::arcPoint(inner, double(k) / last);
+    }
+    fillBand(outside, inside, ReShapes::arcPoints);
+}
+
+// The em of a text of size s is s / 2.8 units, as the PDF sets it.
+static constexpr double sizePerEm = 2.8;
+
+void ReGDI::drawText(const BcString& text, double x, double y, double size, int font, bool underline)
+{
+    if (!pageDevice || text.isEmpty())
+        return;
+    if (font < 0 || font >= ReFontMetrics::fontCount)
+        font = 0;
     GePoint2d at = topTransform().transform(GePoint2d(x, y));
     double mappedSize = ReShapes::mappedLength(topTransform(), size);
-    pageDevice->drawText(text, truncated(scale * at.x), truncated(scale * at.y), truncated(scale * (at.x + 200)),
-                         truncated(scale * (at.y - 2 * mappedSize)), truncated(mappedSize * scale), underline);
+    pageDevice->drawText(text, truncated(scale * at.x), truncated(scale * at.y),
+                         truncated(scale * mappedSize / sizePerEm), font);
+    if (!underline)
+        return;
+    // Under the advance of the text, as the PDF draws it.
+    const ReFontMetrics& metrics = ReFontMetrics::shared();
+    const int measured = metrics.usableFont(font);
+    double advance = 0.0;
+    const char16_t* units = text.chars();
+    for (int i = 0; i < text.length(); ++i)
+        advance += metrics.glyph(measured, units[i]).cellIncrementX;
+    if (advance == 0.0)
+        return;
+    const double length = advance * size / sizePerEm;
+    const double r = ReFontMetrics::underlineHalfThickness(size, font);
+    const double base = metrics.underlineTop(size, font) + y;
+    fillQuad(x, base, x, base - 2 * r, x + length, base - 2 * r, x + length, base);
 }

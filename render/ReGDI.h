@@ -5,10 +5,11 @@
 
 #include <vector>
 
-// Draws a document onto a page device for the print preview: filled shapes
-// as black triangles and text, nothing else (no colours, curves, arcs,
-// rectangles, guide lines or clipping). The drawn width becomes 210 mm on
-// paper. Printing itself goes through a PDF file.
+// Draws a document onto a page device for the print preview as printing
+// draws it through a PDF file: filled shapes, curves and arcs as black
+// triangles, text on its baseline in its font at the PDF's size, underlines
+// as the PDF draws them; no colours, rectangles, guide lines or clipping.
+// The drawn width becomes 210 mm on paper.
 class ReGDI : public ReRenderer
 {
     BC_DECLARE_CREATABLE_CLASS(ReGDI)
@@ -46,4 +47,8 @@ private:
     RePageDevice* pageDevice = nullptr;
     std::vector<RePageDevice::Point> points;  // reused from shape to shape
     std::vector<int> fan;
+
+    // Fills the band between two sides of points, point k of one facing
+    // point k of the other.
+    void fillBand(const GePoint2d* sideA, const GePoint2d* sideB, int count);
 };

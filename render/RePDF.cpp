@@ -55,6 +55,7 @@ void RePDF::clearCaches()
     meshKeys.removeAll();
     meshForms.removeAll();
     ellipseForms.clear();
+    trueTypeFonts.clear();
     formsWritten = 0;
 }
 
@@ -67,7 +68,7 @@ bool RePDF::openDocument()
     // Starting a document resets its compression, encoder and information;
     // they are set after it.
     bool ok = HPDF_NewDoc(pdf) == HPDF_OK && HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL) == HPDF_OK
-           && HPDF_SetCurrentEncoder(pdf, "CP1252") == HPDF_OK
+           && HPDF_UseUTFEncodings(pdf) == HPDF_OK && HPDF_SetCurrentEncoder(pdf, "CP1252") == HPDF_OK
            && HPDF_SetInfoAttr(pdf, HPDF_INFO_PRODUCER, "Quorvane") == HPDF_OK;
     if (!ok) {
         HPDF_Free(pdf);
@@ -364,6 +365,97 @@ void RePDF::strokeArc(double x1, double y1, double x2, double y2, double bulge, 
     closeAndFill();
 }
 
+// Whether Windows-1252 holds every character of the text: its encoder
+// turns each character it lacks into one '?'.
+static bool heldByWindows1252(const BcString& text, const char* western)
+{
+    const char16_t* units = text.chars();
+    int marks = 0;
+    for (int i = 0; i < text.length(); ++i)
+        marks += units[i] == u'?';
+    int written = 0;
+    for (const char* c = western; *c; ++c)
+        written += *c == '?';
+    return written == marks;
+}
+
+_HPDF_Dict_Rec* RePDF::trueTypeFont(const std::string& file, int index)
+{
+    const auto key = std::make_pair(file, index);
+    auto found = trueTypeFonts.find(key);
+    if (found != trueTypeFonts.end())
+        return found->second;
+    // Font collections hold several faces; a plain file holds one.
+    const bool collection = file.size() > 4 && (file.compare(file.size() - 4, 4, ".ttc") == 0
+                                                 || file.compare(file.size() - 4, 4, ".TTC") == 0);
+    const char* name = collection ? HPDF_LoadTTFontFromFile2(document, file.c_str(), HPDF_UINT(index), HPDF_TRUE)
+                                  : index == 0 ? HPDF_LoadTTFontFromFile(document, file.c_str(), HPDF_TRUE)
+                                               : nullptr;
+    HPDF_Font font = name ? HPDF_GetFont(document, name, "UTF-8") : nullptr;
+    if (!font)
+        HPDF_ResetError(document);
+    trueTypeFonts[key] = font;
+    return font;
+}
+
+double RePDF::drawUnicodeText(const BcString& text, const GePoint2d& at, double pointSize, int font)
+{
+    // Runs of characters that one face holds; a character that no face
+    // holds stays with the font's own face, so it keeps its place in the
+    // text even without a glyph.
+    const ReFontMetrics& metrics = ReFontMetrics::shared();
+    const ReFontMetrics::Face own{metrics.fontFile(font), metrics.faceIndex(font)};
+    if (own.file.empty())
+        return 0.0;
+    struct Run {
+        ReFontMetrics::Face face;
+        std::u16string units;
+    };
+    std::vector<Run> runs;
+    const char16_t* units = text.chars();
+    for (int i = 0; i < text.length(); ++i) {
+        char32_t code = units[i];
+        int count = 1;
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.length() && units[i + 1] >= 0xDC00
+            && units[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+            count = 2;
+        }
+        ReFontMetrics::Face face = own;
+        metrics.faceFor(font, code, &face);
+        if (runs.empty() || !(runs.back().face == face))
+            runs.push_back(Run{face, std::u16string()});
+        runs.back().units.append(units + i, size_t(count));
+        i += count - 1;
+    }
+
+    double width = 0.0;
+    bool begun = false;
+    for (const Run& run : runs) {
+        HPDF_Font pdfFont = trueTypeFont(run.face.file, run.face.index);
+        if (!pdfFont && !(run.face == own))
+            pdfFont = trueTypeFont(own.file, own.index);
+        if (!pdfFont)
+            continue;
+        BcString piece(run.units.c_str());
+        const char* utf8 = piece.toNarrow(BcString::utf8CodePage);
+        HPDF_Page_SetFontAndSize(page, pdfFont, HPDF_REAL(pointSize));
+        if (!begun) {
+            HPDF_Page_BeginText(page);
+            HPDF_Page_TextOut(page, HPDF_REAL(at.x), HPDF_REAL(at.y), utf8);
+            begun = true;
+        } else {
+            HPDF_Page_ShowText(page, utf8);
+        }
+        HPDF_TextWidth runWidth = HPDF_Font_TextWidth(pdfFont, reinterpret_cast<const HPDF_BYTE*>(utf8),
+                                                      HPDF_UINT(std::char_traits<char>::length(utf8)));
+        width += runWidth.width;
+    }
+    if (begun)
+        HPDF_Page_EndText(page);
+    return width;
+}
+
 void RePDF::drawText(const BcString& text, double x, double y, double size, int font, bool underline)
 {
     if (!page || text.isEmpty())
@@ -373,26 +465,30 @@ void RePDF::drawText(const BcString& text, double x, double y, double size, int 
     GePoint2d at = toPage(x, y);
     double mappedSize = ReShapes::mappedLength(topTransform(), size);
 
-    // The fonts are encoded in Windows-1252; what it lacks becomes '?'.
+    double textWidth = 0.0;
     const char* western = text.toNarrow(BcString::westernCodePage);
-    HPDF_Font pdfFont = HPDF_GetFont(document, fontName(font), "CP1252");
-    if (!pdfFont) {
-        HPDF_ResetError(document);
-        return;
+    if (heldByWindows1252(text, western)) {
+        // The base-14 fonts in Windows-1252 keep the file small.
+        HPDF_Font pdfFont = HPDF_GetFont(document, fontName(font), "CP1252");
+        if (!pdfFont) {
+            HPDF_ResetError(document);
+            return;
+        }
+        HPDF_Page_SetFontAndSize(page, pdfFont, HPDF_REAL(mappedSize / sizePerEm));
+        HPDF_Page_BeginText(page);
+        HPDF_Page_TextOut(page, HPDF_REAL(at.x), HPDF_REAL(at.y), western);
+        HPDF_Page_EndText(page);
+        textWidth = HPDF_Font_TextWidth(pdfFont, reinterpret_cast<const HPDF_BYTE*>(western),
+                                        HPDF_UINT(std::char_traits<char>::length(western)))
+                        .width;
+    } else {
+        textWidth = drawUnicodeText(text, at, mappedSize / sizePerEm, font);
     }
-    HPDF_Page_SetFontAndSize(page, pdfFont, HPDF_REAL(mappedSize / sizePerEm));
-    HPDF_Page_BeginText(page);
-    HPDF_Page_TextOut(page, HPDF_REAL(at.x), HPDF_REAL(at.y), western);
-    HPDF_Page_EndText(page);
 
-    if (!underline)
-        return;
-    HPDF_TextWidth width = HPDF_Font_TextWidth(pdfFont, reinterpret_cast<const HPDF_BYTE*>(western),
-                                               HPDF_UINT(std::char_traits<char>::length(western)));
-    if (width.width == 0)
+    if (!underline || textWidth == 0)
         return;
     // In local units, like the text, so it is mapped like every quad.
-    double length = width.width * (size / sizePerEm) / 1000.0;
+    double length = textWidth * (size / sizePerEm) / 1000.0;
     double r = ReFontMetrics::underlineHalfThickness(size, font);
     double base = ReFontMetrics::shared().underlineTop(size, font) + y;
     fillQuad(x, base, x, base - 2 * r, x + length, base - 2 * r, x + length, base);

@@ -4,6 +4,7 @@
 #include "render/ReRenderer.h"
 
 #include <map>
+#include <string>
 #include <tuple>
 
 class GeRegion;
@@ -16,7 +17,9 @@ struct _HPDF_Dict_Rec;
 // file and filled with the nonzero rule, so symbols come out as clean
 // outlines. Each distinct outline (a symbol's, or an ellipse's of given
 // radii, angle and segments) is written once as a form and placed with a
-// matrix wherever it is drawn. Text uses the base-14 fonts.
+// matrix wherever it is drawn. Text uses the base-14 fonts; text that
+// Windows-1252 cannot hold uses embedded TrueType faces of the same family
+// (or, for characters the family lacks, faces that hold them).
 //
 // Drawing units are millimetres; the pages carry one transform to points,
 // so a page of 210 x 297 units is an A4 page.
@@ -83,6 +86,13 @@ private:
     _HPDF_Dict_Rec* meshForm(const double* vertices, int vertexCount, const int* triangles, int triangleCount);
     _HPDF_Dict_Rec* ellipseForm(double radiusX, double radiusY, double angle, int segmentCount);
     void clearCaches();
+    // Text that Windows-1252 cannot hold, in runs of the TrueType faces
+    // that hold its characters, embedded and encoded in UTF-8. Answers the
+    // width in thousandths of an em, or 0 when nothing could be set.
+    double drawUnicodeText(const BcString& text, const GePoint2d& at, double pointSize, int font);
+    // The embedded font of a face, loaded once per document; null when the
+    // library cannot read it.
+    _HPDF_Dict_Rec* trueTypeFont(const std::string& file, int index);
 
     _HPDF_Doc_Rec* document = nullptr;
     _HPDF_Dict_Rec* page = nullptr;
@@ -93,4 +103,5 @@ private:
     BcArray<_HPDF_Dict_Rec*> meshForms;
     std::map<std::tuple<double, double, double, int>, _HPDF_Dict_Rec*> ellipseForms;
     int formsWritten = 0;
+    std::map<std::pair<std::string, int>, _HPDF_Dict_Rec*> trueTypeFonts;
 };

@@ -21,8 +21,9 @@ public:
     virtual void setWindowOrigin(int x, int y) = 0;
     // Black triangles, three point indices each.
     virtual void fillTriangles(const Point* points, int pointCount, const int* triangles, int triangleCount) = 0;
-    // Text in Times New Roman regular of the given cell height, from the
-    // upper left of the rectangle, on one line, clipped to the rectangle.
-    virtual void drawText(const BcString& text, int left, int top, int right, int bottom, int cellHeight,
-                          bool underline) = 0;
+    // Text on one line in the font of a font number (font / 4 the family:
+    // serif, sans, monospace; font % 4 the style: regular, bold, italic,
+    // bold italic) whose em is emHeight high, its baseline origin at
+    // (x, baseline), as the PDF sets it.
+    virtual void drawText(const BcString& text, int x, int baseline, int emHeight, int font) = 0;
 };

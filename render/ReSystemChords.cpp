@@ -333,6 +333,15 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
 
             pass.tuplet->addChord(GePoint2d(cx, cy), x, stem, low, high, B.chords.count() > 0);
             pass.line->recordChordExtent(measureStart + c->time(), staffIndex, low, high);
+            BcArray<int> tupletTimes;
+            double tupletReach = 0.0;
+            if (pass.tuplet->takeDrawnReach(tupletTimes, &tupletReach)) {
+                // Octave lines and the like stand clear of the number and
+                // bracket too.
+                for (int k = 0; k < tupletTimes.count(); ++k)
+                    pass.line->recordChordExtent(measureStart + tupletTimes[k], staffIndex, tupletReach,
+                                                 tupletReach);
+            }
             composeNotePreview(pass, at, c, v, i, x, stem);
             pass.lastX[2 * staffIndex + v] = cx + x;
             pass.lastStem[2 * staffIndex + v] = stem;

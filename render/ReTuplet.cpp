@@ -29,6 +29,7 @@ void ReTuplet::reset()
     lows.removeAll();
     highs.removeAll();
     stems.removeAll();
+    times.removeAll();
     allBeamed = true;
     index = -1;
 }
@@ -48,6 +49,7 @@ void ReTuplet::begin(MnChord* chord)
         lows.add(-4.0);
         highs.add(-4.0);
         stems.add(1);
+        times.add(member->time());
     }
     index = -1;
 }
@@ -118,10 +120,18 @@ void ReTuplet::draw(GePoint2d origin)
     }
 
     const int bracket = tuplet->bracket();
-    if (!(bracket == 2 || (bracket == 0 && !allBeamed)))
-        return;
     const double yb = y + 1.5 * dir;
     const double half = staffLineThickness / 2;
+    // The number reaches from the level outward; a bracket 1.5 beyond it.
+    double reach = measured ? (dir > 0 ? y - h : y + h) : y;
+    const bool withBracket = bracket == 2 || (bracket == 0 && !allBeamed);
+    if (withBracket)
+        reach = dir > 0 ? std::max(reach, yb + half) : std::min(reach, yb - half);
+    drawnTimes = times;
+    drawnReach = reach - origin.y;
+    reachPending = true;
+    if (!withBracket)
+        return;
     const double hookLow = std::min(y - half, yb + half);
     const double hookHigh = std::max(y - half, yb + half);
     fillBar(xL - half, hookLow, xL + half, hookHigh);
@@ -129,4 +139,14 @@ void ReTuplet::draw(GePoint2d origin)
     fillBar(mid + w - half, yb - half, xR + half, yb + half);
     fillBar(xR - half, hookLow, xR + half, hookHigh);
     renderer->markSpan(GePoint2d(xL - half, y - half), GePoint2d(xR + half, y + (half + 1.5) * dir), tuplet);
+}
+
+bool ReTuplet::takeDrawnReach(BcArray<int>& chordTimes, double* reach)
+{
+    if (!reachPending)
+        return false;
+    reachPending = false;
+    chordTimes = drawnTimes;
+    *reach = drawnReach;
+    return true;
 }

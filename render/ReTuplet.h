@@ -25,6 +25,12 @@ public:
     // origin: the system origin's x and the staff's y; x from origin.x;
     // lowest and highest in staff steps; beamed: inside a beam group.
     void addChord(GePoint2d origin, double x, int stem, double lowest, double highest, bool beamed);
+    // After the chord that drew a tuplet: the times of its chords (from
+    // their measure's start) and how far its number and bracket reach from
+    // the staff, in staff steps (the top above, the bottom below), so that
+    // the lines over the staff stand clear of them. False, once it has
+    // answered, until the next tuplet is drawn.
+    bool takeDrawnReach(BcArray<int>& times, double* reach);
 
     ReSystem* system;
     MnTuplet* tuplet = nullptr;
@@ -34,7 +40,12 @@ public:
     BcArray<int> stems;
     bool allBeamed = true;
     int index = -1;
+    BcArray<int> times;  // per chord, its time in its measure
 
 private:
+    BcArray<int> drawnTimes;
+    double drawnReach = 0.0;
+    bool reachPending = false;
+
     void draw(GePoint2d origin);
 };

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -165,7 +167,7 @@ TEST(MnPagination, SystemsTakeTheMeasuresThatFitAndAToWideOneStandsAlone)
     EXPECT_GE(sheet.fitSystem(11, stretch), 2);
 }
 
-TEST(MnPagination, APageWhoseFirstSystemDoesNotFitTakesTheRest)
+TEST(MnPagination, ASystemThatDoesNotFitItsPageStandsAloneOnIt)
 {
     MnSheetMusic sheet;
     growTo(sheet, 12);
@@ -173,19 +175,51 @@ TEST(MnPagination, APageWhoseFirstSystemDoesNotFitTakesTheRest)
     for (int i = 0; i < 12; ++i)
         staff->measure(i)->setSystemBreak(MnSystemBreakSystem);
     staff->measure(0)->setSystemBreak(MnSystemBreakPage);
-    // A damaged layout puts the second page's first system far below it.
-    readLayout(sheet, 1, -1000.0, 20.0);
+    int fullPage = 0;
     {
         MnCache scope;
-        EXPECT_EQ(sheet.pageCount(), 2);
-        EXPECT_EQ(sheet.systemsOnPage(1), 11);
+        fullPage = sheet.systemsOnPage(1);
+        ASSERT_GE(fullPage, 4);
     }
-    // A page break still ends that page; the next page fits five systems.
-    staff->measure(6)->setSystemBreak(MnSystemBreakPage);
+    // Damaged layouts put the first system of the second and third pages
+    // far below them: each holds that one system, and the fourth page,
+    // laid out as usual, takes the next ones instead of the damaged page.
+    readLayout(sheet, 1, -1000.0, 20.0);
+    readLayout(sheet, 2, -400.0, 20.0);
     MnCache scope;
-    EXPECT_EQ(sheet.pageCount(), 3);
-    EXPECT_EQ(sheet.systemsOnPage(1), 6);
-    EXPECT_EQ(sheet.systemsOnPage(2), 5);
+    EXPECT_EQ(sheet.systemsOnPage(0), 1);
+    EXPECT_EQ(sheet.systemsOnPage(1), 1);
+    EXPECT_EQ(sheet.systemsOnPage(2), 1);
+    EXPECT_EQ(sheet.systemsOnPage(3), std::min(fullPage, 9));
+    EXPECT_EQ(sheet.systemCount(), 12);
+}
+
+TEST(MnPagination, ATallSystemStartsAtTheTopMarginAndHasAPageOfItsOwn)
+{
+    // Thirty staves are taller than the printable height of an A4 page.
+    MnSheetMusic sheet;
+    MnScore* score = sheet.score();
+    while (score->staffCount() < 30)
+        score->insertStaff(-1);
+    growTo(sheet, 12);
+    score->staff(0)->measure(3)->setSystemBreak(MnSystemBreakSystem);
+    {
+        MnCache scope;
+        ASSERT_GT(score->height(), 265.0);
+    }
+    // Wherever it is moved, its first staff stays at the top margin.
+    for (double y : {-1000.0, -80.0, 0.0, 40.0}) {
+        score->moveTo(GePoint2d(score->position().x, y));
+        EXPECT_DOUBLE_EQ(score->position().y, 0.0) << y;
+    }
+    // A later page's layout keeps it at the top too.
+    MnPageLayout* layout = sheet.pageLayout(1, true);
+    layout->moveTo(GePoint2d(0.0, -50.0));
+    EXPECT_DOUBLE_EQ(layout->position().y, 0.0);
+    MnCache scope;
+    ASSERT_GE(sheet.pageCount(), 2);
+    for (int page = 0; page < sheet.pageCount(); ++page)
+        EXPECT_EQ(sheet.systemsOnPage(page), 1) << page;
 }
 
 TEST(MnPagination, SystemsWithoutDistanceFillThePageUpToABreak)

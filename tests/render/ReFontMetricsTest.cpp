@@ -44,8 +44,8 @@ TEST(ReFontMetrics, textWithoutGlyphsAnswersFalseAndLeavesTheOutputs)
     };
     const Row rows[] = {
         {"empty", BcString("")},
-        {"only codes above 255", BcString(u"\u0394\u266B")},
-        {"a surrogate pair", BcString("\xF0\x9F\x8E\xB5")},
+        {"only characters no face holds", BcString(u"\u0378\u0379")},
+        {"a surrogate pair no face holds", BcString("\xF4\x8F\xBF\xBD")},
     };
     for (const Row& row : rows) {
         double x = untouched, y = untouched, width = untouched, height = untouched;
@@ -57,15 +57,37 @@ TEST(ReFontMetrics, textWithoutGlyphsAnswersFalseAndLeavesTheOutputs)
     }
 }
 
-TEST(ReFontMetrics, codesAbove255AreSkippedInsideText)
+TEST(ReFontMetrics, charactersBeyond255MeasureWithTheFacesThatHoldThem)
 {
+    const ReFontMetrics& metrics = ReFontMetrics::shared();
     double x1, y1, w1, h1, x2, y2, w2, h2;
     ASSERT_TRUE(measureTextExtent(BcString("ab"), 12, 4, false, &x1, &y1, &w1, &h1));
-    ASSERT_TRUE(measureTextExtent(BcString(u"a\u266Bb"), 12, 4, false, &x2, &y2, &w2, &h2));
+    // A character that no face holds takes no room.
+    ASSERT_TRUE(measureTextExtent(BcString(u"a\u0378b"), 12, 4, false, &x2, &y2, &w2, &h2));
     EXPECT_DOUBLE_EQ(x1, x2);
-    EXPECT_DOUBLE_EQ(y1, y2);
     EXPECT_DOUBLE_EQ(w1, w2);
     EXPECT_DOUBLE_EQ(h1, h2);
+
+    // The font's own face holds Greek, Cyrillic and Polish: a Greek Delta
+    // widens the text by about its advance.
+    ReFontMetrics::Face own{metrics.fontFile(4), metrics.faceIndex(4)}, face;
+    for (char32_t code : {char32_t(0x0394), char32_t(0x0416), char32_t(0x0142)}) {
+        ASSERT_TRUE(metrics.faceFor(4, code, &face)) << unsigned(code);
+        EXPECT_TRUE(face == own) << unsigned(code);
+    }
+    ASSERT_TRUE(measureTextExtent(BcString(u"a\u0394b"), 12, 4, false, &x2, &y2, &w2, &h2));
+    EXPECT_GT(w2, w1 + 12 * metrics.textScale() * 0.5);
+    EXPECT_DOUBLE_EQ(x1, x2);
+
+    // What the family lacks comes from a TrueType face that holds it.
+    ReFontMetrics::Face before = face;
+    EXPECT_FALSE(metrics.faceFor(4, 0x0378, &face));
+    EXPECT_TRUE(face == before) << "untouched";
+    if (metrics.faceFor(4, 0x685C, &face)) {
+        EXPECT_FALSE(face == own);
+        ASSERT_TRUE(measureTextExtent(BcString(u"\u685C"), 12, 4, false, &x2, &y2, &w2, &h2));
+        EXPECT_GT(w2, 12 * metrics.textScale() * 0.5);
+    }
 }
 
 TEST(ReFontMetrics, widthAddsTheAdvancesBetweenTheBlackBoxes)

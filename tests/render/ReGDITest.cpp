@@ -3,9 +3,24 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcString.h"
 #include "foundation/GeSpline2d.h"
+#include "model/MnCache.h"
 #include "model/MnSheetMusic.h"
+#include "render/ReExportSheets.h"
+#include "render/ReFontMetrics.h"
+#include "render/RePDF.h"
+#include "tests/common/RecordingRenderer.h"
+#include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <map>
+#include <png.h>
+#include <string>
 #include <vector>
 
 // Records what reaches the page.
@@ -17,8 +32,7 @@ public:
     };
     struct Text {
         BcString text;
-        int left, top, right, bottom, cellHeight;
-        bool underline;
+        int x, baseline, emHeight, font;
     };
 
     void setWindowOrigin(int x, int y) override
@@ -32,10 +46,9 @@ public:
         for (int t = 0; t < count; ++t)
             triangles.push_back({points[indices[3 * t]], points[indices[3 * t + 1]], points[indices[3 * t + 2]]});
     }
-    void drawText(const BcString& text, int left, int top, int right, int bottom, int cellHeight,
-                  bool underline) override
+    void drawText(const BcString& text, int x, int baseline, int emHeight, int font) override
     {
-        texts.push_back({text, left, top, right, bottom, cellHeight, underline});
+        texts.push_back({text, x, baseline, emHeight, font});
     }
 
     int originX = 0, originY = 0;
@@ -145,35 +158,303 @@ TEST(ReGDI, shapesBecomeBlackTrianglesInLogicalUnits)
     EXPECT_TRUE(frame.device.triangles[0].a == p1);
 }
 
-TEST(ReGDI, textHangsFromItsPointWithTheCellHeightOfItsSize)
+TEST(ReGDI, textStandsOnItsBaselineInItsFontAtThePDFsSize)
 {
     PrintFrame frame;
     ASSERT_TRUE(frame.begin(105, -148.5, 420));  // scale 50
-    frame.gdi.drawText(BcString("Allegro"), 10, -20, 4.1, 7, false);
-    frame.gdi.drawText(BcString("Coda"), 10, -30, 4, 0, true);
-    ASSERT_EQ(frame.device.texts.size(), 2u);
+    frame.gdi.drawText(BcString("Allegro"), 10, -20, 5.6, 7, false);
+    ASSERT_EQ(frame.device.texts.size(), 1u);
     const RecordingPageDevice::Text& first = frame.device.texts[0];
     EXPECT_EQ(first.text, BcString("Allegro"));
-    EXPECT_EQ(first.left, 500);
-    EXPECT_EQ(first.top, -1000);
-    EXPECT_EQ(first.right, 10500);
-    EXPECT_EQ(first.bottom, -1410);
-    EXPECT_EQ(first.cellHeight, 204);  // trunc(4.1 x 50)
-    EXPECT_FALSE(first.underline);
-    EXPECT_TRUE(frame.device.texts[1].underline);
+    EXPECT_EQ(first.x, 500);
+    EXPECT_EQ(first.baseline, -1000);
+    EXPECT_EQ(first.emHeight, 100);  // 5.6 / 2.8 units at 50 logical units each
+    EXPECT_EQ(first.font, 7);
+    EXPECT_EQ(frame.device.fills, 0) << "no underline";
+    // The underline is a quad under the text's advance, as in the PDF.
+    frame.gdi.drawText(BcString("Coda"), 10, -30, 28, 0, true);
+    ASSERT_EQ(frame.device.texts.size(), 2u);
+    ASSERT_EQ(frame.device.triangles.size(), 2u);
+    int left = 1 << 30, right = -(1 << 30), top = -(1 << 30);
+    for (const auto& t : frame.device.triangles) {
+        for (const RePageDevice::Point& p : {t.a, t.b, t.c}) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::max(top, p.y);
+        }
+    }
+    EXPECT_EQ(left, 500);
+    EXPECT_GT(right, 500 + 50 * 10);  // "Coda" at a 10 mm em is wider than 10 mm
+    EXPECT_LT(top, -1500) << "below the baseline";
 }
 
-TEST(ReGDI, coloursCurvesArcsRectanglesGuidesAndClipLeaveNoTrace)
+TEST(ReGDI, curvesAndArcsAreFilledBands)
 {
     PrintFrame frame;
     ASSERT_TRUE(frame.begin(105, -148.5, 210));
-    GeSpline2d curve(GePoint2d(0, 0), GePoint2d(1, 1), GePoint2d(2, 1), GePoint2d(3, 0));
+    GeSpline2d curve(GePoint2d(10, -10), GePoint2d(20, -5), GePoint2d(30, -5), GePoint2d(40, -10));
+    frame.gdi.strokeCurve(&curve, 0.2, 1.0);
+    EXPECT_EQ(frame.device.fills, 1);
+    // 16 segments at this zoom, two triangles each.
+    EXPECT_EQ(frame.device.triangles.size(), 32u);
+    frame.device.triangles.clear();
+    frame.gdi.strokeArc(10, -50, 40, -50, 0.4, 0.2, 1.0);
+    EXPECT_EQ(frame.device.fills, 2);
+    EXPECT_EQ(frame.device.triangles.size(), 2u * 31u);
+    // The crescent bulges: its points reach well above the ends' line.
+    int highest = -(1 << 30);
+    for (const auto& t : frame.device.triangles)
+        highest = std::max({highest, t.a.y, t.b.y, t.c.y});
+    EXPECT_GT(highest, -5000 + 300);
+}
+
+TEST(ReGDI, coloursRectanglesGuidesAndClipLeaveNoTrace)
+{
+    PrintFrame frame;
+    ASSERT_TRUE(frame.begin(105, -148.5, 210));
     frame.gdi.setColor(10, 20, 30, 128);
-    frame.gdi.strokeCurve(&curve, 0.1, 0.5);
-    frame.gdi.strokeArc(0, 0, 5, 0, 0.5, 0.1, 0.5);
     frame.gdi.drawDashedRect(0, 0, 10, -10);
     frame.gdi.setClip(true, 50);
     frame.gdi.fillQuad(1, -1, 1, -2, 3, -2, 3, -1);
     EXPECT_EQ(frame.device.fills, 1) << "only the quad, unclipped";
     EXPECT_TRUE(frame.device.texts.empty());
+}
+
+// Paints what reaches the page into a grey image of ten pixels per
+// millimetre (ten logical units each): triangles by their pixel centres,
+// text through FreeType from the font files the metrics read, on its
+// baseline.
+class RasterPageDevice : public RePageDevice
+{
+public:
+    RasterPageDevice(int widthUnits, int heightUnits)
+        : width(widthUnits * 10), height(heightUnits * 10), grey(size_t(width) * size_t(height), 255)
+    {
+        FT_Init_FreeType(&library);
+    }
+    ~RasterPageDevice() override
+    {
+        for (auto& face : faces)
+            FT_Done_Face(face.second);
+        FT_Done_FreeType(library);
+    }
+    void setWindowOrigin(int x, int y) override
+    {
+        originX = x;
+        originY = y;
+    }
+    void fillTriangles(const Point* points, int pointCount, const int* indices, int count) override
+    {
+        for (int t = 0; t < count; ++t) {
+            double px[3], py[3];
+            for (int k = 0; k < 3; ++k) {
+                const int index = indices[3 * t + k];
+                ASSERT_TRUE(index >= 0 && index < pointCount);
+                px[k] = (points[index].x - originX) / 10.0;
+                py[k] = (originY - points[index].y) / 10.0;
+            }
+            const int left = std::max(0, int(std::floor(std::min({px[0], px[1], px[2]}))));
+            const int right = std::min(width - 1, int(std::ceil(std::max({px[0], px[1], px[2]}))));
+            const int top = std::max(0, int(std::floor(std::min({py[0], py[1], py[2]}))));
+            const int bottom = std::min(height - 1, int(std::ceil(std::max({py[0], py[1], py[2]}))));
+            for (int row = top; row <= bottom; ++row) {
+                for (int column = left; column <= right; ++column) {
+                    const double x = column + 0.5, y = row + 0.5;
+                    double sides[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const int n = (k + 1) % 3;
+                        sides[k] = (px[n] - px[k]) * (y - py[k]) - (py[n] - py[k]) * (x - px[k]);
+                    }
+                    const bool inside = (sides[0] >= 0 && sides[1] >= 0 && sides[2] >= 0)
+                                     || (sides[0] <= 0 && sides[1] <= 0 && sides[2] <= 0);
+                    if (inside)
+                        grey[size_t(row) * size_t(width) + size_t(column)] = 0;
+                }
+            }
+        }
+    }
+    void drawText(const BcString& text, int x, int baseline, int emHeight, int font) override
+    {
+        FT_Face face = faceOf(font);
+        if (!face || emHeight <= 0)
+            return;
+        FT_Set_Char_Size(face, 0, FT_F26Dot6(emHeight / 10.0 * 64), 72, 72);
+        double pen = (x - originX) / 10.0;
+        const int baseRow = int(std::lround((originY - baseline) / 10.0));
+        for (int i = 0; i < text.length(); ++i) {
+            if (FT_Load_Char(face, FT_ULong(text.chars()[i]), FT_LOAD_RENDER) != 0)
+                continue;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            const int left = int(std::lround(pen)) + face->glyph->bitmap_left;
+            const int top = baseRow - face->glyph->bitmap_top;
+            for (unsigned r = 0; r < bitmap.rows; ++r) {
+                for (unsigned c = 0; c < bitmap.width; ++c) {
+                    const int row = top + int(r), column = left + int(c);
+                    if (row < 0 || column < 0 || row >= height || column >= width)
+                        continue;
+                    if (bitmap.buffer[r * unsigned(bitmap.pitch) + c] >= 128)
+                        grey[size_t(row) * size_t(width) + size_t(column)] = 0;
+                }
+            }
+            pen += face->glyph->advance.x / 64.0;
+        }
+    }
+
+    int width, height;
+    std::vector<unsigned char> grey;
+
+private:
+    FT_Face faceOf(int font)
+    {
+        auto found = faces.find(font);
+        if (found != faces.end())
+            return found->second;
+        const ReFontMetrics& metrics = ReFontMetrics::shared();
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, metrics.fontFile(font).c_str(), metrics.faceIndex(font), &face) != 0)
+            face = nullptr;
+        faces[font] = face;
+        return face;
+    }
+
+    int originX = 0, originY = 0;
+    FT_Library library = nullptr;
+    std::map<int, FT_Face> faces;
+};
+
+// What a command prints on its standard output.
+static std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The share of the dark pixels of one image that have no dark pixel of the
+// other within reach pixels, in a box of the page (pixels), or over all of
+// it when the box is empty.
+static double unmatchedShare(const std::vector<unsigned char>& from, const std::vector<unsigned char>& to, int width,
+                             int height, int reach, int left = 0, int top = 0, int right = -1, int bottom = -1)
+{
+    if (right < 0) {
+        right = width - 1;
+        bottom = height - 1;
+    }
+    long dark = 0, unmatched = 0;
+    for (int y = std::max(0, top); y <= std::min(height - 1, bottom); ++y) {
+        for (int x = std::max(0, left); x <= std::min(width - 1, right); ++x) {
+            if (from[size_t(y) * size_t(width) + size_t(x)] >= 128)
+                continue;
+            ++dark;
+            bool matched = false;
+            for (int dy = -reach; dy <= reach && !matched; ++dy) {
+                for (int dx = -reach; dx <= reach && !matched; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    matched = u >= 0 && v >= 0 && u < width && v < height
+                           && to[size_t(v) * size_t(width) + size_t(u)] < 128;
+                }
+            }
+            unmatched += !matched;
+        }
+    }
+    return dark == 0 ? 0.0 : double(unmatched) / double(dark);
+}
+
+TEST(ReGDI, thePreviewOfAPageInksWhatItsPDFInks)
+{
+    // A page with slurs, a tie, lyrics, credits, dynamics and an octave
+    // line, as the preview draws it and as it prints through the PDF. The
+    // preview's text goes through FreeType here, the PDF's through the
+    // rasteriser of the PDF tools, from fonts of the same metrics.
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = makeShowcaseSheet().release();
+    document.addWork(sheet);
+    const std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/ReGDI-preview.pdf";
+    RePDF pdf;
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    run("pdftoppm -r 254 -gray -f 1 -l 1 -singlefile -png '" + path + "' '" + path + "'");
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (path + ".png").c_str()));
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<unsigned char> printed(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, printed.data(), 0, nullptr));
+
+    const int pageWidth = int(sheet->pageWidth()), pageHeight = int(sheet->pageHeight());
+    RasterPageDevice preview(pageWidth, pageHeight);
+    // The PDF's page of 841.89 points may round to one row more.
+    ASSERT_NEAR(int(image.width), preview.width, 1);
+    ASSERT_NEAR(int(image.height), preview.height, 1);
+    ReGDI gdi;
+    gdi.setDevice(&preview);
+    GePoint2d origin;
+    {
+        MnCache scope;
+        ReSpreadOut spreadOut(sheet);
+        ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, 0, origin));
+        ASSERT_TRUE(gdi.render(&document, origin.x + pageWidth / 2.0, origin.y - pageHeight / 2.0, pageWidth, 1000,
+                               1000.0 * pageHeight / pageWidth, 0, 0));
+    }
+
+    // Within two tenths of a millimetre, nearly all ink of each is ink of
+    // the other: over the page, and where the slurs, ties and lyrics are.
+    // Both at the preview's size, row by row.
+    const int w = preview.width, h = preview.height;
+    {
+        std::vector<unsigned char> cropped(size_t(w) * size_t(h), 255);
+        for (int y = 0; y < std::min(h, int(image.height)); ++y) {
+            for (int x = 0; x < std::min(w, int(image.width)); ++x)
+                cropped[size_t(y) * size_t(w) + size_t(x)] = printed[size_t(y) * image.width + size_t(x)];
+        }
+        printed.swap(cropped);
+    }
+    EXPECT_LT(unmatchedShare(printed, preview.grey, w, h, 2), 0.01);
+    EXPECT_LT(unmatchedShare(preview.grey, printed, w, h, 2), 0.01);
+    std::vector<unsigned char> blank(printed.size(), 255);
+    ASSERT_GT(unmatchedShare(printed, blank, w, h, 0), 0.99) << "the page has ink";
+
+    // Where the composers draw each curve, arc and text: a box around a
+    // curve's middle, an arc's middle and the words of a text, in pixels.
+    RecordingRenderer recorder;
+    {
+        MnCache scope;
+        ReSpreadOut spreadOut(sheet);
+        recorder.render(&document, origin.x + pageWidth / 2.0, origin.y - pageHeight / 2.0, pageWidth, 1000, 1000,
+                        0, 0);
+    }
+    auto pixel = [&](const RecordingRenderer::Call* call, double x, double y) {
+        GePoint2d at = call->transform.transform(GePoint2d(x, y));
+        return std::make_pair(int((at.x - origin.x) * 10), int((origin.y - at.y) * 10));
+    };
+    int boxes = 0;
+    auto expectMatched = [&](const char* what, std::pair<int, int> from, std::pair<int, int> to) {
+        ++boxes;
+        EXPECT_LT(unmatchedShare(printed, preview.grey, w, h, 2, from.first, from.second, to.first, to.second), 0.05)
+            << what << " in pixels " << from.first << ", " << from.second << " to " << to.first << ", " << to.second;
+    };
+    for (const RecordingRenderer::Call* call : recorder.callsNamed("strokeCurve")) {
+        const std::vector<double>& a = call->args;
+        ASSERT_EQ(a.size(), 10u);
+        auto middle = pixel(call, (a[2] + 3 * a[4] + 3 * a[6] + a[8]) / 8, (a[3] + 3 * a[5] + 3 * a[7] + a[9]) / 8);
+        expectMatched("curve", {middle.first - 20, middle.second - 20}, {middle.first + 20, middle.second + 20});
+    }
+    for (const RecordingRenderer::Call* call : recorder.callsNamed("strokeArc")) {
+        const std::vector<double>& a = call->args;
+        auto middle = pixel(call, (a[0] + a[2]) / 2, (a[1] + a[3]) / 2);
+        expectMatched("arc", {middle.first - 30, middle.second - 30}, {middle.first + 30, middle.second + 30});
+    }
+    for (const RecordingRenderer::Call* call : recorder.callsNamed("drawText")) {
+        auto start = pixel(call, call->args[0], call->args[1]);
+        expectMatched("text", {start.first - 5, start.second - 40}, {start.first + 60, start.second + 10});
+    }
+    EXPECT_GT(recorder.countOf("strokeCurve"), 0);
+    EXPECT_GT(recorder.countOf("drawText"), 10);
+    EXPECT_GT(boxes, 12);
 }

@@ -5,6 +5,7 @@
 #include "model/MnCache.h"
 #include "model/MnCodes.h"
 #include "model/MnCredit.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
@@ -12,6 +13,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
 #include "render/ReExportSheets.h"
+#include "render/ReFontMetrics.h"
 #include "render/ReGlyph.h"
 #include "render/ReSystem.h"
 
@@ -346,16 +348,112 @@ TEST(RePDF, underlineUnderAScaleIsAsLongAsTheText)
     EXPECT_NEAR(end, textEnd, 0.1);
 }
 
-TEST(RePDF, textGoesThroughWindows1252)
+TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
 {
+    struct Row {
+        const char* what;
+        const char16_t* text;
+        int font;
+        bool underline;
+    };
+    const Row rows[] = {
+        {"Greek", u"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", 0, false},
+        {"Cyrillic bold", u"\u041F\u0435\u0441\u043D\u044F", 1, true},
+        {"Polish italic", u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105", 6, false},
+        {"Japanese among Latin", u"Op. 3 \u685C\u306E\u6B4C", 0, true},
+        {"Windows-1252", u"Preis 5\u20AC f\u00FCr", 4, false},
+    };
     RePDF pdf;
     ASSERT_TRUE(pdf.openDocument());
     addA4Page(pdf);
-    pdf.drawText(BcString(u"Preis 5\u20AC f\u00FCr \u03A9"), 20, -20, 12, 0, false);
-    std::string path = outputPath("RePDF-encoding.pdf");
+    double y = -20;
+    for (const Row& row : rows) {
+        pdf.drawText(BcString(row.text), 20, y, 12, row.font, row.underline);
+        y -= 20;
+    }
+    std::string path = outputPath("RePDF-unicode.pdf");
     ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
-    std::string text = run("pdftotext '" + path + "' -");
-    EXPECT_NE(text.find("Preis 5\u20AC f\u00FCr ?"), std::string::npos) << text;
+    const std::string text = run("pdftotext '" + path + "' -");
+    for (const Row& row : rows)
+        EXPECT_NE(text.find(BcString(row.text).toNarrow(BcString::utf8CodePage)), std::string::npos)
+            << row.what << ": " << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+
+    // The Windows-1252 text keeps its base-14 font; the rest is embedded.
+    const std::string fonts = run("pdffonts '" + path + "'");
+    EXPECT_NE(fonts.find("Helvetica "), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("LiberationSerif "), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("LiberationSerif-Bold"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("LiberationSans-Italic"), std::string::npos) << fonts;
+    for (const std::string& line : linesOf(fonts)) {
+        if (line.find("CID TrueType") != std::string::npos)
+            EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << "embedded, subset, mapped: " << line;
+    }
+    std::string check = run("qpdf --check '" + path + "'");
+    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+}
+
+TEST(RePDF, unicodeTextIsAsWideAsItMeasures)
+{
+    // The run of Greek set from the font file's widths ends where the
+    // measured box ends, as Latin text does: centred and right-aligned
+    // texts land where the composers put them.
+    const BcString greek(u"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1");
+    double x, y, width, height;
+    ASSERT_TRUE(measureTextExtent(greek, 28, 0, false, &x, &y, &width, &height));
+    RePDF pdf;
+    ASSERT_TRUE(pdf.openDocument());
+    addA4Page(pdf);
+    pdf.drawText(greek, 40, -80, 28, 0, false);
+    std::string path = outputPath("RePDF-unicode-width.pdf");
+    ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
+    RenderedPage page(path, 300);
+    ASSERT_GT(page.width, 0);
+    double left = 1000, right = -1000;
+    for (double px = 30; px < 200; px += 0.05) {
+        for (double py = -70; py > -90; py -= 0.1) {
+            if (page.at(px, py) < 128) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+            }
+        }
+    }
+    // The PDF sets a text of size s at an em of s / 2.8 units.
+    const double k = (1 / 2.8) / ReFontMetrics::shared().textScale();
+    EXPECT_NEAR(left, 40 + k * x, 0.2);
+    EXPECT_NEAR(right, 40 + k * (x + width), 0.2);
+}
+
+TEST(RePDF, composedTitleLyricAndCreditInFourScriptsReadBack)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = new MnSheetMusic;
+    document.addWork(sheet);
+    const BcString title(u"\u0395\u03C3\u03C0\u03AD\u03C1\u03B1 \u685C");
+    const BcString lyric(u"\u041C\u0438\u0440 \u0434\u043E\u043C");
+    const BcString credit(u"S\u0142owa: Pawe\u0142 \u017Bak");
+    sheet->credit(0)->setText(title);
+    MnCredit* words = sheet->addCredit(0);
+    ASSERT_NE(words, nullptr);
+    words->setText(credit);
+    words->moveTo(GePoint2d(0.0, -40.0));
+    MnStaff* staff = sheet->score()->staff(0);
+    ASSERT_NE(staff->measure(0)->setNote(0, 0, 0, 5, MnAccidentalNone, MnTicksHalf, false), nullptr);
+    ASSERT_NE(staff->measure(0)->setNote(0, MnTicksHalf, 2, 5, MnAccidentalNone, MnTicksHalf, false), nullptr);
+    MnLyric* syllables = new MnLyric(staff);
+    syllables->setText(lyric);
+    syllables->setStart(0);
+    staff->lyricArray().add(syllables);
+
+    RePDF pdf;
+    std::string path = outputPath("RePDF-four-scripts.pdf");
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    const std::string text = run("pdftotext '" + path + "' -");
+    const std::vector<std::string> words2 = {"\u0395\u03C3\u03C0\u03AD\u03C1\u03B1", "\u685C",
+                                             "\u041C\u0438\u0440", "\u0434\u043E\u043C",
+                                             "S\u0142owa:", "Pawe\u0142", "\u017Bak"};
+    for (const std::string& word : words2)
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
 }
 
 TEST(RePDF, failedExportLeavesTheOldFile)

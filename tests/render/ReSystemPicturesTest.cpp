@@ -1,6 +1,7 @@
 #include "render/RePicker.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
+#include "tests/render/PictureCheck.h"
 #include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,8 @@
 #include <string>
 
 // Pictures to look at: the pages of a sheet that holds every kind of symbol,
-// and a page of manuscript paper, painted from the recorded calls.
+// and a page of manuscript paper, painted from the recorded calls and
+// checked against their references.
 
 static void paintPage(const RecordingRenderer& renderer, const GePoint2d& origin, double width, double height,
                       const std::string& name)
@@ -16,6 +18,7 @@ static void paintPage(const RecordingRenderer& renderer, const GePoint2d& origin
     TestCanvas canvas(int(width * 6), int(height * 6));
     renderer.paint(canvas, origin.x, origin.y, origin.x + width, origin.y - height);
     ASSERT_TRUE(canvas.writePng(std::string(QRV_TEST_OUTPUT_DIR) + "/" + name));
+    expectLikeReference(canvas, name);
 }
 
 TEST(ReSystemPictures, showcasePagesAndManuscriptPaper)

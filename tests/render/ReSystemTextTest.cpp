@@ -135,7 +135,7 @@ TEST(ReSystemText, textThatCannotBeMeasuredDrawsAndMarksNothing)
     MnText empty;
     fill(empty, "", 4);
     MnText unmeasurable;
-    fill(unmeasurable, "\xE2\x99\xAB", 0);  // only a code above 255
+    fill(unmeasurable, "\xCD\xB8", 0);  // only a character no font holds (U+0378)
     for (MnText* text : {&empty, &unmeasurable}) {
         RecordingRenderer renderer;
         ReSystem system(&renderer);

@@ -1,9 +1,11 @@
 #include "render/ReTuplet.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ScorePass.h"
+#include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // Tuplet numbers and brackets.
@@ -108,5 +110,41 @@ TEST(ReTuplet, automaticSideFollowsTheStems)
         const double h = marks[0]->args[3];
         const double level = row.level >= 1.0 ? y + h : y;
         EXPECT_NEAR(level, row.level, 1e-9) << row.name;
+    }
+}
+
+TEST(ReTuplet, anOctaveLineStandsClearOfTheNumberAndBracket)
+{
+    struct Row {
+        const char* name;
+        int bracket;
+    };
+    const Row rows[] = {{"number only", 0}, {"number and bracket", 2}};
+    for (const Row& row : rows) {
+        // Notes under the middle line, stems up: the triplet's number stands
+        // over the stems, under an 8va line over the whole measure.
+        std::unique_ptr<LoneScore> fixture(triplet({-7, -6, -5}));
+        MnTuplet* tuplet = fixture->measure(0)->voiceChords(0)[0]->tuplet();
+        ASSERT_NE(tuplet, nullptr);
+        tuplet->setBracket(row.bracket);
+        MnOctave* octave = addLine<MnOctave>(fixture->staff(), 1, 0, MnTicksPerWhole, 0.0);
+        ASSERT_NE(octave, nullptr);
+        OneSystem pass;
+        pass.compose(fixture->score, 0, 1);
+
+        const std::vector<const RecordingRenderer::Call*> number = marksOf(pass.renderer, tuplet);
+        ASSERT_EQ(number.size(), 1u) << row.name;
+        double tupletTop = number[0]->args[1];
+        for (const RecordingRenderer::Call* span : marksOf(pass.renderer, tuplet, "markSpan"))
+            tupletTop = std::max({tupletTop, span->args[1], span->args[3]});
+        // The label box hangs from the line's level.
+        const RecordingRenderer::Call* label = nullptr;
+        for (const RecordingRenderer::Call* mark : marksOf(pass.renderer, octave)) {
+            if (mark->pickPath.kind() == 1 && mark->pickPath.level(6) == 0)
+                label = mark;
+        }
+        ASSERT_NE(label, nullptr) << row.name;
+        const double labelBottom = label->args[1] + std::min(0.0, label->args[3]);
+        EXPECT_GE(labelBottom, tupletTop) << row.name;
     }
 }

@@ -1,7 +1,7 @@
 // Writes the sample score that scripts/run.sh opens: a sheet music with its
-// credits, a piano's two staves joined by a brace and a violin, with a tie,
-// a triplet, a dynamic, a lyric, a tempo mark and a repeat. It is made
-// through the model and saved as a score file.
+// title, subtitle and composer, a piano's two staves joined by a brace and
+// a violin, with a tie, a triplet, a dynamic, a lyric, a tempo mark and a
+// repeat. It is made through the model and saved as a score file.
 //
 //   qrv_samplescore <file.qrv>
 
@@ -25,6 +25,7 @@
 #include "model/MnTuplet.h"
 #include "model/MnWork.h"
 
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -117,6 +118,42 @@ void writeMusic(MnScore* score)
 
 }
 
+// The sheet's own credits show the work's title and composer where a new
+// sheet places them; the subtitle stands centred under the title.
+static void setCredits(MnSheetMusic* sheet, const MnWork& work)
+{
+    MnCredit* title = nullptr;
+    MnCredit* composer = nullptr;
+    for (int i = 0; i < sheet->creditCount(); ++i) {
+        MnCredit* credit = sheet->credit(i);
+        if (credit->creditAlignment() == 1 && !title)
+            title = credit;
+        else if (credit->creditAlignment() == 2 && !composer)
+            composer = credit;
+    }
+    if (!title || !composer)
+        return;
+    title->setType(MnCreditTitle);
+    title->setText(work.title);
+    composer->setType(MnCreditComposer);
+    composer->setText(work.composer);
+
+    MnCredit* subtitle = sheet->addCredit(0);
+    if (!subtitle)
+        return;
+    subtitle->setType(MnCreditSubtitle);
+    subtitle->setText(work.subtitle);
+    subtitle->setCreditAlignment(1);
+    subtitle->setAlignment(title->alignment());
+    subtitle->setSize(10.0);
+    // 2 mm below the title's lowest ink.
+    const GeBox2d box = title->extents();
+    const double titleBottom = title->position().y + std::fmin(box.a.y, box.b.y);
+    const GeBox2d own = subtitle->extents();
+    const double ownTop = std::fmax(own.a.y, own.b.y);
+    subtitle->moveTo(GePoint2d(0.0, titleBottom - 2.0 - ownTop));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -151,18 +188,7 @@ int main(int argc, char** argv)
                 piano->setBracketType(0);  // a brace
             writeMusic(score);
 
-            const struct { int type; const char* text; } credits[] = {
-                {MnCreditTitle, "Morning Song"},
-                {MnCreditSubtitle, "for violin and piano"},
-                {MnCreditComposer, "Quorvane sample"},
-            };
-            for (const auto& credit : credits) {
-                MnCredit* added = sheet->addCredit(0);
-                if (added) {
-                    added->setType(credit.type);
-                    added->setText(BcString(credit.text));
-                }
-            }
+            setCredits(sheet, *work);
             if (document.addWork(sheet) && document.saveScore(BcString(argv[1])))
                 status = 0;
             else if (document.works().count() < 2)
