@@ -1,0 +1,219 @@
+#include "IeMusicXmlImportSupport.h"
+
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Small files that each once lost or changed music on import, and the
+// samples: every note comes in at the pitch the file gives, or the message
+// at the end of the import names what was left out.
+
+namespace
+{
+std::string faultDir()
+{
+    return std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults";
+}
+
+// A sounding pitch as a name: "C4", "F#3"; grace notes in brackets.
+std::string pitchName(const MnNote* note)
+{
+    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int midi = note->keyNumber() + 21;
+    std::string name = std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
+    return note->chord()->isGrace() ? "(" + name + ")" : name;
+}
+
+// The staff's notes in time order, chords joined by "+", measures parted
+// by " | ".
+std::string staffPitches(const MnStaff* staff)
+{
+    std::string text;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        if (m > 0)
+            text += " |";
+        const MnMeasure* measure = staff->measure(m);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (chords[c]->isRest())
+                    continue;
+                text += " ";
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    text += (n > 0 ? "+" : "") + pitchName(chords[c]->note(n));
+            }
+        }
+    }
+    return text;
+}
+
+int noteCount(const MnScore* score)
+{
+    int count = 0;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        for (int m = 0; m < score->staff(s)->measureCount(); ++m) {
+            const MnMeasure* measure = score->staff(s)->measure(m);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c)
+                    count += chords[c]->noteCount();
+            }
+        }
+    }
+    return count;
+}
+
+// The notes of a file: every note element with a pitch or a display
+// position.
+int notesInFile(const std::string& path)
+{
+    const std::string text = readFile(path);
+    int count = 0;
+    for (size_t at = text.find("<note"); at != std::string::npos; at = text.find("<note", at + 1)) {
+        const size_t end = text.find("</note>", at);
+        const std::string note = text.substr(at, end - at);
+        if (note.rfind("<note>", 0) != 0 && note.rfind("<note ", 0) != 0)
+            continue;
+        if (note.find("<pitch>") != std::string::npos || note.find("<unpitched>") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+// The notes a message says were left out: the sum of its "N note(s) left out".
+int notesLeftOut(const std::string& message)
+{
+    int count = 0;
+    for (size_t at = message.find(" left out"); at != std::string::npos; at = message.find(" left out", at + 1)) {
+        size_t numberEnd = message.rfind(" note", at);
+        size_t numberStart = message.rfind(' ', numberEnd - 1) + 1;
+        count += std::stoi(message.substr(numberStart, numberEnd - numberStart));
+    }
+    return count;
+}
+} // namespace
+
+class MusicXmlImportFaults : public MusicXmlImport
+{
+protected:
+    // The sheet of the file and the message of what was left out.
+    MnSheetMusic* importWithMessage(const std::string& path, std::string& message)
+    {
+        IeMusicXmlImporter importer;
+        if (!importer.importFile(BcString(path.c_str()))) {
+            ADD_FAILURE() << "import failed: " << utf8(importer.errorText);
+            return nullptr;
+        }
+        message = utf8(importer.leftOutText);
+        return static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
+    }
+};
+
+TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
+{
+    struct Row
+    {
+        const char* file;
+        std::vector<std::string> staves; // the pitches of each staff
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"measure-number-84.musicxml", {" C4 D4 E4 F4 | G4"}, ""},
+        {"measure-number-repeated.musicxml", {" C4 D4 E4 F4 | G4 A4 B4 C5"}, ""},
+        {"measure-number-nonnumeric.musicxml", {" C4 | D4 E4 F4 G4 | A4 B4 | C5 B4"}, ""},
+        {"time-5-4.musicxml", {" C4 D4 E4 F4 | G4 F4 E4 D4"}, "5/4 in measures 1-2 of Voice: 2 notes left out"},
+        {"time-common-symbol.musicxml", {" C4"}, ""},
+        {"octave-shift-one-note.musicxml", {" A4 A6 C5 B4"}, ""},
+        {"key-for-one-staff.musicxml", {" F4", " F#3"}, ""},
+        {"key-for-one-staff-after-backup.musicxml", {" F4", " F#3"}, ""},
+        {"lyric-text-with-blank.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"lyric-elision.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"grace-at-measure-end.musicxml", {" E5 E5 | (G5) (G5) C5"}, ""},
+        {"unpitched.musicxml", {" C5 C5 C5 C5"}, ""},
+        {"alter-without-accidental.musicxml", {" F#4 | F#4 A#4"}, ""},
+        {"part-keys.musicxml", {" F#4", " E4"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(faultDir() + "/" + row.file, message);
+        ASSERT_NE(sheet, nullptr);
+        const MnScore* score = sheet->score();
+        ASSERT_EQ(score->staffCount(), static_cast<int>(row.staves.size()));
+        for (int s = 0; s < score->staffCount(); ++s)
+            EXPECT_EQ(staffPitches(score->staff(s)), row.staves[s]) << "staff " << s;
+        EXPECT_EQ(message, row.message);
+    }
+}
+
+// A part the part list does not name is left out, and named at the end;
+// the rest of the file comes in.
+TEST_F(MusicXmlImportFaults, PartsTheListDoesNotName)
+{
+    const std::string note = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>";
+    const std::string measure = "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + note +
+                                "</measure>";
+    const std::string p1 = "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>";
+    const std::string flute = "<part id=\"P1\">" + measure + "</part>";
+    struct Row
+    {
+        const char* name;
+        std::string xml;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"a part the list lacks", scoreText("", p1, flute + "<part id=\"P9\">" + measure + measure + "</part>"),
+         "Part P9, not named in the part list: 2 notes left out"},
+        {"a part before the list",
+         "<score-partwise><part id=\"P1\">" + measure + "</part><part-list>" + p1 + "</part-list>" + flute +
+             "</score-partwise>",
+         "Part P1, not named in the part list: 1 note left out"},
+        {"a score part without id",
+         scoreText("", p1 + "<score-part><part-name>Oboe</part-name></score-part>",
+                   flute + "<part id=\"P2\">" + measure + "</part>"),
+         "Part P2, not named in the part list: 1 note left out"},
+        {"a part without id", scoreText("", p1, flute + "<part>" + measure + "</part>"),
+         "A part without an id: 1 note left out"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(writeFile(row.xml), message);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->score()->staffCount(), 1);
+        EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C4");
+        EXPECT_EQ(message, row.message);
+    }
+}
+
+// Every note of a sample is in the score, or the message counts it.
+TEST_F(MusicXmlImportFaults, SamplesKeepEveryNoteOrSayWhatWasLeftOut)
+{
+    const char* const files[] = {
+        "01a-Pitches-Pitches.xml", "02a-Rests-Durations.xml", "03a-Rhythm-Durations.xml", "03b-Rhythm-Backup.xml",
+        "11a-TimeSignatures.xml",  "12a-Clefs.xml",          "13a-KeySignatures.xml",    "21a-Chord-Basic.xml",  "23a-Tuplets.xml",
+        "24a-GraceNotes.xml",      "31a-Directions.xml",     "32a-Notations.xml",        "33b-Spanners-Tie.xml",
+        "41c-StaffGroups.xml",     "43a-PianoStaff.xml",     "45b-RepeatWithAlternatives.xml",
+        "46a-Barlines.xml",        "51a-Header-Credits.xml", "52a-PageLayout.xml",       "61a-Lyrics.xml",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = sampleDir() + "/" + file;
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(path, message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(noteCount(sheet->score()) + notesLeftOut(message), notesInFile(path)) << message;
+    }
+    // Its breves and longas do not fit the model's values, and say so.
+    std::string message;
+    ASSERT_NE(importWithMessage(sampleDir() + "/03a-Rhythm-Durations.xml", message), nullptr);
+    EXPECT_NE(message.find("of MusicXML Part"), std::string::npos) << message;
+}
