@@ -1,8 +1,12 @@
 #include "IeMusicXmlImportSupport.h"
 
 #include "model/MnChord.h"
+#include "model/MnCodes.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnOctave.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -86,6 +90,25 @@ int notesInFile(const std::string& path)
             ++count;
     }
     return count;
+}
+
+// The syllables of the staff's lyric lines under the chords they fall on,
+// by the chord's time: "0 one", "60480 two three"; a no-break space shows
+// as a blank.
+std::vector<std::string> sung(const MnStaff* staff)
+{
+    std::vector<std::string> syllables;
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    for (int i = 0; i < lyrics.count(); ++i) {
+        MnLyricIterator walk(lyrics[i]);
+        for (walk.begin(); !walk.atEnd(); walk.next()) {
+            std::string text = utf8(lyrics[i]->syllable(walk.syllable));
+            for (size_t at = text.find("\u00A0"); at != std::string::npos; at = text.find("\u00A0"))
+                text.replace(at, 2, " ");
+            syllables.push_back(std::to_string(walk.start->measure()->startTime() + walk.start->time()) + " " + text);
+        }
+    }
+    return syllables;
 }
 
 // The notes a message says were left out: the sum of its "N note(s) left out".
@@ -216,4 +239,76 @@ TEST_F(MusicXmlImportFaults, SamplesKeepEveryNoteOrSayWhatWasLeftOut)
     std::string message;
     ASSERT_NE(importWithMessage(sampleDir() + "/03a-Rhythm-Durations.xml", message), nullptr);
     EXPECT_NE(message.find("of MusicXML Part"), std::string::npos) << message;
+}
+
+TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
+{
+    const int q = 60480;
+    auto sungNote = [](const char* step, const std::string& lyric) {
+        return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>1</duration>" +
+               lyric + "</note>";
+    };
+    auto syllable = [](const char* syllabic, const char* text) {
+        return std::string("<lyric number=\"1\"><syllabic>") + syllabic + "</syllabic><text>" + text +
+               "</text></lyric>";
+    };
+    // A word whose syllables lie on either side of an unsung note.
+    const std::string hyphenated = onePart(
+        "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" +
+        sungNote("C", syllable("begin", "to")) + sungNote("D", "") + sungNote("E", syllable("end", "ther")) +
+        sungNote("F", syllable("single", "now")) + "</measure>");
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        std::vector<std::string> syllables;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows = {
+        {"a text with a blank", faultDir() + "/lyric-text-with-blank.musicxml",
+         {"0 one", std::to_string(q) + " two three", std::to_string(2 * q) + " four", std::to_string(3 * q) + " five"},
+         {"one two\u00A0three four five"}},
+        {"an elision", faultDir() + "/lyric-elision.musicxml",
+         {"0 a", std::to_string(q) + " b c", std::to_string(2 * q) + " d", std::to_string(3 * q) + " e"},
+         {"a b\u00A0c d e"}},
+        {"a hyphen over an unsung note", writeFile(hyphenated),
+         {"0 to", std::to_string(2 * q) + " ther", std::to_string(3 * q) + " now"},
+         {"to-", "ther now"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(row.path, message);
+        ASSERT_NE(sheet, nullptr);
+        const MnStaff* staff = sheet->score()->staff(0);
+        EXPECT_EQ(sung(staff), row.syllables);
+        std::vector<std::string> lines;
+        for (int i = 0; i < staff->lyricArray().count(); ++i)
+            lines.push_back(utf8(staff->lyricArray()[i]->text()));
+        EXPECT_EQ(lines, row.lines);
+    }
+}
+
+// The signs and lines the file writes come back as such.
+TEST_F(MusicXmlImportFaults, TimeSignAndOctaveLine)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/time-common-symbol.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->score()->staff(0)->time(), MnTimeCommon);
+
+    // The 15ma covers the one note it stands before, and no other.
+    sheet = importWithMessage(faultDir() + "/octave-shift-one-note.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    const BcArray<MnLine*>& octaves = sheet->score()->staff(0)->octaveLines();
+    ASSERT_EQ(octaves.count(), 1);
+    EXPECT_EQ(static_cast<const MnOctave*>(octaves[0])->pitchShift(), 2);
+    EXPECT_EQ(octaves[0]->start(), 60480);
+    EXPECT_EQ(octaves[0]->length(), 60480);
+
+    // Thirty staves of one system: every one of them comes in.
+    sheet = importWithMessage(faultDir() + "/thirty-staves.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->score()->staffCount(), 30);
+    EXPECT_EQ(message, "");
 }
