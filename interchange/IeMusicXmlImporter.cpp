@@ -422,6 +422,7 @@ void IeMusicXmlImporter::freeRecords()
         delete openSlurs[i];
     octaveSpans.clear();
     lastLyrics.clear();
+    openWords.clear();
     foreignTimes.clear();
     pendingGraces.clear();
     openSlurs.removeAll();

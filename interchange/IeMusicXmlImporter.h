@@ -212,6 +212,9 @@ private:
     // Per staff, voice and lyric number: the line that the last syllable
     // went to, the only one a following syllable can continue.
     std::unordered_map<long long, MnLyric*> lastLyrics;
+    // The same keys: the last syllable began or went on with a word that
+    // its next syllable continues.
+    std::unordered_map<long long, bool> openWords;
 
     struct LeftOut
     {

@@ -505,6 +505,7 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         BcString syllabic;
         filer.getElementText(BcString("syllabic"), syllabic);
         const bool continuesWord = syllabic == u"middle" || syllabic == u"end";
+        const bool leavesWordOpen = syllabic == u"begin" || syllabic == u"middle";
 
         // Lines end at every rest, so a song has many; only the line the
         // voice and number sang last can end at this note.
@@ -517,6 +518,8 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
                 static_cast<long long>(candidate->start()) + candidate->duration() == time)
                 line = candidate;
         }
+        const bool wordWasOpen = openWords.count(key) > 0 && openWords[key];
+        openWords[key] = leavesWordOpen;
         if (line) {
             BcString text = line->text();
             text.append(BcString(continuesWord ? "-" : " "));
@@ -526,7 +529,7 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         }
         // A word sung on either side of an unsung note or a rest keeps the
         // hyphen after its syllable there.
-        if (continuesWord) {
+        if (continuesWord || wordWasOpen) {
             if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
                 BcString text = last->second->text();
                 if (!text.isEmpty() && !text.endsWith(BcString("-"))) {

@@ -1,5 +1,7 @@
 #include "IeMusicXmlImportSupport.h"
 
+#include "interchange/ExportedMusicXml.h"
+
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
@@ -282,10 +284,21 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
         ASSERT_NE(sheet, nullptr);
         const MnStaff* staff = sheet->score()->staff(0);
         EXPECT_EQ(sung(staff), row.syllables);
-        std::vector<std::string> lines;
-        for (int i = 0; i < staff->lyricArray().count(); ++i)
-            lines.push_back(utf8(staff->lyricArray()[i]->text()));
-        EXPECT_EQ(lines, row.lines);
+        auto linesOf = [](const MnStaff* of) {
+            std::vector<std::string> lines;
+            for (int i = 0; i < of->lyricArray().count(); ++i)
+                lines.push_back(utf8(of->lyricArray()[i]->text()));
+            return lines;
+        };
+        EXPECT_EQ(linesOf(staff), row.lines);
+
+        // Exported and imported again, the same syllables and lines.
+        ExportedMusicXml file(sheet, nullptr, "lyrics");
+        ASSERT_TRUE(file.exported);
+        MnSheetMusic* back = importWithMessage(file.path, message);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(sung(back->score()->staff(0)), row.syllables);
+        EXPECT_EQ(linesOf(back->score()->staff(0)), row.lines);
     }
 }
 

@@ -254,18 +254,28 @@ TEST_F(MusicXmlImport, TimeSignatures)
     {
         const char* time;
         int code;
+        const char* symbol = "";
     };
     const int defaultCode = MnSheetMusic().score()->staff(0)->time();
     const Row rows[] = {
         {"<beats>4</beats><beat-type>4</beat-type>", MnTime4_4},
+        {"<beats>2</beats><beat-type>2</beat-type>", MnTime2_2},
         {"<beats>5</beats><beat-type>4</beat-type>", MnTimeCommon},
+        // A composite beat and a time of two pairs are held as common time,
+        // not as their first numbers.
+        {"<beats>3+2</beats><beat-type>8</beat-type>", MnTimeCommon},
+        {"<beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type>", MnTimeCommon},
         {"<beats>3</beats><beat-type>4</beat-type>", MnTime3_4},
         {"<beats>12</beats><beat-type>8</beat-type>", MnTime12_8},
         {"<beats>3</beats>", defaultCode},
+        // The signs, only for the meters they stand for.
+        {"<beats>4</beats><beat-type>4</beat-type>", MnTimeCommon, " symbol=\"common\""},
+        {"<beats>2</beats><beat-type>2</beat-type>", MnTimeCut, " symbol=\"cut\""},
+        {"<beats>3</beats><beat-type>4</beat-type>", MnTime3_4, " symbol=\"common\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.time);
-        const std::string time = std::string("<attributes><time>") + row.time + "</time></attributes>";
+        const std::string time = std::string("<attributes><time") + row.symbol + ">" + row.time + "</time></attributes>";
         MnSheetMusic* sheet = importText(onePart(measure("1", time) + measure("2") + measure("3", time)));
         ASSERT_NE(sheet, nullptr);
         const MnStaff* staff = sheet->score()->staff(0);
