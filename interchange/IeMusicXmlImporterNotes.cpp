@@ -66,6 +66,26 @@ int accidentalOf(const BcString& text)
     return MnAccidentalNone;
 }
 
+// The text without blanks at its ends, those within it no-break spaces.
+BcString joinedWords(const BcString& text)
+{
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    int first = 0;
+    int last = text.length() - 1;
+    while (first <= last && isBlank(text[first]))
+        ++first;
+    while (last >= first && isBlank(text[last]))
+        --last;
+    if (first > last)
+        return BcString();
+    BcString words = text.midRange(first, last);
+    for (char16_t blank : {u' ', u'\t', u'\n', u'\r'}) {
+        const char16_t find[] = {blank, 0};
+        words.replaceAll(BcString(find), BcString(u"\u00A0"));
+    }
+    return words;
+}
+
 int graceTicksOf(const BcString& type)
 {
     struct Value
@@ -249,9 +269,8 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         filer.current = const_cast<TiXmlElement*>(pitch ? pitch : unpitched);
         BcString stepText;
         int octave = 0;
-        const bool complete = pitch ? filer.getElementText(BcString("step"), stepText) && elementInt(filer, "octave", octave)
-                                    : filer.getElementText(BcString("display-step"), stepText) &&
-                                          elementInt(filer, "display-octave", octave);
+        const bool complete = filer.getElementText(BcString(pitch ? "step" : "display-step"), stepText) &&
+                              elementInt(filer, pitch ? "octave" : "display-octave", octave);
         int alter = 0;
         if (pitch)
             elementInt(filer, "alter", alter);
@@ -264,9 +283,8 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             leaveOut(BcString("Note values the score cannot hold"), partIndex, measureIndex);
         } else {
             // A display position is where the note is written already.
-            const long long shift =
-                pitch ? octaveShiftAt(static_cast<int>(staffIndex), static_cast<long long>(measure->startTime()) + start)
-                      : 0;
+            const long long noteTime = static_cast<long long>(measure->startTime()) + start;
+            const long long shift = pitch ? octaveShiftAt(static_cast<int>(staffIndex), noteTime) : 0;
             const long long written = octave - shift;
             const int step = std::max(0, stepOf(stepText));
             if (written >= INT_MIN && written <= INT_MAX) {
@@ -499,7 +517,7 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         }
         // A blank within a syllable must not part it from itself: the line
         // would hand its words to the following notes.
-        syllable.replaceAll(BcString(u" "), BcString(u"\u00A0"));
+        syllable = joinedWords(syllable);
         int number = 1;
         attributeInt(filer, "number", number);
         BcString syllabic;

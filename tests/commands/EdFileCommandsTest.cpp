@@ -226,8 +226,9 @@ TEST_F(EdFileCommandsTest, whatAnImportLeftOutIsSaidAfterIt)
     EXPECT_EQ(steps(), 1);
     EXPECT_EQ(document.works().count(), 4);
     ASSERT_EQ(context.messageTexts.size(), 1u);
-    EXPECT_EQ(narrow(context.messageTexts[0]), "The MusicXML file was imported, but the score cannot hold all of it:\n\n"
-                                                "5/4 in measures 1-2 of Flute: 2 notes left out");
+    EXPECT_EQ(narrow(context.messageTexts[0]),
+              "The MusicXML file was imported, but the score cannot hold all of it:\n\n"
+              "5/4 in measures 1-2 of Flute: 2 notes left out");
 
     calls.calls.clear();
     context.messageTexts.clear();

@@ -224,7 +224,8 @@ TEST_F(MusicXmlImportFaults, SamplesKeepEveryNoteOrSayWhatWasLeftOut)
 {
     const char* const files[] = {
         "01a-Pitches-Pitches.xml", "02a-Rests-Durations.xml", "03a-Rhythm-Durations.xml", "03b-Rhythm-Backup.xml",
-        "11a-TimeSignatures.xml",  "12a-Clefs.xml",          "13a-KeySignatures.xml",    "21a-Chord-Basic.xml",  "23a-Tuplets.xml",
+        "11a-TimeSignatures.xml",  "12a-Clefs.xml",          "13a-KeySignatures.xml",    "21a-Chord-Basic.xml",
+        "23a-Tuplets.xml",
         "24a-GraceNotes.xml",      "31a-Directions.xml",     "32a-Notations.xml",        "33b-Spanners-Tie.xml",
         "41c-StaffGroups.xml",     "43a-PianoStaff.xml",     "45b-RepeatWithAlternatives.xml",
         "46a-Barlines.xml",        "51a-Header-Credits.xml", "52a-PageLayout.xml",       "61a-Lyrics.xml",

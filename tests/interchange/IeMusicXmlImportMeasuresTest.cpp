@@ -275,7 +275,8 @@ TEST_F(MusicXmlImport, TimeSignatures)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.time);
-        const std::string time = std::string("<attributes><time") + row.symbol + ">" + row.time + "</time></attributes>";
+        const std::string time =
+            std::string("<attributes><time") + row.symbol + ">" + row.time + "</time></attributes>";
         MnSheetMusic* sheet = importText(onePart(measure("1", time) + measure("2") + measure("3", time)));
         ASSERT_NE(sheet, nullptr);
         const MnStaff* staff = sheet->score()->staff(0);

@@ -481,8 +481,8 @@ TEST_F(MusicXmlImport, UnsupportedTupletAddsNothing)
 {
     const int works = document.works().count();
     IeMusicXmlImporter importer;
-    EXPECT_FALSE(
-        importer.importFile(BcString((std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults/tuplet-5-4.musicxml").c_str())));
+    const std::string path = std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults/tuplet-5-4.musicxml";
+    EXPECT_FALSE(importer.importFile(BcString(path.c_str())));
     EXPECT_EQ(utf8(importer.errorText), "Unsupported 5:4 tuplet found in measure 1 of Voice");
     EXPECT_EQ(document.works().count(), works);
 }
