@@ -150,6 +150,23 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         std::vector<std::string> staves; // the pitches of each staff
         std::string message;
     };
+    auto pitched = [](const char* step, int octave, int duration, const std::string& more = "") {
+        return std::string("<note>") + (duration == 0 ? "<grace/>" : "") + "<pitch><step>" + step +
+               "</step><octave>" + std::to_string(octave) + "</octave></pitch>" +
+               (duration > 0 ? "<duration>" + std::to_string(duration) + "</duration>" : "") + more + "</note>";
+    };
+    const std::string piano = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"2\"><sign>F"
+                              "</sign><line>4</line></clef></attributes>";
+    const std::string graceOnTheOtherStaff = scoreText(
+        "", "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>",
+        "<part id=\"P1\"><measure number=\"1\">" + piano + pitched("C", 5, 4, "<staff>1</staff>") +
+            "<backup><duration>4</duration></backup>" + pitched("C", 3, 2, "<staff>2</staff>") +
+            pitched("D", 5, 0, "<staff>1</staff>") + pitched("C", 3, 2, "<staff>2</staff>") +
+            "</measure><measure number=\"2\">" + pitched("E", 5, 4, "<staff>1</staff>") +
+            "<backup><duration>4</duration></backup>" + pitched("C", 3, 4, "<staff>2</staff>") + "</measure></part>");
+    const std::string graceAtTheEnd =
+        onePart("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + pitched("C", 5, 4) +
+                pitched("D", 5, 0) + "</measure>");
     const std::vector<Row> rows = {
         {"measure-number-84.musicxml", {" C4 D4 E4 F4 | G4"}, ""},
         {"measure-number-repeated.musicxml", {" C4 D4 E4 F4 | G4 A4 B4 C5"}, ""},
@@ -165,11 +182,18 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"unpitched.musicxml", {" C5 C5 C5 C5"}, ""},
         {"alter-without-accidental.musicxml", {" F#4 | F#4 A#4"}, ""},
         {"part-keys.musicxml", {" F#4", " E4"}, ""},
+        // A grace note of the upper staff before a main note of the lower
+        // one, where no chord of its own staff starts: it goes before the
+        // next chord of its staff.
+        {graceOnTheOtherStaff.c_str(), {" C5 | (D5) E5", " C3 C3 | C3"}, ""},
+        // One left at the end of the part is counted.
+        {graceAtTheEnd.c_str(), {" C5"}, "Grace notes after the last note in measure 1 of Flute: 1 note left out"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         std::string message;
-        MnSheetMusic* sheet = importWithMessage(faultDir() + "/" + row.file, message);
+        const std::string path = row.file[0] == '<' ? writeFile(row.file) : faultDir() + "/" + row.file;
+        MnSheetMusic* sheet = importWithMessage(path, message);
         ASSERT_NE(sheet, nullptr);
         const MnScore* score = sheet->score();
         ASSERT_EQ(score->staffCount(), static_cast<int>(row.staves.size()));
