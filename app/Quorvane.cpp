@@ -9,6 +9,7 @@
 #include "app/UiQuorvaneView.h"
 #include "app/UiUpdateCheck.h"
 #include "commands/EdCommandTable.h"
+#include "commands/EdFileCommands.h"
 #include "commands/EdStartup.h"
 #include "commands/UiSelectWindowCmd.h"
 #include "foundation/BcClassManager.h"
@@ -329,9 +330,16 @@ int Quorvane::openFiles(const wxArrayString& paths)
     if (!docManager)
         return 0;
     int opened = 0;
-    for (const wxString& path : paths)
-        if (docManager->CreateDocument(path, wxDOC_SILENT))
+    for (const wxString& path : paths) {
+        // A MusicXML or MIDI file is imported, as File/Import would.
+        const BcString name(path.utf8_str().data());
+        if (EdFileCommands::isImportName(name)) {
+            EdFileCommands::importPath(name);
             ++opened;
+        } else if (docManager->CreateDocument(path, wxDOC_SILENT)) {
+            ++opened;
+        }
+    }
     return opened;
 }
 

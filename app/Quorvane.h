@@ -138,7 +138,8 @@ public:
     static std::string manualPage();
     static std::string supportAddress();
 
-    // Opens files as documents (the command line, dropped files, a second
+    // Opens files as documents, or imports MusicXML and MIDI files into the
+    // active one (the command line, dropped files, a second
     // start); answers how many opened.
     int openFiles(const wxArrayString& paths);
 

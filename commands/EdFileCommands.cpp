@@ -26,6 +26,7 @@ namespace {
 constexpr unsigned musicXmlFilterString = 10003;
 constexpr unsigned pdfFilterString = 10004;
 constexpr unsigned importFailedString = 10062;
+constexpr unsigned importIncompleteString = 10124;
 constexpr unsigned transparentQuestion = 10070;
 constexpr unsigned exportFailedString = 10116;
 
@@ -33,7 +34,7 @@ bool importMusicXml(const BcString& path, BcString& error)
 {
     IeMusicXmlImporter importer;
     const bool imported = importer.importFile(path);
-    error = importer.errorText;
+    error = imported ? importer.leftOutText : importer.errorText;
     return imported;
 }
 
@@ -233,8 +234,22 @@ const EdFileCommands::Formats& EdFileCommands::defaultFormats()
 
 BcString EdFileCommands::importFilter()
 {
-    return joined({filterText(musicXmlFilterString),
+    // Every name a MusicXML file goes by; a compressed one is refused with
+    // a message that says so.
+    return joined({filterText(musicXmlFilterString, u"*.musicxml", u"*.musicxml;*.xml;*.mxl"),
                    filterText(musicXmlFilterString, u"MusicXML", u"MIDI", u"musicxml", u"mid")});
+}
+
+bool EdFileCommands::isMusicXmlName(const BcString& path)
+{
+    const BcString extension = extensionOf(path);
+    return sameIgnoringCase(extension, u"musicxml") || sameIgnoringCase(extension, u"xml") ||
+           sameIgnoringCase(extension, u"mxl");
+}
+
+bool EdFileCommands::isImportName(const BcString& path)
+{
+    return isMusicXmlName(path) || sameIgnoringCase(extensionOf(path), u"mid");
 }
 
 BcString EdFileCommands::exportFilter()
@@ -278,7 +293,14 @@ BcString EdFileCommands::withFilterExtension(const BcString& path, const BcStrin
         if (i < filter.length() && filter[i] != u'|')
             continue;
         if (field == 2 * filterIndex + 1) {
-            const BcString pattern = filter.midRange(fieldStart, i - 1);
+            BcString pattern = filter.midRange(fieldStart, i - 1);
+            // Of several patterns, the first.
+            for (int k = 0; k < pattern.length(); ++k) {
+                if (pattern[k] == u';') {
+                    pattern = pattern.midRange(0, k - 1);
+                    break;
+                }
+            }
             if (pattern.length() > 2 && pattern[0] == u'*' && pattern[1] == u'.')
                 return path + pattern.mid(1);
             return path;
@@ -299,9 +321,19 @@ void EdFileCommands::cmdImport()
     if (!context.chooseFile(false, filter, BcString(), path, filterIndex))
         return;
     path = withFilterExtension(path, filter, filterIndex);
-    const BcString extension = extensionOf(path);
-    const bool musicXml = sameIgnoringCase(extension, u"musicxml");
-    const bool midi = sameIgnoringCase(extension, u"mid");
+    importPath(path, std::move(edit));
+}
+
+void EdFileCommands::importPath(const BcString& path)
+{
+    importPath(path, std::make_unique<EdCommand>());
+}
+
+void EdFileCommands::importPath(const BcString& path, std::unique_ptr<EdCommand> edit)
+{
+    EdContext& context = EdContext::current();
+    const bool musicXml = isMusicXmlName(path);
+    const bool midi = sameIgnoringCase(extensionOf(path), u"mid");
     if (!musicXml && !midi)
         return;
     if (!context.activeDocument()) {
@@ -315,6 +347,13 @@ void EdFileCommands::cmdImport()
     const Formats& use = formats();
     if (musicXml ? use.importMusicXml(path, error) : use.importMidi(path, error)) {
         edit->markModified();
+        edit->close();
+        // What the score could not hold is said once the import is done.
+        if (musicXml && !error.isEmpty()) {
+            BcString text = BcStringResources::current().loadString(importIncompleteString);
+            text.replaceAll(BcString(u"%ls"), error);
+            context.showInformationText(text);
+        }
         return;
     }
     // Whatever a failed reader had added goes with the reloaded snapshot.

@@ -3,6 +3,9 @@
 #include "foundation/BcArray.h"
 #include "foundation/BcString.h"
 
+#include <memory>
+
+class EdCommand;
 class MnScore;
 class MnSheetMusic;
 class MnWork;
@@ -18,11 +21,19 @@ class EdFileCommands
 {
 public:
     static void cmdImport();
+    // Imports the file as the import command does once a file is chosen
+    // (a dropped file, for instance); other names are ignored.
+    static void importPath(const BcString& path);
+    // A name the MusicXML importer reads: .musicxml, .xml, .mxl.
+    static bool isMusicXmlName(const BcString& path);
+    // A name importPath takes: a MusicXML name or .mid.
+    static bool isImportName(const BcString& path);
     static void cmdExport();
 
     // The readers and writers the commands call; tests put recorders in
     // their place. Each answers whether it succeeded; the readers say why
-    // not in error.
+    // not in error, and after a success what they left out (empty when
+    // nothing).
     struct Formats
     {
         bool (*importMusicXml)(const BcString& path, BcString& error);
@@ -55,4 +66,7 @@ public:
     static constexpr unsigned printId = 57607;
 
     static void addRows();
+
+private:
+    static void importPath(const BcString& path, std::unique_ptr<EdCommand> edit);
 };

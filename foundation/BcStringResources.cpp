@@ -174,6 +174,9 @@ static const BcStringResources::Entry englishTexts[] = {
     {10121, "No MIDI input device was found."},
     {10122, "MIDI input is unavailable: the ALSA sequencer cannot be opened."},
     {10123, "The MIDI input device %1 would not open or start."},
+    // What a MusicXML import could not keep, and a compressed file.
+    {10124, "The MusicXML file was imported, but the score cannot hold all of it:\n\n%ls"},
+    {10125, "Compressed MusicXML (.mxl) files are not read: unpack the file and import the MusicXML file it holds"},
     {10200, "Save changes to %ls?"},
     {10201, "Unable to open the file %ls."},
     {10202, "Enter an integer between %1 and %2."},

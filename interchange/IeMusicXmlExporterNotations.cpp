@@ -212,7 +212,9 @@ void IeMusicXmlExporter::writeLyrics(BcXmlFiler& filer, MnChord* chord)
         const int k = at->syllable;
         // Only a blank parts words; the other separators join syllables.
         const bool wordStarts = k == 0 || lyric->separator(k - 1) == blank;
-        const bool wordEnds = k >= lyric->syllableCount() - 1 || lyric->separator(k) == blank;
+        // A line's last syllable ends its word unless a hyphen follows it:
+        // the word goes on in the next line, after an unsung note.
+        const bool wordEnds = lyric->separator(k) == blank;
         if (!filer.addElement("lyric"))
             continue;
         filer.setAttribute("number", lyric->passThrough());

@@ -29,6 +29,13 @@ namespace
 constexpr unsigned unreadableXml = 10063;    // "Unable to read the XML code"
 constexpr unsigned notPartwise = 10064;      // "Not a partwise MusicXML file"
 constexpr unsigned invalidData = 10115;      // "Invalid MusicXML data: %ls"
+constexpr unsigned compressedFile = 10125;   // "Compressed MusicXML (.mxl) files are not read: ..."
+
+// A zip archive, as a compressed MusicXML file is.
+bool isZipArchive(const BcArray<unsigned char>& bytes)
+{
+    return bytes.count() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
+}
 
 bool isXmlSpace(char c)
 {
@@ -238,12 +245,94 @@ BcString IeMusicXmlImporter::inPart(int partIndex) const
     return text;
 }
 
+void IeMusicXmlImporter::leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes)
+{
+    for (LeftOut& entry : leftOut) {
+        if (entry.partIndex == partIndex && entry.reason == reason) {
+            entry.firstMeasure = std::min(entry.firstMeasure, measureIndex);
+            entry.lastMeasure = std::max(entry.lastMeasure, measureIndex);
+            entry.notes += notes;
+            return;
+        }
+    }
+    leftOut.push_back({reason, partIndex, measureIndex, measureIndex, notes});
+}
+
+namespace
+{
+int soundingNotes(const TiXmlElement* part)
+{
+    int count = 0;
+    for (const TiXmlElement* measure = part->FirstChildElement("measure"); measure;
+         measure = measure->NextSiblingElement("measure")) {
+        for (const TiXmlElement* note = measure->FirstChildElement("note"); note;
+             note = note->NextSiblingElement("note")) {
+            if (note->FirstChildElement("pitch") || note->FirstChildElement("unpitched"))
+                ++count;
+        }
+    }
+    return count;
+}
+
+BcString notesLeftOut(int notes)
+{
+    BcString text(": ");
+    text.append(BcString(notes));
+    text.append(BcString(notes == 1 ? " note left out" : " notes left out"));
+    return text;
+}
+} // namespace
+
+void IeMusicXmlImporter::leaveOutPart(const BcString& why, TiXmlElement* part)
+{
+    BcString line = why;
+    line.append(notesLeftOut(soundingNotes(part)));
+    skippedParts.push_back(line);
+}
+
+BcString IeMusicXmlImporter::partLabel(int partIndex) const
+{
+    if (partIndex < 0 || partIndex >= scoreParts.count())
+        return BcString();
+    const IeScorePart* part = scoreParts[partIndex];
+    return part->name.isEmpty() ? part->id : part->name;
+}
+
+void IeMusicXmlImporter::composeLeftOutText()
+{
+    BcString text;
+    auto addLine = [&](const BcString& line) {
+        if (!text.isEmpty())
+            text.append(BcString("\n"));
+        text.append(line);
+    };
+    for (const BcString& line : skippedParts)
+        addLine(line);
+    for (const LeftOut& entry : leftOut) {
+        BcString line = entry.reason;
+        line.append(BcString(entry.firstMeasure == entry.lastMeasure ? " in measure " : " in measures "));
+        line.append(BcString(entry.firstMeasure + 1));
+        if (entry.lastMeasure != entry.firstMeasure) {
+            line.append(BcString("-"));
+            line.append(BcString(entry.lastMeasure + 1));
+        }
+        line.append(BcString(" of "));
+        line.append(partLabel(entry.partIndex));
+        line.append(notesLeftOut(entry.notes));
+        addLine(line);
+    }
+    leftOutText = text;
+}
+
 bool IeMusicXmlImporter::importFile(const BcString& path)
 {
     QuorvaneDocument* document = EdContext::current().activeDocument();
     if (!document)
         return false;
     errorText = BcString();
+    leftOutText = BcString();
+    leftOut.clear();
+    skippedParts.clear();
     workTexts = WorkTexts();
     scale = 1.0;
     reachedTimes.removeAll();
@@ -252,8 +341,12 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     BcXmlFiler filer;
     if (!filer.open(path)) {
         BcArray<unsigned char> bytes;
-        const bool xmlWithoutRoot = BcInputFile::readAll(path, BcXmlFiler::maxFileSize, bytes) && endsBeforeRoot(bytes);
-        errorText = BcStringResources::current().loadString(xmlWithoutRoot ? notPartwise : unreadableXml);
+        const bool read = BcInputFile::readAll(path, BcXmlFiler::maxFileSize, bytes);
+        const bool xmlWithoutRoot = read && endsBeforeRoot(bytes);
+        const unsigned message = read && isZipArchive(bytes) ? compressedFile
+                                 : xmlWithoutRoot           ? notPartwise
+                                                            : unreadableXml;
+        errorText = BcStringResources::current().loadString(message);
         return false;
     }
     if (!filer.findElement(BcString("score-partwise"), 0)) {
@@ -307,8 +400,12 @@ void IeMusicXmlImporter::readScore(BcXmlFiler& filer, MnWork* work, MnSheetMusic
             readPart(filer, sheet);
         return errorText.isEmpty();
     });
-    if (errorText.isEmpty())
+    if (errorText.isEmpty()) {
         finishMeasures(sheet);
+        for (int p = 0; p < scoreParts.count(); ++p)
+            leaveOutPendingGraces(p);
+        composeLeftOutText();
+    }
     applyPartGroups(sheet);
     freeRecords();
 }
@@ -325,6 +422,9 @@ void IeMusicXmlImporter::freeRecords()
         delete openSlurs[i];
     octaveSpans.clear();
     lastLyrics.clear();
+    openWords.clear();
+    foreignTimes.clear();
+    pendingGraces.clear();
     openSlurs.removeAll();
 }
 
@@ -527,11 +627,11 @@ void IeMusicXmlImporter::readPartGroup(BcXmlFiler& filer)
 
 void IeMusicXmlImporter::readScorePart(BcXmlFiler& filer)
 {
+    // Without an id no part can name it; the part that was meant is said
+    // to be left out when it is met.
     BcString id;
-    if (!attribute(filer, "id", id)) {
-        refuse(BcString("score-part without id"));
+    if (!attribute(filer, "id", id))
         return;
-    }
     IeScorePart* part = new IeScorePart();
     part->id = id;
     elementText(filer, "part-name", part->name);

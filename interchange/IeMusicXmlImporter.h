@@ -9,6 +9,7 @@
 #include <vector>
 
 class BcXmlFiler;
+class MnChord;
 class MnLyric;
 class MnMeasure;
 class MnScore;
@@ -26,9 +27,11 @@ struct IeScorePart;
 // errorText and ends the reading; a failed import leaves the document
 // exactly as it was.
 //
-// Parts are aligned through their measure numbers: every part writes into
-// the measure index its number gives, and the measures of one index form
-// one column across the staves.
+// Each part's measures are read in the order the file gives them (their
+// number attribute is only a label), and the parts are lined up by that
+// order: the n-th measure of every part forms one column across the staves.
+// What the score cannot hold is left out and said in leftOutText, which
+// the caller shows once the import has succeeded.
 class IeMusicXmlImporter : public BcObject
 {
     BC_DECLARE_CREATABLE_CLASS(IeMusicXmlImporter)
@@ -85,10 +88,14 @@ public:
     // Lines begun by directions and not finished yet.
     EdSelection openLines;
     BcArray<IeOpenSlur*> openSlurs;
-    // The part being read numbers its measures from 0.
-    bool zeroBasedNumbers = false;
+    // The index the part's next measure element fills.
+    int nextMeasureIndex = 0;
     // The first problem met; empty means success.
     BcString errorText;
+    // After a successful import: what was left out, one line per reason and
+    // part ("5/4 in measures 1-12 of Flute: 12 notes left out"); empty when
+    // everything was kept.
+    BcString leftOutText;
 
 private:
     // The texts of the work that the file gives, kept apart until the import
@@ -139,8 +146,9 @@ private:
     };
     // The written ticks of a note in a 3:2 tuplet (making the triplet when
     // none covers the chord's start); false with errorText set for any
-    // other ratio.
-    bool readTimeModification(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart, int& ticks);
+    // other ratio, naming the part and measure.
+    bool readTimeModification(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart, int& ticks,
+                              int partIndex, int measureIndex);
     void readNotations(BcXmlFiler& filer, MnMeasure* measure, int measureIndex, int staffIndex, int voice,
                        int chordStart, NoteMarks& marks);
     void endSlur(MnMeasure* measure, int staffIndex, int voice, int chordStart, int number);
@@ -164,6 +172,14 @@ private:
 
     // Sets errorText to the invalid-data message naming what was found.
     void refuse(const BcString& detail);
+    // Counts notes of the part's measure that the score cannot hold, under
+    // the reason ("5/4", "a third voice in a staff").
+    void leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes = 1);
+    // Names a part that is read not at all and the notes it holds.
+    void leaveOutPart(const BcString& why, TiXmlElement* part);
+    void composeLeftOutText();
+    // The part's name for the messages, its id when it has none.
+    BcString partLabel(int partIndex) const;
     // " in part <id>".
     BcString inPart(int partIndex) const;
 
@@ -186,9 +202,50 @@ private:
         long long start;
         long long end;
         int kind;
+        // The stop came before any note: the line covers the next note
+        // read on its staff, and ends with it.
+        bool untilNextNote;
     };
+    // Ends the octave lines waiting for the note (of the ticks) at the time.
+    void endOctaveLinesAt(MnStaff* staff, int staffIndex, long long time, int ticks);
     std::vector<OctaveSpan> octaveSpans;
     // Per staff, voice and lyric number: the line that the last syllable
     // went to, the only one a following syllable can continue.
     std::unordered_map<long long, MnLyric*> lastLyrics;
+    // The same keys: the last syllable began or went on with a word that
+    // its next syllable continues.
+    std::unordered_map<long long, bool> openWords;
+
+    struct LeftOut
+    {
+        BcString reason;
+        int partIndex;
+        int firstMeasure;
+        int lastMeasure;
+        int notes;
+    };
+    std::vector<LeftOut> leftOut;
+    // Whole lines: parts that were not read.
+    std::vector<BcString> skippedParts;
+    // Per part: the time signature in force that the score holds as another
+    // one ("5/4"); empty while the score holds the file's.
+    std::vector<BcString> foreignTimes;
+    // Grace notes waiting for the next chord of their staff: those after
+    // the last note of a measure, or whose main note is elsewhere.
+    struct PendingGrace
+    {
+        int partIndex;
+        int staffIndex;
+        int measureIndex;
+        int step;
+        int octave;
+        int accidental;
+        int alter;
+        int ticks;
+        bool chordMember;
+        bool slash;
+    };
+    std::vector<PendingGrace> pendingGraces;
+    void attachPendingGraces(int staffIndex, MnMeasure* measure, MnChord* mainChord);
+    void leaveOutPendingGraces(int partIndex);
 };

@@ -6,9 +6,11 @@
 #include "foundation/BcXmlFiler.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeScorePart.h"
+#include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
 #include "model/MnScore.h"
@@ -17,6 +19,9 @@
 #include "model/MnStaffChange.h"
 
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -68,6 +73,15 @@ void carryForward(MnStaff* staff, int time, int oldValue, int newValue, Get get,
             return;
         set(change, newValue);
     }
+}
+
+std::string trimmed(const BcString& text)
+{
+    std::string narrow = text.toNarrow(BcString::utf8CodePage);
+    const size_t first = narrow.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return narrow.substr(first, narrow.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The definition exactly at the time, made when the staff has none there.
@@ -172,11 +186,45 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int
 
 void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
-    BcString beats;
-    BcString beatType;
-    if (!filer.getElementText(BcString("beats"), beats) || !filer.getElementText(BcString("beat-type"), beatType))
+    // A time of several pairs (3/8+2/4) or a composite beat (3+2/8) is one
+    // the score cannot hold; its text names it in the message.
+    BcString label;
+    int pairs = 0;
+    bool plain = true;
+    int beats = 0;
+    int beatType = 0;
+    const TiXmlElement* time = filer.current;
+    for (const TiXmlElement* b = time->FirstChildElement("beats"); b; b = b->NextSiblingElement("beats")) {
+        const TiXmlElement* t = b->NextSiblingElement("beat-type");
+        BcString beatsText;
+        BcString typeText;
+        if (!t || !ieFirstText(b, beatsText) || !ieFirstText(t, typeText))
+            break;
+        const std::string beatsDigits = trimmed(beatsText);
+        plain = plain && !beatsDigits.empty() && beatsDigits.find_first_not_of("0123456789") == std::string::npos;
+        if (pairs++ == 0) {
+            beats = leadingInteger(beatsText);
+            beatType = leadingInteger(typeText);
+        } else {
+            label.append(BcString("+"));
+        }
+        label.append(BcString((beatsDigits + "/" + trimmed(typeText)).c_str()));
+    }
+    if (pairs == 0)
         return;
-    const int code = timeCode(leadingInteger(beats), leadingInteger(beatType));
+    int code = pairs == 1 && plain ? timeCode(beats, beatType) : MnTimeCommon;
+    if (code != MnTimeCommon) {
+        // The signs are the symbol of the meter they stand for.
+        if (code == MnTime4_4 && ieAttributeIs(filer, "symbol", "common"))
+            code = MnTimeCommon;
+        else if (code == MnTime2_2 && ieAttributeIs(filer, "symbol", "cut"))
+            code = MnTimeCut;
+        label = BcString();
+    }
+    if (static_cast<int>(foreignTimes.size()) <= partIndex)
+        foreignTimes.resize(static_cast<size_t>(scoreParts.count()));
+    foreignTimes[static_cast<size_t>(partIndex)] = label;
+
     MnStaff* staff = sheet->score()->staff(scoreParts[partIndex]->firstStaff);
     // Either way the time signature goes to every staff of the score.
     if (measureIndex == 0) {
@@ -241,11 +289,20 @@ void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int par
     if (!mnIsKeySignature(fifths))
         return;
     const IeScorePart* part = scoreParts[partIndex];
+    // A key belongs to its own part: a transposing instrument's key must not
+    // re-pitch the parts around it. A number names one staff of the part.
+    int firstStaff = part->firstStaff;
+    int endStaff = part->firstStaff + part->staffCount;
+    if (filer.getAttribute(BcString("number"), text)) {
+        const int number = leadingInteger(text);
+        if (number < 1 || number > part->staffCount)
+            return;
+        firstStaff = part->firstStaff + number - 1;
+        endStaff = firstStaff + 1;
+    }
     auto getKey = [](MnStaffDefinition* d) { return d->key(); };
     auto setKey = [](MnStaffDefinition* d, int value) { d->setKey(value); };
-    // A key belongs to its own part: a transposing instrument's key must not
-    // re-pitch the parts around it.
-    for (int s = part->firstStaff; s < part->firstStaff + part->staffCount; ++s) {
+    for (int s = firstStaff; s < endStaff; ++s) {
         MnStaff* staff = sheet->score()->staff(s);
         if (measureIndex >= staff->measureCount())
             continue;
@@ -253,10 +310,25 @@ void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int par
         const int old = staff->definitionAt(start, false)->key();
         if (old == fifths)
             continue;
+        // The key takes effect at the measure's start, but a key read after
+        // a backup must not change the pitch of notes already read.
+        MnMeasure* measure = staff->measure(measureIndex);
+        std::vector<std::pair<MnNote*, int>> readNotes;
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    readNotes.emplace_back(chords[c]->note(n), chords[c]->note(n)->effectiveAccidental());
+            }
+        }
         MnStaffDefinition* there = measureIndex == 0 ? staff : definitionMadeAt(staff, start);
         if (!there)
             continue;
         there->setKey(fifths);
         carryForward(staff, start, old, fifths, getKey, setKey);
+        for (const auto& [note, alteration] : readNotes) {
+            if (note->effectiveAccidental() != alteration)
+                note->setAlteration(alteration);
+        }
     }
 }

@@ -213,18 +213,27 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
             if (MnOctave* line = staff->addLine<MnOctave>(time)) {
                 line->setKind(kind);
                 openLines.add(line);
-                octaveSpans.push_back({static_cast<int>(staffIndex), time, LLONG_MAX, kind});
+                octaveSpans.push_back({static_cast<int>(staffIndex), time, LLONG_MAX, kind, false});
             }
         } else if (ieAttributeIs(filer, "type", "stop")) {
-            if (MnLine* line = firstOpenLine(openLines, MnOctave::staticClass(), staff)) {
+            MnLine* line = firstOpenLine(openLines, MnOctave::staticClass(), staff);
+            OctaveSpan* open = nullptr;
+            for (OctaveSpan& span : octaveSpans) {
+                if (line && span.staff == staffIndex && span.start == line->start() && span.end == LLONG_MAX &&
+                    !span.untilNextNote) {
+                    open = &span;
+                    break;
+                }
+            }
+            if (line && open && time <= line->start()) {
+                // A stop written before the one note the line covers: the
+                // line ends with that note.
+                open->untilNextNote = true;
+            } else if (line) {
                 line->setLength(time - line->start());
                 openLines.remove(line);
-                for (OctaveSpan& span : octaveSpans) {
-                    if (span.staff == staffIndex && span.start == line->start() && span.end == LLONG_MAX) {
-                        span.end = time;
-                        break;
-                    }
-                }
+                if (open)
+                    open->end = time;
             }
         }
         filer.current = const_cast<TiXmlElement*>(type);
@@ -272,5 +281,26 @@ void IeMusicXmlImporter::applyPartGroups(MnSheetMusic* sheet)
         bracket->setName(group->name);
         bracket->relayout();
         bracket->setAbbreviation(group->abbreviation);
+    }
+}
+
+void IeMusicXmlImporter::endOctaveLinesAt(MnStaff* staff, int staffIndex, long long time, int ticks)
+{
+    for (OctaveSpan& span : octaveSpans) {
+        if (!span.untilNextNote || span.staff != staffIndex || span.start > time)
+            continue;
+        span.untilNextNote = false;
+        span.end = time + ticks;
+        for (int i = 0; i < openLines.count(); ++i) {
+            MnElement* element = openLines.element(i);
+            if (!element->isKindOf(MnOctave::staticClass()))
+                continue;
+            auto* line = static_cast<MnLine*>(element);
+            if (line->staff() != staff || line->start() != span.start)
+                continue;
+            line->setLength(static_cast<int>(span.end - line->start()));
+            openLines.remove(line);
+            break;
+        }
     }
 }

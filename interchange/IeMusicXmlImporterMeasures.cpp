@@ -1,4 +1,4 @@
-// Parts and measures: measure numbers to measure indices, the time within a
+// Parts and measures: measures in document order, the time within a
 // measure, print, barlines, repeats and endings, and the measures' lengths
 // once every part is read.
 
@@ -61,7 +61,7 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
     BcString id;
     if (!filer.getAttribute(BcString("id"), id)) {
-        refuse(BcString("part without id"));
+        leaveOutPart(BcString("A part without an id"), filer.current);
         return;
     }
     int partIndex = -1;
@@ -70,55 +70,41 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
             partIndex = i;
     }
     if (partIndex < 0) {
-        BcString detail("part ");
-        detail.append(id);
-        detail.append(BcString(" missing from the part list"));
-        refuse(detail);
+        BcString why("Part ");
+        why.append(id);
+        why.append(BcString(", not named in the part list"));
+        leaveOutPart(why, filer.current);
         return;
     }
-    zeroBasedNumbers = false;
+    nextMeasureIndex = 0;
     ieForEachChild(filer, [&](TiXmlElement* child) {
         if (ieIsNamed(child, "measure"))
             readMeasure(filer, sheet, partIndex);
         return errorText.isEmpty();
     });
+    leaveOutPendingGraces(partIndex);
 }
 
 void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex)
 {
     MnScore* score = sheet->score();
+    // The number is a label ("0" for a pickup, "X1", a repeated number, an
+    // excerpt's 84): the measure's place is its place in the part.
+    const int index = nextMeasureIndex++;
     BcString numberText;
-    if (!filer.getAttribute(BcString("number"), numberText)) {
-        BcString detail("measure without number");
-        detail.append(inPart(partIndex));
-        refuse(detail);
-        return;
-    }
-    const long long number = leadingInteger(numberText);
-    if (number == 0)
-        zeroBasedNumbers = true;
-    const long long index = zeroBasedNumbers ? number : number - 1;
-    auto refuseMeasure = [&](const char* why) {
-        BcString detail("measure ");
-        detail.append(numberText);
-        detail.append(inPart(partIndex));
-        detail.append(BcString(why));
-        refuse(detail);
-    };
-    if (index < 0) {
-        refuseMeasure("");
-        return;
-    }
-    // A number that skips ahead gets every measure up to it, as far as the
-    // staves can hold them.
+    filer.getAttribute(BcString("number"), numberText);
     while (score->staff(0)->measureCount() <= index) {
         const long long cells = (long long)(score->staff(0)->measureCount() + 1) * score->staffCount();
         if (index >= MnMaxRecordCount || cells > maxMeasureCells || !score->insertMeasure(-1)) {
-            refuseMeasure(", more measures than the score can hold");
+            BcString detail("measure ");
+            detail.append(numberText);
+            detail.append(inPart(partIndex));
+            detail.append(BcString(", more measures than the score can hold"));
+            refuse(detail);
             return;
         }
     }
-    const int measureIndex = static_cast<int>(index);
+    const int measureIndex = index;
     highestMeasure = std::max(highestMeasure, measureIndex);
     while (reachedTimes.count() <= measureIndex)
         reachedTimes.add(-1);

@@ -18,12 +18,16 @@
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 
 namespace
 {
 constexpr unsigned unsupportedTuplet = 10065; // "Unsupported %d:%d tuplet found"
 constexpr int slurBit = MnArticulationSlur;
+// The alteration of a note whose pitch the file does not give.
+constexpr int noAlter = 99;
 
 bool isStandardValue(long long ticks)
 {
@@ -60,6 +64,26 @@ int accidentalOf(const BcString& text)
     if (text == u"sharp-sharp" || text == u"double-sharp")
         return MnAccidentalDoubleSharp;
     return MnAccidentalNone;
+}
+
+// The text without blanks at its ends, those within it no-break spaces.
+BcString joinedWords(const BcString& text)
+{
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    int first = 0;
+    int last = text.length() - 1;
+    while (first <= last && isBlank(text[first]))
+        ++first;
+    while (last >= first && isBlank(text[last]))
+        --last;
+    if (first > last)
+        return BcString();
+    BcString words = text.midRange(first, last);
+    for (char16_t blank : {u' ', u'\t', u'\n', u'\r'}) {
+        const char16_t find[] = {blank, 0};
+        words.replaceAll(BcString(find), BcString(u"\u00A0"));
+    }
+    return words;
 }
 
 int graceTicksOf(const BcString& type)
@@ -121,12 +145,19 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     }
     const bool chordMember = note->FirstChildElement("chord") != nullptr;
     const bool hidden = ieAttributeIs(filer, "print-object", "no");
+    const TiXmlElement* pitch = note->FirstChildElement("pitch");
+    // Percussion notes stand at their display position.
+    const TiXmlElement* unpitched = pitch ? nullptr : note->FirstChildElement("unpitched");
+    const bool sounding = pitch || unpitched;
     int staffNumber = 1;
     elementInt(filer, "staff", staffNumber);
     BcString durationText;
     const bool hasDuration = filer.getElementText(BcString("duration"), durationText);
-    if (!hasDuration && !grace)
+    if (!hasDuration && !grace) {
+        if (sounding)
+            leaveOut(BcString("Notes without a duration"), partIndex, measureIndex);
         return;
+    }
     bool overflowed = false;
     const long long duration = hasDuration ? leadingInteger(durationText, &overflowed) : 0;
     if (overflowed || duration < 0) {
@@ -138,8 +169,11 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     }
     const int newChordStart = chordMember ? *chordStart : *position;
     const long long staffIndex = static_cast<long long>(staffNumber) + part->firstStaff;
-    if (staffIndex < 1 || staffIndex > score->staffCount())
+    if (staffNumber < 1 || staffNumber > part->staffCount || staffIndex > score->staffCount()) {
+        if (sounding)
+            leaveOut(BcString("Notes on a staff the part does not have"), partIndex, measureIndex);
         return;
+    }
     MnStaff* staff = score->staff(static_cast<int>(staffIndex) - 1);
     if (measureIndex < 0 || measureIndex >= staff->measureCount())
         return;
@@ -175,13 +209,26 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         secondVoices[slot] = xmlVoice;
         voice = 1;
     } else {
+        if (sounding)
+            leaveOut(BcString("A third voice on a staff"), partIndex, measureIndex);
+        return;
+    }
+    // A note that would run past the bar line is not split into the next
+    // measure's time: there it would land on that measure's own notes.
+    if (!grace && end > measure->length()) {
+        if (sounding) {
+            const size_t slotOfPart = static_cast<size_t>(partIndex);
+            const bool foreign = slotOfPart < foreignTimes.size() && !foreignTimes[slotOfPart].isEmpty();
+            leaveOut(foreign ? foreignTimes[slotOfPart] : BcString("Notes past the end of their measure"), partIndex,
+                     measureIndex);
+        }
         return;
     }
 
     const int start = *chordStart;
     int noteTicks = static_cast<int>(ticks);
     if (filer.findElement(BcString("time-modification"), 0)) {
-        const bool supported = readTimeModification(filer, measure, voice, start, noteTicks);
+        const bool supported = readTimeModification(filer, measure, voice, start, noteTicks, partIndex, measureIndex);
         filer.current = const_cast<TiXmlElement*>(note);
         if (!supported)
             return;
@@ -218,40 +265,61 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     const int accidental =
         filer.getElementText(BcString("accidental"), accidentalText) ? accidentalOf(accidentalText) : MnAccidentalNone;
 
-    if (const TiXmlElement* pitch = note->FirstChildElement("pitch")) {
-        filer.current = const_cast<TiXmlElement*>(pitch);
+    if (sounding) {
+        filer.current = const_cast<TiXmlElement*>(pitch ? pitch : unpitched);
         BcString stepText;
         int octave = 0;
-        const bool complete = filer.getElementText(BcString("step"), stepText) && elementInt(filer, "octave", octave);
+        const bool complete = filer.getElementText(BcString(pitch ? "step" : "display-step"), stepText) &&
+                              elementInt(filer, pitch ? "octave" : "display-octave", octave);
         int alter = 0;
-        elementInt(filer, "alter", alter);
+        if (pitch)
+            elementInt(filer, "alter", alter);
         filer.current = const_cast<TiXmlElement*>(note);
         MnNote* added = nullptr;
-        if (complete && isStandardValue(noteTicks)) {
-            const long long written =
-                octave - static_cast<long long>(octaveShiftAt(static_cast<int>(staffIndex),
-                                                              static_cast<long long>(measure->startTime()) + start));
+        bool waiting = false;
+        if (!complete) {
+            leaveOut(BcString("Notes without a step or octave"), partIndex, measureIndex);
+        } else if (!isStandardValue(noteTicks)) {
+            leaveOut(BcString("Note values the score cannot hold"), partIndex, measureIndex);
+        } else {
+            // A display position is where the note is written already.
+            const long long noteTime = static_cast<long long>(measure->startTime()) + start;
+            const long long shift = pitch ? octaveShiftAt(static_cast<int>(staffIndex), noteTime) : 0;
+            const long long written = octave - shift;
             const int step = std::max(0, stepOf(stepText));
             if (written >= INT_MIN && written <= INT_MAX) {
+                const int writtenOctave = static_cast<int>(written);
+                const bool pendingChord = chordMember && !pendingGraces.empty() &&
+                                          pendingGraces.back().staffIndex == static_cast<int>(staffIndex);
                 if (!grace) {
-                    added = measure->addNote(voice, start, step, static_cast<int>(written), accidental, noteTicks,
-                                             marks.tied);
+                    added = measure->addNote(voice, start, step, writtenOctave, accidental, noteTicks, marks.tied);
+                } else if (pendingChord) {
+                    waiting = true;
                 } else if (MnChord* main = measure->mainChordAt(voice, start)) {
                     if (!chordMember) {
-                        added = measure->addGraceNote(main, step, static_cast<int>(written), accidental, noteTicks);
+                        added = measure->addGraceNote(main, step, writtenOctave, accidental, noteTicks);
                     } else {
                         MnChord* before = main->previousChord();
                         if (before && before->isGrace() && before->time() == start)
-                            added = measure->addNoteToGraceChord(before, step, static_cast<int>(written), accidental,
-                                                                 noteTicks);
+                            added = measure->addNoteToGraceChord(before, step, writtenOctave, accidental, noteTicks);
                     }
+                } else if (!chordMember) {
+                    waiting = true;
                 }
+                // Grace notes after the last note of the measure, or before a
+                // main note that is elsewhere, go before the staff's next chord.
+                if (waiting)
+                    pendingGraces.push_back({partIndex, static_cast<int>(staffIndex), measureIndex, step, writtenOctave,
+                                             accidental, pitch ? alter : noAlter, noteTicks, chordMember, graceSlash});
             }
+            if (!added && !waiting)
+                leaveOut(BcString(grace ? "Grace notes the score cannot place" : "Notes the score cannot place"),
+                         partIndex, measureIndex);
         }
         if (added) {
             // The written accidental may be missing where the pitch still
             // carries one (always so on a note tied over the bar line).
-            if (alter >= -2 && alter <= 2 && alter != added->effectiveAccidental())
+            if (pitch && alter >= -2 && alter <= 2 && alter != added->effectiveAccidental())
                 added->setAlteration(alter);
             MnChord* chord = added->chord();
             if (!chord->isGrace()) {
@@ -266,6 +334,11 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             if (!chordMember)
                 chord->setBeamMode(beamMode);
             addArticulations(chord, marks.articulations);
+            if (!chord->isGrace()) {
+                attachPendingGraces(static_cast<int>(staffIndex), measure, chord);
+                endOctaveLinesAt(staff, static_cast<int>(staffIndex),
+                                 static_cast<long long>(measure->startTime()) + start, static_cast<int>(ticks));
+            }
         }
     } else if (const TiXmlElement* rest = note->FirstChildElement("rest")) {
         MnChord* chord = nullptr;
@@ -308,7 +381,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
 }
 
 bool IeMusicXmlImporter::readTimeModification(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart,
-                                              int& ticks)
+                                              int& ticks, int partIndex, int measureIndex)
 {
     int actual = 0;
     int normal = 0;
@@ -317,6 +390,10 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlFiler& filer, MnMeasure* meas
     if (actual != 3 || normal != 2) {
         BcString text = BcStringResources::current().loadString(unsupportedTuplet);
         text.replaceAll(BcString("%d:%d"), BcString(actual) + BcString(":") + BcString(normal));
+        text.append(BcString(" in measure "));
+        text.append(BcString(measureIndex + 1));
+        text.append(BcString(" of "));
+        text.append(partLabel(partIndex));
         errorText = text;
         return false;
     }
@@ -420,11 +497,33 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         BcString syllable;
         if (!filer.getElementText(BcString("text"), syllable))
             return true;
+        // An elision joins the texts around it into the one syllable, with
+        // its own sign or a blank.
+        bool firstText = true;
+        BcString join;
+        for (const TiXmlElement* part = child->FirstChildElement(); part; part = part->NextSiblingElement()) {
+            if (ieIsNamed(part, "elision")) {
+                if (!ieFirstText(part, join) || join.isEmpty())
+                    join = BcString(u" ");
+            } else if (ieIsNamed(part, "text")) {
+                BcString more;
+                if (!firstText && !join.isEmpty() && ieFirstText(part, more)) {
+                    syllable.append(join);
+                    syllable.append(more);
+                }
+                firstText = false;
+                join = BcString();
+            }
+        }
+        // A blank within a syllable must not part it from itself: the line
+        // would hand its words to the following notes.
+        syllable = joinedWords(syllable);
         int number = 1;
         attributeInt(filer, "number", number);
         BcString syllabic;
         filer.getElementText(BcString("syllabic"), syllabic);
         const bool continuesWord = syllabic == u"middle" || syllabic == u"end";
+        const bool leavesWordOpen = syllabic == u"begin" || syllabic == u"middle";
 
         // Lines end at every rest, so a song has many; only the line the
         // voice and number sang last can end at this note.
@@ -437,12 +536,25 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
                 static_cast<long long>(candidate->start()) + candidate->duration() == time)
                 line = candidate;
         }
+        const bool wordWasOpen = openWords.count(key) > 0 && openWords[key];
+        openWords[key] = leavesWordOpen;
         if (line) {
             BcString text = line->text();
             text.append(BcString(continuesWord ? "-" : " "));
             text.append(syllable);
             line->setText(text);
             return true;
+        }
+        // A word sung on either side of an unsung note or a rest keeps the
+        // hyphen after its syllable there.
+        if (continuesWord || wordWasOpen) {
+            if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
+                BcString text = last->second->text();
+                if (!text.isEmpty() && !text.endsWith(BcString("-"))) {
+                    text.append(BcString("-"));
+                    last->second->setText(text);
+                }
+            }
         }
         line = staff->addLyric(static_cast<int>(time), voice);
         if (!line)
@@ -463,4 +575,42 @@ int IeMusicXmlImporter::octaveShiftAt(int staffIndex, long long time) const
             shift += span.kind;
     }
     return shift;
+}
+
+void IeMusicXmlImporter::attachPendingGraces(int staffIndex, MnMeasure* measure, MnChord* mainChord)
+{
+    MnChord* graceChord = nullptr;
+    for (size_t i = 0; i < pendingGraces.size();) {
+        const PendingGrace& grace = pendingGraces[i];
+        if (grace.staffIndex != staffIndex) {
+            ++i;
+            continue;
+        }
+        MnNote* added = nullptr;
+        if (!grace.chordMember)
+            added = measure->addGraceNote(mainChord, grace.step, grace.octave, grace.accidental, grace.ticks);
+        else if (graceChord)
+            added = measure->addNoteToGraceChord(graceChord, grace.step, grace.octave, grace.accidental, grace.ticks);
+        if (added) {
+            graceChord = added->chord();
+            graceChord->setGraceSlash(grace.slash);
+            if (grace.alter >= -2 && grace.alter <= 2 && grace.alter != added->effectiveAccidental())
+                added->setAlteration(grace.alter);
+        } else {
+            leaveOut(BcString("Grace notes the score cannot place"), grace.partIndex, grace.measureIndex);
+        }
+        pendingGraces.erase(pendingGraces.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void IeMusicXmlImporter::leaveOutPendingGraces(int partIndex)
+{
+    for (size_t i = 0; i < pendingGraces.size();) {
+        if (pendingGraces[i].partIndex != partIndex) {
+            ++i;
+            continue;
+        }
+        leaveOut(BcString("Grace notes after the last note"), partIndex, pendingGraces[i].measureIndex);
+        pendingGraces.erase(pendingGraces.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }

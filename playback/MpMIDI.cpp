@@ -241,12 +241,44 @@ void MpMIDI::writeTrackStart(const MnScore* score)
 // Key changes go before the first note event at their time, at most once per
 // channel; a staff sharing another instrument's channel writes none. Times
 // are those of the walked staff, so a change is found again after a repeat.
+int MpMIDI::keyInForce(int staffIndex, int staffTime) const
+{
+    int key = exportedScore->staff(staffIndex)->key();
+    const BcArray<KeyChange>& changes = keyChanges[staffIndex];
+    for (int c = 0; c < changes.count() && changes[c].time <= staffTime; ++c)
+        key = changes[c].key;
+    return key;
+}
+
 void MpMIDI::writeKeySignatureChanges()
 {
     if (currentTime == lastEventTime || !exportedScore || !cursor())
         return;
     const int staffTime = cursor()->time();
+    // Staff time runs with performance time unless a jump or repeat moved
+    // the cursor: then each channel takes the key in force where it landed.
+    const bool jumped = (long long)staffTime - lastStaffTime != currentTime - lastInstant;
+    lastStaffTime = staffTime;
+    lastInstant = currentTime;
     int writtenChannels = 0;
+    if (jumped) {
+        for (int s = 0; s < keyChanges.count(); ++s) {
+            const int slot = staffSlots[s];
+            if (slot >= ownedChannels)
+                continue;
+            const int channel = channelOfSlot(slot);
+            // The channel's key is that of its first staff.
+            if ((writtenChannels & (1 << channel)) != 0 || staffSlots.indexOf(slot) != s)
+                continue;
+            writtenChannels |= 1 << channel;
+            const int key = keyInForce(s, staffTime);
+            if (key != writtenKeys[channel]) {
+                writtenKeys[channel] = key;
+                writeKeySignatureEvent(*trackBuffer, takeDelta(), channel, key);
+            }
+        }
+        writtenChannels = 0;
+    }
     for (int s = 0; s < keyChanges.count(); ++s) {
         const int slot = staffSlots[s];
         if (slot >= ownedChannels)
@@ -267,6 +299,9 @@ void MpMIDI::writeKeySignatureChanges()
         if ((writtenChannels & (1 << channel)) != 0)
             continue;
         writtenChannels |= 1 << channel;
+        if (jumped && writtenKeys[channel] == changes[low].key)
+            continue;
+        writtenKeys[channel] = changes[low].key;
         writeKeySignatureEvent(*trackBuffer, takeDelta(), channel, changes[low].key);
     }
 }
@@ -278,7 +313,20 @@ void MpMIDI::noteOn(int instrumentType, int key, double velocity)
     writeKeySignatureChanges();
     int data = int(velocity * 127.0);
     data = data < 0 ? 0 : (data > 127 ? 127 : data);
-    writeChannelEvent(*trackBuffer, takeDelta(), noteOnKind, channelOfSlot(slotOf(instrumentType)), key + 21, data);
+    const int channel = channelOfSlot(slotOf(instrumentType));
+    const int midiKey = (key + 21) & 0x7F;
+    int& sounding = soundingCounts[channel & 0x0F][midiKey];
+    long long& struck = struckAt[channel & 0x0F][midiKey];
+    if (sounding > 0 && struck == currentTime) {
+        // Struck already at this instant by another staff: one note.
+        ++sounding;
+        return;
+    }
+    if (sounding > 0)
+        writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channel, midiKey, releaseVelocity);
+    ++sounding;
+    struck = currentTime;
+    writeChannelEvent(*trackBuffer, takeDelta(), noteOnKind, channel, midiKey, data);
 }
 
 void MpMIDI::noteOff(int instrumentType, int key)
@@ -286,8 +334,16 @@ void MpMIDI::noteOff(int instrumentType, int key)
     if (!trackBuffer)
         return;
     writeKeySignatureChanges();
-    writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channelOfSlot(slotOf(instrumentType)), key + 21,
-                      releaseVelocity);
+    const int channel = channelOfSlot(slotOf(instrumentType));
+    const int midiKey = (key + 21) & 0x7F;
+    int& sounding = soundingCounts[channel & 0x0F][midiKey];
+    // Another note of the key still sounds: the key stays down for it.
+    if (sounding > 1) {
+        --sounding;
+        return;
+    }
+    sounding = 0;
+    writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channel, midiKey, releaseVelocity);
 }
 
 bool MpMIDI::buildFile(MnScore* score, BcArray<unsigned char>& out)
@@ -297,6 +353,16 @@ bool MpMIDI::buildFile(MnScore* score, BcArray<unsigned char>& out)
     failed = false;
     collectChannels(score);
     collectKeyChanges(score);
+    for (int c = 0; c < channelCount; ++c) {
+        writtenKeys[c] = 0;
+        for (int k = 0; k < midiKeys; ++k) {
+            soundingCounts[c][k] = 0;
+            struckAt[c][k] = 0;
+        }
+    }
+    const int owned = instruments.count() < ownedChannels ? instruments.count() : ownedChannels;
+    for (int slot = 0; slot < owned; ++slot)
+        writtenKeys[channelOfSlot(slot)] = channelKeys[slot];
 
     BcMemoryFiler track;
     track.bytes().setGrowBy(1 << 16);
@@ -311,6 +377,8 @@ bool MpMIDI::buildFile(MnScore* score, BcArray<unsigned char>& out)
     performanceCursor.setPosition(firstGridTime(score), 0, false);
     currentTime = 0;
     lastEventTime = 0;
+    lastStaffTime = performanceCursor.time();
+    lastInstant = 0;
     start(this, &performanceCursor, true);
     while (!isFinished() && !failed) {
         const int step = perform();

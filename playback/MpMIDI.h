@@ -98,4 +98,23 @@ private:
     BcArray<BcArray<KeyChange>> keyChanges;
     // A write failed or a delta did not fit; the image is not used.
     bool failed = false;
+
+    // Staves of one instrument share a channel, where a key sounds once:
+    // per channel and key, the notes of the score sounding it and the
+    // performance time its note on was written at. A unison's shorter note
+    // does not end the longer, and a key struck again while it sounds is
+    // released first, so that every note on starts a note of its own.
+    static constexpr int channelCount = 16;
+    static constexpr int midiKeys = 128;
+    int soundingCounts[channelCount][midiKeys] = {};
+    long long struckAt[channelCount][midiKeys] = {};
+    // The key last written per channel, and the staff time and performance
+    // time of the last event instant: a staff time that does not follow on
+    // is a jump or repeat, after which the key in force there is written
+    // again where it differs.
+    int writtenKeys[channelCount] = {};
+    int lastStaffTime = 0;
+    long long lastInstant = 0;
+    // The key in force in the staff at the time.
+    int keyInForce(int staffIndex, int staffTime) const;
 };

@@ -116,7 +116,7 @@ protected:
 TEST_F(EdFileCommandsTest, filtersNamesAndExtensions)
 {
     EXPECT_EQ(narrow(EdFileCommands::importFilter()),
-              "MusicXML Files (*.musicxml)|*.musicxml|MIDI Files (*.mid)|*.mid||");
+              "MusicXML Files (*.musicxml;*.xml;*.mxl)|*.musicxml;*.xml;*.mxl|MIDI Files (*.mid)|*.mid||");
     EXPECT_EQ(narrow(EdFileCommands::exportFilter()),
               "PDF Files (*.pdf)|*.pdf|PNG Files (*.png)|*.png|MIDI Files (*.mid)|*.mid|"
               "MusicXML Files (*.musicxml)|*.musicxml||");
@@ -144,6 +144,9 @@ TEST_F(EdFileCommandsTest, filtersNamesAndExtensions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(narrow(EdFileCommands::withFilterExtension(BcString(c.path), filter, c.filter)), c.expected);
+    // Of an entry with several patterns, the first.
+    EXPECT_EQ(narrow(EdFileCommands::withFilterExtension(BcString(u"/tmp/Score"), EdFileCommands::importFilter(), 0)),
+              "/tmp/Score.musicxml");
     EXPECT_EQ(narrow(EdFileCommands::extensionOf(BcString(u"/a.b/X.MusicXML"))), "MusicXML");
     EXPECT_EQ(narrow(EdFileCommands::extensionOf(BcString(u"/a.b/X"))), "");
 }
@@ -160,7 +163,10 @@ TEST_F(EdFileCommandsTest, importDispatchesOnTheExtensionAsOneStep)
         {u"/tmp/X.mid", 0, "mid"},
         {u"/tmp/X", 1, "mid"},
         {u"/tmp/X.midi", 1, nullptr},
-        {u"/tmp/X.xml", 0, nullptr},
+        {u"/tmp/X.xml", 0, "musicxml"},
+        {u"/tmp/X.Mxl", 0, "musicxml"},
+        {u"/tmp/X", 0, "musicxml"},
+        {u"/tmp/X.txt", 0, nullptr},
     };
     int expectedSteps = 0;
     for (const Case& c : cases) {
@@ -207,6 +213,31 @@ TEST_F(EdFileCommandsTest, failedImportsLeaveTheDocumentAndSayWhy)
     choose(u"/tmp/X.mid", 1);
     EdFileCommands::cmdImport();
     EXPECT_TRUE(calls.calls.empty());
+    EXPECT_TRUE(context.messageTexts.empty());
+}
+
+// An import that succeeds but left music out says what, once it is done,
+// and stays one undoable step; a dropped file is imported the same way.
+TEST_F(EdFileCommandsTest, whatAnImportLeftOutIsSaidAfterIt)
+{
+    calls.error = BcString(u"5/4 in measures 1-2 of Flute: 2 notes left out");
+    choose(u"/tmp/X.xml", 0);
+    EdFileCommands::cmdImport();
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(document.works().count(), 4);
+    ASSERT_EQ(context.messageTexts.size(), 1u);
+    EXPECT_EQ(narrow(context.messageTexts[0]),
+              "The MusicXML file was imported, but the score cannot hold all of it:\n\n"
+              "5/4 in measures 1-2 of Flute: 2 notes left out");
+
+    calls.calls.clear();
+    context.messageTexts.clear();
+    calls.error = BcString();
+    EXPECT_TRUE(EdFileCommands::isImportName(BcString(u"/tmp/Dropped.musicxml")));
+    EXPECT_FALSE(EdFileCommands::isImportName(BcString(u"/tmp/Dropped.qrv")));
+    EdFileCommands::importPath(BcString(u"/tmp/Dropped.musicxml"));
+    EXPECT_EQ(calls.calls, std::vector<std::string>{"musicxml"});
+    EXPECT_EQ(steps(), 2);
     EXPECT_TRUE(context.messageTexts.empty());
 }
 

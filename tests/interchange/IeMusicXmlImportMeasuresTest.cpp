@@ -66,7 +66,11 @@ TEST_F(MusicXmlImport, MeasureNumbersAndTrimming)
                                                                forward(3)) +
                                                measure("1")),
          {2, 4}},
-        {"a number that skips ahead", onePart(measure("1") + measure("7")), {4, 4, 4, 4, 4, 4, 4}},
+        {"a number that skips ahead is a label", onePart(measure("84") + measure("90")), {4, 4}},
+        {"repeated, missing and negative numbers",
+         onePart(measure("1") + measure("1") + "<measure><forward><duration>4</duration></forward></measure>" +
+                 measure("-2")),
+         {4, 4, 4, 4}},
         {"a short second voice keeps the beats of the first",
          onePart(measure("0", quarters + forward(4) + backup(4) + forward(1)) + measure("1")), {4, 4}},
         {"a last part of two staves trims too",
@@ -89,8 +93,8 @@ TEST_F(MusicXmlImport, MeasureNumbersAndTrimming)
     }
 }
 
-// A number that does not start with a digit reads as 0: it fills the first
-// measure again and the part counts from 0 from then on.
+// A number that does not start with a digit is a label like any other: the
+// measure takes its place in the part.
 TEST_F(MusicXmlImport, NumberStartingWithALetter)
 {
     const std::string doubleBar = "<barline><bar-style>light-light</bar-style></barline>";
@@ -99,7 +103,7 @@ TEST_F(MusicXmlImport, NumberStartingWithALetter)
     ASSERT_NE(sheet, nullptr);
     const MnStaff* staff = sheet->score()->staff(0);
     ASSERT_EQ(staff->measureCount(), 4);
-    const int barlines[] = {MnBarlineDouble, MnBarlineSingle, MnBarlineSingle, MnBarlineDouble};
+    const int barlines[] = {MnBarlineSingle, MnBarlineSingle, MnBarlineDouble, MnBarlineDouble};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(staff->measure(i)->barline(), barlines[i]) << i;
 }
@@ -250,18 +254,29 @@ TEST_F(MusicXmlImport, TimeSignatures)
     {
         const char* time;
         int code;
+        const char* symbol = "";
     };
     const int defaultCode = MnSheetMusic().score()->staff(0)->time();
     const Row rows[] = {
         {"<beats>4</beats><beat-type>4</beat-type>", MnTime4_4},
+        {"<beats>2</beats><beat-type>2</beat-type>", MnTime2_2},
         {"<beats>5</beats><beat-type>4</beat-type>", MnTimeCommon},
+        // A composite beat and a time of two pairs are held as common time,
+        // not as their first numbers.
+        {"<beats>3+2</beats><beat-type>8</beat-type>", MnTimeCommon},
+        {"<beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type>", MnTimeCommon},
         {"<beats>3</beats><beat-type>4</beat-type>", MnTime3_4},
         {"<beats>12</beats><beat-type>8</beat-type>", MnTime12_8},
         {"<beats>3</beats>", defaultCode},
+        // The signs, only for the meters they stand for.
+        {"<beats>4</beats><beat-type>4</beat-type>", MnTimeCommon, " symbol=\"common\""},
+        {"<beats>2</beats><beat-type>2</beat-type>", MnTimeCut, " symbol=\"cut\""},
+        {"<beats>3</beats><beat-type>4</beat-type>", MnTime3_4, " symbol=\"common\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.time);
-        const std::string time = std::string("<attributes><time>") + row.time + "</time></attributes>";
+        const std::string time =
+            std::string("<attributes><time") + row.symbol + ">" + row.time + "</time></attributes>";
         MnSheetMusic* sheet = importText(onePart(measure("1", time) + measure("2") + measure("3", time)));
         ASSERT_NE(sheet, nullptr);
         const MnStaff* staff = sheet->score()->staff(0);
@@ -375,7 +390,9 @@ TEST_F(MusicXmlImport, SampleContents)
     // Time signatures.
     MnSheetMusic* sheet = importPath(sampleDir() + "/11a-TimeSignatures.xml");
     ASSERT_NE(sheet, nullptr);
-    const int times[] = {2, 1, 2, 0, 4, 5, 1, 0, 8, 6, 10};
+    // Measure 2 is 4/4 written as the common-time sign; 3/2 and 5/4 are
+    // held as common time.
+    const int times[] = {2, 0, 2, 0, 4, 5, 1, 0, 8, 6, 10};
     for (int m = 0; m < 11; ++m)
         EXPECT_EQ(definitionOfMeasure(sheet->score()->staff(0), m)->time(), times[m]) << "11a measure " << m + 1;
 

@@ -148,7 +148,7 @@ TEST_F(MusicXmlImport, RefusedNotes)
         {"5:4 tuplet",
          note("C", 4, 1, "<time-modification><actual-notes>5</actual-notes><normal-notes>4</normal-notes>"
                          "</time-modification>"),
-         "Unsupported 5:4 tuplet found"},
+         "Unsupported 5:4 tuplet found in measure 1 of Flute"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -477,12 +477,13 @@ TEST_F(MusicXmlImport, PartGroups)
     }
 }
 
-TEST_F(MusicXmlImport, UnsupportedTupletSampleAddsNothing)
+TEST_F(MusicXmlImport, UnsupportedTupletAddsNothing)
 {
     const int works = document.works().count();
     IeMusicXmlImporter importer;
-    EXPECT_FALSE(importer.importFile(BcString((sampleDir() + "/23a-Tuplets.xml").c_str())));
-    EXPECT_EQ(utf8(importer.errorText), "Unsupported 4:2 tuplet found");
+    const std::string path = std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults/tuplet-5-4.musicxml";
+    EXPECT_FALSE(importer.importFile(BcString(path.c_str())));
+    EXPECT_EQ(utf8(importer.errorText), "Unsupported 5:4 tuplet found in measure 1 of Voice");
     EXPECT_EQ(document.works().count(), works);
 }
 

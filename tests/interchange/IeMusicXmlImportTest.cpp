@@ -78,9 +78,15 @@ TEST_F(MusicXmlImport, RefusesDamagedFilesAndChangesNothing)
                          "<part id=\"P1\"><measure number=\"1\"><attributes>" + attributes + "</attributes>" + music +
                              "</measure></part>");
     };
+    // A staff of 4439 whole measures passes the time a staff may hold.
+    std::string tooManyMeasures = "<part id=\"P1\"><measure number=\"1\"/>";
+    for (int m = 2; m <= 4439; ++m)
+        tooManyMeasures += "<measure number=\"" + std::to_string(m) + "\"/>";
+    tooManyMeasures += "</part>";
     const std::vector<Refusal> rows = {
         {"not XML", "hello, world", text(10063)},
-        {"a zip", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + "<score-partwise/>", text(10063)},
+        {"a compressed file", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + "<score-partwise/>",
+         text(10125)},
         {"UTF-16 with its byte-order mark", utf16, text(10063)},
         {"300 nested elements", deep, text(10063)},
         {"empty", "", text(10063)},
@@ -105,27 +111,8 @@ TEST_F(MusicXmlImport, RefusesDamagedFilesAndChangesNothing)
          invalid("forward 20000 in part P1")},
         {"staves 0", damaged("<staves>0</staves>", ""), invalid("staves 0 in part P1")},
         {"staves 17", damaged("<staves>17</staves>", ""), invalid("staves 17 in part P1")},
-        {"part not in the list",
-         scoreText(damagedHeader, p1, "<part id=\"P9\"><measure number=\"1\"/></part>"),
-         invalid("part P9 missing from the part list")},
-        {"part before the list",
-         "<score-partwise><part id=\"P1\"><measure number=\"1\"/></part><part-list>" + p1 +
-             "</part-list></score-partwise>",
-         invalid("part P1 missing from the part list")},
-        {"score-part without id", scoreText(damagedHeader, "<score-part><part-name>A</part-name></score-part>", ""),
-         invalid("score-part without id")},
-        {"part without id", scoreText(damagedHeader, p1, "<part><measure number=\"1\"/></part>"),
-         invalid("part without id")},
-        {"measure without number", scoreText(damagedHeader, p1, "<part id=\"P1\"><measure/></part>"),
-         invalid("measure without number in part P1")},
-        {"negative measure", scoreText(damagedHeader, p1, "<part id=\"P1\"><measure number=\"-2\"/></part>"),
-         invalid("measure -2 in part P1")},
-        {"measure the staves cannot hold",
-         scoreText(damagedHeader, p1, "<part id=\"P1\"><measure number=\"5000\"/></part>"),
-         invalid("measure 5000 in part P1, more measures than the score can hold")},
-        {"measure past 32 bits",
-         scoreText(damagedHeader, p1, "<part id=\"P1\"><measure number=\"99999999999\"/></part>"),
-         invalid("measure 99999999999 in part P1, more measures than the score can hold")},
+        {"measures the staves cannot hold", scoreText(damagedHeader, p1, tooManyMeasures),
+         invalid("measure 4439 in part P1, more measures than the score can hold")},
     };
     for (const Refusal& row : rows) {
         SCOPED_TRACE(row.name);

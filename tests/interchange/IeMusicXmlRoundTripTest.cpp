@@ -372,3 +372,28 @@ TEST_F(MusicXmlRoundTrip, AnExportedScoreImportsBackTheSame)
     EXPECT_EQ(score->partGroup(0)->bracketType(), 1);
     EXPECT_EQ(utf8(score->partGroup(0)->name()), "Ensemble");
 }
+
+// The signs come back as the signs, the numbers as the numbers.
+TEST_F(MusicXmlRoundTrip, TimeSignsComeBackAsWritten)
+{
+    const int codes[] = {MnTimeCommon, MnTime4_4, MnTimeCut, MnTime2_2, MnTime3_4};
+    ExportTestSheet sheet(1, 5, MnTimeCommon);
+    MnStaff* staff = sheet.score->staff(0);
+    ASSERT_TRUE(staff->setTime(codes[0]));
+    for (int m = 1; m < 5; ++m) {
+        const int start = staff->measureStartTime(m);
+        ASSERT_TRUE(staff->insertStaffChange(start));
+        ASSERT_TRUE(staff->definitionAt(start, true)->setTime(codes[m]));
+    }
+    for (int m = 0; m < 5; ++m)
+        addNote(staff->measure(m), 0, 0, m, 4, MnTicksHalf);
+    ExportedMusicXml file(&sheet.sheet, nullptr, "time-signs");
+    ASSERT_TRUE(file.exported);
+    MnSheetMusic* imported = importPath(file.path);
+    ASSERT_NE(imported, nullptr);
+    const MnStaff* back = imported->score()->staff(0);
+    ASSERT_EQ(back->measureCount(), staff->measureCount());
+    EXPECT_EQ(describeStaff(back), describeStaff(staff));
+    for (int m = 0; m < 5; ++m)
+        EXPECT_EQ(back->definitionAt(back->measureStartTime(m), false)->time(), codes[m]) << "measure " << m + 1;
+}

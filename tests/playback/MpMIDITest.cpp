@@ -2,8 +2,12 @@
 
 #include "common/ReadOnlyFolder.h"
 #include "editing/EdScoreFile.h"
+#include "editing/QuorvaneDocument.h"
 #include "foundation/BcString.h"
+#include "interchange/IeMIDIImporter.h"
+#include "model/MnChord.h"
 #include "model/MnGeneralMidi.h"
+#include "model/MnNote.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTempo.h"
 #include "playback/MpMidiTrack.h"
@@ -283,7 +287,8 @@ TEST(MpMIDIPerformance, RepeatedSectionsSoundTwice)
 TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtItsTime)
 {
     // A change to D major where a note ends and one starts, one to B flat
-    // where nothing starts or ends, and the first again after a repeat.
+    // where nothing starts or ends, C major where the repeat goes back, and
+    // the first change again after it.
     std::unique_ptr<MnScore> score = restScore(3);
     MnStaff* staff = score->staff(0);
     MpVoiceWriter(staff->measure(0), 0).chord(whole, {keyC4});
@@ -315,7 +320,8 @@ TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtItsTime)
             EXPECT_LT(events[j].time, events[i].time);
     }
     const long long w = whole / MpMIDI::deltaQuantum;
-    EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{w, 2}, {4 * w, 2}}));
+    // The repeat goes back to C major, and the change comes again.
+    EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{w, 2}, {3 * w, 0}, {4 * w, 2}}));
 }
 
 TEST(MpMIDIPerformance, LeadingGraceNotesStrikeBeforeTheDownbeat)
@@ -422,4 +428,91 @@ TEST(MpMIDIRoundTrip, NotesTempoAndMeterOfAViolinPart)
         {keyD4, 4 * quarter, 3 * quarter},
     };
     EXPECT_EQ(notes, expected);
+}
+
+// Staves of one instrument share a channel, where a key sounds once: the
+// shorter note of a unison does not end the longer one, and every note is
+// read back by the MIDI import with its length.
+TEST(MpMIDIRoundTrip, UnisonOfTwoStavesOnOneChannel)
+{
+    std::unique_ptr<MnScore> score = restScore(2, 2);
+    MpVoiceWriter(score->staff(0)->measure(0), 0).chord(whole, {keyC4});
+    MpVoiceWriter shorter(score->staff(1)->measure(0), 0);
+    shorter.chord(quarter, {keyC4});
+    shorter.rest(3 * quarter);
+    MpVoiceWriter quarters(score->staff(0)->measure(1), 0);
+    for (int i = 0; i < 4; ++i)
+        quarters.chord(quarter, {keyE4});
+    MpVoiceWriter halves(score->staff(1)->measure(1), 0);
+    halves.chord(2 * quarter, {keyE4});
+    halves.chord(2 * quarter, {keyE4});
+
+    MpMIDI midi;
+    BcArray<unsigned char> bytes;
+    ASSERT_TRUE(midi.buildFile(score.get(), bytes));
+    // Every note on of a key finds the key up.
+    MpMidiFile file;
+    ASSERT_TRUE(readMidiFile(bytes, file)) << file.error;
+    std::set<int> down;
+    for (const MpMidiEvent& event : file.events) {
+        if (!event.isChannel() || (event.kind() != 0x8 && event.kind() != 0x9))
+            continue;
+        const bool on = event.kind() == 0x9 && event.bytes[2] > 0;
+        EXPECT_EQ(down.count(event.bytes[1]) == 0, on) << "key " << event.bytes[1] << " at " << event.time;
+        if (on)
+            down.insert(event.bytes[1]);
+        else
+            down.erase(event.bytes[1]);
+    }
+
+    QuorvaneDocument document;
+    ASSERT_TRUE(document.OnNewDocument());
+    IeMIDIImporter importer;
+    ASSERT_TRUE(importer.importBytes(bytes.data(), bytes.count(), document));
+    const BcArray<MnElement*>& works = document.works();
+    ASSERT_TRUE(works[works.count() - 1]->isKindOf(MnScore::staticClass()));
+    const MnScore* back = static_cast<const MnScore*>(works[works.count() - 1]);
+    // Key, onset and value of every note read back.
+    std::vector<std::tuple<int, int, int>> notes;
+    for (int s = 0; s < back->staffCount(); ++s) {
+        for (int m = 0; m < back->staff(s)->measureCount(); ++m) {
+            const MnMeasure* measure = back->staff(s)->measure(m);
+            const BcArray<MnChord*>& chords = measure->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c) {
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    notes.emplace_back(chords[c]->note(n)->keyNumber(), measure->startTime() + chords[c]->time(),
+                                       chords[c]->duration());
+            }
+        }
+    }
+    const std::vector<std::tuple<int, int, int>> expected = {
+        {keyC4, 0, whole},
+        {keyE4, whole, quarter},
+        {keyE4, whole + quarter, quarter},
+        {keyE4, whole + 2 * quarter, quarter},
+        {keyE4, whole + 3 * quarter, quarter},
+    };
+    EXPECT_EQ(notes, expected);
+}
+
+// After a jump the file's key is the one in force where the music goes on.
+TEST(MpMIDIPerformance, KeyInForceAtTheJumpTarget)
+{
+    // C major | D major from measure 2, D.C. al fine; fine at measure 1.
+    std::unique_ptr<MnScore> score = restScore(2);
+    MnStaff* staff = score->staff(0);
+    MpVoiceWriter(staff->measure(0), 0).chord(whole, {keyC4});
+    MpVoiceWriter(staff->measure(1), 0).chord(whole, {keyD4});
+    ASSERT_TRUE(staff->insertStaffChange(whole));
+    staff->definitionAt(whole, true)->setKey(2);
+    applyMarks(*score, {{.measure = 1, .jump = MnRepeatJumpFine}, {.measure = 2, .jump = MnRepeatJumpDaCapoAlFine}});
+
+    const MpMidiFile file = exported(*score);
+    std::vector<std::pair<long long, int>> keys;
+    for (const MpMidiEvent& event : file.metaEvents(0x59))
+        keys.emplace_back(event.time, static_cast<signed char>(event.bytes[3]));
+    const long long w = whole / MpMIDI::deltaQuantum;
+    // The last note off, at the fine, stands at the change's time again.
+    EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{0, 0}, {w, 2}, {2 * w, 0}, {3 * w, 2}}));
+    EXPECT_EQ(file.notes().size(), 3u);
 }

@@ -1,0 +1,352 @@
+#include "IeMusicXmlImportSupport.h"
+
+#include "interchange/ExportedMusicXml.h"
+
+#include "model/MnChord.h"
+#include "model/MnCodes.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnOctave.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Small files that each once lost or changed music on import, and the
+// samples: every note comes in at the pitch the file gives, or the message
+// at the end of the import names what was left out.
+
+namespace
+{
+std::string faultDir()
+{
+    return std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults";
+}
+
+// A sounding pitch as a name: "C4", "F#3"; grace notes in brackets.
+std::string pitchName(const MnNote* note)
+{
+    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int midi = note->keyNumber() + 21;
+    std::string name = std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
+    return note->chord()->isGrace() ? "(" + name + ")" : name;
+}
+
+// The staff's notes in time order, chords joined by "+", measures parted
+// by " | ".
+std::string staffPitches(const MnStaff* staff)
+{
+    std::string text;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        if (m > 0)
+            text += " |";
+        const MnMeasure* measure = staff->measure(m);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (chords[c]->isRest())
+                    continue;
+                text += " ";
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    text += (n > 0 ? "+" : "") + pitchName(chords[c]->note(n));
+            }
+        }
+    }
+    return text;
+}
+
+int noteCount(const MnScore* score)
+{
+    int count = 0;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        for (int m = 0; m < score->staff(s)->measureCount(); ++m) {
+            const MnMeasure* measure = score->staff(s)->measure(m);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c)
+                    count += chords[c]->noteCount();
+            }
+        }
+    }
+    return count;
+}
+
+// The notes of a file: every note element with a pitch or a display
+// position.
+int notesInFile(const std::string& path)
+{
+    const std::string text = readFile(path);
+    int count = 0;
+    for (size_t at = text.find("<note"); at != std::string::npos; at = text.find("<note", at + 1)) {
+        const size_t end = text.find("</note>", at);
+        const std::string note = text.substr(at, end - at);
+        if (note.rfind("<note>", 0) != 0 && note.rfind("<note ", 0) != 0)
+            continue;
+        if (note.find("<pitch>") != std::string::npos || note.find("<unpitched>") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+// The syllables of the staff's lyric lines under the chords they fall on,
+// by the chord's time: "0 one", "60480 two three"; a no-break space shows
+// as a blank.
+std::vector<std::string> sung(const MnStaff* staff)
+{
+    std::vector<std::string> syllables;
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    for (int i = 0; i < lyrics.count(); ++i) {
+        MnLyricIterator walk(lyrics[i]);
+        for (walk.begin(); !walk.atEnd(); walk.next()) {
+            std::string text = utf8(lyrics[i]->syllable(walk.syllable));
+            for (size_t at = text.find("\u00A0"); at != std::string::npos; at = text.find("\u00A0"))
+                text.replace(at, 2, " ");
+            syllables.push_back(std::to_string(walk.start->measure()->startTime() + walk.start->time()) + " " + text);
+        }
+    }
+    return syllables;
+}
+
+// The notes a message says were left out: the sum of its "N note(s) left out".
+int notesLeftOut(const std::string& message)
+{
+    int count = 0;
+    for (size_t at = message.find(" left out"); at != std::string::npos; at = message.find(" left out", at + 1)) {
+        size_t numberEnd = message.rfind(" note", at);
+        size_t numberStart = message.rfind(' ', numberEnd - 1) + 1;
+        count += std::stoi(message.substr(numberStart, numberEnd - numberStart));
+    }
+    return count;
+}
+} // namespace
+
+class MusicXmlImportFaults : public MusicXmlImport
+{
+protected:
+    // The sheet of the file and the message of what was left out.
+    MnSheetMusic* importWithMessage(const std::string& path, std::string& message)
+    {
+        IeMusicXmlImporter importer;
+        if (!importer.importFile(BcString(path.c_str()))) {
+            ADD_FAILURE() << "import failed: " << utf8(importer.errorText);
+            return nullptr;
+        }
+        message = utf8(importer.leftOutText);
+        return static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
+    }
+};
+
+TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
+{
+    struct Row
+    {
+        const char* file;
+        std::vector<std::string> staves; // the pitches of each staff
+        std::string message;
+    };
+    auto pitched = [](const char* step, int octave, int duration, const std::string& more = "") {
+        return std::string("<note>") + (duration == 0 ? "<grace/>" : "") + "<pitch><step>" + step +
+               "</step><octave>" + std::to_string(octave) + "</octave></pitch>" +
+               (duration > 0 ? "<duration>" + std::to_string(duration) + "</duration>" : "") + more + "</note>";
+    };
+    const std::string piano = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"2\"><sign>F"
+                              "</sign><line>4</line></clef></attributes>";
+    const std::string graceOnTheOtherStaff = scoreText(
+        "", "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>",
+        "<part id=\"P1\"><measure number=\"1\">" + piano + pitched("C", 5, 4, "<staff>1</staff>") +
+            "<backup><duration>4</duration></backup>" + pitched("C", 3, 2, "<staff>2</staff>") +
+            pitched("D", 5, 0, "<staff>1</staff>") + pitched("C", 3, 2, "<staff>2</staff>") +
+            "</measure><measure number=\"2\">" + pitched("E", 5, 4, "<staff>1</staff>") +
+            "<backup><duration>4</duration></backup>" + pitched("C", 3, 4, "<staff>2</staff>") + "</measure></part>");
+    const std::string graceAtTheEnd =
+        onePart("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + pitched("C", 5, 4) +
+                pitched("D", 5, 0) + "</measure>");
+    const std::vector<Row> rows = {
+        {"measure-number-84.musicxml", {" C4 D4 E4 F4 | G4"}, ""},
+        {"measure-number-repeated.musicxml", {" C4 D4 E4 F4 | G4 A4 B4 C5"}, ""},
+        {"measure-number-nonnumeric.musicxml", {" C4 | D4 E4 F4 G4 | A4 B4 | C5 B4"}, ""},
+        {"time-5-4.musicxml", {" C4 D4 E4 F4 | G4 F4 E4 D4"}, "5/4 in measures 1-2 of Voice: 2 notes left out"},
+        {"time-common-symbol.musicxml", {" C4"}, ""},
+        {"octave-shift-one-note.musicxml", {" A4 A6 C5 B4"}, ""},
+        {"key-for-one-staff.musicxml", {" F4", " F#3"}, ""},
+        {"key-for-one-staff-after-backup.musicxml", {" F4", " F#3"}, ""},
+        {"lyric-text-with-blank.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"lyric-elision.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"grace-at-measure-end.musicxml", {" E5 E5 | (G5) (G5) C5"}, ""},
+        {"unpitched.musicxml", {" C5 C5 C5 C5"}, ""},
+        {"alter-without-accidental.musicxml", {" F#4 | F#4 A#4"}, ""},
+        {"part-keys.musicxml", {" F#4", " E4"}, ""},
+        // A grace note of the upper staff before a main note of the lower
+        // one, where no chord of its own staff starts: it goes before the
+        // next chord of its staff.
+        {graceOnTheOtherStaff.c_str(), {" C5 | (D5) E5", " C3 C3 | C3"}, ""},
+        // One left at the end of the part is counted.
+        {graceAtTheEnd.c_str(), {" C5"}, "Grace notes after the last note in measure 1 of Flute: 1 note left out"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::string message;
+        const std::string path = row.file[0] == '<' ? writeFile(row.file) : faultDir() + "/" + row.file;
+        MnSheetMusic* sheet = importWithMessage(path, message);
+        ASSERT_NE(sheet, nullptr);
+        const MnScore* score = sheet->score();
+        ASSERT_EQ(score->staffCount(), static_cast<int>(row.staves.size()));
+        for (int s = 0; s < score->staffCount(); ++s)
+            EXPECT_EQ(staffPitches(score->staff(s)), row.staves[s]) << "staff " << s;
+        EXPECT_EQ(message, row.message);
+    }
+}
+
+// A part the part list does not name is left out, and named at the end;
+// the rest of the file comes in.
+TEST_F(MusicXmlImportFaults, PartsTheListDoesNotName)
+{
+    const std::string note = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>";
+    const std::string measure = "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + note +
+                                "</measure>";
+    const std::string p1 = "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>";
+    const std::string flute = "<part id=\"P1\">" + measure + "</part>";
+    struct Row
+    {
+        const char* name;
+        std::string xml;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"a part the list lacks", scoreText("", p1, flute + "<part id=\"P9\">" + measure + measure + "</part>"),
+         "Part P9, not named in the part list: 2 notes left out"},
+        {"a part before the list",
+         "<score-partwise><part id=\"P1\">" + measure + "</part><part-list>" + p1 + "</part-list>" + flute +
+             "</score-partwise>",
+         "Part P1, not named in the part list: 1 note left out"},
+        {"a score part without id",
+         scoreText("", p1 + "<score-part><part-name>Oboe</part-name></score-part>",
+                   flute + "<part id=\"P2\">" + measure + "</part>"),
+         "Part P2, not named in the part list: 1 note left out"},
+        {"a part without id", scoreText("", p1, flute + "<part>" + measure + "</part>"),
+         "A part without an id: 1 note left out"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(writeFile(row.xml), message);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->score()->staffCount(), 1);
+        EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C4");
+        EXPECT_EQ(message, row.message);
+    }
+}
+
+// Every note of a sample is in the score, or the message counts it.
+TEST_F(MusicXmlImportFaults, SamplesKeepEveryNoteOrSayWhatWasLeftOut)
+{
+    const char* const files[] = {
+        "01a-Pitches-Pitches.xml", "02a-Rests-Durations.xml", "03a-Rhythm-Durations.xml", "03b-Rhythm-Backup.xml",
+        "11a-TimeSignatures.xml",  "12a-Clefs.xml",          "13a-KeySignatures.xml",    "21a-Chord-Basic.xml",
+        "23a-Tuplets.xml",
+        "24a-GraceNotes.xml",      "31a-Directions.xml",     "32a-Notations.xml",        "33b-Spanners-Tie.xml",
+        "41c-StaffGroups.xml",     "43a-PianoStaff.xml",     "45b-RepeatWithAlternatives.xml",
+        "46a-Barlines.xml",        "51a-Header-Credits.xml", "52a-PageLayout.xml",       "61a-Lyrics.xml",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = sampleDir() + "/" + file;
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(path, message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(noteCount(sheet->score()) + notesLeftOut(message), notesInFile(path)) << message;
+    }
+    // Its breves and longas do not fit the model's values, and say so.
+    std::string message;
+    ASSERT_NE(importWithMessage(sampleDir() + "/03a-Rhythm-Durations.xml", message), nullptr);
+    EXPECT_NE(message.find("of MusicXML Part"), std::string::npos) << message;
+}
+
+TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
+{
+    const int q = 60480;
+    auto sungNote = [](const char* step, const std::string& lyric) {
+        return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>1</duration>" +
+               lyric + "</note>";
+    };
+    auto syllable = [](const char* syllabic, const char* text) {
+        return std::string("<lyric number=\"1\"><syllabic>") + syllabic + "</syllabic><text>" + text +
+               "</text></lyric>";
+    };
+    // A word whose syllables lie on either side of an unsung note.
+    const std::string hyphenated = onePart(
+        "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" +
+        sungNote("C", syllable("begin", "to")) + sungNote("D", "") + sungNote("E", syllable("end", "ther")) +
+        sungNote("F", syllable("single", "now")) + "</measure>");
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        std::vector<std::string> syllables;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows = {
+        {"a text with a blank", faultDir() + "/lyric-text-with-blank.musicxml",
+         {"0 one", std::to_string(q) + " two three", std::to_string(2 * q) + " four", std::to_string(3 * q) + " five"},
+         {"one two\u00A0three four five"}},
+        {"an elision", faultDir() + "/lyric-elision.musicxml",
+         {"0 a", std::to_string(q) + " b c", std::to_string(2 * q) + " d", std::to_string(3 * q) + " e"},
+         {"a b\u00A0c d e"}},
+        {"a hyphen over an unsung note", writeFile(hyphenated),
+         {"0 to", std::to_string(2 * q) + " ther", std::to_string(3 * q) + " now"},
+         {"to-", "ther now"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(row.path, message);
+        ASSERT_NE(sheet, nullptr);
+        const MnStaff* staff = sheet->score()->staff(0);
+        EXPECT_EQ(sung(staff), row.syllables);
+        auto linesOf = [](const MnStaff* of) {
+            std::vector<std::string> lines;
+            for (int i = 0; i < of->lyricArray().count(); ++i)
+                lines.push_back(utf8(of->lyricArray()[i]->text()));
+            return lines;
+        };
+        EXPECT_EQ(linesOf(staff), row.lines);
+
+        // Exported and imported again, the same syllables and lines.
+        ExportedMusicXml file(sheet, nullptr, "lyrics");
+        ASSERT_TRUE(file.exported);
+        MnSheetMusic* back = importWithMessage(file.path, message);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(sung(back->score()->staff(0)), row.syllables);
+        EXPECT_EQ(linesOf(back->score()->staff(0)), row.lines);
+    }
+}
+
+// The signs and lines the file writes come back as such.
+TEST_F(MusicXmlImportFaults, TimeSignAndOctaveLine)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/time-common-symbol.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->score()->staff(0)->time(), MnTimeCommon);
+
+    // The 15ma covers the one note it stands before, and no other.
+    sheet = importWithMessage(faultDir() + "/octave-shift-one-note.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    const BcArray<MnLine*>& octaves = sheet->score()->staff(0)->octaveLines();
+    ASSERT_EQ(octaves.count(), 1);
+    EXPECT_EQ(static_cast<const MnOctave*>(octaves[0])->pitchShift(), 2);
+    EXPECT_EQ(octaves[0]->start(), 60480);
+    EXPECT_EQ(octaves[0]->length(), 60480);
+
+    // Thirty staves of one system: every one of them comes in.
+    sheet = importWithMessage(faultDir() + "/thirty-staves.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->score()->staffCount(), 30);
+    EXPECT_EQ(message, "");
+}
