@@ -135,7 +135,31 @@ void AutoSave::saveBackups(int minutes)
     const unsigned long long now = EdContext::current().tickCount();
     if (now < lastPassTick || now - lastPassTick <= period)
         return;
+    pass(now);
+}
 
+long long AutoSave::millisecondsUntilDue(int minutes) const
+{
+    const unsigned long long period = static_cast<unsigned long long>(std::max(minutes, 1)) * 60000ull;
+    const unsigned long long now = EdContext::current().tickCount();
+    if (backupFolder.empty() || now < lastPassTick)
+        return static_cast<long long>(period);
+    const unsigned long long passed = now - lastPassTick;
+    // The pass wants more than a whole period.
+    return passed > period ? 0 : static_cast<long long>(period - passed) + 1;
+}
+
+void AutoSave::keepForNextStart()
+{
+    if (backupFolder.empty())
+        return;
+    pass(EdContext::current().tickCount());
+    backupFolder.clear();
+    listed.clear();
+}
+
+void AutoSave::pass(unsigned long long now)
+{
     std::vector<QuorvaneDocument*> documents;
     workspace.documents(documents);
     std::vector<Entry> next;

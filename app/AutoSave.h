@@ -64,11 +64,19 @@ public:
     // below 1 count as 1.
     void saveBackups(int minutes);
 
+    // Milliseconds until the pass of saveBackups(minutes) is due; a whole
+    // period when there is no autosave in this run.
+    long long millisecondsUntilDue(int minutes) const;
+
     // After a document was saved or closed: its file and entry go. A saved
     // document keeps its number for its next backup; a closed one's number
     // is not given again.
     void removeBackup(QuorvaneDocument* document, bool closed);
 
+    // An end the user did not choose (a signal): the pass runs now, whatever
+    // the period, and the folder stays for the next start to recover; no
+    // backup is written or removed after.
+    void keepForNextStart();
     // A normal end: the folder goes, and no backup is written any more.
     void finish();
 
@@ -98,6 +106,7 @@ private:
         QuorvaneDocument* document;
         int number;
     };
+    void pass(unsigned long long now);
     int numberOf(QuorvaneDocument* document);
     bool writeBackup(QuorvaneDocument* document, int number);
     bool restoreEntry(int number, const BcString& text);

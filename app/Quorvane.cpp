@@ -7,6 +7,7 @@
 #include "app/UiManuscriptPaperViewport.h"
 #include "app/UiPlayerPort.h"
 #include "app/UiQuorvaneView.h"
+#include "app/UiStatusBar.h"
 #include "app/UiUpdateCheck.h"
 #include "commands/EdCommandTable.h"
 #include "commands/EdFileCommands.h"
@@ -24,9 +25,11 @@
 
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/snglinst.h>
 #include <wx/translation.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #ifndef QRV_MAKER_HOST
@@ -36,6 +39,26 @@
 static Quorvane* theApp = nullptr;
 
 static const char* const recentSection = "Recent File List";
+
+namespace {
+
+// Counts the modal dialogs on screen: each runs a loop of its own under
+// the windows, which nothing can close while it runs.
+class ModalDialogCounter : public wxModalDialogHook
+{
+public:
+    int open = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++open;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { --open; }
+};
+
+}
 static const char* const togglesSection = "Toggles";
 
 Quorvane::Quorvane(const QuorvaneServices& services)
@@ -94,18 +117,21 @@ bool Quorvane::startUp()
     // program's messages, never a log window.
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
-    // One instance per user: a second start hands its files over and ends,
-    // before it touches any setting or backup.
+    // One instance per user and display: a second start hands its files over
+    // and ends, before it touches any setting or backup. When the running one
+    // does not take them, this one starts after all.
+    const std::string runtime = PlPaths::runtimeDir();
     instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (instanceChecker->Create(wxString::FromUTF8(UiInstanceServer::lockName()),
-                                wxString::FromUTF8(PlPaths::runtimeDir())) &&
+    if (!runtime.empty() &&
+        instanceChecker->Create(wxString::FromUTF8(UiInstanceServer::lockName()), wxString::FromUTF8(runtime)) &&
         instanceChecker->IsAnotherRunning()) {
         wxArrayString paths;
         for (int i = 1; i < argc; ++i)
             paths.push_back(argv[i]);
-        UiInstanceServer::handOver(paths);
-        handedOver = true;
-        return true;
+        if (UiInstanceServer::handOver(paths)) {
+            handedOver = true;
+            return true;
+        }
     }
 
     EdStartup::install();
@@ -137,6 +163,14 @@ bool Quorvane::startUp()
     BcStringResources::install(&stringResources);
     previousContext = EdContext::install(&context);
     started = true;
+    // The handlers run from the event loop, so a signal during the start is
+    // answered once the start is complete.
+    if (services.endsProcess) {
+        modalCounter = std::make_unique<ModalDialogCounter>();
+        modalCounter->Register();
+        SetSignalHandler(SIGTERM, &Quorvane::terminationSignal);
+        SetSignalHandler(SIGINT, &Quorvane::terminationSignal);
+    }
 
     loadRecentFiles();
 
@@ -146,8 +180,8 @@ bool Quorvane::startUp()
                       CLASSINFO(UiQuorvaneView));
     registerCommands();
 
-    // Without sound the editor still works; the reason is told once the
-    // window shows.
+    // Without sound the editor still works; the reason is told in the
+    // status bar once the window shows, never in a box the start waits on.
     if (services.player && !services.player->open()) {
         services.player->close();
         BcString reason = services.player->openFailureReason();
@@ -185,8 +219,9 @@ bool Quorvane::startUp()
     // way for the restored ones.
     autoSave.recover();
     Bind(wxEVT_IDLE, &Quorvane::idleEvent, this);
-    if (!playerFailure.empty())
-        CallAfter(&Quorvane::reportPlayerFailure);
+    idleWake.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
+    armIdleWake();
+    tellNoSound();
     // Smoke tests and the start-up benchmark run the editor to its first
     // idle moment and end it by File/Exit, as a user would.
     const char* exitAtIdle = std::getenv("QUORVANE_EXIT_AT_IDLE");
@@ -216,7 +251,41 @@ bool Quorvane::onIdle()
 {
     if (!started)
         return false;
-    return idle.run(false, toggles().playbackTracking);
+    bool more = idle.run(false, toggles().playbackTracking);
+    armIdleWake();
+    return more;
+}
+
+void Quorvane::armIdleWake()
+{
+    if (!started || idleWake.IsRunning())
+        return;
+    long long due = autoSave.millisecondsUntilDue(settings.autoSaveMinutes);
+    // A little late rather than early: an early wake finds the pass not due.
+    idleWake.StartOnce(int(std::min<long long>(due, 24LL * 3600 * 1000)) + 20);
+}
+
+void Quorvane::terminationSignal(int)
+{
+    if (theApp)
+        theApp->endOnSignal();
+}
+
+void Quorvane::endOnSignal()
+{
+    if (!started || endingOnSignal)
+        return;
+    endingOnSignal = true;
+    autoSave.keepForNextStart();
+    if (modalCounter && static_cast<ModalDialogCounter&>(*modalCounter).open > 0)
+        std::_Exit(0);
+    // Nothing to ask about: what is not saved is in the backups.
+    for (wxDocument* document : docManager->GetDocumentsVector())
+        document->Modify(false);
+    if (frame)
+        frame->Close(true);
+    else
+        ExitMainLoop();
 }
 
 void Quorvane::selectionChanged()
@@ -306,13 +375,11 @@ void Quorvane::checkUpdateResult(bool start, bool manual)
     }
 }
 
-void Quorvane::reportPlayerFailure()
+void Quorvane::tellNoSound()
 {
-    if (playerFailure.empty())
+    if (playerFailure.empty() || !frame || !frame->statusPanes())
         return;
-    wxString reason = playerFailure;
-    playerFailure.clear();
-    UiMessageBoxes::current().information(reason, wxString(loadString(57344)));
+    frame->statusPanes()->showNotice(playerFailure);
 }
 
 int Quorvane::readInstallLanguage()
@@ -354,7 +421,12 @@ void Quorvane::frameDestroyed(UiMainFrame* dying)
 void Quorvane::shutDown()
 {
     Unbind(wxEVT_IDLE, &Quorvane::idleEvent, this);
-    // A normal end leaves no backups.
+    idleWake.Stop();
+    if (modalCounter) {
+        modalCounter->Unregister();
+        modalCounter.reset();
+    }
+    // A normal end leaves no backups; an end on a signal has kept them.
     autoSave.finish();
     if (services.midiInput)
         services.midiInput->close();
@@ -530,6 +602,11 @@ void Quorvane::showMessage(unsigned id)
 int Quorvane::FilterEvent(wxEvent& event)
 {
     UiCommandStates::noteEvent(event);
+    wxEventType pressed = event.GetEventType();
+    // A notice in the status bar stays until the user next does something.
+    if ((pressed == wxEVT_KEY_DOWN || pressed == wxEVT_LEFT_DOWN || pressed == wxEVT_RIGHT_DOWN) && frame &&
+        frame->statusPanes())
+        frame->statusPanes()->clearNotice();
     // While no document window is active the main frame takes the keys, so
     // the computer keyboard plays notes with no score open.
     wxEventType type = event.GetEventType();

@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class UiMainFrame;
 class UiMidi;
 class UiMidiInputPort;
 class UiPlayerPort;
+class wxModalDialogHook;
 class wxSingleInstanceChecker;
 
 // The services that start-up opens and shut-down closes, handed in by the
@@ -198,8 +200,17 @@ public:
     using MidiDataReceiver = std::function<void(unsigned timestamp, unsigned message)>;
     void setMidiDataReceiver(MidiDataReceiver receiver) { midiData = std::move(receiver); }
 
+    // Tells that the program plays no sound, and why, in the status bar: once
+    // at start-up and again at each Play. Nothing when the player is open.
+    void tellNoSound();
+
     // Called by the main frame as it is destroyed.
     void frameDestroyed(UiMainFrame* dying);
+
+    // SIGTERM or SIGINT (kill, Ctrl+C, the end of the session): the backups
+    // of the modified documents are written and kept for the next start,
+    // which recovers them, and the program ends without asking.
+    void endOnSignal();
 
 private:
     bool startUp();
@@ -208,9 +219,10 @@ private:
     void loadRecentFiles();
     void saveRecentFiles() const;
     void registerCommands();
-    void reportPlayerFailure();
     void exitAtFirstIdle(wxIdleEvent& event);
     void idleEvent(wxIdleEvent& event);
+    void armIdleWake();
+    static void terminationSignal(int signal);
 
     QuorvaneServices services;
     UiStringResources stringResources;
@@ -225,6 +237,11 @@ private:
     wxArrayString recent;
     wxString playerFailure;
     bool forwardingKey = false;
+    bool endingOnSignal = false;
+    // Idle work runs after input; without any, this wakes it when the next
+    // backup pass is due.
+    wxTimer idleWake;
+    std::unique_ptr<wxModalDialogHook> modalCounter;
     QuorvaneIdleHost idleHost{*this};
     UiIdleWork idle{idleHost};
     std::function<void()> midiHotPlug;

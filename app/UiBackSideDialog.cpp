@@ -7,9 +7,12 @@
 #include "app/UiTexts.h"
 #include "platform/gui/UiScale.h"
 
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,19 @@ wxFont cardFont(int pixelHeight)
     if (!font.IsOk())
         font = wxFont(wxFontInfo(wxSize(0, pixelHeight)).Family(wxFONTFAMILY_SWISS));
     return font;
+}
+
+// What the label's text takes in the label's own font: its best size may
+// still be the one of the font it was made with.
+wxSize labelSize(wxStaticText* label)
+{
+    wxClientDC dc(label);
+    dc.SetFont(label->GetFont());
+    wxCoord width = 0;
+    wxCoord height = 0;
+    dc.GetMultiLineTextExtent(label->GetLabel(), &width, &height);
+    wxSize best = label->GetBestSize();
+    return wxSize(std::max(width, best.x), std::max(height, best.y));
 }
 
 }
@@ -91,7 +107,7 @@ UiBackSideDialog::UiBackSideDialog(wxWindow* parent, const wxRect& area, bool ma
 
     SetSize(area);
     wxSize card = GetClientSize();
-    Layout placed = place(card, pictureSize, nameWindow->GetBestSize(), creditWindow->GetBestSize(), s);
+    Layout placed = place(card, pictureSize, labelSize(nameWindow), labelSize(creditWindow), s);
     creditWindow->SetSize(placed.credit);
     nameWindow->SetSize(placed.name);
     pictureWindow->SetSize(placed.picture);

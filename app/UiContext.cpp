@@ -25,7 +25,7 @@ QuorvaneDocument* UiContext::activeDocument()
     if (!frame || !manager)
         return nullptr;
     UiDocument* document = wxDynamicCast(manager->GetCurrentDocument(), UiDocument);
-    return document ? &document->document() : nullptr;
+    return document && !document->isClosed() ? &document->document() : nullptr;
 }
 
 EdView* UiContext::activeView()
@@ -52,6 +52,11 @@ void UiContext::showInformation(unsigned int stringId)
         return;
     ++messageCount;
     UiMessageBoxes::current().information(wxString(text), wxString(app.loadString(57344)));
+}
+
+void UiContext::tellNoSound()
+{
+    app.tellNoSound();
 }
 
 void UiContext::showInformationText(const BcString& text)

@@ -20,6 +20,7 @@ public:
     void showHint(unsigned int commandId) override;
     void showInformation(unsigned int stringId) override;
     void showInformationText(const BcString& text) override;
+    void tellNoSound() override;
     bool askYesNo(unsigned int stringId) override;
 
     bool isShiftDown() override;

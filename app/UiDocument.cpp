@@ -89,6 +89,9 @@ bool UiDocument::DoSaveDocument(const wxString& path)
 
 bool UiDocument::OnCloseDocument()
 {
+    // First: the views' windows close after this, telling the panes as the
+    // active one goes, and the panes must find no document by then.
+    closed = true;
     score.OnCloseDocument();
     if (Quorvane::exists())
         Quorvane::instance().autoSave.removeBackup(&score, true);

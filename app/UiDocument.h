@@ -25,6 +25,9 @@ public:
     void Modify(bool modified) override;
     wxString GetUserReadableName() const override;
 
+    // The document was closed; its views are going and no pane shows it.
+    bool isClosed() const { return closed; }
+
     // Gives a document that has no file a title of its own.
     void rename(const BcString& title);
 
@@ -38,6 +41,7 @@ protected:
 private:
     void titleChanged();
     QuorvaneDocument score;
+    bool closed = false;
 };
 
 // The document windows are tabs of the main frame.

@@ -101,8 +101,30 @@ bool UiFrameKeyboard::isMenuShortcut(const wxKeyEvent& event) const
     return false;
 }
 
+bool UiFrameKeyboard::goesToMenuBar(const wxKeyEvent& event)
+{
+    if (!event.AltDown() || event.ControlDown())
+        return false;
+    switch (event.GetKeyCode()) {
+    case WXK_ALT:
+    case WXK_CONTROL:
+    case WXK_SHIFT:
+    case WXK_WINDOWS_LEFT:
+    case WXK_WINDOWS_RIGHT:
+    case WXK_WINDOWS_MENU:
+        // The modifiers' own presses and releases keep the held-key state right.
+        return false;
+    default:
+        return true;
+    }
+}
+
 void UiFrameKeyboard::onKey(wxKeyEvent& event)
 {
+    if (goesToMenuBar(event)) {
+        event.Skip();
+        return;
+    }
     if (event.GetEventType() == wxEVT_KEY_DOWN && isMenuShortcut(event)) {
         event.Skip();
         return;

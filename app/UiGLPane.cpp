@@ -1,6 +1,8 @@
 #include "app/UiGLPane.h"
 
+#include "app/Quorvane.h"
 #include "app/UiQuorvaneView.h"
+#include "render/ReOpenGL.h"
 
 #include <wx/dcclient.h>
 
@@ -68,6 +70,11 @@ UiGLPane::UiGLPane(wxWindow* parent, int id, bool shareWithViews, const int* sam
         if (paint)
             paint();
     });
+}
+
+int UiGLPane::viewSampleCounts(int counts[4])
+{
+    return ReOpenGL::sampleCounts(Quorvane::exists() ? Quorvane::instance().settings.antialiasing : 2, counts);
 }
 
 UiGLPane::~UiGLPane()

@@ -18,6 +18,10 @@ public:
     UiGLPane(wxWindow* parent, int id, bool shareWithViews, const int* samples = nullptr, int sampleCount = 0);
     ~UiGLPane() override;
 
+    // The multisample counts the score views try under the "Antialiasing"
+    // setting, for panes that draw staves as the views do.
+    static int viewSampleCounts(int counts[4]);
+
     bool hasContext() const { return context != nullptr; }
     ReGLHost* host() { return &glHost; }
     // The samples the canvas got (0 none).

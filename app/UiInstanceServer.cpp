@@ -7,7 +7,10 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <gdk/gdk.h>
+
 #include <algorithm>
+#include <cctype>
 #include <unistd.h>
 
 static const char* const topic = "open";
@@ -43,19 +46,45 @@ private:
 
 }
 
+std::string UiInstanceServer::displayTag()
+{
+    std::string name;
+    if (GdkDisplay* display = gdk_display_get_default())
+        if (const char* shown = gdk_display_get_name(display))
+            name = shown;
+    // ":0.0" and ":0" are the same display: the screen number goes.
+    size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        size_t dot = name.find('.', colon);
+        if (dot != std::string::npos)
+            name.erase(dot);
+    }
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+            c = '_';
+    return name;
+}
+
+static std::string baseName()
+{
+    return "quorvane-" + std::to_string(::getuid()) + "-" + UiInstanceServer::displayTag();
+}
+
 std::string UiInstanceServer::socketPath()
 {
-    return PlPaths::runtimeDir() + "/quorvane-" + std::to_string(::getuid()) + ".socket";
+    std::string folder = PlPaths::runtimeDir();
+    return folder.empty() ? std::string() : folder + "/" + baseName() + ".socket";
 }
 
 std::string UiInstanceServer::lockName()
 {
-    return "quorvane-" + std::to_string(::getuid()) + ".lock";
+    return baseName() + ".lock";
 }
 
 bool UiInstanceServer::start()
 {
-    return Create(wxString::FromUTF8(socketPath()));
+    std::string path = socketPath();
+    return !path.empty() && Create(wxString::FromUTF8(path));
 }
 
 wxConnectionBase* UiInstanceServer::OnAcceptConnection(const wxString& requested)
@@ -71,10 +100,13 @@ bool UiInstanceServer::handOver(const wxArrayString& paths)
         name.MakeAbsolute();
         text << name.GetFullPath() << "\n";
     }
+    std::string path = socketPath();
+    if (path.empty())
+        return false;
     wxClient client;
     // The running instance may be starting itself: give it a moment.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        wxConnectionBase* connection = client.MakeConnection("localhost", wxString::FromUTF8(socketPath()), topic);
+        wxConnectionBase* connection = client.MakeConnection("localhost", wxString::FromUTF8(path), topic);
         if (connection) {
             bool sent = connection->Execute(text.empty() ? wxString("\n") : text);
             connection->Disconnect();

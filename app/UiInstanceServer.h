@@ -7,8 +7,9 @@
 
 class Quorvane;
 
-// One running editor per user: a second start hands its files over a Unix
-// socket in the user's runtime folder and ends; the first opens them.
+// One running editor per user and display: a second start on the same
+// display hands its files over a Unix socket in the user's runtime folder and
+// ends; the first opens them. A start on another display has its own.
 class UiInstanceServer : public wxServer
 {
 public:
@@ -18,7 +19,10 @@ public:
     bool start();
     wxConnectionBase* OnAcceptConnection(const wxString& topic) override;
 
-    // The socket and the lock of the running instance.
+    // The display the program shows on, as a part of a file name.
+    static std::string displayTag();
+    // The socket and the lock of the running instance; no socket path when
+    // the user has no private runtime folder.
     static std::string socketPath();
     static std::string lockName();
 

@@ -184,7 +184,9 @@ UiManuscriptPaper::UiManuscriptPaper(wxWindow* parent, MnScore* score)
     previewRect = placeholder ? placeholder->GetRect() : wxRect(0, 0, 100, 100);
     if (placeholder)
         placeholder->Hide();
-    pane = new UiGLPane(this, wxID_ANY, true);
+    int samples[4] = {};
+    int sampleChoices = UiGLPane::viewSampleCounts(samples);
+    pane = new UiGLPane(this, wxID_ANY, true, samples, sampleChoices);
     pane->SetSize(previewRect);
     initialClient = GetClientSize();
     pane->paint = [this] { redraw(); };

@@ -7,7 +7,12 @@
 
 BC_IMPLEMENT_CREATABLE_CLASS(UiManuscriptPaperViewport)
 
-UiManuscriptPaperViewport::UiManuscriptPaperViewport() = default;
+UiManuscriptPaperViewport::UiManuscriptPaperViewport()
+{
+    // The page is shrunk to the window: a line of the paper's own thickness
+    // would fall between the pixels.
+    thinnestLinePixels = 1.0;
+}
 
 UiManuscriptPaperViewport::~UiManuscriptPaperViewport() = default;
 

@@ -56,7 +56,9 @@ UiParallaxScore::UiParallaxScore(wxWindow* parent, MnScore* score, int playTick,
 
     const UiDialogTemplate* layout = UiDialogTemplates::find(templateId);
     SetClientSize(layout ? ConvertDialogToPixels(wxSize(layout->width, layout->height)) : wxSize(800, 500));
-    pane = new UiGLPane(this, wxID_ANY, true);
+    int samples[4] = {};
+    int sampleChoices = UiGLPane::viewSampleCounts(samples);
+    pane = new UiGLPane(this, wxID_ANY, true, samples, sampleChoices);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(pane, 1, wxEXPAND);
     SetSizer(sizer);

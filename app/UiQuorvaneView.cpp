@@ -163,7 +163,7 @@ void UiViewCanvas::onMouse(wxMouseEvent& event)
 void UiViewCanvas::onKey(wxKeyEvent& event)
 {
     UiViewCore* core = view.core();
-    if (!core) {
+    if (!core || UiFrameKeyboard::goesToMenuBar(event)) {
         event.Skip();
         return;
     }
@@ -219,7 +219,9 @@ UiQuorvaneView* UiQuorvaneView::activeView()
     UiDocManager* manager = Quorvane::instance().documentManager();
     if (!manager)
         return nullptr;
-    return wxDynamicCast(manager->GetCurrentView(), UiQuorvaneView);
+    UiQuorvaneView* view = wxDynamicCast(manager->GetCurrentView(), UiQuorvaneView);
+    UiDocument* document = view ? wxDynamicCast(view->GetDocument(), UiDocument) : nullptr;
+    return document && !document->isClosed() ? view : nullptr;
 }
 
 void UiQuorvaneView::releaseSharedContext()

@@ -23,7 +23,9 @@ wxString toWx(const std::wstring& text)
 }
 
 UiStatusBar::UiStatusBar(UiMainFrame* frame, Quorvane& app)
-    : wxStatusBar(frame, wxID_ANY, wxSTB_SHOW_TIPS | wxFULL_REPAINT_ON_RESIZE), frame(frame), app(app)
+    // Without wxSTB_SHOW_TIPS: the bar sets a tip of its own for each pane,
+    // which the toolkit refuses on a bar that shows its fields' texts as tips.
+    : wxStatusBar(frame, wxID_ANY, wxFULL_REPAINT_ON_RESIZE), frame(frame), app(app)
 {
     SetFieldsCount(1);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -60,6 +62,8 @@ void UiStatusBar::refresh()
 
     UiStatusPanes::State next[UiStatusPanes::paneCount];
     UiStatusPanes::states(inputs, next);
+    if (!noticeText.empty())
+        next[UiStatusPanes::cursor].text = noticeText.ToStdWstring();
     bool changed = false;
     for (int i = 0; i < UiStatusPanes::paneCount; ++i) {
         if (next[i].keepText)
@@ -71,6 +75,20 @@ void UiStatusBar::refresh()
     }
     if (changed)
         Refresh(false);
+}
+
+void UiStatusBar::showNotice(const wxString& text)
+{
+    noticeText = text;
+    refresh();
+}
+
+void UiStatusBar::clearNotice()
+{
+    if (noticeText.empty())
+        return;
+    noticeText.clear();
+    refresh();
 }
 
 void UiStatusBar::OnInternalIdle()

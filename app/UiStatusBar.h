@@ -23,6 +23,11 @@ public:
     // Paints the whole bar; the paint handler draws through a buffer.
     void draw(wxDC& dc);
     const UiStatusPanes::State& paneState(int pane) const { return states[pane]; }
+    // A notice in the wide pane, in place of the cursor position, until the
+    // user next presses a key or a mouse button.
+    void showNotice(const wxString& text);
+    void clearNotice();
+    const wxString& notice() const { return noticeText; }
 
     void OnInternalIdle() override;
 
@@ -37,4 +42,5 @@ private:
     Quorvane& app;
     UiStatusPanes::State states[UiStatusPanes::paneCount];
     int tipPane = -2;
+    wxString noticeText;
 };

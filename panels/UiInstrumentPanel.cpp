@@ -1,6 +1,7 @@
 #include "panels/UiInstrumentPanel.h"
 
 #include "app/Quorvane.h"
+#include "app/UiFrameKeyboard.h"
 #include "app/UiMainFrame.h"
 #include "panels/UiHeldKeys.h"
 #include "panels/UiWxPainter.h"
@@ -97,6 +98,10 @@ void UiInstrumentPanel::onKey(wxKeyEvent& event)
 {
     // A floating pane's top-level parent is its own small frame: the keys
     // go to the main window all the same.
+    if (UiFrameKeyboard::goesToMenuBar(event)) {
+        event.Skip();
+        return;
+    }
     wxWindow* top = Quorvane::exists() && Quorvane::instance().mainFrame()
                         ? static_cast<wxWindow*>(Quorvane::instance().mainFrame())
                         : wxGetTopLevelParent(this);

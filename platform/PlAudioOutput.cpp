@@ -20,6 +20,9 @@ bool PlAudioOutput::initialize(BcString& error)
 {
     if (started)
         return true;
+    // SDL would turn SIGINT and SIGTERM into quit events that nobody reads
+    // here; the program handles them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Not SDL_AudioInit: that would try the drivers in SDL's own order and
     // lose the one that SDL_AUDIODRIVER chose.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

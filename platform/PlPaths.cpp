@@ -1,5 +1,6 @@
 #include "platform/PlPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,7 +70,17 @@ std::string PlPaths::machineSettingsFile()
 std::string PlPaths::runtimeDir()
 {
     std::string dir = absoluteVariable("XDG_RUNTIME_DIR");
-    return dir.empty() ? std::string("/tmp") : dir;
+    if (!dir.empty())
+        return dir;
+    // Not /tmp itself: anyone may put a file there under the name we look for.
+    dir = "/tmp/quorvane-" + std::to_string(::getuid());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    struct stat info;
+    if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 077) != 0)
+        return std::string();
+    return dir;
 }
 
 std::string PlPaths::executableDir()

@@ -17,7 +17,9 @@ public:
     static std::string userSettingsFile();
     // The first Tolmarin/Quorvane.conf of configDirs that exists, else empty.
     static std::string machineSettingsFile();
-    // $XDG_RUNTIME_DIR when it is an absolute path, else /tmp.
+    // $XDG_RUNTIME_DIR when it is an absolute path, else the user's private
+    // folder /tmp/quorvane-<uid> (made with mode 0700); empty when that
+    // folder cannot be made or is not the user's alone.
     static std::string runtimeDir();
     // The folder of the running executable, without a trailing slash; empty
     // when it cannot be found.

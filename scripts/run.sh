@@ -14,7 +14,14 @@ bash "$root/scripts/install-deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRV_SANITIZE=OFF >/dev/null
 jobs=${QRV_JOBS:-$(nproc)}
-cmake --build "$build" --parallel "$jobs" --target quorvane qrv_samplescore
+# The program, the sample tool and the instrument bank the player sounds with.
+targets=(quorvane qrv_samplescore)
+if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^instrument_bank:'; then
+    targets+=(instrument_bank)
+else
+    echo "run.sh: the General MIDI SoundFont (package fluid-soundfont-gm) is missing, so no instrument bank is made; the editor will play no sound." >&2
+fi
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 if [ $# -ge 1 ]; then
     file=$1
 else

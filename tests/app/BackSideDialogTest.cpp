@@ -4,6 +4,7 @@
 #include "app/UiMainFrame.h"
 #include "platform/gui/UiScale.h"
 
+#include <wx/dcclient.h>
 #include <wx/stattext.h>
 
 using BackSideDialogTest = ShellTest;
@@ -31,6 +32,17 @@ TEST_F(BackSideDialogTest, theCardCoversTheWindowAndPlacesItsLinesByTheScale)
         EXPECT_EQ(card->GetClientSize().y - (credit.y + credit.height), c.creditGap) << c.s;
         EXPECT_EQ(credit.y - (name.y + name.height), c.nameGap) << c.s;
         EXPECT_GT(card->nameFont().GetPixelSize().y, card->textFont().GetPixelSize().y);
+        // Each line holds its whole text in its own font.
+        for (wxStaticText* label : {card->nameControl(), card->creditControl()}) {
+            wxClientDC dc(label);
+            dc.SetFont(label->GetFont());
+            wxCoord width = 0;
+            wxCoord height = 0;
+            dc.GetMultiLineTextExtent(label->GetLabel(), &width, &height);
+            EXPECT_GE(label->GetSize().x, width) << label->GetLabel() << " at " << c.s;
+            EXPECT_GE(label->GetSize().y, height) << label->GetLabel() << " at " << c.s;
+        }
+        EXPECT_EQ(card->nameControl()->GetFont().GetPixelSize().y, card->nameFont().GetPixelSize().y);
         wxString text = card->creditControl()->GetLabel();
         EXPECT_NE(text.Find("1.5.1.803"), wxNOT_FOUND) << text;
         EXPECT_NE(text.Find("March 2023"), wxNOT_FOUND) << text;

@@ -3,6 +3,7 @@
 #include "app/UiDialog.h"
 #include "app/UiDocument.h"
 #include "app/UiMainFrame.h"
+#include "app/UiStatusBar.h"
 #include "common/EdFakeContext.h"
 #include "commands/EdCommandTable.h"
 #include "editing/EdCommand.h"
@@ -90,9 +91,10 @@ TEST_F(QuorvaneStartupTest, aFailedPlayerOpenIsToldOnceAndStartGoesOn)
     ASSERT_TRUE(start());
     EXPECT_EQ(log, (EventLog{"player.open failed", "player.close", "midi.open"}));
     pump(10);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], "The audio device would not open: busy");
-    EXPECT_EQ(boxes.captions[0], "Quorvane");
+    // Told in the status bar: no box holds the start up.
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_NE(app().mainFrame()->statusPanes(), nullptr);
+    EXPECT_EQ(app().mainFrame()->statusPanes()->notice().utf8_string(), "The audio device would not open: busy");
     EXPECT_TRUE(app().mainFrame()->IsShown());
     ASSERT_NE(activeDocument(app()), nullptr);
 }

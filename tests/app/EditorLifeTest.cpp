@@ -1,0 +1,302 @@
+#include "ShellFixture.h"
+
+#include "app/UiDocument.h"
+#include "app/UiMainFrame.h"
+#include "editing/QuorvaneDocument.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The names of the top-level windows on a display.
+std::vector<std::string> windowNames(const std::string& display)
+{
+    std::vector<std::string> names;
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return names;
+    Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(x, children[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success &&
+                data) {
+                names.emplace_back(reinterpret_cast<char*>(data), items);
+                XFree(data);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(x);
+    return names;
+}
+
+class EditorLifeTest : public ShellTest
+{
+protected:
+    ~EditorLifeTest() override
+    {
+        for (pid_t pid : started) {
+            if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+
+    // Starts the editor with the fixture's user folders and the extra
+    // variables; -1 when it could not be started.
+    pid_t launch(const std::vector<std::string>& arguments, std::vector<std::pair<const char*, const char*>> variables)
+    {
+        std::vector<std::string> all = {QRV_EDITOR};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        variables.push_back({"LSAN_OPTIONS", "suppressions=" QRV_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
+        std::vector<std::unique_ptr<ScopedVariable>> scoped;
+        for (const auto& [name, value] : variables)
+            scoped.push_back(std::make_unique<ScopedVariable>(name, value));
+        std::string errors = root + "/stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, QRV_EDITOR, &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (pid > 0)
+            started.push_back(pid);
+        return pid;
+    }
+
+    // The exit status once the program ended, -1 when it has not ended
+    // within the time; a signal's end reads as 128 + its number.
+    int waitFor(pid_t pid, int seconds)
+    {
+        Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    // Waits until a top-level window on the display has a name holding the
+    // text; false after the time allowed.
+    bool waitForWindow(const std::string& display, const std::string& text, int seconds)
+    {
+        Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end) {
+            for (const std::string& name : windowNames(display))
+                if (name.find(text) != std::string::npos)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::string errors()
+    {
+        std::ifstream in(root + "/stderr.txt");
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    // A score of `staves` staves at root/name.
+    std::string writeStaves(const std::string& path, int staves)
+    {
+        QuorvaneDocument document;
+        document.OnNewDocument();
+        MnSheetMusic* sheet = new MnSheetMusic;
+        document.addWork(sheet);
+        while (sheet->score()->staffCount() < staves)
+            sheet->score()->insertStaff(-1);
+        EXPECT_TRUE(document.saveScore(BcString(path.c_str())));
+        return path;
+    }
+
+    // What a run that ended abnormally leaves: the backup of Original.qrv
+    // with a second staff the file does not have. The next start opens the
+    // file, gives it the backup's content and marks it modified.
+    std::string leaveAnUnsavedEdit()
+    {
+        std::string original = writeStaves(root + "/Original.qrv", 1);
+        std::filesystem::create_directories(autoSaveFolder());
+        writeStaves(autoSaveFolder() + "/001.qrv", 2);
+        std::ofstream index(autoSaveFolder() + "/index.xml");
+        index << "<QuorvaneBackup><Document id=\"1\">" << original << "</Document></QuorvaneBackup>";
+        return original;
+    }
+
+    std::string display()
+    {
+        const char* name = std::getenv("DISPLAY");
+        return name ? name : "";
+    }
+
+    std::vector<pid_t> started;
+};
+
+// A display of its own, from an X server the test starts and ends.
+class SecondDisplay
+{
+public:
+    SecondDisplay()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        std::string fd = std::to_string(ready[1]);
+        std::vector<std::string> all = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (pid > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (!number.empty())
+            name = ":" + number;
+    }
+    ~SecondDisplay()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string name;
+
+private:
+    pid_t pid = -1;
+};
+
+int stavesOfActiveDocument(Quorvane& app)
+{
+    UiDocument* document = wxDynamicCast(app.documentManager()->GetCurrentDocument(), UiDocument);
+    if (!document)
+        return -1;
+    for (int i = 0; i < document->document().works().count(); ++i)
+        if (auto* sheet = dynamic_cast<MnSheetMusic*>(document->document().works()[i]))
+            return sheet->score()->staffCount();
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(EditorLifeTest, sigtermEndsTheEditorAndTheNextStartRecoversTheUnsavedEdit)
+{
+    std::string original = leaveAnUnsavedEdit();
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        pid_t editor = launch({}, {});
+        ASSERT_GT(editor, 0);
+        // The restored document is modified: its title is marked.
+        ASSERT_TRUE(waitForWindow(display(), "Original.qrv*", 120)) << errors();
+        ::kill(editor, signal);
+        EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+        // Its backup stays for the next start.
+        EXPECT_TRUE(std::filesystem::exists(autoSaveFolder() + "/index.xml"));
+    }
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(stavesOfActiveDocument(app()), 2);
+    UiDocument* document = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetFilename().utf8_string(), original);
+    EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(EditorLifeTest, aStartOnAnotherDisplayOpensItsOwnWindow)
+{
+    SecondDisplay second;
+    ASSERT_FALSE(second.name.empty()) << "no second X server";
+    // One editor on the test's display, holding its lock and socket.
+    ASSERT_TRUE(start());
+    std::string other = writeStaves(root + "/Elsewhere.qrv", 1);
+    pid_t editor = launch({other}, {{"DISPLAY", second.name.c_str()}});
+    ASSERT_GT(editor, 0);
+    EXPECT_TRUE(waitForWindow(second.name, "Elsewhere.qrv - Quorvane", 120)) << errors();
+    ::kill(editor, SIGTERM);
+    EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+    pump(5);
+    // Nothing was handed to the first.
+    EXPECT_EQ(app().documentManager()->GetDocumentsVector().size(), 1u);
+}
+
+TEST_F(EditorLifeTest, withoutAnySoundTheStartReachesItsFirstIdle)
+{
+    std::string sample = root + "/sample.qrv";
+    ASSERT_EQ(std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample).c_str()), 0);
+    pid_t editor = launch({sample}, {{"SDL_AUDIODRIVER", "no-such-driver"}, {"QUORVANE_EXIT_AT_IDLE", "1"}});
+    ASSERT_GT(editor, 0);
+    EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+}
+
+TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
+{
+    leaveAnUnsavedEdit();
+    storeUser("Settings", "AutoSave", "1");
+    storeUser("Settings", "AutoSaveMinutes", "1");
+    pid_t editor = launch({}, {});
+    ASSERT_GT(editor, 0);
+    ASSERT_TRUE(waitForWindow(display(), "Original.qrv*", 120)) << errors();
+    // Recovery writes the index as the start ends; each pass writes it
+    // anew. One written well after the start is the pass's.
+    const std::string index = autoSaveFolder() + "/index.xml";
+    const std::time_t shown = std::time(nullptr);
+    Clock::time_point end = Clock::now() + std::chrono::seconds(100);
+    bool passed = false;
+    while (!passed && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        struct stat now;
+        passed = ::stat(index.c_str(), &now) == 0 && now.st_mtime >= shown + 30;
+    }
+    EXPECT_TRUE(passed) << "no backup pass within the period";
+    ::kill(editor, SIGTERM);
+    EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+}

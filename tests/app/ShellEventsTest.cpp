@@ -1,0 +1,205 @@
+#include "ShellFixture.h"
+#include "ToolkitEvents.h"
+
+#include "app/UiDocument.h"
+#include "app/UiMainFrame.h"
+#include "app/UiQuorvaneView.h"
+#include "app/UiStatusBar.h"
+#include "commands/EdPlaybackCommands.h"
+#include "editing/EdContext.h"
+#include "editing/EdTestScores.h"
+#include "editing/QuorvaneDocument.h"
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+#include "panels/UiContextMenu.h"
+#include "panels/UiContextPalette.h"
+#include "panels/UiProperties.h"
+#include "panels/UiTab.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/tooltip.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The toolkit's failed assertions, which would otherwise show a modal box.
+std::vector<std::string> failedAssertions;
+
+void recordAssertion(const wxString& file, int line, const wxString&, const wxString& condition,
+                     const wxString& message)
+{
+    failedAssertions.push_back(file.utf8_string() + ":" + std::to_string(line) + " " +
+                               condition.utf8_string() + " " + message.utf8_string());
+}
+
+class ShellEventsTest : public ShellTest
+{
+protected:
+    ShellEventsTest()
+    {
+        failedAssertions.clear();
+        previousHandler = wxSetAssertHandler(&recordAssertion);
+    }
+    ~ShellEventsTest() override { wxSetAssertHandler(previousHandler); }
+
+    // A score of one staff whose first measure holds notes.
+    std::string writeNotes(const std::string& name)
+    {
+        const std::string path = root + "/" + name;
+        QuorvaneDocument document;
+        document.OnNewDocument();
+        MnSheetMusic* sheet = new MnSheetMusic;
+        document.addWork(sheet);
+        fillVoice(sheet->score()->staff(0)->measure(0), 0, 1);
+        EXPECT_TRUE(document.saveScore(BcString(path.c_str())));
+        return path;
+    }
+
+    UiMainFrame& frame() { return *app().mainFrame(); }
+
+private:
+    wxAssertHandler_t previousHandler = nullptr;
+};
+
+MnSheetMusic* sheetOf(QuorvaneDocument* document)
+{
+    for (int i = 0; i < document->works().count(); ++i)
+        if (auto* sheet = dynamic_cast<MnSheetMusic*>(document->works()[i]))
+            return sheet;
+    return nullptr;
+}
+
+GtkMenuShell* menuShellOf(wxMenuBar* bar)
+{
+    GtkWidget* widget = bar ? bar->GetHandle() : nullptr;
+    return widget && GTK_IS_MENU_SHELL(widget) ? GTK_MENU_SHELL(widget) : nullptr;
+}
+
+}  // namespace
+
+TEST_F(ShellEventsTest, altAndALetterOpensTheMenuInsteadOfEnteringANote)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    frame().SetSize(1200, 800);
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    QuorvaneDocument* document = view->core()->document();
+    MnSheetMusic* sheet = sheetOf(document);
+    ASSERT_NE(sheet, nullptr);
+    MnMeasure* measure = sheet->score()->staff(0)->measure(0);
+    ASSERT_GE(measure->voiceChords(0).count(), 1);
+    MnChord* chord = measure->voiceChords(0)[0];
+    ASSERT_TRUE(view->core()->cursor().setAtChord(chord, 0, false));
+    ASSERT_GE(chord->noteCount(), 1);
+    view->core()->selection().add(chord->note(0));
+    ASSERT_FALSE(document->IsModified());
+    GtkMenuShell* menus = menuShellOf(frame().GetMenuBar());
+    ASSERT_NE(menus, nullptr);
+
+    // F is a note key, and the first letter of the File menu.
+    view->canvas()->SetFocus();
+    pump(2);
+    ToolkitEvents::key(view->canvas(), GDK_KEY_f, GDK_MOD1_MASK);
+    pump(2);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_NE(gtk_menu_shell_get_selected_item(menus), nullptr) << "the menu bar did not take Alt+F";
+    gtk_menu_shell_cancel(menus);
+    pump(2);
+
+    // Without Alt the same key enters its note.
+    view->canvas()->SetFocus();
+    ToolkitEvents::key(view->canvas(), GDK_KEY_f, 0);
+    pump(2);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(gtk_menu_shell_get_selected_item(menus), nullptr);
+    stop();
+}
+
+TEST_F(ShellEventsTest, thePointerAcrossEveryStatusPaneRaisesNoAssertion)
+{
+    ASSERT_TRUE(start({writeScore("Score.qrv")}));
+    frame().SetSize(1400, 700);
+    pump(5);
+    UiStatusBar* bar = frame().statusPanes();
+    ASSERT_NE(bar, nullptr);
+    UiStatusPanes::Rect rects[UiStatusPanes::paneCount];
+    bar->paneRects(rects);
+    int crossed = 0;
+    int tipped = 0;
+    for (const UiStatusPanes::Rect& r : rects) {
+        if (r.isEmpty())
+            continue;
+        ToolkitEvents::motion(bar, r.x + r.width / 2, r.y + r.height / 2);
+        pump(1);
+        ++crossed;
+        // The bar gives the pane under the pointer its own tip.
+        if (bar->GetToolTip() && !bar->GetToolTip()->GetTip().empty())
+            ++tipped;
+    }
+    EXPECT_GE(crossed, 9);
+    EXPECT_GT(tipped, 0);
+    EXPECT_TRUE(failedAssertions.empty()) << failedAssertions.front();
+    stop();
+}
+
+TEST_F(ShellEventsTest, noSoundIsToldInTheStatusBarAtStartAndAgainAtPlay)
+{
+    player.opens = false;
+    player.reason = "Quorvane plays no sound: there is no audio output device.";
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    pump(10);
+    // No box waits for the user before anything was done.
+    EXPECT_TRUE(boxes.texts.empty());
+    UiStatusBar* bar = frame().statusPanes();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->paneState(UiStatusPanes::cursor).text, std::wstring(wxString(player.reason).ToStdWstring()));
+
+    // The user's next key press lets the pane show the cursor again.
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    view->canvas()->SetFocus();
+    ToolkitEvents::key(view->canvas(), GDK_KEY_Right, 0);
+    pump(2);
+    EXPECT_TRUE(bar->notice().empty());
+    EXPECT_NE(bar->paneState(UiStatusPanes::cursor).text, wxString(player.reason).ToStdWstring());
+
+    EdPlaybackCommands::cmdPlayScore();
+    pump(2);
+    EXPECT_EQ(bar->notice().utf8_string(), player.reason);
+    EXPECT_TRUE(boxes.texts.empty());
+    stop();
+}
+
+TEST_F(ShellEventsTest, closingTheLastDocumentEmptiesThePropertiesPaneAndThePalette)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    frame().SetSize(1400, 900);
+    pump(5);
+    auto* properties = dynamic_cast<UiProperties*>(frame().paneWindow(UiMainFrame::properties));
+    auto* palette = dynamic_cast<UiContextPalette*>(frame().paneWindow(UiMainFrame::contextPalette));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_NE(palette, nullptr);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    MnSheetMusic* sheet = sheetOf(view->core()->document());
+    ASSERT_NE(sheet, nullptr);
+    view->core()->selection().add(sheet->score()->staff(0)->measure(0)->voiceChords(0)[0]->note(0));
+    view->core()->selection().notifyObservers();
+    pump(2);
+    ASSERT_GT(properties->tabs().tabCount(), 0);
+    ASSERT_GT(palette->list()->list().count(), 0);
+
+    frame().runCommand(57602);  // File/Close
+    pump(5);
+    ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 0u);
+    EXPECT_EQ(properties->tabs().tabCount(), 0);
+    EXPECT_EQ(palette->list()->list().count(), 0);
+    stop();
+}
