@@ -425,6 +425,17 @@ int EdTransposeCommands::transposeReferenceKey(const BcArray<MnNote*>& notes)
     return definition ? definition->key() : highest->key();
 }
 
+// Writes the alteration the note had, keeping its letter, or, where that no
+// longer gives the key, spells the key anew. The key number alone cannot
+// tell: it stops at the ends of the piano.
+static void keepSounding(MnNote* note, int alteration, int key)
+{
+    if (note->effectiveAccidental() == alteration && note->keyNumber() == key)
+        return;
+    if (!note->setAlteration(alteration) || note->keyNumber() != key)
+        note->setKeyNumber(key);
+}
+
 bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool changeKeySignatures, int targetKey,
                                          bool allowDouble, const BcArray<MnNote*>& notes, int octaves)
 {
@@ -433,8 +444,11 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
     // Read before anything moves: the key signatures and the earlier notes
     // of a measure decide how a note sounds.
     std::vector<int> alterations(size_t(notes.count()));
-    for (int i = 0; i < notes.count(); ++i)
+    std::vector<int> soundingKeys(size_t(notes.count()));
+    for (int i = 0; i < notes.count(); ++i) {
         alterations[size_t(i)] = notes[i]->effectiveAccidental();
+        soundingKeys[size_t(i)] = notes[i]->keyNumber();
+    }
 
     if (changeKeySignatures) {
         std::vector<MnStaffDefinition*> definitions;
@@ -460,12 +474,15 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
         int octave = note->octave();
         int step = note->step();
         int alteration = alterations[size_t(i)];
-        if (!transposePitch(octave, step, alteration, semitones, steps, allowDouble))
-            continue;
+        bool moves = transposePitch(octave, step, alteration, semitones, steps, allowDouble);
         octave += octaves;
         const int key = keyOf(octave, step, alteration);
-        if (key < 0 || key > 87)
+        if (!moves || key < 0 || key > 87) {
+            // A note that would leave the piano stays where it sounds, under
+            // the new key signature and the notes moved before it.
+            keepSounding(note, alterations[size_t(i)], soundingKeys[size_t(i)]);
             continue;
+        }
         MnChord* chord = note->chord();
         if (octave != note->octave() && note->setOctave(octave))
             chord->sortNotes();

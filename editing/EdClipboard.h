@@ -6,6 +6,7 @@
 #include "foundation/BcObject.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class MnChord;
@@ -70,7 +71,8 @@ public:
     bool paste(MnStaff* staff, int time, EdSelection* pasted);
     // Writes the score clone's music over the staves from this one on, chord
     // by chord; false without a score clone, when the time lies inside a
-    // tuplet, or when nothing was pasted.
+    // tuplet, or when nothing would be pasted, and then the target is left
+    // as it was.
     bool pasteScore(MnStaff* staff, int time);
     // Fills the slot at the time of the target measure with the source
     // chord's notes, written on the same staff positions under the target's
@@ -115,6 +117,14 @@ private:
     // last's time, in front of the target chord in the holding measure, each
     // before the one written last; true when any was.
     bool addGraceChords(const BcArray<MnChord*>& chords, int last, MnMeasure* holder, MnChord* front);
+    // Whether a chord outside any tuplet of the clone lands in a measure of
+    // its target staff, which makes the paste write something for certain.
+    bool landsPlainChord(const MnScore* clone, MnStaff* staff, int time,
+                         const std::unordered_set<const MnElement*>& chosenMeasures) const;
+    // pasteScore's writing once the paste point is accepted; true when any
+    // chord was pasted.
+    bool writeScore(const MnScore* clone, MnStaff* staff, int time,
+                    const std::unordered_set<const MnElement*>& chosenMeasures);
 
     BcArray<EdClipNote> records;
     std::vector<std::unique_ptr<MnElement>> owned;

@@ -168,6 +168,37 @@ static bool isEmptySecondVoice(const MnMeasure* measure)
     return (chords.count() == 1 && chords[0]->isRest()) || measure->isMeasureRest(1);
 }
 
+// Each voice of each pasted measure of a clone staff, in order; voice 1 only
+// where it holds something.
+template <typename Paste>
+static void eachPastedVoice(const MnStaff* source, bool whole,
+                            const std::unordered_set<const MnElement*>& chosenMeasures, const Paste& paste)
+{
+    for (int m = 0; m < source->measureCount(); ++m) {
+        const MnMeasure* measure = source->measure(m);
+        if (!whole && chosenMeasures.count(measure) == 0)
+            continue;
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            if (voice == 1 && isEmptySecondVoice(measure))
+                continue;
+            paste(source->measureStartTime(m), voice, measure->voiceChords(voice));
+        }
+    }
+}
+
+// The target staff of each clone staff: the first onto staff, each further
+// one onto the next staff of its score; null past the last.
+static MnStaff* targetStaffOf(MnStaff* staff, int cloneStaff)
+{
+    if (cloneStaff == 0)
+        return staff;
+    const MnScore* score = staff->score();
+    const int index = staff->index() + cloneStaff;
+    if (!score || index < 1 || index >= score->staffCount())
+        return nullptr;
+    return score->staff(index);
+}
+
 bool EdClipboard::pasteScore(MnStaff* staff, int time)
 {
     MnScore* clone = nullptr;
@@ -202,33 +233,65 @@ bool EdClipboard::pasteScore(MnStaff* staff, int time)
         }
     }
 
-    bool result = false;
-    MnStaff* target = staff;
-    const MnScore* targetScore = staff->score();
-    for (int s = 0; s < clone->staffCount(); ++s) {
-        if (s > 0) {
-            const int next = target->index() + 1;
-            if (!targetScore || next < 1 || next >= targetScore->staffCount())
-                break;
-            target = targetScore->staff(next);
-        }
-        MnStaff* source = clone->staff(s);
+    // The slots are made rests before it is known whether their tuplets can
+    // be made again, and a paste that writes nothing must leave the target as
+    // it was: unless a chord outside any tuplet lands in the target (which
+    // always pastes), the paste is tried on a copy of the score first.
+    if (!landsPlainChord(clone, staff, time, chosenMeasures)) {
+        const MnScore* targetScore = staff->score();
+        if (!targetScore)
+            return false;
+        std::unique_ptr<MnScore> trial(new MnScore());
+        if (!trial->copyFrom(targetScore) || staff->index() < 0 || staff->index() >= trial->staffCount())
+            return false;
+        if (!writeScore(clone, trial->staff(staff->index()), time, chosenMeasures))
+            return false;
+    }
+    return writeScore(clone, staff, time, chosenMeasures);
+}
+
+bool EdClipboard::landsPlainChord(const MnScore* clone, MnStaff* staff, int time,
+                                  const std::unordered_set<const MnElement*>& chosenMeasures) const
+{
+    bool lands = false;
+    for (int s = 0; s < clone->staffCount() && !lands; ++s) {
+        MnStaff* target = targetStaffOf(staff, s);
+        if (!target)
+            break;
+        const MnStaff* source = clone->staff(s);
         const bool whole = selected.contains(source) || selected.contains(clone);
         EdMeasureCursor cursor(target);
-        // Each voice of each pasted measure; voice 1 only where it holds
-        // something.
-        const auto eachVoice = [&](const auto& paste) {
-            for (int m = 0; m < source->measureCount(); ++m) {
-                const MnMeasure* measure = source->measure(m);
-                if (!whole && chosenMeasures.count(measure) == 0)
+        eachPastedVoice(source, whole, chosenMeasures, [&](int sourceStart, int, const BcArray<MnChord*>& chords) {
+            // The first chord of a tuplet carries it; the others lie in its span.
+            long long tupletEnd = 0;
+            for (int i = 0; i < chords.count() && !lands; ++i) {
+                const MnChord* chord = chords[i];
+                if (chord->isGrace())
                     continue;
-                for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-                    if (voice == 1 && isEmptySecondVoice(measure))
-                        continue;
-                    paste(source->measureStartTime(m), voice, measure->voiceChords(voice));
-                }
+                if (const MnTuplet* tuplet = chord->tuplet())
+                    tupletEnd = (long long)chord->time() + tuplet->span();
+                if (chord->time() < tupletEnd)
+                    continue;
+                int targetStart = 0;
+                lands = cursor.find((long long)sourceStart + chord->time() + time, targetStart) != nullptr;
             }
-        };
+        });
+    }
+    return lands;
+}
+
+bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
+                             const std::unordered_set<const MnElement*>& chosenMeasures)
+{
+    bool result = false;
+    for (int s = 0; s < clone->staffCount(); ++s) {
+        MnStaff* target = targetStaffOf(staff, s);
+        if (!target)
+            break;
+        const MnStaff* source = clone->staff(s);
+        const bool whole = selected.contains(source) || selected.contains(clone);
+        EdMeasureCursor cursor(target);
+        const auto eachVoice = [&](const auto& paste) { eachPastedVoice(source, whole, chosenMeasures, paste); };
 
         eachVoice([&](int sourceStart, int voice, const BcArray<MnChord*>& chords) {
             for (int i = 0; i < chords.count(); ++i) {

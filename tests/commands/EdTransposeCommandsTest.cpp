@@ -313,6 +313,41 @@ TEST_F(EdTransposeCommandsTest, aNoteThatWouldLeaveThePianoStays)
     EXPECT_EQ(steps(), 1);
 }
 
+// A note at the edge of the piano cannot move, but the key signature over it
+// does: it keeps sounding where it did, written with the accidental it needs.
+TEST_F(EdTransposeCommandsTest, aNoteThatCannotMoveKeepsItsPitchUnderTheNewKey)
+{
+    struct Case
+    {
+        const char* name;
+        int entry, direction;
+        Pitch edge;
+        int edgeKey;
+        Pitch written;
+        int key;
+        int shift;
+    };
+    const Case cases[] = {
+        {"C8 up to D major", 7 + 2, 0, {0, 8, 3}, 87, {0, 8, 0}, 2, 2},
+        {"A0 down to E flat major", 7 - 3, 1, {5, 0, 3}, 0, {5, 0, 0}, -3, -9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(staff->setKey(0));
+        MnNote* edge = noteAt(c.edge);
+        ASSERT_EQ(edge->keyNumber(), c.edgeKey);
+        MnNote* other = chord(0, 0, 1)->note(0);
+        const int otherKey = other->keyNumber();
+        select({staff});
+        answer(0, c.entry, c.direction);
+        press(33015);
+        EXPECT_EQ(staff->key(), c.key);
+        EXPECT_EQ(edge->keyNumber(), c.edgeKey);
+        EXPECT_EQ(pitchOf(edge), c.written);
+        EXPECT_EQ(other->keyNumber(), otherKey + c.shift) << "the other notes move as before";
+    }
+}
+
 TEST_F(EdTransposeCommandsTest, nothingSelectedTransposesEveryNoteOnlyWhenConfirmed)
 {
     const int notes = 2 * (4 + 2);

@@ -1,4 +1,5 @@
 #include "EdTestScores.h"
+#include "model/RecordBytes.h"
 
 #include "editing/EdClipboard.h"
 #include "model/MnCodes.h"
@@ -134,4 +135,35 @@ TEST(EdClipboardScore, TwoStavesAtTheLastStaffPasteTheFirstOnly)
     EXPECT_EQ(chordAt(target->staff(1)->measure(0), 0, 120960)->noteCount(), 2);
     EXPECT_EQ(chordAt(target->staff(1)->measure(1), 0, 60480)->noteCount(), 2);
     EXPECT_TRUE(chordAt(target->staff(0)->measure(0), 0, 120960)->isRest());
+}
+
+// The slots of a paste are made rests before their tuplets are made again;
+// when no tuplet fits, the paste writes nothing and must leave the target as
+// it was.
+TEST(EdClipboardScore, APasteWhoseTupletsFitNowhereLeavesTheTargetAsItWas)
+{
+    std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
+    MnMeasure* measure = source->staff(0)->measure(0);
+    fillVoice(measure, 1, 0, 241920);
+    for (int half = 0; half < 2; ++half)
+        ASSERT_TRUE(measure->makeTuplet(0, half * 120960, 120960, 3, false));
+    const BcArray<MnChord*>& triplets = measure->voiceChords(0);
+    ASSERT_EQ(triplets.count(), 6);
+    for (int i = 0; i < triplets.count(); ++i)
+        triplets[i]->addNote(i % 7, 5, 3, false);
+    EdClipboard clipboard;
+    copyMeasures(clipboard, source->staff(0), 0, 0);
+
+    // At the last beat the first triplet would cross the bar line, and the
+    // second lies past the end of the staff.
+    std::unique_ptr<MnScore> target(makeScore(1, 1, 1));
+    const Bytes before = recordOf(*target);
+    EXPECT_FALSE(clipboard.pasteScore(target->staff(0), 181440));
+    EXPECT_EQ(recordOf(*target), before);
+    EXPECT_FALSE(clipboard.paste(target->staff(0), 181440, nullptr));
+    EXPECT_EQ(recordOf(*target), before);
+
+    // Where the tuplets fit, the same copy pastes.
+    ASSERT_TRUE(clipboard.pasteScore(target->staff(0), 0));
+    EXPECT_NE(chordAt(target->staff(0)->measure(0), 0, 0)->tuplet(), nullptr);
 }
