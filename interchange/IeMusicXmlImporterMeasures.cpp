@@ -92,7 +92,8 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     // excerpt's 84): the measure's place is its place in the part.
     const int index = nextMeasureIndex++;
     BcString numberText;
-    filer.getAttribute(BcString("number"), numberText);
+    if (!filer.getAttribute(BcString("number"), numberText))
+        numberText = BcString(index + 1);
     while (score->staff(0)->measureCount() <= index) {
         const long long cells = (long long)(score->staff(0)->measureCount() + 1) * score->staffCount();
         if (index >= MnMaxRecordCount || cells > maxMeasureCells || !score->insertMeasure(-1)) {

@@ -238,9 +238,6 @@ void MpMIDI::writeTrackStart(const MnScore* score)
         writeKeySignatureEvent(track, 0, channelOfSlot(slot), channelKeys[slot]);
 }
 
-// Key changes go before the first note event at their time, at most once per
-// channel; a staff sharing another instrument's channel writes none. Times
-// are those of the walked staff, so a change is found again after a repeat.
 int MpMIDI::keyInForce(int staffIndex, int staffTime) const
 {
     int key = exportedScore->staff(staffIndex)->key();
@@ -250,6 +247,9 @@ int MpMIDI::keyInForce(int staffIndex, int staffTime) const
     return key;
 }
 
+// Key changes go before the first note event at their time, at most once per
+// channel; a staff sharing another instrument's channel writes none. Times
+// are those of the walked staff, so a change is found again after a repeat.
 void MpMIDI::writeKeySignatureChanges()
 {
     if (currentTime == lastEventTime || !exportedScore || !cursor())

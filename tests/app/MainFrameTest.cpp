@@ -7,6 +7,7 @@
 #include "app/UiMenus.h"
 #include "app/UiWindowsDialog.h"
 #include "common/ReadOnlyFolder.h"
+#include "editing/QuorvaneDocument.h"
 #include "platform/gui/UiScale.h"
 
 #include <wx/listbox.h>
@@ -15,6 +16,8 @@
 #include <wx/dcscreen.h>
 #include <wx/imagpng.h>
 #include <wx/statusbr.h>
+
+#include <fstream>
 
 namespace {
 
@@ -286,4 +289,39 @@ TEST_F(MainFrameTest, aPictureOfTheWindowForAPersonToLookAt)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     EXPECT_TRUE(picture.SaveFile(QRV_TEST_OUTPUT_DIR "/main-frame.png", wxBITMAP_TYPE_PNG));
+}
+
+// A MusicXML file dropped on the window (or named on the command line) is
+// imported into the active document, with the message of what the score
+// could not hold; a score file still opens as a document.
+TEST_F(MainFrameTest, droppedMusicXmlFilesAreImported)
+{
+    const std::string source = std::string(QRV_SOURCE_DIR) + "/tests/data/musicxml-faults/time-5-4.musicxml";
+    const std::string dropped = root + "/Excerpt.xml";
+    {
+        std::ifstream in(source, std::ios::binary);
+        std::ofstream out(dropped, std::ios::binary);
+        out << in.rdbuf();
+    }
+    ASSERT_TRUE(start());
+    ASSERT_EQ(documentCount(), 1u);
+    auto* document = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
+    ASSERT_NE(document, nullptr);
+    const int works = document->document().works().count();
+    boxes.texts.clear();
+
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(dropped));
+    EXPECT_EQ(app().openFiles(files), 1);
+    pump();
+    EXPECT_EQ(documentCount(), 1u);
+    EXPECT_EQ(document->document().works().count(), works + 1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("5/4 in measures 1-2 of Voice: 2 notes left out"), std::string::npos)
+        << boxes.texts[0];
+
+    wxArrayString score;
+    score.Add(wxString::FromUTF8(writeScore("Piece.qrv")));
+    EXPECT_EQ(app().openFiles(score), 1);
+    EXPECT_EQ(documentCount(), 2u);
 }
