@@ -29,6 +29,7 @@
 #include <wx/snglinst.h>
 #include <wx/translation.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -260,7 +261,9 @@ void Quorvane::armIdleWake()
 {
     if (!started || idleWake.IsRunning())
         return;
-    long long due = autoSave.millisecondsUntilDue(settings.autoSaveMinutes);
+    // With autosave off no pass moves the period on: wake once a period.
+    long long due = settings.autoSave ? autoSave.millisecondsUntilDue(settings.autoSaveMinutes)
+                                      : std::max(settings.autoSaveMinutes, 1) * 60000LL;
     // A little late rather than early: an early wake finds the pass not due.
     idleWake.StartOnce(int(std::min<long long>(due, 24LL * 3600 * 1000)) + 20);
 }

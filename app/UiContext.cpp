@@ -54,9 +54,12 @@ void UiContext::showInformation(unsigned int stringId)
     UiMessageBoxes::current().information(wxString(text), wxString(app.loadString(57344)));
 }
 
-void UiContext::tellNoSound()
+void UiContext::playerPlay(MnScore* score, int startTime, int displayFloor)
 {
-    app.tellNoSound();
+    // Play with no sound: the user hears why not.
+    if (!playerIsOpen())
+        app.tellNoSound();
+    MpPlayerContext::playerPlay(score, startTime, displayFloor);
 }
 
 void UiContext::showInformationText(const BcString& text)

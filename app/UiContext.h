@@ -20,7 +20,7 @@ public:
     void showHint(unsigned int commandId) override;
     void showInformation(unsigned int stringId) override;
     void showInformationText(const BcString& text) override;
-    void tellNoSound() override;
+    void playerPlay(MnScore* score, int startTime, int displayFloor) override;
     bool askYesNo(unsigned int stringId) override;
 
     bool isShiftDown() override;

@@ -80,6 +80,7 @@ void UiStatusBar::refresh()
 void UiStatusBar::showNotice(const wxString& text)
 {
     noticeText = text;
+    tipPane = -2;
     refresh();
 }
 
@@ -88,6 +89,7 @@ void UiStatusBar::clearNotice()
     if (noticeText.empty())
         return;
     noticeText.clear();
+    tipPane = -2;
     refresh();
 }
 
@@ -207,7 +209,10 @@ void UiStatusBar::onMotion(wxMouseEvent& event)
     tipPane = pane;
     unsigned tip = pane >= 0 ? UiStatusPanes::definition(pane).tipString : 0;
     const wchar_t* text = tip ? app.loadString(tip) : nullptr;
-    if (text)
+    // A notice may not fit its pane: the tip shows it whole.
+    if (pane == UiStatusPanes::cursor && !noticeText.empty())
+        SetToolTip(noticeText);
+    else if (text)
         SetToolTip(wxString(text));
     else
         UnsetToolTip();

@@ -178,8 +178,6 @@ void EdPlaybackCommands::cmdPlayScore()
         context.playerResume();
         return;
     }
-    if (!context.playerIsOpen())
-        context.tellNoSound();
     MnScore* score = nullptr;
     int startTime = 0;
     int cursorTime = 0;

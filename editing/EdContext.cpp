@@ -87,7 +87,6 @@ bool EdContext::chooseFile(bool save, const BcString& filter, BcString& path)
 }
 
 bool EdContext::playerIsOpen() { return false; }
-void EdContext::tellNoSound() {}
 bool EdContext::playerIsPaused() { return false; }
 void EdContext::playerPlay(MnScore*, int, int) {}
 void EdContext::playerPause() {}

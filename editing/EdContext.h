@@ -168,8 +168,6 @@ public:
     // The player as the Play menu drives it; each call takes the playback
     // lock for itself. Paused counts as playing; closed is neither.
     virtual bool playerIsOpen();
-    // Play was asked for while the player is closed: the user hears why not.
-    virtual void tellNoSound();
     virtual bool playerIsPaused();
     // Plays the score from startTime; displayFloor is where the user's
     // position is (chords before it do not count as playing).

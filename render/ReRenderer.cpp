@@ -4,12 +4,9 @@
 #include "foundation/BcString.h"
 #include "model/EdGuideLine.h"
 #include "model/MnCache.h"
-#include "model/MnScore.h"
-#include "model/MnSheetMusic.h"
 #include "render/ReFontMetrics.h"
 #include "render/ReSystem.h"
 
-#include <algorithm>
 #include <cmath>
 
 BC_IMPLEMENT_CLASS(ReRenderer)
@@ -159,11 +156,6 @@ bool ReRenderer::renderSheetPage(MnSheetMusic* sheet, int clefMode, int measures
         return false;
 
     ReSystem system(this);
-    // The lines are drawn in the score's units, which the score's scale shrinks.
-    const double scale = sheet && sheet->score() ? sheet->score()->scale() : 0.0;
-    if (thinnestLinePixels > 0 && pixelWidth > 0 && scale > 0)
-        system.staffLineThickness =
-            std::max(system.staffLineThickness, thinnestLinePixels * width / pixelWidth / scale);
     system.composeSheetPage(sheet, clefMode, measuresPerSystem);
     end(pixelWidth, pixelHeight);
     return true;

@@ -90,10 +90,7 @@ public:
     // One frame of a whole document.
     bool render(QuorvaneDocument* document, double centreX, double centreY, double width, double pixelWidth,
                 double pixelHeight, int mouseX, int mouseY);
-    // The first page of a sheet as blank manuscript paper. With
-    // thinnestLinePixels above 0 no staff or bar line is drawn thinner than
-    // that many pixels, so a whole page shrunk into a window keeps them all.
-    double thinnestLinePixels = 0.0;
+    // The first page of a sheet as blank manuscript paper.
     bool renderSheetPage(MnSheetMusic* sheet, int clefMode, int measuresPerSystem, double centreX, double centreY,
                          double width, double pixelWidth, double pixelHeight);
 

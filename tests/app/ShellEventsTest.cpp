@@ -160,6 +160,14 @@ TEST_F(ShellEventsTest, noSoundIsToldInTheStatusBarAtStartAndAgainAtPlay)
     UiStatusBar* bar = frame().statusPanes();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->paneState(UiStatusPanes::cursor).text, std::wstring(wxString(player.reason).ToStdWstring()));
+    // Its pane may be too narrow for it: the tip holds it whole.
+    UiStatusPanes::Rect rects[UiStatusPanes::paneCount];
+    bar->paneRects(rects);
+    const UiStatusPanes::Rect& pane = rects[UiStatusPanes::cursor];
+    ToolkitEvents::motion(bar, pane.x + pane.width / 2, pane.y + pane.height / 2);
+    pump(1);
+    ASSERT_NE(bar->GetToolTip(), nullptr);
+    EXPECT_EQ(bar->GetToolTip()->GetTip().utf8_string(), player.reason);
 
     // The user's next key press lets the pane show the cursor again.
     UiQuorvaneView* view = UiQuorvaneView::activeView();
