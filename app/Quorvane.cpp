@@ -20,6 +20,7 @@
 #include "platform/PlHttp.h"
 #include "platform/PlLauncher.h"
 #include "platform/PlPaths.h"
+#include "platform/gui/UiFileName.h"
 #include "platform/gui/UiMessageBoxes.h"
 #include "playback/MpPlayer.h"
 
@@ -126,10 +127,7 @@ bool Quorvane::startUp()
     if (!runtime.empty() &&
         instanceChecker->Create(wxString::FromUTF8(UiInstanceServer::lockName()), wxString::FromUTF8(runtime)) &&
         instanceChecker->IsAnotherRunning()) {
-        wxArrayString paths;
-        for (int i = 1; i < argc; ++i)
-            paths.push_back(argv[i]);
-        if (UiInstanceServer::handOver(paths)) {
+        if (UiInstanceServer::handOver(commandLineFiles())) {
             handedOver = true;
             return true;
         }
@@ -203,9 +201,7 @@ bool Quorvane::startUp()
     if (!instanceServer->start())
         instanceServer.reset();
 
-    wxArrayString paths;
-    for (int i = 1; i < argc; ++i)
-        paths.push_back(argv[i]);
+    const wxArrayString paths = commandLineFiles();
     if (paths.empty()) {
         docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
     } else if (openFiles(paths) == 0) {
@@ -395,6 +391,28 @@ int Quorvane::readInstallLanguage()
     return UiStringResources::languageOfTag(UiStringResources::localeTag());
 }
 
+wxArrayString Quorvane::commandLineFiles() const
+{
+    wxArrayString given;
+    for (int i = 1; i < argc; ++i)
+        given.push_back(argv[i]);
+    if (!services.hasCommandLine)
+        return given;
+    // The toolkit keeps a UTF-8 argument unless it was an option of its own,
+    // and drops one that is not UTF-8: that one comes from the raw bytes.
+    wxArrayString paths;
+    for (const std::string& name : services.commandLine) {
+        if (name.empty())
+            continue;
+        const wxString text = wxString::FromUTF8(name);
+        if (text.empty())
+            paths.push_back(UiFileName::fromBytes(name));
+        else if (given.Index(text) != wxNOT_FOUND)
+            paths.push_back(text);
+    }
+    return paths;
+}
+
 int Quorvane::openFiles(const wxArrayString& paths)
 {
     if (!docManager)
@@ -516,7 +534,7 @@ void Quorvane::loadRecentFiles()
     for (int i = 1; i <= 4; ++i) {
         std::string path;
         if (file.value(recentSection, "File" + std::to_string(i), path) && !path.empty())
-            recent.push_back(wxString::FromUTF8(path));
+            recent.push_back(UiFileName::fromBytes(path));
     }
 }
 
@@ -527,7 +545,7 @@ void Quorvane::saveRecentFiles() const
     file.load(path);
     file.removeSection(recentSection);
     for (size_t i = 0; i < recent.size(); ++i)
-        file.setValue(recentSection, "File" + std::to_string(i + 1), recent[i].utf8_string());
+        file.setValue(recentSection, "File" + std::to_string(i + 1), UiFileName::bytes(recent[i]));
     file.save(path);
 }
 

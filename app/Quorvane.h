@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class UiDocManager;
 class UiInstanceServer;
@@ -46,6 +47,11 @@ struct QuorvaneServices
     // The program's own run: shut-down also deletes the class registry,
     // after which nothing may ask for a class. A test keeps it.
     bool endsProcess = true;
+    // The arguments as the system gave them, when the program's main has
+    // them: the toolkit drops one that is not UTF-8. Without them the
+    // toolkit's arguments are the files to open.
+    std::vector<std::string> commandLine;
+    bool hasCommandLine = false;
 };
 
 class Quorvane;
@@ -144,6 +150,8 @@ public:
     // active one (the command line, dropped files, a second
     // start); answers how many opened.
     int openFiles(const wxArrayString& paths);
+    // The files named on the command line.
+    wxArrayString commandLineFiles() const;
 
     // The four recent files, newest first, kept in the settings file.
     const wxArrayString& recentFiles() const { return recent; }

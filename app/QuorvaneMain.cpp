@@ -25,6 +25,10 @@ int main(int argc, char** argv)
         UiMidi midi(&player.engine());
         services.midiInput = &midi;
         services.midi = &midi;
+        // The names as given: the toolkit drops one that is not UTF-8.
+        services.hasCommandLine = true;
+        for (int i = 1; i < argc; ++i)
+            services.commandLine.push_back(argv[i]);
         Quorvane::setOptionsDialog(&UiOptionsDialog::run);
         Quorvane::setUpdateCheck([](Quorvane& app) { app.checkUpdateResult(true, true); });
         Quorvane::setBackSideCard(&UiBackSideDialog::run);

@@ -8,6 +8,7 @@
 #include "app/UiQuorvaneView.h"
 #include "app/UiViewInput.h"
 #include "foundation/BcString.h"
+#include "platform/gui/UiFileName.h"
 #include "platform/gui/UiMessageBoxes.h"
 
 #include <wx/filedlg.h>
@@ -125,7 +126,7 @@ bool UiContext::chooseFile(bool save, const BcString& filter, const BcString& de
     wxFileDialog dialog(app.GetTopWindow(), wxEmptyString, wxEmptyString, toWx(defaultName), wildcard, style);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    path = BcString(dialog.GetPath().utf8_str().data());
+    path = UiFileName::toBc(dialog.GetPath());
     filterIndex = dialog.GetFilterIndex();
     return true;
 }

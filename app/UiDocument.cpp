@@ -3,6 +3,8 @@
 #include "app/Quorvane.h"
 #include "app/UiMainFrame.h"
 #include "app/UiMenus.h"
+#include "commands/EdFileCommands.h"
+#include "platform/gui/UiFileName.h"
 #include "platform/gui/UiMessageBoxes.h"
 
 #include <wx/tokenzr.h>
@@ -61,7 +63,7 @@ bool UiDocument::DoOpenDocument(const wxString& path)
 {
     UiContext* context = dynamic_cast<UiContext*>(&EdContext::current());
     int messagesBefore = context ? context->messagesShown() : 0;
-    if (score.OnOpenDocument(toBc(path)))
+    if (score.OnOpenDocument(UiFileName::toBc(path)))
         return true;
     // The reader names some failures itself (a newer format); the rest get
     // a message naming the file, so nobody wonders why nothing opened.
@@ -76,14 +78,14 @@ bool UiDocument::DoOpenDocument(const wxString& path)
 
 bool UiDocument::DoSaveDocument(const wxString& path)
 {
-    if (score.OnSaveDocument(toBc(path)))
+    if (score.OnSaveDocument(UiFileName::toBc(path)))
         return true;
     // The old file is still there: the score file is written beside it and
-    // renamed into place.
+    // renamed into place, and a read-only file or one that is no regular
+    // file is not replaced at all.
     Quorvane& app = Quorvane::instance();
-    const wchar_t* format = app.loadString(10204);
-    UiMessageBoxes::current().information(format ? wxString::Format(wxString(format), path) : path,
-                                          wxString(app.loadString(57344)));
+    const BcString text = EdFileCommands::writeFailureText(UiFileName::toBc(path), 10204);
+    UiMessageBoxes::current().information(toWx(text), wxString(app.loadString(57344)));
     return false;
 }
 
@@ -160,7 +162,7 @@ void UiDocument::titleChanged()
     // The framework names the document after its file; the document keeps
     // its own title, with the star of a modified document.
     if (!GetFilename().empty() && GetDocumentSaved())
-        score.setPathName(toBc(GetFilename()));
+        score.setPathName(UiFileName::toBc(GetFilename()));
     for (wxView* view : GetViewsVector())
         view->OnChangeFilename();
 }

@@ -6,6 +6,7 @@
 #include "app/UiManuscriptPaperViewport.h"
 #include "app/UiViewPrint.h"
 #include "app/UiWxControlHost.h"
+#include "commands/EdFileCommands.h"
 #include "foundation/BcMemoryFiler.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnCredit.h"
@@ -15,6 +16,7 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
 #include "platform/PlLauncher.h"
+#include "platform/gui/UiFileName.h"
 #include "platform/gui/UiMessageBoxes.h"
 #include "render/RePDF.h"
 
@@ -40,7 +42,7 @@ bool chooseWithToolkit(std::string& path)
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    path = dialog.GetPath().utf8_string();
+    path = UiFileName::bytes(dialog.GetPath());
     return true;
 }
 
@@ -138,7 +140,7 @@ std::string UiManuscriptPaper::pdfPathFor(const std::string& chosen)
 {
     if (chosen.empty())
         return std::string();
-    wxFileName name(wxString::FromUTF8(chosen));
+    wxFileName name(UiFileName::fromBytes(chosen));
     if (name.GetName().empty())
         return std::string();
     if (!name.HasExt())
@@ -285,11 +287,10 @@ bool UiManuscriptPaper::exportTo(const std::string& path)
     if (!sheetCopy || path.empty())
         return false;
     RePDF pdf;
-    BcString target(path.c_str());
+    const BcString target = BcString::fromFileName(path.c_str());
     if (pdf.exportSheetPage(target, sheetCopy, clefMode, barCount))
         return true;
-    BcString text = BcStringResources::current().loadString(10116);
-    text.replaceAll(BcString(u"%ls"), target);
+    const BcString text = EdFileCommands::writeFailureText(target, 10116);
     UiMessageBoxes::current().information(fromUtf8(text), "Quorvane");
     return false;
 }

@@ -1,5 +1,7 @@
 #include "app/UiUpdateCheck.h"
 
+#include "foundation/BcXmlFiler.h"
+
 #include <tinyxml.h>
 
 #include <atomic>
@@ -80,11 +82,12 @@ void UiUpdateCheck::setLimits(const PlHttp::Limits& limits)
 
 bool UiUpdateCheck::parseVersionFile(const std::string& text, UpdateResult& result)
 {
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error())
+    // The filer parses from a copy that ends in zero bytes: TinyXML steps over
+    // a whole UTF-8 sequence even where the text ends inside one.
+    BcXmlFiler filer;
+    if (!filer.parse(text.data(), text.size()))
         return false;
-    const TiXmlElement* version = document.FirstChildElement("version");
+    const TiXmlElement* version = filer.document->FirstChildElement("version");
     if (!version)
         return false;
     const char* file = version->Attribute("file");

@@ -6,6 +6,7 @@
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcOutputFile.h"
 #include "foundation/BcStringResources.h"
 #include "interchange/IeMIDIImporter.h"
 #include "interchange/IeMusicXmlExporter.h"
@@ -29,6 +30,8 @@ constexpr unsigned importFailedString = 10062;
 constexpr unsigned importIncompleteString = 10124;
 constexpr unsigned transparentQuestion = 10070;
 constexpr unsigned exportFailedString = 10116;
+constexpr unsigned readOnlyString = 10205;
+constexpr unsigned notRegularFileString = 10206;
 
 bool importMusicXml(const BcString& path, BcString& error)
 {
@@ -402,11 +405,26 @@ void EdFileCommands::cmdExport()
     } else {
         return;
     }
-    if (!written) {
-        BcString text = BcStringResources::current().loadString(exportFailedString);
-        text.replaceAll(BcString(u"%ls"), path);
-        context.showInformationText(text);
+    if (!written)
+        context.showInformationText(writeFailureText(path, exportFailedString));
+}
+
+BcString EdFileCommands::writeFailureText(const BcString& path, unsigned failedString)
+{
+    unsigned id = failedString;
+    switch (BcOutputFile::refusal(path)) {
+    case BcOutputFile::readOnly:
+        id = readOnlyString;
+        break;
+    case BcOutputFile::notRegularFile:
+        id = notRegularFileString;
+        break;
+    case BcOutputFile::accepted:
+        break;
     }
+    BcString text = BcStringResources::current().loadString(id);
+    text.replaceAll(BcString(u"%ls"), path);
+    return text;
 }
 
 void EdFileCommands::addRows()

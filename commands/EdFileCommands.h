@@ -61,6 +61,11 @@ public:
     // entry (0 the first).
     static BcString withFilterExtension(const BcString& path, const BcString& filter, int filterIndex);
 
+    // The message for a file that was not written: that it is read-only or
+    // not a regular file when the writer refused it for that, otherwise the
+    // string failedString of the table; each names the file in place of %ls.
+    static BcString writeFailureText(const BcString& path, unsigned failedString);
+
     static constexpr unsigned importId = 32849;
     static constexpr unsigned exportId = 32850;
     static constexpr unsigned printId = 57607;

@@ -1,17 +1,10 @@
 #include "editing/EdScoreFile.h"
 
 #include "foundation/BcInputFile.h"
+#include "foundation/BcOutputFile.h"
 #include "foundation/BcString.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 static const unsigned char scoreFileMagic[3] = {'Q', 'R', 'V'};
 
@@ -88,79 +81,11 @@ EdScoreFile::Result EdScoreFile::split(const unsigned char* bytes, int size, int
     return opened;
 }
 
-static std::string folderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-static bool writeAll(int fd, const unsigned char* bytes, int size)
-{
-    size_t done = 0;
-    size_t total = static_cast<size_t>(size);
-    while (done < total) {
-        ssize_t written = ::write(fd, bytes + done, total - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 bool EdScoreFile::writeFile(const BcString& path, const unsigned char* bytes, int size)
 {
     if (path.isEmpty() || size < 0 || (size > 0 && !bytes))
         return false;
-    std::string target = path.toNarrow(BcString::systemCodePage);
-
-    // Replacing a link replaces the file it points to, not the link.
-    struct stat existing;
-    bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists) {
-        if (!S_ISREG(existing.st_mode))
-            return false;
-        char* resolved = ::realpath(target.c_str(), nullptr);
-        if (resolved) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
-
-    // The temporary file lies in the target's folder, so the rename stays on
-    // one file system and is atomic.
-    std::string pattern = folderOf(target) + "/.qrv-save-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    std::string temporary = pattern;
-
-    // mkstemp makes the file private; keep the old file's mode, or the usual
-    // mode of a new file.
-    mode_t mode;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    ok = ok && writeAll(fd, bytes, size);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return BcOutputFile::write(path, bytes, static_cast<size_t>(size));
 }
 
 bool EdScoreFile::readFile(const BcString& path, BcArray<unsigned char>& bytes)

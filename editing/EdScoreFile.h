@@ -44,9 +44,9 @@ public:
     static Result split(const unsigned char* bytes, int size, int& version, int& bodyOffset,
                         int& bodySize, Camera& camera);
 
-    // Writes the bytes into a new temporary file beside path and renames it over
-    // path once every byte is on disk. A failure answers false and leaves any
-    // file at path as it was.
+    // Replaces the file at path by the bytes through BcOutputFile: a failure
+    // or a refused target (not a regular file, read-only) answers false and
+    // leaves any file at path as it was.
     static bool writeFile(const BcString& path, const unsigned char* bytes, int size);
 
     // Reads a whole file into bytes (replacing their content); false when the

@@ -11,9 +11,13 @@
 
 int BcInputFile::open(const BcString& path, long long maxSize, long long& size)
 {
-    if (path.isEmpty())
+    return open(std::string(path.toNarrow(BcString::systemCodePage)), maxSize, size);
+}
+
+int BcInputFile::open(const std::string& name, long long maxSize, long long& size)
+{
+    if (name.empty())
         return -1;
-    std::string name = path.toNarrow(BcString::systemCodePage);
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -57,6 +61,11 @@ static long long readUpTo(int fd, unsigned char* into, long long count)
 }
 
 bool BcInputFile::readAll(const BcString& path, long long maxSize, BcArray<unsigned char>& bytes)
+{
+    return readAll(std::string(path.toNarrow(BcString::systemCodePage)), maxSize, bytes);
+}
+
+bool BcInputFile::readAll(const std::string& path, long long maxSize, BcArray<unsigned char>& bytes)
 {
     if (maxSize > INT_MAX)
         maxSize = INT_MAX;

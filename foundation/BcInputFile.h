@@ -2,6 +2,8 @@
 
 #include "foundation/BcArray.h"
 
+#include <string>
+
 class BcString;
 
 // Opening files that come from outside. Only regular files are read, and the
@@ -16,10 +18,13 @@ public:
     // maxSize bytes. size receives the file's size on success. The caller
     // closes the descriptor.
     static int open(const BcString& path, long long maxSize, long long& size);
+    // The same with the path as the system's bytes.
+    static int open(const std::string& path, long long maxSize, long long& size);
 
     // The whole regular file in bytes, replacing their content. False, with
     // bytes untouched, when open refuses the file, a read fails, or the file
     // changes its length while it is read. maxSize is at most the largest
     // int, the most an array can hold.
     static bool readAll(const BcString& path, long long maxSize, BcArray<unsigned char>& bytes);
+    static bool readAll(const std::string& path, long long maxSize, BcArray<unsigned char>& bytes);
 };

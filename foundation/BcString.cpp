@@ -29,10 +29,20 @@ static void appendCodePoint(char16_t* out, int& n, char32_t cp)
     }
 }
 
+// The unit that keeps a byte of a file name that is no UTF-8: a lone low
+// surrogate, which well-formed UTF-8 never gives.
+static const char16_t keptByteBase = 0xDC00;
+
+static bool isKeptByte(char16_t unit)
+{
+    return unit >= keptByteBase + 0x80 && unit <= keptByteBase + 0xFF;
+}
+
 // Decodes UTF-8 into out (room for byteCount units is enough: no sequence
 // gives more units than it has bytes). Each maximal ill-formed subsequence
-// becomes one U+FFFD. Answers the number of units written.
-static int decodeUtf8(const unsigned char* in, int byteCount, char16_t* out)
+// becomes one U+FFFD, or, with keepBytes, each of its bytes the unit
+// keptByteBase + byte. Answers the number of units written.
+static int decodeUtf8(const unsigned char* in, int byteCount, char16_t* out, bool keepBytes = false)
 {
     int n = 0;
     int i = 0;
@@ -64,7 +74,7 @@ static int decodeUtf8(const unsigned char* in, int byteCount, char16_t* out)
             if (b == 0xF4)
                 hi = 0x8F; // beyond U+10FFFF
         } else {
-            out[n++] = replacementCharacter;
+            out[n++] = keepBytes ? char16_t(keptByteBase + b) : replacementCharacter;
             ++i;
             continue;
         }
@@ -80,7 +90,12 @@ static int decodeUtf8(const unsigned char* in, int byteCount, char16_t* out)
             cp = (cp << 6) | (c & 0x3F);
         }
         if (j <= need) {
-            out[n++] = replacementCharacter;
+            if (keepBytes) {
+                for (int k = 0; k < j; ++k)
+                    out[n++] = char16_t(keptByteBase + in[i + k]);
+            } else {
+                out[n++] = replacementCharacter;
+            }
             i += j;
             continue;
         }
@@ -90,13 +105,18 @@ static int decodeUtf8(const unsigned char* in, int byteCount, char16_t* out)
     return n;
 }
 
-// Encodes UTF-16 as UTF-8; unpaired surrogates become U+FFFD.
-static std::string encodeUtf8(const char16_t* units, int count)
+// Encodes UTF-16 as UTF-8; unpaired surrogates become U+FFFD, or, with
+// keepBytes, the kept bytes of a file name the bytes they stand for.
+static std::string encodeUtf8(const char16_t* units, int count, bool keepBytes = false)
 {
     std::string out;
     out.reserve(size_t(count) * 3);
     for (int i = 0; i < count; ++i) {
         char32_t cp = units[i];
+        if (keepBytes && isKeptByte(units[i])) {
+            out += char(units[i] - keptByteBase);
+            continue;
+        }
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
@@ -166,6 +186,18 @@ BcString::BcString(const char* utf8)
     textLength = decodeUtf8(reinterpret_cast<const unsigned char*>(utf8), byteCount, buffer);
 }
 
+BcString BcString::fromFileName(const char* bytes)
+{
+    BcString name;
+    if (!bytes || !bytes[0])
+        return name;
+    const int byteCount = int(std::strlen(bytes));
+    name.bufferCapacity = byteCount + 1;
+    name.buffer = new char16_t[name.bufferCapacity]();
+    name.textLength = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), byteCount, name.buffer, true);
+    return name;
+}
+
 BcString::BcString(const char16_t* utf16)
 {
     if (!utf16 || !utf16[0])
@@ -183,8 +215,13 @@ BcString::BcString(const wchar_t* wide)
     // wchar_t holds whole code points here; each may need two units.
     char16_t* units = new char16_t[size_t(count) * 2 + 1]();
     int n = 0;
-    for (int i = 0; i < count; ++i)
-        appendCodePoint(units, n, char32_t(wide[i]));
+    for (int i = 0; i < count; ++i) {
+        // A kept byte of a file name stays what it is.
+        if (wide[i] >= 0 && wide[i] <= 0xFFFF && isKeptByte(char16_t(wide[i])))
+            units[n++] = char16_t(wide[i]);
+        else
+            appendCodePoint(units, n, char32_t(wide[i]));
+    }
     setUnits(units, n);
     delete[] units;
 }
@@ -417,7 +454,7 @@ const char* BcString::toNarrow(int codePage) const
     delete[] narrow;
     narrow = nullptr;
     std::string text = codePage == westernCodePage ? encodeWestern(chars(), textLength)
-                                                   : encodeUtf8(chars(), textLength);
+                                                   : encodeUtf8(chars(), textLength, codePage == systemCodePage);
     narrow = new char[text.size() + 1];
     std::memcpy(narrow, text.c_str(), text.size() + 1);
     return narrow;

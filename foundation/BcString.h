@@ -10,13 +10,19 @@ class BcString
 {
 public:
     // Code pages understood by toNarrow. Code page 0 (the system's narrow
-    // encoding, used for file names) is UTF-8 on this platform.
+    // encoding, used for file names) is UTF-8 on this platform, with the
+    // bytes of a name made by fromFileName given back as they were.
     static constexpr int systemCodePage = 0;
     static constexpr int westernCodePage = 1252;
     static constexpr int utf8CodePage = 65001;
 
     BcString();
     BcString(const char* utf8);
+    // A file name as the system gives it: UTF-8 where it is well-formed, and
+    // each byte of what is not kept as a unit of its own, which
+    // toNarrow(systemCodePage) turns back into that byte. So a name that is
+    // not UTF-8 still names its file.
+    static BcString fromFileName(const char* bytes);
     BcString(const char16_t* utf16);
     BcString(const wchar_t* wide);
     BcString(const BcString& other);

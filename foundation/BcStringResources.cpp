@@ -182,6 +182,9 @@ static const BcStringResources::Entry englishTexts[] = {
     {10202, "Enter an integer between %1 and %2."},
     {10203, "Enter a number between %1 and %2."},
     {10204, "Unable to save the file %ls."},
+    // Why a file was not replaced.
+    {10205, "The file %ls is read-only."},
+    {10206, "The file %ls cannot be replaced: it is not a regular file."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -1,18 +1,16 @@
 #include "foundation/BcXmlFiler.h"
 
 #include "foundation/BcInputFile.h"
+#include "foundation/BcOutputFile.h"
 #include "foundation/BcXmlStream.h"
 
 #include <tinyxml.h>
 
-#include <atomic>
 #include <charconv>
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 struct BcXmlReference
 {
@@ -260,20 +258,33 @@ bool BcXmlFiler::open(const BcString& path)
     document = new TiXmlDocument(path.toNarrow(BcString::systemCodePage));
     // Read here rather than by TinyXML, which would wait on a FIFO and take
     // a folder's size for the length of the text it allocates.
-    std::string text;
-    {
-        BcArray<unsigned char> bytes;
-        if (!BcInputFile::readAll(path, maxFileSize, bytes)) {
-            document->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-            return false;
-        }
-        // As TinyXML's own loading: the text ends at its first zero byte.
-        const char* start = reinterpret_cast<const char*>(bytes.data());
-        const void* zero = bytes.count() > 0 ? std::memchr(start, 0, static_cast<size_t>(bytes.count())) : nullptr;
-        size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - start)
-                             : static_cast<size_t>(bytes.count());
-        text.assign(start ? start : "", length);
+    BcArray<unsigned char> bytes;
+    if (!BcInputFile::readAll(path, maxFileSize, bytes)) {
+        document->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
     }
+    return parseInto(document, reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(bytes.count()));
+}
+
+bool BcXmlFiler::parse(const char* text, size_t size)
+{
+    endStream();
+    delete document;
+    current = nullptr;
+    document = new TiXmlDocument();
+    return parseInto(document, text, size);
+}
+
+bool BcXmlFiler::parseInto(TiXmlDocument* document, const char* bytes, size_t size)
+{
+    // As TinyXML's own loading: the text ends at its first zero byte.
+    const void* zero = size > 0 ? std::memchr(bytes, 0, size) : nullptr;
+    const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
+    if (length > static_cast<size_t>(maxFileSize)) {
+        document->SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    std::string text(length > 0 ? bytes : "", length);
     // Line ends become single line feeds, as TinyXML's own loading makes them.
     size_t kept = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -300,53 +311,9 @@ bool BcXmlFiler::open(const BcString& path)
     return !document->Error();
 }
 
-// A new file beside the target for the text to go to before it is renamed
-// into place; -1 when the folder takes none.
-static int createTemporary(const std::string& target, std::string& temporary)
-{
-    static std::atomic<int> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-static bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Flushed, synced and renamed over the target, or removed.
-static bool replaceTarget(int fd, bool written, const std::string& temporary, const std::string& target)
-{
-    written = written && fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 void BcXmlFiler::endStream()
 {
-    if (streamFile >= 0) {
-        ::close(streamFile);
-        ::unlink(streamTemporary.c_str());
-    }
-    streamFile = -1;
+    streamFile.reset();
     streamFailed = false;
     stream.reset();
 }
@@ -355,14 +322,13 @@ void BcXmlFiler::spillStream()
 {
     if (!stream || stream->content().size() < streamSpillSize || fileName.isEmpty() || !stream->isSettled())
         return;
-    if (streamFile < 0 && !streamFailed) {
-        streamTarget = fileName.toNarrow(BcString::systemCodePage);
-        streamFile = createTemporary(streamTarget, streamTemporary);
-        streamFailed = streamFile < 0;
+    if (!streamFile && !streamFailed) {
+        streamFile = std::make_unique<BcOutputFile>();
+        streamFailed = !streamFile->open(fileName.toNarrow(BcString::systemCodePage));
     }
     // After a failure the text is dropped all the same: the save fails, and
     // the memory stays bounded until then.
-    if (!streamFailed && !writeAll(streamFile, stream->content().data(), stream->content().size()))
+    if (!streamFailed && !streamFile->append(stream->content().data(), stream->content().size()))
         streamFailed = true;
     stream->clearWritten();
 }
@@ -373,47 +339,40 @@ bool BcXmlFiler::save()
         return saveStream();
     if (!document || fileName.isEmpty())
         return false;
-    std::string target = fileName.toNarrow(BcString::systemCodePage);
-    std::string temporary;
-    const int fd = createTemporary(target, temporary);
-    if (fd < 0)
+    // TinyXML prints to a stream; printed into memory, the text goes to the
+    // file the way every file of the program is written.
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&text, &size);
+    if (!memory)
         return false;
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    bool written = document->SaveFile(file);
-    written = written && std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    bool printed = document->SaveFile(memory);
+    printed = std::fclose(memory) == 0 && printed;
+    const bool saved = printed && BcOutputFile::write(fileName, text, size);
+    std::free(text);
+    return saved;
 }
 
 bool BcXmlFiler::saveStream()
 {
     stream->closeAll();
-    const bool anything = streamFile >= 0 || !stream->isEmpty();
+    const bool anything = streamFile || !stream->isEmpty();
     const std::string target = fileName.toNarrow(BcString::systemCodePage);
     // The text already written went to a file beside the name it had then.
     bool usable = anything && !stream->misused() && !streamFailed && !fileName.isEmpty() &&
-                  (streamFile < 0 || target == streamTarget);
-    if (usable && streamFile < 0) {
-        streamFile = createTemporary(target, streamTemporary);
-        usable = streamFile >= 0;
+                  (!streamFile || target == streamFile->path());
+    if (usable && !streamFile) {
+        streamFile = std::make_unique<BcOutputFile>();
+        usable = streamFile->open(target);
     }
     if (!usable) {
         endStream();
         stream = std::make_unique<BcXmlStream>();
         return false;
     }
-    const bool written = writeAll(streamFile, stream->content().data(), stream->content().size());
-    const bool saved = replaceTarget(streamFile, written, streamTemporary, target);
-    streamFile = -1;
+    const bool saved = streamFile->append(stream->content().data(), stream->content().size()) &&
+                       streamFile->commit();
+    streamFile.reset();
     stream = std::make_unique<BcXmlStream>();
     return saved;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class BcOutputFile;
 class BcXmlStream;
 class TiXmlDocument;
 class TiXmlElement;
@@ -38,6 +39,10 @@ public:
     // elements deeper than maxNesting or is not well-formed. Never blocks on
     // a FIFO or a device. The cursor is at the document level.
     bool open(const BcString& path);
+    // Replaces the document by one parsed from the text, which ends at its
+    // size or its first zero byte, whichever comes first, under the rules of
+    // open. The text needs no terminating zero; fileName stays.
+    bool parse(const char* text, size_t size);
     // Saves the document under fileName through a temporary file in the same
     // folder, so a failed save leaves any earlier file as it was. A stream is
     // closed first; one written out of order is not saved. Saving ends a
@@ -104,6 +109,8 @@ public:
 
 private:
     TiXmlDocument* ensureDocument();
+    // The text into the document, from a copy that ends in zero bytes.
+    static bool parseInto(TiXmlDocument* document, const char* bytes, size_t size);
 
     void endStream();
     // Sends the finished text of a long stream to the temporary file.
@@ -113,9 +120,7 @@ private:
     // The size of the text that a stream holds before it spills.
     static constexpr size_t streamSpillSize = size_t(1) << 20;
     std::unique_ptr<BcXmlStream> stream;
-    int streamFile = -1;
-    std::string streamTemporary;
-    // The path the temporary file was made for.
-    std::string streamTarget;
+    // The file a long stream goes to while it is written.
+    std::unique_ptr<BcOutputFile> streamFile;
     bool streamFailed = false;
 };

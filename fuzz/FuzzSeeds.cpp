@@ -12,6 +12,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
+#include "platform/PlConfigFile.h"
 #include "playback/SfTestBanks.h"
 
 #include <cstdio>
@@ -130,6 +131,58 @@ static bool xmlSeeds()
     return ok;
 }
 
+static bool textSeed(const std::string& entry, const std::string& name, const std::string& text)
+{
+    return writeSeed(entry, name, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+}
+
+// Answers of the update check: a newer version, one whose file name differs,
+// one without a number, and one whose text ends inside a UTF-8 sequence.
+static bool updateCheckSeeds()
+{
+    BcXmlFiler version;
+    version.addDeclaration("1.0", "UTF-8");
+    version.addElement("version");
+    version.setAttribute("file", "quorvane.msi");
+    version.setAttribute("major", "2");
+    version.setAttribute("minor", "0");
+    version.setAttribute("revision", "1");
+    version.setAttribute("build", "17");
+    std::filesystem::path folder = corpus / "update_check";
+    std::filesystem::create_directories(folder);
+    version.fileName = BcString((folder / "newer.xml").string().c_str());
+    bool ok = version.save();
+    ok = ok && textSeed("update_check", "other-file.xml",
+                        "<version file=\"Quorvane.msi\" major=\"9\" minor=\"0\" revision=\"0\" build=\"0\"/>");
+    ok = ok && textSeed("update_check", "no-build.xml", "<version file=\"quorvane.msi\" major=\"1\" minor=\"5\" revision=\"1\"/>");
+    ok = ok && textSeed("update_check", "cut-sequence.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                        "<version file=\"quorvane.msi\" major=\"1\" minor=\"5\" revision=\"1\" build=\"9\xF0");
+    return ok;
+}
+
+// Settings files as the editor writes them: every kind of value, a value
+// with blanks at its ends, the values before the first header and a
+// repeated section; then one written by hand with an empty header.
+static bool settingsSeeds()
+{
+    PlConfigFile file;
+    file.setValue("", "Language", "fr-FR");
+    file.setIntValue("Settings", "DragThreshold", 12);
+    file.setIntValue("Settings", "BackgroundColor", 0xFFFFFF);
+    file.setValue("Recent File List", "File1", " /home/someone/ends in a blank.qrv ");
+    file.setValue("Recent File List", "File2", "/home/someone/line\nbreak\\back.qrv");
+    file.setIntValue("Toggles", "SnapGuideLines", 1);
+    file.setValue("Workspace", "Docks", "\"quoted\"");
+    std::filesystem::path folder = corpus / "settings";
+    std::filesystem::create_directories(folder);
+    bool ok = file.save((folder / "editor.conf").string());
+    ok = ok && textSeed("settings", "by-hand.conf",
+                        "# comment\nLanguage = ca-ES\n[Settings]\nAutoSave=1\n[]\nTop=\"  \"\n[Settings]\n"
+                        "ChordThreshold=70\n; other comment\nno equals sign\n[ spaced ]\nkey = value \\\n");
+    return ok;
+}
+
 // Banks of our own writer: the ten looped sines, and one small bank with a
 // global zone at each level, key and velocity splits, an exclusive class,
 // every loop mode, the filter and both LFOs.
@@ -185,7 +238,8 @@ int main(int argc, char** argv)
     EdStartup::install();
     BcClassManager::instance()->linkClasses();
     corpus = argv[1];
-    bool ok = documentSeeds() && xmlSeeds() && soundFontSeeds() && midiSeeds();
+    bool ok = documentSeeds() && xmlSeeds() && soundFontSeeds() && midiSeeds() && updateCheckSeeds() &&
+              settingsSeeds();
     if (!ok)
         std::fprintf(stderr, "fuzz_seeds: a seed could not be written\n");
     return ok ? 0 : 1;

@@ -1,5 +1,8 @@
 #include "platform/PlConfigFile.h"
 
+#include "foundation/BcInputFile.h"
+#include "foundation/BcOutputFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +22,14 @@ static std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// Values keep their line: a line feed or a backslash inside is escaped.
+static bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Values keep their line: a line feed or a backslash inside is escaped. A
+// value that begins or ends with a blank, or begins with a quote, is written
+// in quotes, so that it comes back exactly as it was.
 static std::string escaped(const std::string& text)
 {
     std::string out;
@@ -33,11 +43,16 @@ static std::string escaped(const std::string& text)
         else
             out += c;
     }
+    if (!text.empty() && (isBlank(text.front()) || isBlank(text.back()) || text.front() == '"'))
+        return '"' + out + '"';
     return out;
 }
 
-static std::string unescaped(const std::string& text)
+static std::string unescaped(const std::string& written)
 {
+    std::string text = written;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
@@ -52,26 +67,17 @@ static std::string unescaped(const std::string& text)
 
 bool PlConfigFile::load(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // Only a regular file is read, and the open never waits: a FIFO in the
+    // settings file's place must not hold up the start.
+    BcArray<unsigned char> content;
+    if (!BcInputFile::readAll(path, maxFileSize, content))
         return false;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxFileSize) {
-        std::fclose(file);
-        return false;
-    }
-    std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= size_t(maxFileSize))
-        bytes.append(chunk, got);
-    bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed || bytes.size() > size_t(maxFileSize))
-        return false;
+    const std::string bytes(reinterpret_cast<const char*>(content.data()), size_t(content.count()));
 
     std::vector<Section> parsed;
     parsed.push_back(Section{});
+    // The section that the next values go to.
+    size_t current = 0;
     size_t start = 0;
     while (start <= bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -89,11 +95,19 @@ bool PlConfigFile::load(const std::string& path)
                     existing = &section;
             if (!existing) {
                 parsed.push_back(Section{name, {}});
+                current = parsed.size() - 1;
+            } else if (name.empty()) {
+                // "[]" goes back to the values before the first header; that
+                // section stays first, where a save writes it.
+                current = 0;
             } else if (existing != &parsed.back()) {
                 // A section named twice continues where it was first named.
                 Section moved = std::move(*existing);
                 parsed.erase(parsed.begin() + (existing - parsed.data()));
                 parsed.push_back(std::move(moved));
+                current = parsed.size() - 1;
+            } else {
+                current = parsed.size() - 1;
             }
             continue;
         }
@@ -105,14 +119,14 @@ bool PlConfigFile::load(const std::string& path)
         if (name.empty())
             continue;
         bool replaced = false;
-        for (auto& entry : parsed.back().values) {
+        for (auto& entry : parsed[current].values) {
             if (entry.first == name) {
                 entry.second = text;
                 replaced = true;
             }
         }
         if (!replaced)
-            parsed.back().values.emplace_back(name, text);
+            parsed[current].values.emplace_back(name, text);
     }
     sections = std::move(parsed);
     return true;
@@ -133,15 +147,18 @@ static bool makeFolders(const std::string& folder)
 
 bool PlConfigFile::save(const std::string& path) const
 {
+    // The values of the unnamed section come first: written after a header
+    // they would belong to that header's section when read back.
     std::string text;
+    if (const Section* unnamed = find(std::string()))
+        for (const auto& entry : unnamed->values)
+            text += entry.first + '=' + escaped(entry.second) + '\n';
     for (const Section& section : sections) {
-        if (section.name.empty() && section.values.empty())
+        if (section.name.empty())
             continue;
-        if (!section.name.empty()) {
-            if (!text.empty())
-                text += '\n';
-            text += '[' + section.name + "]\n";
-        }
+        if (!text.empty())
+            text += '\n';
+        text += '[' + section.name + "]\n";
         for (const auto& entry : section.values)
             text += entry.first + '=' + escaped(entry.second) + '\n';
     }
@@ -150,29 +167,7 @@ bool PlConfigFile::save(const std::string& path) const
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     if (!makeFolders(folder))
         return false;
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const char* data = text.data();
-    size_t left = text.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        ok = written > 0;
-        if (ok) {
-            data += written;
-            left -= size_t(written);
-        }
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return BcOutputFile::write(path, text.data(), text.size());
 }
 
 const PlConfigFile::Section* PlConfigFile::find(const std::string& section) const
@@ -286,5 +281,13 @@ std::vector<std::string> PlConfigFile::names(const std::string& section) const
     if (const Section* s = find(section))
         for (const auto& entry : s->values)
             out.push_back(entry.first);
+    return out;
+}
+
+std::vector<std::string> PlConfigFile::sectionNames() const
+{
+    std::vector<std::string> out;
+    for (const Section& section : sections)
+        out.push_back(section.name);
     return out;
 }

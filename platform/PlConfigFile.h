@@ -6,7 +6,10 @@
 
 // A settings file of sections and "name=value" lines. Values are text; the
 // settings' numbers are stored as decimal text. Keys before the first section
-// header belong to the section with the empty name.
+// header, or after an empty header "[]", belong to the section with the
+// empty name. Values come back exactly as they were set: line breaks and
+// backslashes are escaped, and a value with a blank at either end is
+// written in quotes.
 //
 // A load that fails leaves the content as it was; a save writes a temporary
 // file beside the target and renames it into place, so a failed save leaves
@@ -32,6 +35,9 @@ public:
     void removeValue(const std::string& section, const std::string& name);
     // The value names of a section, in file order.
     std::vector<std::string> names(const std::string& section) const;
+    // The names of the sections, the empty name of the values before the
+    // first header included, in file order.
+    std::vector<std::string> sectionNames() const;
 
     // The rule of intValue on a text.
     static bool parseInt32(const std::string& text, int& out);

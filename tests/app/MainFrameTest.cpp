@@ -8,6 +8,7 @@
 #include "app/UiWindowsDialog.h"
 #include "common/ReadOnlyFolder.h"
 #include "editing/QuorvaneDocument.h"
+#include "platform/gui/UiFileName.h"
 #include "platform/gui/UiScale.h"
 
 #include <wx/listbox.h>
@@ -241,6 +242,34 @@ TEST_F(MainFrameTest, aFailedSaveSaysSoAndKeepsTheDocumentModified)
     EXPECT_EQ(document->GetUserReadableName().utf8_string(), "New 1*");
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "Unable to save the file " + folder + "/Song.qrv.");
+}
+
+// A name that is not UTF-8 is the name of its file all the same: opened
+// from the command line, saved under exactly that name, remembered as it is.
+TEST_F(MainFrameTest, aFileNameThatIsNotUtf8KeepsItsBytes)
+{
+    const std::string opened = writeScore("Caf\xe9.qrv");
+    ASSERT_TRUE(std::filesystem::exists(opened));
+    ASSERT_TRUE(start({opened}));
+    ASSERT_EQ(documentCount(), 1u);
+    wxDocument* document = app().documentManager()->GetCurrentDocument();
+    EXPECT_EQ(UiFileName::bytes(document->GetFilename()), opened);
+
+    const std::string saved = root + "/Pi\xe8" "ce \xff.qrv";
+    document->Modify(true);
+    EXPECT_TRUE(document->OnSaveDocument(UiFileName::fromBytes(saved)));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(std::filesystem::is_regular_file(saved));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root))
+        files += entry.path().extension() == ".qrv";
+    EXPECT_EQ(files, 2) << "no file under another name";
+    stop();
+
+    ASSERT_TRUE(start());
+    ASSERT_FALSE(app().recentFiles().empty());
+    EXPECT_EQ(UiFileName::bytes(app().recentFiles()[0]), opened);
 }
 
 TEST_F(MainFrameTest, keysGoToTheMainFrameWhileNoDocumentWindowIsActive)

@@ -65,7 +65,7 @@ std::string ShellTest::writeScore(const std::string& name)
     document.OnNewDocument();
     document.addWork(new MnSheetMusic);
     std::string path = root + "/" + name;
-    EXPECT_TRUE(document.saveScore(BcString(path.c_str())));
+    EXPECT_TRUE(document.saveScore(BcString::fromFileName(path.c_str())));
     return path;
 }
 
@@ -80,6 +80,9 @@ bool ShellTest::start(std::vector<std::string> arguments)
     }
     services.localeRoot = localeRoot;
     services.endsProcess = false;
+    // As the program's main hands them over.
+    services.hasCommandLine = true;
+    services.commandLine = arguments;
     toolkitApp = wxApp::GetInstance();
     application = new Quorvane(services);
     wxApp::SetInstance(application);

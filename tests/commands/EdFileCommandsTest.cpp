@@ -1,12 +1,17 @@
 #include "EdCommandFixture.h"
 
+#include "common/TestFifo.h"
+
 #include "commands/EdFileCommands.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -414,4 +419,74 @@ TEST_F(EdFileCommandsTest, theRealWritersAndReadersRoundTrip)
     std::remove((base + "/Round.mid").c_str());
     std::remove((base + "/Round.musicxml").c_str());
     rmdir(folder);
+}
+
+// An export keeps what it replaces: a link keeps pointing at the file it
+// names, which gets the music; a FIFO and a read-only file are refused with
+// a message and left as they were; a file shared with the group stays so.
+TEST_F(EdFileCommandsTest, anExportWritesThroughLinksAndRefusesWhatItMustNotReplace)
+{
+    EdFileCommands::formats() = EdFileCommands::defaultFormats();
+    char pattern[] = "/tmp/qrv-export-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const auto put = [](const std::string& path, mode_t mode) {
+        std::ofstream(path, std::ios::binary) << "old";
+        ::chmod(path.c_str(), mode);
+    };
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto modeOf = [](const std::string& path) {
+        struct stat info;
+        return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+    };
+    put(folder + "/real.musicxml", 0644);
+    ASSERT_EQ(::symlink("real.musicxml", (folder + "/link.musicxml").c_str()), 0);
+    put(folder + "/locked.musicxml", 0444);
+    put(folder + "/shared.musicxml", 0640);
+    TestFifo fifo(folder + "/pipe.musicxml");
+    ASSERT_TRUE(fifo.made);
+
+    struct Case
+    {
+        const char* name;
+        const char* message;  // with the path for %ls; null: none
+    };
+    const Case cases[] = {
+        {"link.musicxml", nullptr},
+        {"shared.musicxml", nullptr},
+        {"locked.musicxml", "The file %ls is read-only."},
+        {"pipe.musicxml", "The file %ls cannot be replaced: it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        choose(BcString(path.c_str()).chars(), 3);
+        bool answer = false;
+        EXPECT_TRUE(fifo.answersAtOnce(
+            [&] {
+                EdFileCommands::cmdExport();
+                return true;
+            },
+            answer));
+        if (!c.message) {
+            EXPECT_TRUE(context.messageTexts.empty());
+            continue;
+        }
+        ASSERT_EQ(context.messageTexts.size(), 1u);
+        std::string expected = c.message;
+        expected.replace(expected.find("%ls"), 3, path);
+        EXPECT_EQ(narrow(context.messageTexts[0]), expected);
+    }
+    EXPECT_EQ(S_ISLNK(modeOf(folder + "/link.musicxml")), true);
+    EXPECT_NE(read(folder + "/real.musicxml").find("score-partwise"), std::string::npos);
+    EXPECT_NE(read(folder + "/shared.musicxml").find("score-partwise"), std::string::npos);
+    EXPECT_EQ(modeOf(folder + "/shared.musicxml") & 07777, 0640u);
+    EXPECT_EQ(read(folder + "/locked.musicxml"), "old");
+    EXPECT_EQ(modeOf(folder + "/locked.musicxml") & 07777, 0444u);
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo.path)));
+    EXPECT_EQ(steps(), 0);
+    std::filesystem::remove_all(folder);
 }

@@ -62,6 +62,34 @@ TEST(BcString, InvalidInputBecomesReplacementCharacters)
     EXPECT_EQ(utf8(BcString(lone)), "a\xEF\xBF\xBD" "b");
 }
 
+// A file name is the system's bytes: one that is not UTF-8 keeps them on the
+// way through a BcString, and so still names its file.
+TEST(BcString, AFileNameKeepsItsBytes)
+{
+    const char* const names[] = {
+        "/tmp/plain.qrv",
+        "/tmp/Caf\xc3\xa9.qrv",          // UTF-8
+        "/tmp/Caf\xe9.qrv",               // Latin-1
+        "/tmp/\xff\xfe\x80.qrv",          // no UTF-8 at all
+        "/tmp/cut \xe2\x82",              // a sequence cut off at the end
+        "/tmp/\xed\xa0\x80 surrogate",    // an encoded surrogate
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const BcString path = BcString::fromFileName(name);
+        EXPECT_EQ(std::string(path.toNarrow(BcString::systemCodePage)), name);
+        EXPECT_EQ(std::string(BcString(path).toNarrow(BcString::systemCodePage)), name) << "a copy too";
+        // Through wide text, as the exporter takes its path.
+        std::wstring wide;
+        for (int i = 0; i < path.length(); ++i)
+            wide.push_back(wchar_t(path[i]));
+        EXPECT_EQ(std::string(BcString(wide.c_str()).toNarrow(BcString::systemCodePage)), name);
+    }
+    // Shown as text, the kept bytes read as replacement characters.
+    EXPECT_EQ(utf8(BcString::fromFileName("a\xe9")), "a\xEF\xBF\xBD");
+    EXPECT_EQ(utf8(BcString("a\xe9")), "a\xEF\xBF\xBD");
+}
+
 TEST(BcString, EmptyStrings)
 {
     BcString none;

@@ -35,7 +35,7 @@ std::string folderListing(const std::string& folder)
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
-                names.push_back(name.find(".~") == std::string::npos ? name : "temporary");
+                names.push_back(name.rfind(".qrv-save-", 0) != 0 ? name : "temporary");
         }
         closedir(dir);
     }

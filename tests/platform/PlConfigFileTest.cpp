@@ -1,6 +1,7 @@
 #include "platform/PlConfigFile.h"
 
 #include "common/ReadOnlyFolder.h"
+#include "common/TestFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,56 @@ TEST_F(PlConfigFileTest, sectionsAndValuesCanBeRemoved)
     file.removeSection("Workspace");
     EXPECT_FALSE(file.hasSection("Workspace"));
     EXPECT_TRUE(file.hasSection("Toggles"));
+}
+
+// What a file says survives a load and a save: values with blanks at either
+// end or quotes of their own, and the values after an empty header, which
+// belong to the section before the first header.
+TEST_F(PlConfigFileTest, aSavedFileReadsBackExactlyAsItWasLoaded)
+{
+    write("e.conf", "Language=fr-FR\n[Recent File List]\nFile1=\" /home/a/ends in a blank.qrv \"\n"
+                    "[]\nTopLevel=1\n[Settings]\nDragThreshold=12\n");
+    PlConfigFile file;
+    ASSERT_TRUE(file.load(folder + "/e.conf"));
+    std::string text;
+    ASSERT_TRUE(file.value("", "TopLevel", text));
+    EXPECT_EQ(text, "1");
+    EXPECT_FALSE(file.value("Recent File List", "TopLevel", text));
+
+    const std::string values[] = {
+        " leading", "trailing ", "\tboth\t", "\"quoted\"", "\"", "  ", "", "end\\", "a \"middle\" quote",
+    };
+    for (size_t i = 0; i < std::size(values); ++i)
+        file.setValue("Recent File List", "File" + std::to_string(i + 2), values[i]);
+    // A value given to the unnamed section after the others stays in it.
+    file.setValue("", "Later", "x");
+    ASSERT_TRUE(file.save(folder + "/f.conf"));
+
+    PlConfigFile again;
+    ASSERT_TRUE(again.load(folder + "/f.conf"));
+    EXPECT_EQ(again.sectionNames(), file.sectionNames());
+    ASSERT_TRUE(again.value("Recent File List", "File1", text));
+    EXPECT_EQ(text, " /home/a/ends in a blank.qrv ");
+    for (size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE(values[i]);
+        ASSERT_TRUE(again.value("Recent File List", "File" + std::to_string(i + 2), text));
+        EXPECT_EQ(text, values[i]);
+    }
+    EXPECT_EQ(again.names(""), (std::vector<std::string>{"Language", "TopLevel", "Later"}));
+    EXPECT_EQ(again.names("Settings"), (std::vector<std::string>{"DragThreshold"}));
+    ASSERT_TRUE(again.save(folder + "/g.conf"));
+    EXPECT_EQ(read("f.conf"), read("g.conf"));
+}
+
+TEST_F(PlConfigFileTest, aFifoInPlaceOfTheFileIsRefusedAtOnce)
+{
+    TestFifo fifo(folder + "/fifo.conf");
+    ASSERT_TRUE(fifo.made);
+    PlConfigFile file;
+    file.setValue("Settings", "AutoSave", "1");
+    bool answer = true;
+    EXPECT_TRUE(fifo.answersAtOnce([&] { return file.load(fifo.path); }, answer));
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(file.save(fifo.path));
+    EXPECT_TRUE(file.hasSection("Settings"));
 }
