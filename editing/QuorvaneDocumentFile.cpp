@@ -39,7 +39,7 @@ bool QuorvaneDocument::writeWorks(BcMemoryFiler& filer) const
 
 static int bytesLeft(BcMemoryFiler& filer)
 {
-    return filer.remaining();
+    return filer.bytes().count() - filer.position();
 }
 
 bool QuorvaneDocument::readWorks(BcMemoryFiler& filer)

@@ -82,7 +82,10 @@ bool QuorvaneDocument::readSnapshot(int index)
     if (index < 0 || index >= snapshots.count())
         return false;
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    filer.view(snapshots[index], snapshotSizes[index]);
+    int size = snapshotSizes[index];
+    filer.bytes().setSize(size);
+    if (size > 0)
+        std::memcpy(filer.bytes().data(), snapshots[index], static_cast<size_t>(size));
     return readWorks(filer);
 }
 

@@ -17,21 +17,13 @@ bool BcMemoryFiler::isOk()
     return ok != 0;
 }
 
-void BcMemoryFiler::view(const unsigned char* bytes, int count)
-{
-    viewed = bytes;
-    viewedCount = bytes && count > 0 ? count : 0;
-    offset = 0;
-}
-
 bool BcMemoryFiler::take(unsigned char* out, int n)
 {
-    const int available = readable();
-    if (n < 0 || offset < 0 || offset > available || n > available - offset) {
+    if (n < 0 || offset < 0 || offset > data.count() || n > data.count() - offset) {
         ok = 0;
         return false;
     }
-    std::memcpy(out, readData() + offset, size_t(n));
+    std::memcpy(out, data.data() + offset, size_t(n));
     offset += n;
     return true;
 }
@@ -40,8 +32,6 @@ bool BcMemoryFiler::put(const unsigned char* in, int n)
 {
     if (n <= 0)
         return true;
-    if (viewed)
-        return false;
     long long needed = (long long)offset + n;
     // Positions and sizes are ints: data beyond 2 GiB cannot be held.
     if (needed > 0x7FFFFFFF)
@@ -132,12 +122,12 @@ bool BcMemoryFiler::readDouble(double& value)
 
 bool BcMemoryFiler::readString(BcString& value)
 {
-    if (offset < 0 || offset > readable()) {
+    if (offset < 0 || offset > data.count()) {
         ok = 0;
         return false;
     }
-    const unsigned char* start = readData() + offset;
-    int available = (readable() - offset) / 2;
+    const unsigned char* start = data.data() + offset;
+    int available = (data.count() - offset) / 2;
     int length = 0;
     while (length < available && (start[2 * length] | start[2 * length + 1]) != 0)
         ++length;
@@ -223,7 +213,7 @@ bool BcMemoryFiler::writeString(const BcString& value)
 
 bool BcMemoryFiler::isAtEnd()
 {
-    return offset >= readable();
+    return offset >= data.count();
 }
 
 void BcMemoryFiler::rewind()

@@ -37,17 +37,9 @@ public:
     bool writeFloat(float value) override;
     bool writeBytes(const unsigned char* bytes, int count) override;
 
-    // Reads count bytes that the caller keeps alive and unchanged, from
-    // their start, instead of its own, without copying them; nothing can be
-    // written meanwhile. A null view returns to its own bytes.
-    void view(const unsigned char* bytes, int count);
-
     BcArray<unsigned char>& bytes() { return data; }
     const BcArray<unsigned char>& bytes() const { return data; }
     int position() const { return offset; }
-    // The bytes behind the position that a read can still take, in the view
-    // while there is one.
-    int remaining() const { return readable() - offset; }
 
 private:
     // Copies n bytes at the position out, or fails without moving.
@@ -56,13 +48,8 @@ private:
     // when the data would pass 2 GiB.
     bool put(const unsigned char* in, int n);
 
-    const unsigned char* readData() const { return viewed ? viewed : data.data(); }
-    int readable() const { return viewed ? viewedCount : data.count(); }
-
     int formatVersion;
     int ok = 1;
     BcArray<unsigned char> data{1024};
     int offset = 0;
-    const unsigned char* viewed = nullptr;
-    int viewedCount = 0;
 };

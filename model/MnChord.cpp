@@ -116,7 +116,6 @@ bool MnChord::read(BcFiler& filer)
     for (int i = 0; i < notes.count(); ++i)
         delete notes[i];
     notes.removeAll();
-    notes.setCapacity(count);
     for (int i = 0; i < count; ++i) {
         MnNote* note = new MnNote(this);
         if (!note->read(filer)) {

@@ -218,37 +218,3 @@ TEST(BcMemoryFiler, LargeWritesKeepEveryByte)
     EXPECT_EQ(big.bytes().count(), 5001);
     EXPECT_EQ(big.bytes()[5000], 0xAB);
 }
-
-TEST(BcMemoryFiler, AViewReadsTheCallersBytesWithTheSameChecks)
-{
-    BcMemoryFiler writer;
-    writer.writeInt(60480);
-    writer.writeString(BcString("Largo"));
-    writer.writeShort(-2);
-    const Bytes written = bytesOf(writer);
-
-    BcMemoryFiler reader;
-    reader.writeInt(1); // its own bytes are not what a view reads
-    reader.view(written.data(), int(written.size()));
-    EXPECT_EQ(reader.remaining(), int(written.size()));
-    int ticks = 0;
-    BcString tempo;
-    short step = 0;
-    ASSERT_TRUE(reader.readInt(ticks) && reader.readString(tempo) && reader.readShort(step));
-    EXPECT_EQ(ticks, 60480);
-    EXPECT_EQ(tempo, BcString("Largo"));
-    EXPECT_EQ(step, -2);
-    EXPECT_TRUE(reader.isAtEnd());
-    EXPECT_EQ(reader.remaining(), 0);
-    EXPECT_TRUE(reader.isOk());
-    // Past the end of the view, and a string cut short by it, fail as
-    // they do on the filer's own bytes; nothing is written into a view.
-    EXPECT_FALSE(reader.readInt(ticks));
-    EXPECT_FALSE(reader.isOk());
-    BcMemoryFiler cut;
-    cut.view(written.data() + 4, 5);
-    EXPECT_FALSE(cut.readString(tempo));
-    EXPECT_EQ(tempo, BcString("Largo"));
-    EXPECT_FALSE(cut.writeInt(3));
-    EXPECT_EQ(written, bytesOf(writer));
-}
