@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class BcXmlStream;
 class TiXmlDocument;
@@ -38,6 +39,18 @@ public:
     // elements deeper than maxNesting or is not well-formed. Never blocks on
     // a FIFO or a device. The cursor is at the document level.
     bool open(const BcString& path);
+    // The same, but the content of every child of the root element named
+    // deferredChild is left out of the document until expandDeferred is
+    // asked for it: a reader that takes one such child after the other (the
+    // parts of a score) holds one child's elements at a time instead of the
+    // whole file's. Such a child's content that is not well-formed fails its
+    // expansion instead of the open.
+    bool open(const BcString& path, const char* deferredChild);
+    // Reads the content of a child left out by open into it; true at once
+    // for any other element. False when that content is not well-formed.
+    bool expandDeferred(TiXmlElement* element);
+    // Frees the content of an expanded child again.
+    void collapseDeferred(TiXmlElement* element);
     // Saves the document under fileName through a temporary file in the same
     // folder, so a failed save leaves any earlier file as it was. A stream is
     // closed first; one written out of order is not saved. Saving ends a
@@ -104,6 +117,20 @@ public:
 
 private:
     TiXmlDocument* ensureDocument();
+    // Parses the document from text, leaving out the content of the root's
+    // children named deferredChild when there is one.
+    void parse(std::string& text, const char* deferredChild);
+
+    // The children whose content was left out, and where it lies in the
+    // text they were read from.
+    struct Deferred
+    {
+        TiXmlElement* element;
+        size_t contentStart;
+        size_t contentEnd;
+    };
+    std::vector<Deferred> deferred;
+    std::string deferredText;
 
     void endStream();
     // Sends the finished text of a long stream to the temporary file.

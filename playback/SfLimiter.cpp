@@ -38,7 +38,13 @@ void SfLimiter::process(float* left, float* right, int stride, int frames, float
         envelope = std::max(level, envelope * releaseFactor);
         if (!(envelope > threshold))
             continue;
-        const float gain = limitedLevel(envelope) / envelope;
+        // The gain of a slightly higher envelope is a little lower, so it
+        // still keeps the frame under the ceiling: while the envelope only
+        // falls, the gain is worked out again once it is 1 % lower.
+        if (!(envelope <= gainEnvelope && envelope > 0.99f * gainEnvelope)) {
+            gainEnvelope = envelope;
+            gain = limitedLevel(envelope) / envelope;
+        }
         l *= gain;
         if (right)
             right[f * stride] *= gain;

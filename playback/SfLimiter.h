@@ -17,6 +17,8 @@ struct SfLimiter
     float envelope = 0.0f;      // the followed peak; only its value above the threshold counts
     float releaseFactor = 0.0f; // the envelope's decay per frame at rate
     float releaseRate = 0.0f;   // the output rate releaseFactor was worked out for
+    float gainEnvelope = 0.0f;  // the envelope that gain was worked out for
+    float gain = 1.0f;
 
     // Limits frames frames in place: left[f * stride] and, unless right is
     // null (mono), right[f * stride].

@@ -44,7 +44,7 @@ static HPDF_STATUS namesFlateFilter(HPDF_Dict, HPDF_Stream stream)
 }
 
 // A matrix entry with six significant digits at most.
-static int scalePlaces(double value)
+static int matrixPlaces(double value)
 {
     const double size = std::fabs(value);
     int places = RePdfContent::scalePlaces;
@@ -330,10 +330,10 @@ void RePDF::placeForm(_HPDF_Dict_Rec* form, const GeMatrix2d& m)
     if (!name)
         return;
     content.word("q");
-    content.number(m.m00, scalePlaces(m.m00));
-    content.number(m.m10, scalePlaces(m.m10));
-    content.number(m.m01, scalePlaces(m.m01));
-    content.number(m.m11, scalePlaces(m.m11));
+    content.number(m.m00, matrixPlaces(m.m00));
+    content.number(m.m10, matrixPlaces(m.m10));
+    content.number(m.m01, matrixPlaces(m.m01));
+    content.number(m.m11, matrixPlaces(m.m11));
     content.number(m.m02);
     content.number(m.m12);
     content.line("cm");
