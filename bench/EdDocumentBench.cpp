@@ -34,8 +34,12 @@ static void BM_UndoSnapshotRead(benchmark::State& state)
     document.addWork(makeFiftyThousandNoteScore());
     document.clearUndo();
     document.pushUndoSnapshot();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(document.reloadCurrentSnapshot());
+    for (auto _ : state) {
+        if (!document.reloadCurrentSnapshot()) {
+            state.SkipWithError("the snapshot was not read");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_UndoSnapshotRead)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,11 @@
 #include "MusicXmlBenchFile.h"
 
+#include "editing/QuorvaneDocument.h"
+#include "foundation/BcString.h"
+#include "interchange/IeMusicXmlImporter.h"
+
+#include <fstream>
+
 namespace
 {
 const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B"};
@@ -67,3 +73,23 @@ std::string musicXmlBenchFile(int parts, int measures)
     return text + "</score-partwise>";
 }
 
+
+bool writeMusicXmlBenchFile(const std::string& path, int parts, int measures)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << musicXmlBenchFile(parts, measures);
+    out.close();
+    return bool(out);
+}
+
+std::unique_ptr<QuorvaneDocument> importMusicXml(const std::string& path)
+{
+    std::unique_ptr<QuorvaneDocument> document(new QuorvaneDocument());
+    document->OnNewDocument();
+    BenchImportContext context;
+    context.document = document.get();
+    IeMusicXmlImporter importer;
+    if (!importer.importFile(BcString(path.c_str())))
+        return nullptr;
+    return document;
+}

@@ -2,6 +2,7 @@
 
 #include "editing/EdContext.h"
 
+#include <memory>
 #include <string>
 
 class QuorvaneDocument;
@@ -12,6 +13,13 @@ class QuorvaneDocument;
 // rest, with lyrics, a dynamic mark every fourth measure, and a new key and
 // time signature halfway.
 std::string musicXmlBenchFile(int parts, int measures);
+
+// Writes musicXmlBenchFile(parts, measures) to path; false when it could not.
+bool writeMusicXmlBenchFile(const std::string& path, int parts, int measures);
+
+// A new document holding the MusicXML file at path as its one work, as the
+// import command makes it; null when the import failed.
+std::unique_ptr<QuorvaneDocument> importMusicXml(const std::string& path);
 
 // Makes the document the active one, which the importer adds its work to,
 // while it lives.

@@ -1,4 +1,5 @@
 #include "BenchScores.h"
+#include "MusicXmlBenchFile.h"
 
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcString.h"
@@ -15,12 +16,16 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
-// Composing and exporting the benchmark sheet (10 staves x 500 measures,
-// about 126 pages). Goals: every page composed through a recording
+// Composing and exporting the score of the MusicXML import benchmark (10
+// parts x 500 measures, imported as the import command does: about 126
+// pages), cold (a document just imported, nothing laid out yet) and warm
+// (the same document again). Goals: every page composed through a recording
 // renderer, one frame a page in one cache scope, under 300 ms; the whole
-// sheet as one PDF under 700 ms; one page as a 300-dpi PNG under 500 ms.
+// score as one PDF under 250 ms; one page of the benchmark sheet as a
+// 300-dpi PNG under 500 ms.
 
 static std::unique_ptr<QuorvaneDocument> documentOf(std::unique_ptr<MnSheetMusic> sheet)
 {
@@ -34,14 +39,65 @@ static MnSheetMusic* onlySheet(QuorvaneDocument& document)
     return static_cast<MnSheetMusic*>(document.works()[0]);
 }
 
-static void BM_ComposeEveryPage(benchmark::State& state)
+// The sheet music that an import added to a new document.
+static MnSheetMusic* importedSheet(QuorvaneDocument& document)
 {
-    std::unique_ptr<QuorvaneDocument> document = documentOf(makeBenchSheet());
-    MnSheetMusic* sheet = onlySheet(*document);
+    for (int w = 0; w < document.works().count(); ++w) {
+        if (document.works()[w]->isKindOf(MnSheetMusic::staticClass()))
+            return static_cast<MnSheetMusic*>(document.works()[w]);
+    }
+    return nullptr;
+}
+
+namespace
+{
+// The imported score, and a fresh copy of it for each cold pass.
+class ImportedScore
+{
+public:
+    ImportedScore()
+        : path("/tmp/qrv-export-bench-" + std::to_string(::getpid()) + ".musicxml")
+    {
+        if (writeMusicXmlBenchFile(path, 10, 500))
+            document = importMusicXml(path);
+    }
+    ~ImportedScore() { std::remove(path.c_str()); }
+
+    // Outside the timing: a cold pass gets a document nothing has laid out.
+    bool next(benchmark::State& state, bool cold)
+    {
+        if (cold && !first) {
+            state.PauseTiming();
+            document.reset();
+            document = importMusicXml(path);
+            state.ResumeTiming();
+        }
+        first = false;
+        if (!document || !importedSheet(*document)) {
+            state.SkipWithError("the MusicXML file was not imported");
+            return false;
+        }
+        return true;
+    }
+
+    std::string path;
+    std::unique_ptr<QuorvaneDocument> document;
+
+private:
+    bool first = true;
+};
+} // namespace
+
+static void BM_ComposeEveryPage(benchmark::State& state, bool cold)
+{
+    ImportedScore score;
     RecordingRenderer renderer;
     int pages = 0;
     long calls = 0;
     for (auto _ : state) {
+        if (!score.next(state, cold))
+            break;
+        MnSheetMusic* sheet = importedSheet(*score.document);
         MnCache scope;
         ReSpreadOut spreadOut(sheet);
         pages = ReExportSheets::pageCount(sheet);
@@ -53,29 +109,42 @@ static void BM_ComposeEveryPage(benchmark::State& state)
             if (!ReExportSheets::pageOrigin(sheet, page, origin))
                 continue;
             renderer.clear();
-            renderer.render(document.get(), origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
+            renderer.render(score.document.get(), origin.x + width / 2, origin.y - height / 2, width, width, height,
+                            0, 0);
             calls += renderer.countOf("fillQuad") + renderer.countOf("fillMesh") + renderer.countOf("drawText");
         }
     }
     state.counters["pages"] = pages;
     state.counters["fills per pass"] = double(calls);
 }
-BENCHMARK(BM_ComposeEveryPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComposeEveryPage, cold, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComposeEveryPage, warm, false)->Unit(benchmark::kMillisecond);
 
-static void BM_PdfOfTheWholeSheet(benchmark::State& state)
+static void BM_PdfOfTheWholeSheet(benchmark::State& state, bool cold)
 {
-    std::unique_ptr<QuorvaneDocument> document = documentOf(makeBenchSheet());
+    ImportedScore score;
     std::string path = "/tmp/qrv-bench-" + std::to_string(::getpid()) + ".pdf";
     for (auto _ : state) {
+        if (!score.next(state, cold))
+            break;
         RePDF pdf;
-        if (!pdf.exportDocument(BcString(path.c_str()), document.get())) {
+        if (!pdf.exportDocument(BcString(path.c_str()), score.document.get())) {
             state.SkipWithError("the file was not written");
             break;
         }
     }
+    if (score.document) {
+        MnCache scope;
+        MnSheetMusic* sheet = importedSheet(*score.document);
+        ReSpreadOut spreadOut(sheet);
+        state.counters["pages"] = ReExportSheets::pageCount(sheet);
+    }
+    struct stat status;
+    state.counters["pdf_bytes"] = ::stat(path.c_str(), &status) == 0 ? double(status.st_size) : 0.0;
     std::remove(path.c_str());
 }
-BENCHMARK(BM_PdfOfTheWholeSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfOfTheWholeSheet, cold, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfOfTheWholeSheet, warm, false)->Unit(benchmark::kMillisecond);
 
 // The measures the first page of the benchmark sheet holds.
 static int measuresOnTheFirstPage()

@@ -338,8 +338,10 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     reachedTimes.removeAll();
     highestMeasure = -1;
 
+    // The parts are read one at a time: only the one being read is held as
+    // elements, so a long score does not keep its whole file in them.
     BcXmlFiler filer;
-    if (!filer.open(path)) {
+    if (!filer.open(path, "part")) {
         BcArray<unsigned char> bytes;
         const bool read = BcInputFile::readAll(path, BcXmlFiler::maxFileSize, bytes);
         const bool xmlWithoutRoot = read && endsBeforeRoot(bytes);
@@ -396,8 +398,14 @@ void IeMusicXmlImporter::readScore(BcXmlFiler& filer, MnWork* work, MnSheetMusic
             readCredit(filer, sheet);
         else if (ieIsNamed(child, "part-list"))
             readPartList(filer);
-        else if (ieIsNamed(child, "part"))
+        else if (ieIsNamed(child, "part")) {
+            if (!filer.expandDeferred(child)) {
+                errorText = BcStringResources::current().loadString(unreadableXml);
+                return false;
+            }
             readPart(filer, sheet);
+            filer.collapseDeferred(child);
+        }
         return errorText.isEmpty();
     });
     if (errorText.isEmpty()) {

@@ -274,17 +274,17 @@ MnNote* MnChord::addNote(int step, int octave, int accidental, bool tied)
 
 void MnChord::sortNotes()
 {
-    BcArray<MnNote*> sorted;
-    sorted.setCapacity(notes.count());
-    for (int i = 0; i < notes.count(); ++i) {
+    // In place: each note goes before the first of those already sorted
+    // that is not below it.
+    for (int i = 1; i < notes.count(); ++i) {
         MnNote* note = notes[i];
         int place = 0;
-        while (place < sorted.count() && sorted[place]->diatonicPosition() < note->diatonicPosition())
+        while (place < i && notes[place]->diatonicPosition() < note->diatonicPosition())
             ++place;
-        sorted.insertAt(place, note);
+        for (int k = i; k > place; --k)
+            notes[k] = notes[k - 1];
+        notes[place] = note;
     }
-    for (int i = 0; i < sorted.count(); ++i)
-        notes[i] = sorted[i];
 }
 
 bool MnChord::clearNotes()

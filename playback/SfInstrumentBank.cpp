@@ -5,9 +5,68 @@
 #include "playback/SfMemoryStream.h"
 #include "playback/SfSynthesizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 const int SfInstrumentBank::programs[presetCount] = {0, 24, 26, 33, 73, 64, 40, 42, 43, 56};
+
+namespace {
+
+constexpr int keyRangeGenerator = 43;
+
+int highestKeyOf(const SfBankWriter::Zone& zone)
+{
+    for (const SfBankWriter::Generator& generator : zone.generators) {
+        if (generator.number == keyRangeGenerator)
+            return (generator.amount >> 8) & 0xFF;
+    }
+    return 127; // a zone without a key range plays every key
+}
+
+void setHighestKey(SfBankWriter::Zone& zone, int key)
+{
+    for (SfBankWriter::Generator& generator : zone.generators) {
+        if (generator.number == keyRangeGenerator) {
+            generator.amount = (generator.amount & 0xFF) | key << 8;
+            return;
+        }
+    }
+}
+
+// Widens the zones that play the highest keys of a preset up to key: in
+// each of its instruments the sample zones whose range ends highest (both
+// sides of a stereo pair) and the preset zone that holds them, so the top
+// sample is pitched up over the keys the source left silent.
+void extendUpwards(SfBankWriter& bank, int presetIndex, int key)
+{
+    for (SfBankWriter::Zone& presetZone : bank.presets[presetIndex].zones) {
+        int instrument = -1;
+        for (const SfBankWriter::Generator& generator : presetZone.generators) {
+            if (generator.number == SfBankFile::instrumentGenerator)
+                instrument = generator.amount;
+        }
+        if (instrument < 0 || instrument >= static_cast<int>(bank.instruments.size()))
+            continue;
+        std::vector<SfBankWriter::Zone>& zones = bank.instruments[instrument].zones;
+        int top = -1;
+        for (const SfBankWriter::Zone& zone : zones) {
+            for (const SfBankWriter::Generator& generator : zone.generators) {
+                if (generator.number == SfBankFile::sampleGenerator)
+                    top = std::max(top, highestKeyOf(zone));
+            }
+        }
+        if (top < 0 || top >= key)
+            continue;
+        for (SfBankWriter::Zone& zone : zones) {
+            if (highestKeyOf(zone) == top)
+                setHighestKey(zone, key);
+        }
+        if (highestKeyOf(presetZone) >= top && highestKeyOf(presetZone) < key)
+            setHighestKey(presetZone, key);
+    }
+}
+
+} // namespace
 
 bool SfInstrumentBank::make(const SfBankFile& source, std::vector<unsigned char>& bytes,
                             std::vector<std::string>& repairs, BcString& reason)
@@ -21,6 +80,7 @@ bool SfInstrumentBank::make(const SfBankFile& source, std::vector<unsigned char>
     std::vector<std::string> madeRepairs;
     if (!SfBankSubset::make(source, chosen, bank, madeRepairs, reason))
         return false;
+    extendUpwards(bank, doubleBassPreset, doubleBassHighestKey);
     std::vector<unsigned char> made;
     bank.write(made);
 

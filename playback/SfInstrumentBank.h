@@ -22,10 +22,17 @@ public:
     // The General MIDI programs of presets 0..9.
     static const int programs[presetCount];
 
+    // The double bass reaches up to this key (G4 as a MIDI key, its written
+    // top), where a General MIDI bank's samples may stop well below it.
+    static constexpr int doubleBassPreset = 8;
+    static constexpr int doubleBassHighestKey = 67;
+
     // The bank's bytes, made from source (read with its points as shorts).
     // The result is loaded back through the synthesizer's own loader and
-    // must give the ten presets in order. repairs receives what was mended
-    // in copied sample headers. False with a reason otherwise, bytes
+    // must give the ten presets in order. A double bass whose samples stop
+    // below its highest key has its top zones widened up to it, so their
+    // sample is pitched up. repairs receives what was mended in copied
+    // sample headers. False with a reason otherwise, bytes
     // untouched. The same source always gives the same bytes.
     static bool make(const SfBankFile& source, std::vector<unsigned char>& bytes, std::vector<std::string>& repairs,
                      BcString& reason);

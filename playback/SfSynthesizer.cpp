@@ -146,6 +146,7 @@ void SfSynthesizer::renderFloat(float* buffer, int frames)
             }
         }
         finishFiltered(waiting, at);
+        limiter.process(at.left, at.right, at.stride, n, outputSampleRate);
     }
 }
 

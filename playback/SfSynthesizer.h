@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/SfLimiter.h"
 #include "playback/SfPreset.h"
 #include "playback/SfStream.h"
 #include "playback/SfVoice.h"
@@ -38,6 +39,7 @@ public:
     float outputSampleRate = 44100.0f;
     float globalGainDb = 0.0f;
     unsigned voicePlayIndex = 0;
+    SfLimiter limiter;                // on the mix, so that it never clips
 
     // The bank's synthesizer, or null with a reason for a bank that is
     // damaged or is not a bank; nothing outside the stream's bytes is read.
@@ -53,8 +55,8 @@ public:
     // is still held.
     void noteOff(int presetIndex, int key);
     void noteOffAll();
-    // Clears frames of output (frames x 2 floats in the stereo modes) and
-    // adds every sounding voice into it.
+    // Clears frames of output (frames x 2 floats in the stereo modes), adds
+    // every sounding voice into it and passes the mix through the limiter.
     void renderFloat(float* buffer, int frames);
 
 private:

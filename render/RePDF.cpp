@@ -11,12 +11,15 @@
 #include "render/ReShapes.h"
 
 #include <hpdf.h>
+#include <hpdf_encoder.h>
+#include <hpdf_font.h>
 #include <hpdf_objects.h>
 #include <hpdf_streams.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,28 @@ static constexpr double pointsPerUnit = 72.0 / 25.4;
 
 // The em of a text of size s is s / 2.8 units: size 28 is a 10 mm em.
 static constexpr double sizePerEm = 2.8;
+
+// zlib's fastest level: a page's operators are short, repetitive text, and
+// the default level spends several times as long for a fifth less.
+static constexpr int pageCompressionLevel = 1;
+
+// The library writes a stream's Filter entry only for the streams it
+// compresses itself; a page whose operators come compressed names its
+// filter through this hook, which adds to the stream's dictionary.
+static HPDF_STATUS namesFlateFilter(HPDF_Dict, HPDF_Stream stream)
+{
+    return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
+// A matrix entry with six significant digits at most.
+static int matrixPlaces(double value)
+{
+    const double size = std::fabs(value);
+    int places = RePdfContent::scalePlaces;
+    if (size > 0 && size < 0.1)
+        places = std::min(6 + int(-std::floor(std::log10(size))) - 1, 9);
+    return places;
+}
 
 RePDF::RePDF()
 {
@@ -57,6 +82,11 @@ void RePDF::clearCaches()
     ellipseForms.clear();
     trueTypeFonts.clear();
     formsWritten = 0;
+    for (auto& font : fonts)
+        font = nullptr;
+    pageResourceNames.clear();
+    content.clear();
+    quads.clear();
 }
 
 bool RePDF::openDocument()
@@ -93,10 +123,20 @@ bool RePDF::addPage(double width, double height)
 {
     if (!document)
         return false;
+    finishPage();
     page = HPDF_AddPage(document);
     bool ok = page && HPDF_Page_SetWidth(page, HPDF_REAL(width * pointsPerUnit)) == HPDF_OK
-           && HPDF_Page_SetHeight(page, HPDF_REAL(height * pointsPerUnit)) == HPDF_OK
-           && HPDF_Page_Concat(page, HPDF_REAL(pointsPerUnit), 0, 0, HPDF_REAL(pointsPerUnit), 0, 0) == HPDF_OK;
+           && HPDF_Page_SetHeight(page, HPDF_REAL(height * pointsPerUnit)) == HPDF_OK;
+    if (page) {
+        // Drawing units are millimetres.
+        content.number(pointsPerUnit, RePdfContent::scalePlaces);
+        content.number(0);
+        content.number(0);
+        content.number(pointsPerUnit, RePdfContent::scalePlaces);
+        content.number(0);
+        content.number(0);
+        content.line("cm");
+    }
     if (!ok) {
         // The library keeps refusing after an error until it is reset; the
         // other pages still go into the file.
@@ -106,9 +146,36 @@ bool RePDF::addPage(double width, double height)
     return ok;
 }
 
+void RePDF::finishPage()
+{
+    if (page) {
+        if (!quads.isEmpty()) {
+            content.append(quads);
+            content.line("f");
+        }
+        HPDF_PageAttr attributes = static_cast<HPDF_PageAttr>(page->attr);
+        if (content.deflate(pageCompressionLevel, packed)) {
+            if (HPDF_Stream_Write(attributes->stream, packed.data(), HPDF_UINT(packed.size())) == HPDF_OK) {
+                attributes->contents->filter = HPDF_STREAM_FILTER_NONE;
+                attributes->contents->write_fn = namesFlateFilter;
+            }
+        } else {
+            HPDF_Stream_Write(attributes->stream, reinterpret_cast<const HPDF_BYTE*>(content.data()),
+                              HPDF_UINT(content.size()));
+        }
+    }
+    page = nullptr;
+    content.clear();
+    quads.clear();
+    pageResourceNames.clear();
+}
+
 bool RePDF::saveDocument(const BcString& path)
 {
-    if (!document || HPDF_SaveToStream(document) != HPDF_OK)
+    if (!document)
+        return false;
+    finishPage();
+    if (HPDF_SaveToStream(document) != HPDF_OK)
         return false;
     HPDF_UINT32 size = HPDF_GetStreamSize(document);
     std::vector<unsigned char> bytes(size);
@@ -180,31 +247,73 @@ GePoint2d RePDF::toPage(double x, double y) const
     return GePoint2d(p.x - viewTopLeft.x, p.y - viewBottomRight.y);
 }
 
-void RePDF::moveTo(const GePoint2d& p)
+const char* RePDF::resourceName(_HPDF_Dict_Rec* object, bool font)
 {
-    HPDF_Page_MoveTo(page, HPDF_REAL(p.x), HPDF_REAL(p.y));
+    auto known = pageResourceNames.find(object);
+    if (known != pageResourceNames.end())
+        return known->second;
+    const char* name = font ? HPDF_Page_GetLocalFontName(page, object) : HPDF_Page_GetXObjectName(page, object);
+    if (!name) {
+        HPDF_ResetError(document);
+        return nullptr;
+    }
+    pageResourceNames[object] = name;
+    return name;
 }
 
-void RePDF::lineTo(const GePoint2d& p)
+_HPDF_Dict_Rec* RePDF::pdfFont(int font)
 {
-    HPDF_Page_LineTo(page, HPDF_REAL(p.x), HPDF_REAL(p.y));
-}
-
-void RePDF::closeAndFill()
-{
-    HPDF_Page_ClosePath(page);
-    HPDF_Page_Fill(page);
+    if (!fonts[font]) {
+        fonts[font] = HPDF_GetFont(document, fontName(font), "CP1252");
+        if (!fonts[font])
+            HPDF_ResetError(document);
+    }
+    return fonts[font];
 }
 
 void RePDF::fillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4)
 {
     if (!page)
         return;
-    moveTo(toPage(x1, y1));
-    lineTo(toPage(x2, y2));
-    lineTo(toPage(x3, y3));
-    lineTo(toPage(x4, y4));
-    closeAndFill();
+    GePoint2d corners[4] = {toPage(x1, y1), toPage(x2, y2), toPage(x3, y3), toPage(x4, y4)};
+    bool leftTurn = false, rightTurn = false;
+    for (int i = 0; i < 4; ++i) {
+        const GePoint2d& a = corners[i];
+        const GePoint2d& b = corners[(i + 1) % 4];
+        const GePoint2d& c = corners[(i + 2) % 4];
+        const double turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        leftTurn = leftTurn || turn > 0;
+        rightTurn = rightTurn || turn < 0;
+    }
+    if (leftTurn && rightTurn) {
+        // Crossed or hollow: it is filled alone, as given.
+        content.point(corners[0].x, corners[0].y, "m");
+        for (int i = 1; i < 4; ++i)
+            content.point(corners[i].x, corners[i].y, "l");
+        content.line("f");
+        return;
+    }
+    // Convex: joins the page's path of quads wound anticlockwise, like a
+    // rectangle, so that overlaps add up under the nonzero rule.
+    if (rightTurn)
+        std::swap(corners[1], corners[3]);
+    const bool upright = (corners[0].x == corners[1].x && corners[1].y == corners[2].y &&
+                          corners[2].x == corners[3].x && corners[3].y == corners[0].y) ||
+                         (corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                          corners[2].y == corners[3].y && corners[3].x == corners[0].x);
+    if (upright) {
+        const double left = std::min(corners[0].x, corners[2].x);
+        const double bottom = std::min(corners[0].y, corners[2].y);
+        quads.number(left);
+        quads.number(bottom);
+        quads.number(std::max(corners[0].x, corners[2].x) - left);
+        quads.number(std::max(corners[0].y, corners[2].y) - bottom);
+        quads.line("re");
+        return;
+    }
+    quads.point(corners[0].x, corners[0].y, "m");
+    for (int i = 1; i < 4; ++i)
+        quads.point(corners[i].x, corners[i].y, "l");
 }
 
 GeMatrix2d RePDF::placementAt(double x, double y, double sx, double sy) const
@@ -217,11 +326,19 @@ GeMatrix2d RePDF::placementAt(double x, double y, double sx, double sy) const
 
 void RePDF::placeForm(_HPDF_Dict_Rec* form, const GeMatrix2d& m)
 {
-    HPDF_Page_GSave(page);
-    HPDF_Page_Concat(page, HPDF_REAL(m.m00), HPDF_REAL(m.m10), HPDF_REAL(m.m01), HPDF_REAL(m.m11),
-                     HPDF_REAL(m.m02), HPDF_REAL(m.m12));
-    HPDF_Page_ExecuteXObject(page, form);
-    HPDF_Page_GRestore(page);
+    const char* name = resourceName(form, false);
+    if (!name)
+        return;
+    content.word("q");
+    content.number(m.m00, matrixPlaces(m.m00));
+    content.number(m.m10, matrixPlaces(m.m10));
+    content.number(m.m01, matrixPlaces(m.m01));
+    content.number(m.m11, matrixPlaces(m.m11));
+    content.number(m.m02);
+    content.number(m.m12);
+    content.line("cm");
+    content.name(name);
+    content.line("Do Q");
 }
 
 _HPDF_Dict_Rec* RePDF::newForm(double left, double bottom, double right, double top)
@@ -336,13 +453,19 @@ void RePDF::strokeCurve(const GeSpline2d* curve, double endWidth, double middleW
     int n = std::min(ReShapes::curveSegments(viewWidth, *curve, false), maxSegments);
     if (!ReShapes::curveBand(*curve, n, endWidth, middleWidth, left, right))
         return;
-    // Along one side and back along the other.
-    moveTo(toPage(left[0].x, left[0].y));
-    for (int k = 1; k <= n; ++k)
-        lineTo(toPage(left[k].x, left[k].y));
-    for (int k = n; k >= 0; --k)
-        lineTo(toPage(right[k].x, right[k].y));
-    closeAndFill();
+    // Along one side and back along the other, filled alone: a band that
+    // crosses itself must not cancel the quads it overlaps.
+    GePoint2d p = toPage(left[0].x, left[0].y);
+    content.point(p.x, p.y, "m");
+    for (int k = 1; k <= n; ++k) {
+        p = toPage(left[k].x, left[k].y);
+        content.point(p.x, p.y, "l");
+    }
+    for (int k = n; k >= 0; --k) {
+        p = toPage(right[k].x, right[k].y);
+        content.point(p.x, p.y, "l");
+    }
+    content.line("f");
 }
 
 void RePDF::strokeArc(double x1, double y1, double x2, double y2, double bulge, double endWidth, double middleWidth)
@@ -353,16 +476,15 @@ void RePDF::strokeArc(double x1, double y1, double x2, double y2, double bulge, 
     const int last = ReShapes::arcPoints - 1;
     for (int k = 0; k <= last; ++k) {
         GePoint2d p = ReShapes::arcPoint(outer, double(k) / last);
-        if (k == 0)
-            moveTo(toPage(p.x, p.y));
-        else
-            lineTo(toPage(p.x, p.y));
+        p = toPage(p.x, p.y);
+        content.point(p.x, p.y, k == 0 ? "m" : "l");
     }
     for (int k = last; k >= 0; --k) {
         GePoint2d p = ReShapes::arcPoint(inner, double(k) / last);
-        lineTo(toPage(p.x, p.y));
+        p = toPage(p.x, p.y);
+        content.point(p.x, p.y, "l");
     }
-    closeAndFill();
+    content.line("f");
 }
 
 // Whether Windows-1252 holds every character of the text: its encoder
@@ -429,30 +551,48 @@ double RePDF::drawUnicodeText(const BcString& text, const GePoint2d& at, double 
         i += count - 1;
     }
 
+    // Each run in its face's font, written as the library writes text in
+    // such a font: the codes its encoder makes of the UTF-8, in hex.
     double width = 0.0;
     bool begun = false;
     for (const Run& run : runs) {
-        HPDF_Font pdfFont = trueTypeFont(run.face.file, run.face.index);
-        if (!pdfFont && !(run.face == own))
-            pdfFont = trueTypeFont(own.file, own.index);
-        if (!pdfFont)
+        HPDF_Font runFont = trueTypeFont(run.face.file, run.face.index);
+        if (!runFont && !(run.face == own))
+            runFont = trueTypeFont(own.file, own.index);
+        const char* name = runFont ? resourceName(runFont, true) : nullptr;
+        if (!name)
             continue;
         BcString piece(run.units.c_str());
         const char* utf8 = piece.toNarrow(BcString::utf8CodePage);
-        HPDF_Page_SetFontAndSize(page, pdfFont, HPDF_REAL(pointSize));
-        if (!begun) {
-            HPDF_Page_BeginText(page);
-            HPDF_Page_TextOut(page, HPDF_REAL(at.x), HPDF_REAL(at.y), utf8);
-            begun = true;
+        const HPDF_UINT length = HPDF_UINT(std::char_traits<char>::length(utf8));
+        // Measuring the run also marks its glyphs as used, so that the
+        // embedded subset holds them. A run without width is not written.
+        const double runWidth = HPDF_Font_TextWidth(runFont, reinterpret_cast<const HPDF_BYTE*>(utf8), length).width;
+        if (runWidth == 0)
+            continue;
+        HPDF_Encoder encoder = static_cast<HPDF_FontAttr>(runFont->attr)->encoder;
+        if (!begun)
+            content.word("BT");
+        content.name(name);
+        content.number(pointSize, RePdfContent::scalePlaces);
+        content.line("Tf");
+        if (!begun)
+            content.point(at.x, at.y, "Td");
+        begun = true;
+        if (encoder && encoder->encode_text_fn) {
+            HPDF_UINT codeLength = 0;
+            char* codes = encoder->encode_text_fn(encoder, utf8, length, &codeLength);
+            content.hexString(reinterpret_cast<const unsigned char*>(codes), codes ? codeLength : 0);
+            // The encoder's buffer comes from malloc.
+            std::free(codes);
         } else {
-            HPDF_Page_ShowText(page, utf8);
+            content.hexString(reinterpret_cast<const unsigned char*>(utf8), length);
         }
-        HPDF_TextWidth runWidth = HPDF_Font_TextWidth(pdfFont, reinterpret_cast<const HPDF_BYTE*>(utf8),
-                                                      HPDF_UINT(std::char_traits<char>::length(utf8)));
-        width += runWidth.width;
+        content.line("Tj");
+        width += runWidth;
     }
     if (begun)
-        HPDF_Page_EndText(page);
+        content.line("ET");
     return width;
 }
 
@@ -464,25 +604,31 @@ void RePDF::drawText(const BcString& text, double x, double y, double size, int 
         font = 0;
     GePoint2d at = toPage(x, y);
     double mappedSize = ReShapes::mappedLength(topTransform(), size);
+    const double fontSize = mappedSize / sizePerEm;
+    // The sizes the library accepts; text of any other is not shown.
+    if (!(fontSize > 0 && fontSize <= HPDF_MAX_FONTSIZE))
+        return;
 
     double textWidth = 0.0;
     const char* western = text.toNarrow(BcString::westernCodePage);
     if (heldByWindows1252(text, western)) {
         // The base-14 fonts in Windows-1252 keep the file small.
-        HPDF_Font pdfFont = HPDF_GetFont(document, fontName(font), "CP1252");
-        if (!pdfFont) {
-            HPDF_ResetError(document);
+        HPDF_Font textFont = pdfFont(font);
+        const char* name = textFont ? resourceName(textFont, true) : nullptr;
+        if (!name)
             return;
-        }
-        HPDF_Page_SetFontAndSize(page, pdfFont, HPDF_REAL(mappedSize / sizePerEm));
-        HPDF_Page_BeginText(page);
-        HPDF_Page_TextOut(page, HPDF_REAL(at.x), HPDF_REAL(at.y), western);
-        HPDF_Page_EndText(page);
-        textWidth = HPDF_Font_TextWidth(pdfFont, reinterpret_cast<const HPDF_BYTE*>(western),
+        content.word("BT");
+        content.name(name);
+        content.number(fontSize, RePdfContent::scalePlaces);
+        content.line("Tf");
+        content.point(at.x, at.y, "Td");
+        content.literalString(western);
+        content.line("Tj ET");
+        textWidth = HPDF_Font_TextWidth(textFont, reinterpret_cast<const HPDF_BYTE*>(western),
                                         HPDF_UINT(std::char_traits<char>::length(western)))
                         .width;
     } else {
-        textWidth = drawUnicodeText(text, at, mappedSize / sizePerEm, font);
+        textWidth = drawUnicodeText(text, at, fontSize, font);
     }
 
     if (!underline || textWidth == 0)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "foundation/BcArray.h"
+#include "render/ReFontMetrics.h"
+#include "render/RePdfContent.h"
 #include "render/ReRenderer.h"
 
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 class GeRegion;
 class MnSheetMusic;
@@ -20,6 +24,12 @@ struct _HPDF_Dict_Rec;
 // matrix wherever it is drawn. Text uses the base-14 fonts; text that
 // Windows-1252 cannot hold uses embedded TrueType faces of the same family
 // (or, for characters the family lacks, faces that hold them).
+//
+// A page's operators are written as text here and handed to the library
+// compressed in one piece when the page is done. Everything is filled in
+// one colour, so the order of fills does not show: the page's quads (staff
+// lines, stems, beams, bar lines) are gathered, each wound the same way
+// round, into one path that is filled once under the nonzero rule.
 //
 // Drawing units are millimetres; the pages carry one transform to points,
 // so a page of 210 x 297 units is an A4 page.
@@ -75,9 +85,11 @@ public:
 private:
     // A drawing point mapped through the top transform onto the page.
     GePoint2d toPage(double x, double y) const;
-    void moveTo(const GePoint2d& p);
-    void lineTo(const GePoint2d& p);
-    void closeAndFill();
+    // Compresses the page's operators into its content stream.
+    void finishPage();
+    // The name under which the page's resources hold a form or a font.
+    const char* resourceName(_HPDF_Dict_Rec* object, bool font);
+    _HPDF_Dict_Rec* pdfFont(int font);
     // Places a form with the matrix that maps its units onto the page.
     void placeForm(_HPDF_Dict_Rec* form, const GeMatrix2d& placement);
     // The matrix from local units at (x, y) scaled by (sx, sy) to the page.
@@ -104,4 +116,10 @@ private:
     std::map<std::tuple<double, double, double, int>, _HPDF_Dict_Rec*> ellipseForms;
     int formsWritten = 0;
     std::map<std::pair<std::string, int>, _HPDF_Dict_Rec*> trueTypeFonts;
+
+    RePdfContent content;               // the page's operators so far
+    RePdfContent quads;                 // the page's quads, filled together at its end
+    std::vector<unsigned char> packed;  // a page's operators compressed
+    _HPDF_Dict_Rec* fonts[ReFontMetrics::fontCount] = {};
+    std::unordered_map<const _HPDF_Dict_Rec*, const char*> pageResourceNames;
 };

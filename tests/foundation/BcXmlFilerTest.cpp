@@ -348,3 +348,83 @@ TEST(BcXmlFiler, ParsedDocumentHandedIn)
     EXPECT_TRUE(filer.getAttribute("file", file));
     EXPECT_EQ(file, BcString("quorvane.msi"));
 }
+
+// The elements below an element, printed, for comparing two readings.
+static std::string printed(const TiXmlElement* element)
+{
+    TiXmlPrinter printer;
+    for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())
+        child->Accept(&printer);
+    return printer.Str();
+}
+
+TEST(BcXmlFiler, DeferredChildrenAreReadOneAtATimeAsAWholeReadingGivesThem)
+{
+    // Markup that could be taken for the end of a part inside a comment,
+    // a CDATA section, an attribute and a processing instruction; a part
+    // that closes itself; a part nested deeper, which is not deferred.
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<!-- </part> --><score><part-list/>"
+        "<part id=\"P1\"><measure n=\"a>b\"><!-- </part> --><text><![CDATA[</part>]]></text>"
+        "<?pi </part>?>&#233;&amp;</measure></part>"
+        "<part id=\"P2\"/>"
+        "<part id=\"P3\">\n  <measure><part>inner</part></measure>\n</part></score>";
+    const std::string path = outputPath("deferred.xml");
+    writeFile(path, text);
+
+    BcXmlFiler whole;
+    ASSERT_TRUE(whole.open(BcString(path.c_str())));
+    BcXmlFiler deferred;
+    ASSERT_TRUE(deferred.open(BcString(path.c_str()), "part"));
+    TiXmlElement* wholePart = whole.document->RootElement()->FirstChildElement("part");
+    TiXmlElement* part = deferred.document->RootElement()->FirstChildElement("part");
+    int parts = 0;
+    for (; part && wholePart; part = part->NextSiblingElement("part"), wholePart = wholePart->NextSiblingElement("part")) {
+        SCOPED_TRACE(wholePart->Attribute("id"));
+        EXPECT_STREQ(part->Attribute("id"), wholePart->Attribute("id"));
+        EXPECT_EQ(part->FirstChild(), nullptr);
+        ASSERT_TRUE(deferred.expandDeferred(part));
+        EXPECT_EQ(printed(part), printed(wholePart));
+        deferred.collapseDeferred(part);
+        EXPECT_EQ(part->FirstChild(), nullptr);
+        ++parts;
+    }
+    EXPECT_EQ(parts, 3);
+    EXPECT_EQ(part, nullptr);
+    EXPECT_EQ(wholePart, nullptr);
+    // An element that was never left out expands to itself.
+    EXPECT_TRUE(deferred.expandDeferred(deferred.document->RootElement()));
+    EXPECT_NE(deferred.document->RootElement()->FirstChild(), nullptr);
+}
+
+TEST(BcXmlFiler, DamageInsideADeferredChildFailsItsExpansion)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        bool opens;        // with the parts deferred
+        bool secondExpands;
+    } rows[] = {
+        {"crossed elements inside the second part",
+         "<score><part id=\"1\"><m/></part><part id=\"2\"><m><n></m></n></part></score>", true, false},
+        {"an unclosed element inside a part", "<score><part id=\"1\"><m></part></score>", false, false},
+        {"a part closed by another name", "<score><part id=\"1\"></parts></score>", false, false},
+        {"a part never closed", "<score><part id=\"1\"><m/>", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = outputPath("deferred-damaged.xml");
+        writeFile(path, row.text);
+        BcXmlFiler whole;
+        EXPECT_FALSE(whole.open(BcString(path.c_str())));
+        BcXmlFiler deferred;
+        ASSERT_EQ(deferred.open(BcString(path.c_str()), "part"), row.opens);
+        if (!row.opens)
+            continue;
+        TiXmlElement* first = deferred.document->RootElement()->FirstChildElement("part");
+        ASSERT_TRUE(first && deferred.expandDeferred(first));
+        TiXmlElement* second = first->NextSiblingElement("part");
+        ASSERT_TRUE(second);
+        EXPECT_EQ(deferred.expandDeferred(second), row.secondExpands);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/BcString.h"
 #include "playback/SfBankFile.h"
+#include "playback/SfFileStream.h"
 #include "playback/SfInstrumentBank.h"
 #include "playback/SfMemoryStream.h"
 
@@ -164,3 +165,91 @@ TEST(SfInstrumentBank, ASourceWithoutOneOfThePrograms)
     EXPECT_TRUE(bytes.empty());
     EXPECT_NE(std::string(reason.toNarrow(BcString::utf8CodePage)).find("no preset 43"), std::string::npos);
 }
+
+namespace {
+
+// Every key of the double bass from its lowest, E1, to its highest, G4,
+// sounds; the first silent key, if any, is returned (0 when all sound).
+int firstSilentDoubleBassKey(SfSynthesizer& synthesizer)
+{
+    for (int key = 28; key <= SfInstrumentBank::doubleBassHighestKey; ++key) {
+        synthesizer.noteOn(SfInstrumentBank::doubleBassPreset, key, 0.8f);
+        const double peak = peakOf(render(synthesizer, 4096));
+        synthesizer.noteOffAll();
+        render(synthesizer, 44100);
+        if (!(peak > 1e-3))
+            return key;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(SfInstrumentBank, TheDoubleBassReachesItsHighestKeyByPitchingItsTopSampleUp)
+{
+    // The source's contrabass stops at A3 (57), as General MIDI banks do:
+    // a low zone to 45 and a stereo pair of zones for 46..57.
+    SfBankWriter writer = generalMidiBank();
+    const int contrabass = 1; // program 43's instrument and sample
+    const int partner = static_cast<int>(writer.samples.size());
+    writer.samples.push_back(loopedSine("Contrabass right", 3));
+    writer.samples[contrabass].sampleType = 4;
+    writer.samples[contrabass].sampleLink = partner;
+    writer.samples[partner].sampleType = 2;
+    writer.samples[partner].sampleLink = contrabass;
+    writer.instruments[contrabass].zones = {
+        sampleZone(contrabass, {SfBankWriter::range(43, 28, 45), {54, 1}}),
+        sampleZone(contrabass, {SfBankWriter::range(43, 46, 57), {54, 1}, {17, -500}}),
+        sampleZone(partner, {SfBankWriter::range(43, 46, 57), {54, 1}, {17, 500}}),
+    };
+    {
+        std::unique_ptr<SfSynthesizer> before = load(writer);
+        ASSERT_TRUE(before);
+        int preset = 0;
+        while (before->presets[preset].presetNumber != 43)
+            ++preset;
+        before->noteOn(preset, 57, 0.8f);
+        EXPECT_EQ(before->activeVoiceCount(), 2);
+        before->noteOffAll();
+        render(*before, 44100);
+        before->noteOn(preset, 58, 0.8f);
+        EXPECT_EQ(before->activeVoiceCount(), 0);
+    }
+
+    std::vector<unsigned char> bytes;
+    std::vector<std::string> repairs;
+    BcString reason;
+    ASSERT_TRUE(SfInstrumentBank::make(sourceOf(writer), bytes, repairs, reason))
+        << reason.toNarrow(BcString::utf8CodePage);
+    std::unique_ptr<SfSynthesizer> synthesizer = load(bytes);
+    ASSERT_TRUE(synthesizer);
+    EXPECT_EQ(firstSilentDoubleBassKey(*synthesizer), 0);
+
+    // The top key plays both sides of the pair, the top sample pitched up;
+    // the low zone keeps its range.
+    synthesizer->noteOn(SfInstrumentBank::doubleBassPreset, 67, 0.8f);
+    EXPECT_EQ(synthesizer->activeVoiceCount(), 2);
+    const double expected = frequencyOfProgram(43) * std::exp2((67 - 60) / 12.0);
+    EXPECT_NEAR(frequencyOf(channel(render(*synthesizer, 8192), 0)), expected, expected * 1e-3);
+    synthesizer->noteOffAll();
+    render(*synthesizer, 44100);
+    synthesizer->noteOn(SfInstrumentBank::doubleBassPreset, 45, 0.8f);
+    EXPECT_EQ(synthesizer->activeVoiceCount(), 1);
+    synthesizer->noteOffAll();
+    render(*synthesizer, 44100);
+    synthesizer->noteOn(SfInstrumentBank::doubleBassPreset, SfInstrumentBank::doubleBassHighestKey + 1, 0.8f);
+    EXPECT_EQ(synthesizer->activeVoiceCount(), 0);
+}
+
+#ifdef QRV_INSTRUMENT_BANK
+TEST(SfInstrumentBank, EveryKeyOfTheShippedDoubleBassSounds)
+{
+    SfFileStream file;
+    if (!file.open(QRV_INSTRUMENT_BANK))
+        GTEST_SKIP() << QRV_INSTRUMENT_BANK << " is not made on this machine (no General MIDI bank to make it from)";
+    BcString reason;
+    std::unique_ptr<SfSynthesizer> synthesizer = SfSynthesizer::load(file.stream(), reason);
+    ASSERT_TRUE(synthesizer) << reason.toNarrow(BcString::utf8CodePage);
+    EXPECT_EQ(firstSilentDoubleBassKey(*synthesizer), 0);
+}
+#endif
