@@ -2,6 +2,7 @@
 
 #include "app/UiBitmapComboBox.h"
 #include "app/UiColorCtrl.h"
+#include "app/UiUpDown.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,7 +10,6 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -17,13 +17,17 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-// The spin button's own value stays in the middle of a wide range, so it
-// never stops at an end: the number lives in the buddy.
-constexpr int spinMiddle = 0;
-constexpr int spinReach = 1 << 20;
+std::u32string characters(const wxString& text)
+{
+    std::u32string all;
+    for (wxUniChar c : text)
+        all.push_back(char32_t(c.GetValue()));
+    return all;
+}
 
 }
 
@@ -130,17 +134,8 @@ void UiWxControlHost::create(wxWindow* parent, int index, Translate translate)
         break;
     }
     case UiControlKind::upDown: {
-        auto* spin = new wxSpinButton(parent, wxId, at, size, wxSP_VERTICAL);
-        spin->SetRange(spinMiddle - spinReach, spinMiddle + spinReach);
-        spin->SetValue(spinMiddle);
-        spin->Bind(wxEVT_SPIN, [this, id, spin](wxSpinEvent&) {
-            int delta = spin->GetValue() - spinMiddle;
-            spin->SetValue(spinMiddle);
-            if (delta != 0)
-                stepUpDown(id, delta > 0 ? 1 : -1);
-        });
+        made = new UiUpDown(parent, wxId, at, size, [this, id](int delta) { stepUpDown(id, delta); });
         ranges[id] = Range();
-        made = spin;
         break;
     }
     case UiControlKind::swatch: {
@@ -211,10 +206,21 @@ void UiWxControlHost::setText(int id, const std::string& text)
     wxWindow* w = window(id);
     if (!w)
         return;
-    if (kindOf(id) == UiControlKind::edit)
-        static_cast<wxTextCtrl*>(w)->ChangeValue(wxString::FromUTF8(text));
-    else
+    if (kindOf(id) != UiControlKind::edit) {
         w->SetLabel(wxString::FromUTF8(text));
+        return;
+    }
+    // The toolkit puts the caret at the start of a text it is given; a
+    // filter that cleans what the user is typing would then have the next
+    // keystroke land in front.
+    auto* edit = static_cast<wxTextCtrl*>(w);
+    const wxString before = edit->GetValue();
+    const wxString after = wxString::FromUTF8(text);
+    if (after == before)
+        return;
+    const long caret = edit->GetInsertionPoint();
+    edit->ChangeValue(after);
+    edit->SetInsertionPoint(long(caretAfterReplacing(characters(before), size_t(std::max(caret, 0L)), characters(after))));
 }
 
 int UiWxControlHost::check(int id) const

@@ -15,8 +15,8 @@ class wxWindow;
 // The controls of a template made as toolkit controls on a window, placed
 // in dialog units of that window's font. The toolkit always keeps one radio
 // of a group checked, so each group begins with a hidden radio that stands
-// for "none". The up-down is a spin button of our own beside its buddy: it
-// steps the buddy's number within its range.
+// for "none". The up-down is a pair of arrows of our own (UiUpDown) beside
+// its buddy: it steps the buddy's number within its range.
 class UiWxControlHost : public UiControlHost
 {
 public:
