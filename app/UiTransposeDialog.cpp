@@ -228,11 +228,11 @@ bool UiTransposeDialog::run(EdContext::TransposeChoice& choice)
     UiWxControlHost host(&window, *layout, [](const char* context, const char* english) {
         return Quorvane::exists() ? Quorvane::instance().shellText(context, english) : wxString::FromUTF8(english);
     });
-    window.SetClientSize(window.ConvertDialogToPixels(wxSize(layout->width, layout->height)));
     UiTransposeDialog dialog(host, static_cast<UiBitmapComboBox*>(host.window(keyList)));
     dialog.load(choice);
     dialog.onEnd([&window](bool answer) { window.EndModal(answer ? wxID_OK : wxID_CANCEL); });
     dialog.initDialog();
+    window.SetClientSize(host.fittedClientSize(&window));
     window.CentreOnParent();
     confirmed = window.ShowModal() == wxID_OK;
     if (confirmed)

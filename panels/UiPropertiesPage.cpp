@@ -36,6 +36,7 @@ UiPropertiesPage::UiPropertiesPage(wxWindow* parent, std::unique_ptr<UiPropertie
     host = made.get();
     SetScrollbar(wxVERTICAL, 0, 0, 0);
     dialog->create(std::move(made), this, UiScale::s());
+    SetClientSize(host->fittedClientSize(this));
     wxSize client = GetClientSize();
     dialog->anchorList().setInitialSize(client.x, client.y);
     // The toolkit keeps a size set in code as the widget's smallest: the
