@@ -152,7 +152,15 @@ void UiTransposeDialog::onModeChanged()
 
 void UiTransposeDialog::onSemitonesChanged()
 {
-    if (!initialized || !exchange(true))
+    if (!initialized)
+        return;
+    // A count being typed that has no digit yet is not refused: the
+    // refusal would select the text, and the next digit would replace the
+    // minus sign, so -5 could never be typed.
+    const std::string typed = host.text(semitonesEdit);
+    if (typed.empty() || typed == "-")
+        return;
+    if (!exchange(true))
         return;
     int wanted = semitones < 0 ? down : up;
     if (wanted != direction) {
