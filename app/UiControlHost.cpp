@@ -33,3 +33,17 @@ void UiControlHost::stepUpDown(int id, int delta)
     notify(buddy, textChanged);
     notify(id, scrolled);
 }
+
+size_t UiControlHost::caretAfterReplacing(const std::u32string& before, size_t caret, const std::u32string& after)
+{
+    size_t matched = 0;
+    size_t keptBeforeCaret = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (matched < after.size() && before[i] == after[matched]) {
+            ++matched;
+            if (i < caret)
+                ++keptBeforeCaret;
+        }
+    }
+    return matched == after.size() ? keptBeforeCaret : after.size();
+}

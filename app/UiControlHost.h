@@ -30,6 +30,8 @@ public:
     virtual bool has(int id) const = 0;
     // UTF-8 text of an edit, label, button or check box.
     virtual std::string text(int id) const = 0;
+    // An edit's caret keeps its place among the characters that stay (see
+    // caretAfterReplacing), so a filter of typed text does not move it.
     virtual void setText(int id, const std::string& text) = 0;
     // 0 clear, 1 checked, 2 indeterminate (three-state check boxes only).
     virtual int check(int id) const = 0;
@@ -74,6 +76,12 @@ public:
     void beginTransfer() { ++transfers; }
     void endTransfer() { if (transfers > 0) --transfers; }
     bool transferring() const { return transfers > 0; }
+
+    // Where an edit's caret goes when the dialog replaces its text: after
+    // the same characters when the new text is the old one with some taken
+    // out (a filter cleaning what the user typed), else at the end. In
+    // characters.
+    static size_t caretAfterReplacing(const std::u32string& before, size_t caret, const std::u32string& after);
 
 protected:
     void notify(int id, Notification what);

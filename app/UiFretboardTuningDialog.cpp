@@ -50,10 +50,10 @@ void UiFretboardTuningDialog::run(Quorvane& app, UiFretboard& fretboard)
     UiWxControlHost host(&window, *layout, [](const char* context, const char* english) {
         return Quorvane::exists() ? Quorvane::instance().shellText(context, english) : wxString::FromUTF8(english);
     });
-    window.SetClientSize(window.ConvertDialogToPixels(wxSize(layout->width, layout->height)));
     UiFretboardTuningDialog dialog(host, [&fretboard](const FretboardTuning& tuning) { fretboard.setTuning(tuning); });
     dialog.onEnd([&window](bool confirmed) { window.EndModal(confirmed ? wxID_OK : wxID_CANCEL); });
     dialog.initDialog(fretboard.tuning());
+    window.SetClientSize(host.fittedClientSize(&window));
     window.CentreOnParent();
     window.ShowModal();
 }

@@ -63,12 +63,12 @@ bool UiGoToDialog::run(wxWindow* parent, int maximum, int& measure)
     };
     UiDialog window(parent, templateId, translate("dialog 123", layout->caption));
     UiWxControlHost host(&window, *layout, translate);
-    window.SetClientSize(window.ConvertDialogToPixels(wxSize(layout->width, layout->height)));
     UiGoToDialog dialog(host);
     dialog.maximum = maximum;
     dialog.measure = measure;
     dialog.onEnd([&window](bool confirmed) { window.EndModal(confirmed ? wxID_OK : wxID_CANCEL); });
     dialog.initDialog();
+    window.SetClientSize(host.fittedClientSize(&window));
     window.CentreOnParent();
     if (window.ShowModal() != wxID_OK)
         return false;

@@ -151,7 +151,7 @@ void UiMainFrame::createPanes()
         else
             panes[i] = browser = new UiProjectBrowser(this, id);
         wxAuiPaneInfo info;
-        info.Name(paneKey(Pane(i))).Caption(wxString(app.loadString(spec.caption)));
+        info.Name(paneKey(Pane(i))).Caption(paneCaption(Pane(i)));
         info.CloseButton(true).Floatable(true).Movable(true).DestroyOnClose(false);
         // The pane keeps the smallest size its window asks for.
         if (panes[i]->GetMinSize().IsFullySpecified())
@@ -162,6 +162,14 @@ void UiMainFrame::createPanes()
         }
         aui.AddPane(panes[i], info);
     }
+}
+
+// The fretboard's caption names its tuning.
+wxString UiMainFrame::paneCaption(Pane pane) const
+{
+    if (pane == fretboard && neck)
+        return wxString::FromUTF8(neck->caption());
+    return wxString(app.loadString(paneSpecs[pane].caption));
 }
 
 // Every pane back at its side and at its default size (at least the pane's
@@ -292,9 +300,10 @@ void UiMainFrame::loadLayout(PlConfigFile& file)
     if (file.value(workspace, "Docks", entry))
         perspective << wxString::FromUTF8(entry) << "|";
     aui.LoadPerspective(perspective, false);
-    // Captions follow the language of this run, not of the saved layout.
+    // Captions follow the language of this run and the fretboard's tuning,
+    // not the saved layout.
     for (int i = 0; i < paneCount; ++i)
-        aui.GetPane(panes[i]).Caption(wxString(app.loadString(paneSpecs[i].caption)));
+        aui.GetPane(panes[i]).Caption(paneCaption(Pane(i)));
     int statusBar = 1;
     if (file.intValue(workspace, "StatusBar", statusBar) && GetStatusBar())
         GetStatusBar()->Show(statusBar != 0);

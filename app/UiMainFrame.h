@@ -71,6 +71,7 @@ public:
     bool runCommand(unsigned id);
 
 private:
+    wxString paneCaption(Pane pane) const;
     void createPanes();
     void applyDefaultLayout();
     void showToolBar();

@@ -2,6 +2,49 @@
 
 #include <algorithm>
 
+namespace {
+
+// The characters of UTF-8 text, and back; the edits count in characters.
+std::u32string decoded(const std::string& text)
+{
+    std::u32string characters;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + size_t(k) < text.size(); ++k)
+            character = (character << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+        characters.push_back(character);
+        i += size_t(length);
+    }
+    return characters;
+}
+
+std::string encoded(const std::u32string& characters)
+{
+    std::string text;
+    for (char32_t c : characters) {
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += char(0xC0 | (c >> 6));
+            text += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += char(0xE0 | (c >> 12));
+            text += char(0x80 | ((c >> 6) & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        } else {
+            text += char(0xF0 | (c >> 18));
+            text += char(0x80 | ((c >> 12) & 0x3F));
+            text += char(0x80 | ((c >> 6) & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+}
+
 UiMemoryControlHost::UiMemoryControlHost(const UiDialogTemplate& dialogTemplate) : UiControlHost(dialogTemplate)
 {
     for (int i = 0; i < dialogTemplate.controlCount; ++i) {
@@ -41,8 +84,12 @@ std::string UiMemoryControlHost::text(int id) const
 
 void UiMemoryControlHost::setText(int id, const std::string& text)
 {
-    if (Control* c = find(id))
-        c->text = text;
+    Control* c = find(id);
+    if (!c || c->text == text)
+        return;
+    if (c->kind == UiControlKind::edit)
+        c->caret = c->anchor = int(caretAfterReplacing(decoded(c->text), size_t(c->caret), decoded(text)));
+    c->text = text;
 }
 
 int UiMemoryControlHost::check(int id) const
@@ -215,8 +262,36 @@ bool UiMemoryControlHost::isEnabled(int id) const
 
 void UiMemoryControlHost::focus(int id)
 {
-    if (has(id))
-        focusId = id;
+    Control* c = find(id);
+    if (!c)
+        return;
+    focusId = id;
+    if (c->kind == UiControlKind::edit) {
+        c->anchor = 0;
+        c->caret = int(decoded(c->text).size());
+    }
+}
+
+void UiMemoryControlHost::selectText(int id, int anchor, int caret)
+{
+    Control* c = find(id);
+    if (!c || c->kind != UiControlKind::edit)
+        return;
+    const int length = int(decoded(c->text).size());
+    c->anchor = std::clamp(anchor, 0, length);
+    c->caret = std::clamp(caret, 0, length);
+}
+
+int UiMemoryControlHost::caret(int id) const
+{
+    const Control* c = find(id);
+    return c ? c->caret : 0;
+}
+
+int UiMemoryControlHost::selectionAnchor(int id) const
+{
+    const Control* c = find(id);
+    return c ? c->anchor : 0;
 }
 
 void UiMemoryControlHost::show(int id, bool shown)
@@ -270,28 +345,49 @@ void UiMemoryControlHost::click(int id)
 
 void UiMemoryControlHost::type(int id, const std::string& text)
 {
+    if (!find(id) || !userCanReach(id))
+        return;
+    focus(id);
+    press(id, text.empty() ? std::string("\b") : text);
+}
+
+void UiMemoryControlHost::press(int id, const std::string& keys)
+{
     Control* c = find(id);
     if (!c || !userCanReach(id))
         return;
     focusId = id;
-    if (!c->text.empty()) {
-        c->text.clear();
+    for (char32_t key : decoded(keys))
+        keystroke(id, *c, key);
+}
+
+// The handler told of a change may set the text again: each step starts
+// from the text and caret as they stand.
+void UiMemoryControlHost::keystroke(int id, Control& c, char32_t key)
+{
+    std::u32string text = decoded(c.text);
+    const size_t length = text.size();
+    size_t from = std::min<size_t>(size_t(std::min(c.anchor, c.caret)), length);
+    size_t to = std::min<size_t>(size_t(std::max(c.anchor, c.caret)), length);
+    if (key == U'\b') {
+        if (from == to) {
+            if (from == 0)
+                return;
+            --from;
+        }
+        text.erase(from, to - from);
+        c.text = encoded(text);
+        c.caret = c.anchor = int(from);
         notify(id, textChanged);
+        return;
     }
-    // A keystroke that would pass the limit is refused: the text stays and
-    // nobody is told. The text is counted as it stands at each keystroke,
-    // as the handler may have changed it; characters, not UTF-8 bytes.
-    auto startsCharacter = [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; };
-    bool refused = false;
-    for (char ch : text) {
-        if (startsCharacter(ch))
-            refused = c->textLimit > 0 &&
-                      std::count_if(c->text.begin(), c->text.end(), startsCharacter) >= c->textLimit;
-        if (refused)
-            continue;
-        c->text += ch;
-        notify(id, textChanged);
-    }
+    if (c.textLimit > 0 && length - (to - from) >= size_t(c.textLimit))
+        return;
+    // A selection typed over goes in the same change as the new character.
+    text.replace(from, to - from, 1, key);
+    c.text = encoded(text);
+    c.caret = c.anchor = int(from + 1);
+    notify(id, textChanged);
 }
 
 void UiMemoryControlHost::choose(int id, int index)

@@ -40,11 +40,21 @@ public:
     int focused() const override { return focusId; }
 
     // The user: a click (a check box steps its state, a radio checks
-    // itself); typing replaces the text one keystroke at a time, each
-    // telling of the change; choosing a list item; moving a slider; an
-    // up-down arrow (+1 up, -1 down).
+    // itself); typing into an edit after tabbing into it, which selects its
+    // text, so the first keystroke replaces it; choosing a list item; moving
+    // a slider; an up-down arrow (+1 up, -1 down).
     void click(int id);
     void type(int id, const std::string& text);
+    // Keystrokes at the edit's caret, as the toolkit's entry takes them:
+    // each character replaces the selection or goes in at the caret, the
+    // caret after it, and tells of the change once; '\b' is Backspace. A
+    // keystroke that would pass the text limit is refused silently.
+    void press(int id, const std::string& keys);
+    // The user's caret and selection in an edit, in characters: the
+    // selection runs from anchor to caret (equal for none).
+    void selectText(int id, int anchor, int caret);
+    int caret(int id) const;
+    int selectionAnchor(int id) const;
     void choose(int id, int index);
     void moveSlider(int id, int position);
     void clickUpDown(int id, int delta);
@@ -71,6 +81,8 @@ private:
         int pageStep = 0;
         std::vector<int> ticks;
         int textLimit = 0;
+        int caret = 0;  // characters, as the anchor
+        int anchor = 0;
         int color = 0xFFFFFF;
         bool enabled = true;
         bool shown = true;
@@ -78,6 +90,7 @@ private:
     Control* find(int id);
     const Control* find(int id) const;
     bool userCanReach(int id) const;
+    void keystroke(int id, Control& c, char32_t key);
 
     std::map<int, Control> controls;
     int focusId = 0;

@@ -214,10 +214,10 @@ void UiOptionsDialog::run(Quorvane& app)
     UiWxControlHost host(&window, *layout, [](const char* context, const char* english) {
         return Quorvane::exists() ? Quorvane::instance().shellText(context, english) : wxString::FromUTF8(english);
     });
-    window.SetClientSize(window.ConvertDialogToPixels(wxSize(layout->width, layout->height)));
     UiOptionsDialog dialog(host, app.settings, app.interfaceLanguage, Quorvane::readInstallLanguage());
     dialog.onEnd([&window](bool confirmed) { window.EndModal(confirmed ? wxID_OK : wxID_CANCEL); });
     dialog.initDialog();
+    window.SetClientSize(host.fittedClientSize(&window));
     window.CentreOnParent();
     window.ShowModal();
 }

@@ -152,7 +152,15 @@ void UiTransposeDialog::onModeChanged()
 
 void UiTransposeDialog::onSemitonesChanged()
 {
-    if (!initialized || !exchange(true))
+    if (!initialized)
+        return;
+    // A count being typed that has no digit yet is not refused: the
+    // refusal would select the text, and the next digit would replace the
+    // minus sign, so -5 could never be typed.
+    const std::string typed = host.text(semitonesEdit);
+    if (typed.empty() || typed == "-")
+        return;
+    if (!exchange(true))
         return;
     int wanted = semitones < 0 ? down : up;
     if (wanted != direction) {
@@ -228,11 +236,11 @@ bool UiTransposeDialog::run(EdContext::TransposeChoice& choice)
     UiWxControlHost host(&window, *layout, [](const char* context, const char* english) {
         return Quorvane::exists() ? Quorvane::instance().shellText(context, english) : wxString::FromUTF8(english);
     });
-    window.SetClientSize(window.ConvertDialogToPixels(wxSize(layout->width, layout->height)));
     UiTransposeDialog dialog(host, static_cast<UiBitmapComboBox*>(host.window(keyList)));
     dialog.load(choice);
     dialog.onEnd([&window](bool answer) { window.EndModal(answer ? wxID_OK : wxID_CANCEL); });
     dialog.initDialog();
+    window.SetClientSize(host.fittedClientSize(&window));
     window.CentreOnParent();
     confirmed = window.ShowModal() == wxID_OK;
     if (confirmed)

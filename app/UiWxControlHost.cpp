@@ -2,6 +2,7 @@
 
 #include "app/UiBitmapComboBox.h"
 #include "app/UiColorCtrl.h"
+#include "app/UiUpDown.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,7 +10,6 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -17,21 +17,95 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-// The spin button's own value stays in the middle of a wide range, so it
-// never stops at an end: the number lives in the buddy.
-constexpr int spinMiddle = 0;
-constexpr int spinReach = 1 << 20;
+std::u32string characters(const wxString& text)
+{
+    std::u32string all;
+    for (wxUniChar c : text)
+        all.push_back(char32_t(c.GetValue()));
+    return all;
+}
 
 }
 
 UiWxControlHost::UiWxControlHost(wxWindow* parent, const UiDialogTemplate& dialogTemplate, Translate translate)
     : UiControlHost(dialogTemplate)
 {
+    byIndex.assign(size_t(dialogTemplate.controlCount), nullptr);
     for (int i = 0; i < dialogTemplate.controlCount; ++i)
         create(parent, i, translate);
+    // The template's sizes are those of another toolkit's font and frames:
+    // each control takes at least the width its own text needs here.
+    for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+        wxWindow* control = byIndex[size_t(i)];
+        if (control && needsTextWidth(i))
+            widen(control, control->GetBestSize().x);
+    }
+}
+
+// Labels of one line, buttons, check boxes and radios show their text in
+// full; the others keep the template's size.
+bool UiWxControlHost::needsTextWidth(int index) const
+{
+    const UiControlTemplate& c = dialogTemplate().controls[index];
+    switch (c.kind) {
+    case UiControlKind::label:
+        return c.text && c.height <= singleLineHeight;
+    case UiControlKind::button:
+    case UiControlKind::defaultButton:
+    case UiControlKind::checkBox:
+    case UiControlKind::threeStateCheck:
+    case UiControlKind::pushCheck:
+    case UiControlKind::radio:
+        return c.text != nullptr;
+    default:
+        return false;
+    }
+}
+
+// What stands right of the control in its rows moves by as much as it grows,
+// and a group box around it grows with it, so nothing comes to overlap.
+void UiWxControlHost::widen(wxWindow* control, int width)
+{
+    const wxRect r = control->GetRect();
+    const int dx = width - r.width;
+    if (dx <= 0)
+        return;
+    const int oldRight = r.x + r.width;
+    for (size_t i = 0; i < byIndex.size(); ++i) {
+        wxWindow* other = byIndex[i];
+        if (!other || other == control)
+            continue;
+        const wxRect o = other->GetRect();
+        const bool sameRows = o.y < r.y + r.height && r.y < o.y + o.height;
+        if (!sameRows)
+            continue;
+        if (o.x >= oldRight)
+            other->Move(o.x + dx, o.y);
+        else if (dialogTemplate().controls[i].kind == UiControlKind::groupBox && o.x <= r.x &&
+                 o.x + o.width >= oldRight)
+            other->SetSize(o.width + dx, o.height);
+    }
+    control->SetSize(r.width + dx, r.height);
+}
+
+wxSize UiWxControlHost::fittedClientSize(wxWindow* parent) const
+{
+    const UiDialogTemplate& t = dialogTemplate();
+    const wxSize size = parent->ConvertDialogToPixels(wxSize(t.width, t.height));
+    int templateRight = 0;
+    int right = 0;
+    for (int i = 0; i < t.controlCount; ++i) {
+        const UiControlTemplate& c = t.controls[i];
+        templateRight = std::max(templateRight, parent->ConvertDialogToPixels(wxPoint(c.x + c.width, 0)).x);
+        if (byIndex[size_t(i)])
+            right = std::max(right, byIndex[size_t(i)]->GetRect().GetRight() + 1);
+    }
+    const int margin = std::max(size.x - templateRight, 0);
+    return wxSize(std::max(size.x, right + margin), size.y);
 }
 
 int UiWxControlHost::toolkitId(int id)
@@ -130,17 +204,8 @@ void UiWxControlHost::create(wxWindow* parent, int index, Translate translate)
         break;
     }
     case UiControlKind::upDown: {
-        auto* spin = new wxSpinButton(parent, wxId, at, size, wxSP_VERTICAL);
-        spin->SetRange(spinMiddle - spinReach, spinMiddle + spinReach);
-        spin->SetValue(spinMiddle);
-        spin->Bind(wxEVT_SPIN, [this, id, spin](wxSpinEvent&) {
-            int delta = spin->GetValue() - spinMiddle;
-            spin->SetValue(spinMiddle);
-            if (delta != 0)
-                stepUpDown(id, delta > 0 ? 1 : -1);
-        });
+        made = new UiUpDown(parent, wxId, at, size, [this, id](int delta) { stepUpDown(id, delta); });
         ranges[id] = Range();
-        made = spin;
         break;
     }
     case UiControlKind::swatch: {
@@ -173,6 +238,7 @@ void UiWxControlHost::create(wxWindow* parent, int index, Translate translate)
         made->Disable();
     if (c.style & uiHidden)
         made->Hide();
+    byIndex[size_t(index)] = made;
     if (id != 0)
         windows[id] = made;
 }
@@ -211,10 +277,21 @@ void UiWxControlHost::setText(int id, const std::string& text)
     wxWindow* w = window(id);
     if (!w)
         return;
-    if (kindOf(id) == UiControlKind::edit)
-        static_cast<wxTextCtrl*>(w)->ChangeValue(wxString::FromUTF8(text));
-    else
+    if (kindOf(id) != UiControlKind::edit) {
         w->SetLabel(wxString::FromUTF8(text));
+        return;
+    }
+    // The toolkit puts the caret at the start of a text it is given; a
+    // filter that cleans what the user is typing would then have the next
+    // keystroke land in front.
+    auto* edit = static_cast<wxTextCtrl*>(w);
+    const wxString before = edit->GetValue();
+    const wxString after = wxString::FromUTF8(text);
+    if (after == before)
+        return;
+    const long caret = edit->GetInsertionPoint();
+    edit->ChangeValue(after);
+    edit->SetInsertionPoint(long(caretAfterReplacing(characters(before), size_t(std::max(caret, 0L)), characters(after))));
 }
 
 int UiWxControlHost::check(int id) const
@@ -404,6 +481,11 @@ void UiWxControlHost::setTextLimit(int id, int characters)
         return;
     const bool bound = textLimits.count(id) != 0;
     textLimits[id] = std::max(characters, 0);
+    // Room for as many digits as can be typed, inside the entry's frame.
+    if (characters > 0) {
+        auto* edit = static_cast<wxTextCtrl*>(w);
+        widen(edit, edit->GetSizeFromTextSize(edit->GetTextExtent(wxString('0', size_t(characters))).x).x);
+    }
     if (bound)
         return;
     w->Bind(wxEVT_CHAR, [this, id](wxKeyEvent& event) {

@@ -2,9 +2,11 @@
 
 #include "app/UiControlHost.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <map>
+#include <vector>
 
 class UiColorCtrl;
 class wxItemContainer;
@@ -15,8 +17,8 @@ class wxWindow;
 // The controls of a template made as toolkit controls on a window, placed
 // in dialog units of that window's font. The toolkit always keeps one radio
 // of a group checked, so each group begins with a hidden radio that stands
-// for "none". The up-down is a spin button of our own beside its buddy: it
-// steps the buddy's number within its range.
+// for "none". The up-down is a pair of arrows of our own (UiUpDown) beside
+// its buddy: it steps the buddy's number within its range.
 class UiWxControlHost : public UiControlHost
 {
 public:
@@ -28,6 +30,9 @@ public:
     // buttons, which the toolkit knows by its own ids.
     static int toolkitId(int id);
     wxWindow* window(int id) const;
+    // The window's client size that holds the controls: the template's,
+    // wider where controls grew to fit their text.
+    wxSize fittedClientSize(wxWindow* parent) const;
 
     bool has(int id) const override;
     std::string text(int id) const override;
@@ -63,10 +68,16 @@ private:
         int maximum = 100;
     };
     void create(wxWindow* parent, int index, Translate translate);
+    bool needsTextWidth(int index) const;
+    void widen(wxWindow* control, int width);
     UiControlKind kindOf(int id) const;
     wxItemContainer* itemsOf(int id) const;
     wxSlider* sliderOf(int id) const;
 
+    // One line of text in dialog units.
+    static constexpr int singleLineHeight = 10;
+
+    std::vector<wxWindow*> byIndex;  // per template control, null for none
     std::map<int, wxWindow*> windows;
     std::map<int, wxRadioButton*> noneRadios;  // by the group's first radio
     std::map<int, Range> ranges;               // the up-downs'

@@ -458,6 +458,33 @@ bool UiBrowserModel::selectElement(MnElement* element, EdView& view, int inputVo
 
 // --- Renaming and deleting -----------------------------------------------------------
 
+namespace {
+
+// The name a part, part group or tablature shows in the score; false when
+// it is the same already.
+bool renameLabelled(MnElement* element, const BcString& name)
+{
+    if (MnPart* part = as<MnPart>(element))
+        return part->setName(name);
+    if (MnPartGroup* group = as<MnPartGroup>(element)) {
+        if (group->name() == name)
+            return false;
+        group->setName(name);
+        group->relayout();
+        return true;
+    }
+    if (MnTablature* tablature = as<MnTablature>(element)) {
+        if (tablature->name() == name)
+            return false;
+        tablature->setName(name);
+        tablature->relayout();
+        return true;
+    }
+    return false;
+}
+
+}
+
 bool UiBrowserModel::rename(MnElement* element, const BcString& text)
 {
     MnScore* score = as<MnScore>(element);
@@ -469,9 +496,15 @@ bool UiBrowserModel::rename(MnElement* element, const BcString& text)
         score->setName(text);
         return true;
     }
-    if (as<MnPartGroup>(element) || as<MnPart>(element) || as<MnTablature>(element)) {
+    // What the score shows is the name. The element's own text is never
+    // drawn; one left by an older rename would hide the name in the tree,
+    // so it goes.
+    if (as<MnPart>(element) || as<MnPartGroup>(element) || as<MnTablature>(element)) {
         MnText* own = static_cast<MnText*>(element);
-        return own->text() != text && own->setText(text);
+        const bool hadText = !own->text().isEmpty();
+        if (hadText)
+            own->setText(BcString());
+        return renameLabelled(element, text) || hadText;
     }
     if (MnChord* chord = as<MnChord>(element)) {
         MnPart* part = partOf(staffOf(chord));

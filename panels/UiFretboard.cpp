@@ -244,9 +244,8 @@ void UiFretboard::saveSettings(PlConfigFile& file) const
 bool UiFretboard::loadSettings()
 {
     PlConfigFile file;
-    if (!file.load(PlPaths::userSettingsFile()))
-        return false;
-    const bool any = loadSettings(file);
+    // Without a settings file the caption still names the tuning.
+    const bool any = file.load(PlPaths::userSettingsFile()) && loadSettings(file);
     showCaption();
     return any;
 }

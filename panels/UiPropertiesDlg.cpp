@@ -43,9 +43,11 @@ void UiPropertiesDlg::create(std::unique_ptr<UiControlHost> made, UiPageWindow* 
     // their own size, as the template shows them.
     if (window && displayScale >= 1.0)
         scaleBitmaps();
+    // The page's own set-up may widen its number edits to their length: the
+    // anchors keep the rectangles the controls have after it.
+    initDialog();
     if (window)
         setupAnchors();
-    initDialog();
     controls->setHandler([this](int id, UiControlHost::Notification what) {
         if (initialised)
             notified(id, what);

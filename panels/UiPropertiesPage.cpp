@@ -6,6 +6,7 @@
 #include "panels/UiSheetCtrl.h"
 #include "platform/gui/UiScale.h"
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/statbmp.h>
@@ -35,8 +36,13 @@ UiPropertiesPage::UiPropertiesPage(wxWindow* parent, std::unique_ptr<UiPropertie
     host = made.get();
     SetScrollbar(wxVERTICAL, 0, 0, 0);
     dialog->create(std::move(made), this, UiScale::s());
+    SetClientSize(host->fittedClientSize(this));
     wxSize client = GetClientSize();
     dialog->anchorList().setInitialSize(client.x, client.y);
+    // The toolkit keeps a size set in code as the widget's smallest: the
+    // notebook could then never make the page shorter than its template,
+    // and no page would scroll. From here on the notebook sizes it.
+    gtk_widget_set_size_request(GetHandle(), -1, -1);
     Bind(wxEVT_SIZE, &UiPropertiesPage::onSize, this);
     Bind(wxEVT_SCROLLWIN_TOP, &UiPropertiesPage::onScroll, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &UiPropertiesPage::onScroll, this);

@@ -91,6 +91,9 @@ BcArray<MnElement*> elementsOf(const BcArray<MnElement*>& list, const BcClass* c
 UiTab::UiTab(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
     book = new wxNotebook(this, wxID_ANY);
+    // The notebook takes the pane's size, not that of its tallest page: a
+    // page taller than the pane scrolls.
+    book->SetMinSize(wxSize(0, 0));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(book, 1, wxEXPAND);
     SetSizer(sizer);

@@ -61,7 +61,7 @@ TEST_F(MainFrameTest, theFirstStartDocksThePanesAtTheirSides)
     EXPECT_EQ(pane(UiMainFrame::pianoKeyboard).dock_direction, wxAUI_DOCK_TOP);
     EXPECT_EQ(pane(UiMainFrame::fretboard).dock_direction, wxAUI_DOCK_BOTTOM);
     EXPECT_EQ(pane(UiMainFrame::properties).caption.utf8_string(), "Properties");
-    EXPECT_EQ(pane(UiMainFrame::fretboard).caption.utf8_string(), "Fretboard");
+    EXPECT_EQ(pane(UiMainFrame::fretboard).caption.utf8_string(), "Fretboard  \xC2\xB7  Guitar") << "the tuning is named";
 }
 
 TEST_F(MainFrameTest, aSavedLayoutComesBackAndOneWithoutTheFretboardIsDiscarded)

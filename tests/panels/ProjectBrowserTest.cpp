@@ -281,14 +281,22 @@ TEST_F(ProjectBrowserTest, renamingFollowsTheElementsKind)
     EXPECT_EQ(narrow(sheet->score()->name()), "Suite");
     EXPECT_FALSE(UiBrowserModel::rename(sheet, "Suite"));
 
-    // A part's text wins over its name; empty, the name shows, then "Staff".
+    // A part gets the name its label shows in the score; empty, the tree
+    // shows "Staff".
     MnPart* violin = sheet->score()->part(0);
     EXPECT_TRUE(UiBrowserModel::rename(violin, "Violin I"));
+    EXPECT_EQ(narrow(violin->name()), "Violin I");
     EXPECT_EQ(narrow(UiBrowserModel::itemText(violin)), "Violin I");
+    EXPECT_FALSE(UiBrowserModel::rename(violin, "Violin I"));
     EXPECT_TRUE(UiBrowserModel::rename(violin, ""));
-    EXPECT_EQ(narrow(UiBrowserModel::itemText(violin)), "Violin");
-    violin->setName("");
     EXPECT_EQ(narrow(UiBrowserModel::itemText(violin)), "Staff");
+    // A text an older rename left, which hid the name in the tree, goes.
+    violin->setName("Violin");
+    violin->setText("Fiddle");
+    EXPECT_EQ(narrow(UiBrowserModel::itemText(violin)), "Fiddle");
+    EXPECT_TRUE(UiBrowserModel::rename(violin, "Violin"));
+    EXPECT_EQ(narrow(violin->text()), "");
+    EXPECT_EQ(narrow(UiBrowserModel::itemText(violin)), "Violin");
 
     // Naming voice 2 of a part without names makes two, the first empty.
     MnElement* voice2 = elementOf("Voice 2");
@@ -302,7 +310,12 @@ TEST_F(ProjectBrowserTest, renamingFollowsTheElementsKind)
     EXPECT_EQ(narrow(UiBrowserModel::itemText(voice2)), "Voice 2");
 
     EXPECT_TRUE(UiBrowserModel::rename(guitar->tablature(), "Tab"));
+    EXPECT_EQ(narrow(guitar->tablature()->name()), "Tab");
     EXPECT_EQ(narrow(UiBrowserModel::itemText(guitar->tablature())), "Tab");
+    EXPECT_FALSE(UiBrowserModel::rename(guitar->tablature(), "Tab"));
+    EXPECT_TRUE(UiBrowserModel::rename(group, "Strings"));
+    EXPECT_EQ(narrow(group->name()), "Strings");
+    EXPECT_EQ(narrow(UiBrowserModel::itemText(group)), "Strings");
     EXPECT_FALSE(UiBrowserModel::rename(nullptr, "x"));
     EXPECT_FALSE(UiBrowserModel::rename(cello->measure(0), "x"));
 }

@@ -187,9 +187,10 @@ TEST_F(ProjectBrowserWindowTest, aLabelEditRenamesAndTheItemShowsTheModelsText)
     EXPECT_FALSE(endEdit("Piccolo", false));
     EXPECT_EQ(tree->GetItemText(flute), "Piccolo");
     EXPECT_EQ(document.snapshotCount(), 2);
-    // An empty text falls back to the part's name.
+    EXPECT_EQ(score->part(0)->name(), BcString("Piccolo")) << "the name the score shows";
+    // An empty name shows the default text.
     EXPECT_FALSE(endEdit("", false));
-    EXPECT_EQ(tree->GetItemText(flute), "Flute");
+    EXPECT_EQ(tree->GetItemText(flute), "Staff");
 
     // While a label is edited the pane keeps the focus.
     EXPECT_TRUE(browser->canReleaseFocus());

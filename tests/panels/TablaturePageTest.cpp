@@ -139,10 +139,11 @@ TEST_F(TablaturePageTest, oneGuitarTablatureShowsItsTuningWithTheCapoOff)
     EXPECT_EQ(high, MnTablature::maxFrets) << "the most frets a tablature keeps";
     EXPECT_EQ(steps(), 0) << "loading changes nothing";
 
-    // A name change renames; one step each keystroke.
+    // A name change renames; one step each keystroke, the first typing over
+    // the selected old name.
     controls->type(nameEdit, "Tab");
     EXPECT_EQ(tabs[0]->name(), BcString("Tab"));
-    EXPECT_EQ(steps(), 4);
+    EXPECT_EQ(steps(), 3);
 }
 
 TEST_F(TablaturePageTest, mixedStringCountsHideTheStringsUntilAPresetSetsThemAll)
