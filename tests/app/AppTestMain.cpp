@@ -8,6 +8,9 @@
 #include "render/ReGLHost.h"
 
 #include <glib.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -66,5 +69,14 @@ int main(int argc, char** argv)
     }
     int status = RUN_ALL_TESTS();
     wxEntryCleanup();
+#ifdef __SANITIZE_ADDRESS__
+    // The leak check runs here, while the threads of the toolkit and the
+    // graphics driver are as the tests left them. At exit the libraries' own
+    // clean-up ends some of them while the checker stops the world, which
+    // crashes the checker and fails a program whose tests all passed.
+    __lsan_do_leak_check();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
     return status;
 }
