@@ -298,6 +298,21 @@ BcString IeMusicXmlImporter::partLabel(int partIndex) const
     return part->name.isEmpty() ? part->id : part->name;
 }
 
+BcString IeMusicXmlImporter::measuresLine(const BcString& reason, int partIndex, int firstMeasure,
+                                          int lastMeasure) const
+{
+    BcString line = reason;
+    line.append(BcString(firstMeasure == lastMeasure ? " in measure " : " in measures "));
+    line.append(BcString(firstMeasure + 1));
+    if (lastMeasure != firstMeasure) {
+        line.append(BcString("-"));
+        line.append(BcString(lastMeasure + 1));
+    }
+    line.append(BcString(" of "));
+    line.append(partLabel(partIndex));
+    return line;
+}
+
 void IeMusicXmlImporter::composeLeftOutText()
 {
     BcString text;
@@ -308,18 +323,28 @@ void IeMusicXmlImporter::composeLeftOutText()
     };
     for (const BcString& line : skippedParts)
         addLine(line);
-    for (const LeftOut& entry : leftOut) {
-        BcString line = entry.reason;
-        line.append(BcString(entry.firstMeasure == entry.lastMeasure ? " in measure " : " in measures "));
-        line.append(BcString(entry.firstMeasure + 1));
-        if (entry.lastMeasure != entry.firstMeasure) {
-            line.append(BcString("-"));
-            line.append(BcString(entry.lastMeasure + 1));
+    for (const LeftOut& entry : leftOut)
+        addLine(measuresLine(entry.reason, entry.partIndex, entry.firstMeasure, entry.lastMeasure) +
+                notesLeftOut(entry.notes));
+    // A time signature that cost no note is named all the same: the score
+    // shows another one.
+    for (size_t i = 0; i < foreignSpans.size(); ++i) {
+        ForeignSpan span = foreignSpans[i];
+        bool said = false;
+        for (size_t j = 0; j < foreignSpans.size() && !said; ++j) {
+            const ForeignSpan& other = foreignSpans[j];
+            if (other.partIndex != span.partIndex || other.label != span.label)
+                continue;
+            said = j < i;
+            span.firstMeasure = std::min(span.firstMeasure, other.firstMeasure);
+            span.lastMeasure = std::max(span.lastMeasure, other.lastMeasure);
         }
-        line.append(BcString(" of "));
-        line.append(partLabel(entry.partIndex));
-        line.append(notesLeftOut(entry.notes));
-        addLine(line);
+        for (const LeftOut& entry : leftOut)
+            said = said || (entry.partIndex == span.partIndex && entry.reason == span.label);
+        if (said)
+            continue;
+        addLine(measuresLine(span.label, span.partIndex, span.firstMeasure, span.lastMeasure) +
+                BcString(": the time signature is not kept"));
     }
     leftOutText = text;
 }
@@ -333,6 +358,8 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     leftOutText = BcString();
     leftOut.clear();
     skippedParts.clear();
+    foreignSpans.clear();
+    firstFreeMeasure = 0;
     workTexts = WorkTexts();
     scale = 1.0;
     reachedTimes.removeAll();
@@ -433,6 +460,8 @@ void IeMusicXmlImporter::freeRecords()
     openWords.clear();
     foreignTimes.clear();
     pendingGraces.clear();
+    pitchChecks.clear();
+    lyricNumbers.clear();
     openSlurs.removeAll();
 }
 

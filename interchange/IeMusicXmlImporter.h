@@ -5,6 +5,7 @@
 #include "foundation/BcObject.h"
 #include "foundation/BcString.h"
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@ class BcXmlFiler;
 class MnChord;
 class MnLyric;
 class MnMeasure;
+class MnNote;
 class MnScore;
 class MnStaff;
 class MnSheetMusic;
@@ -90,6 +92,9 @@ public:
     BcArray<IeOpenSlur*> openSlurs;
     // The index the part's next measure element fills.
     int nextMeasureIndex = 0;
+    // The ticks of the chord the last note without chord opened: the notes
+    // of a chord take its length, and do not move the time on.
+    int chordTicks = 0;
     // The first problem met; empty means success.
     BcString errorText;
     // After a successful import: what was left out, one line per reason and
@@ -178,6 +183,8 @@ private:
     // Names a part that is read not at all and the notes it holds.
     void leaveOutPart(const BcString& why, TiXmlElement* part);
     void composeLeftOutText();
+    // "<reason> in measures 3-5 of <part>".
+    BcString measuresLine(const BcString& reason, int partIndex, int firstMeasure, int lastMeasure) const;
     // The part's name for the messages, its id when it has none.
     BcString partLabel(int partIndex) const;
     // " in part <id>".
@@ -230,6 +237,63 @@ private:
     // Per part: the time signature in force that the score holds as another
     // one ("5/4"); empty while the score holds the file's.
     std::vector<BcString> foreignTimes;
+    // The measures before this index hold the music of parts read before
+    // the current one: a time signature of the current part must not re-bar
+    // them, so there it only decides whether the part's meter is foreign.
+    int firstFreeMeasure = 0;
+    // The measures of each part in which a foreign time signature was in
+    // force, named in the message when no note of them was left out.
+    struct ForeignSpan
+    {
+        BcString label;
+        int partIndex;
+        int firstMeasure;
+        int lastMeasure;
+    };
+    std::vector<ForeignSpan> foreignSpans;
+    void noteForeignTime(int partIndex, int measureIndex);
+    // Notes added in the measure being read, with the key they must sound:
+    // a note read later (in another voice, say) may carry its accidental
+    // onto one read before, so each is checked once the measure is read.
+    struct PitchCheck
+    {
+        int staffIndex;
+        int voice;
+        int time;
+        bool grace;
+        int step;
+        int octave;
+        int key;
+    };
+    std::vector<PitchCheck> pitchChecks;
+    void checkPitches(MnScore* score, int measureIndex);
+    // Per part: the line number that each lyric number text that is not a
+    // plain number ("part1verse2") stands for, in the order they are met.
+    std::unordered_map<std::string, int> lyricNumbers;
+    int lyricNumberOf(const BcString& text);
+    // A pitch as the staff writes it, under its octave lines.
+    struct WrittenPitch
+    {
+        int step = 0;
+        int octave = 0;
+        int accidental = 0;
+        // The alteration the file gives; noAlter for a display position.
+        int alter = 0;
+        // The MIDI key as written, and as it sounds under the octave lines.
+        int key = 0;
+        int sounding = 0;
+        // Added by the sounding key, spelled in the key signature: no
+        // accidental writes the alteration.
+        bool byKey = false;
+    };
+    static constexpr int noAlter = 99;
+    // Adds a grace note to the grace chord, or before the main chord when
+    // that is null.
+    MnNote* addGrace(MnMeasure* measure, MnChord* mainChord, MnChord* graceChord, const WrittenPitch& pitch,
+                     int ticks);
+    // Gives the added note the file's alteration and keeps it for the
+    // measure's pitch check.
+    void settlePitch(MnNote* note, const WrittenPitch& pitch, int staffIndex);
     // Grace notes waiting for the next chord of their staff: those after
     // the last note of a measure, or whose main note is elsewhere.
     struct PendingGrace
@@ -237,10 +301,7 @@ private:
         int partIndex;
         int staffIndex;
         int measureIndex;
-        int step;
-        int octave;
-        int accidental;
-        int alter;
+        WrittenPitch pitch;
         int ticks;
         bool chordMember;
         bool slash;

@@ -212,6 +212,7 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     }
     if (pairs == 0)
         return;
+    const BcString written = label;
     int code = pairs == 1 && plain ? timeCode(beats, beatType) : MnTimeCommon;
     if (code != MnTimeCommon) {
         // The signs are the symbol of the meter they stand for.
@@ -223,9 +224,22 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     }
     if (static_cast<int>(foreignTimes.size()) <= partIndex)
         foreignTimes.resize(static_cast<size_t>(scoreParts.count()));
-    foreignTimes[static_cast<size_t>(partIndex)] = label;
+    BcString& foreign = foreignTimes[static_cast<size_t>(partIndex)];
+    foreign = label;
 
     MnStaff* staff = sheet->score()->staff(scoreParts[partIndex]->firstStaff);
+    // Every staff has the meter of its measure's column. Where a part read
+    // before holds music, that meter stays: re-barring would move its notes
+    // across bar lines. This part's notes that do not fit are counted under
+    // its own time signature.
+    if (measureIndex < firstFreeMeasure) {
+        if (measureIndex < staff->measureCount() && label.isEmpty()) {
+            const int held = staff->definitionAt(staff->measureStartTime(measureIndex), false)->time();
+            if (!mnIsSameMeter(held, code))
+                foreign = written;
+        }
+        return;
+    }
     // Either way the time signature goes to every staff of the score.
     if (measureIndex == 0) {
         staff->setTime(code);

@@ -64,19 +64,29 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
         leaveOutPart(BcString("A part without an id"), filer.current);
         return;
     }
+    // The first entry of the list with the id that no part took yet: a list
+    // that names an id twice has two parts of it.
     int partIndex = -1;
+    bool named = false;
     for (int i = 0; i < scoreParts.count() && partIndex < 0; ++i) {
-        if (scoreParts[i]->id == id)
+        if (scoreParts[i]->id != id)
+            continue;
+        named = true;
+        if (!scoreParts[i]->read)
             partIndex = i;
     }
     if (partIndex < 0) {
-        BcString why("Part ");
+        BcString why(named ? "A second part " : "Part ");
         why.append(id);
-        why.append(BcString(", not named in the part list"));
+        if (!named)
+            why.append(BcString(", not named in the part list"));
         leaveOutPart(why, filer.current);
         return;
     }
+    scoreParts[partIndex]->read = true;
     nextMeasureIndex = 0;
+    firstFreeMeasure = highestMeasure + 1;
+    lyricNumbers.clear();
     ieForEachChild(filer, [&](TiXmlElement* child) {
         if (ieIsNamed(child, "measure"))
             readMeasure(filer, sheet, partIndex);
@@ -120,6 +130,8 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     int position = 0;
     int chordStart = 0;
     int filledLength = 0;
+    chordTicks = 0;
+    pitchChecks.clear();
     BcArray<MnStaff*> held;
     bool notesRead = false;
     ieForEachChild(filer, [&](TiXmlElement* child) {
@@ -163,6 +175,26 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     }
     if (measureIndex < reachedTimes.count())
         reachedTimes[measureIndex] = std::max(reachedTimes[measureIndex], filledLength);
+    checkPitches(score, measureIndex);
+    noteForeignTime(partIndex, measureIndex);
+}
+
+void IeMusicXmlImporter::noteForeignTime(int partIndex, int measureIndex)
+{
+    const size_t slot = static_cast<size_t>(partIndex);
+    if (slot >= foreignTimes.size() || foreignTimes[slot].isEmpty())
+        return;
+    const BcString& label = foreignTimes[slot];
+    for (auto span = foreignSpans.rbegin(); span != foreignSpans.rend(); ++span) {
+        if (span->partIndex != partIndex)
+            continue;
+        if (span->label == label && span->lastMeasure == measureIndex - 1) {
+            span->lastMeasure = measureIndex;
+            return;
+        }
+        break;
+    }
+    foreignSpans.push_back({label, partIndex, measureIndex, measureIndex});
 }
 
 void IeMusicXmlImporter::moveByDuration(BcXmlFiler& filer, int partIndex, int direction, int& position)

@@ -26,8 +26,6 @@ namespace
 {
 constexpr unsigned unsupportedTuplet = 10065; // "Unsupported %d:%d tuplet found"
 constexpr int slurBit = MnArticulationSlur;
-// The alteration of a note whose pitch the file does not give.
-constexpr int noAlter = 99;
 
 bool isStandardValue(long long ticks)
 {
@@ -40,16 +38,31 @@ bool isStandardValue(long long ticks)
     return false;
 }
 
-// "C" 0 .. "B" 6; -1 for any other text.
+// "C" 0 .. "B" 6, blanks around it allowed; -1 for any other text.
 int stepOf(const BcString& text)
 {
-    static const char16_t* names[] = {u"C", u"D", u"E", u"F", u"G", u"A", u"B"};
+    static const char16_t names[] = u"CDEFGAB";
+    int first = 0;
+    int last = text.length() - 1;
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    while (first <= last && isBlank(text[first]))
+        ++first;
+    while (last >= first && isBlank(text[last]))
+        --last;
+    if (first != last)
+        return -1;
     for (int i = 0; i < 7; ++i) {
-        if (text == names[i])
+        if (text[first] == names[i])
             return i;
     }
     return -1;
 }
+
+// The semitones of the steps above C.
+constexpr int stepSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+// The piano keys the score sounds: 0 = A0 .. 87 = C8, MIDI 21 .. 108.
+constexpr int lowestMidiKey = 21;
+constexpr int highestKey = 87;
 
 int accidentalOf(const BcString& text)
 {
@@ -181,6 +194,12 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
 
     // 64 bits: at fine divisions the product passes the int range.
     long long ticks = duration * ticksPerQuarter / part->divisions;
+    // The notes of a chord are no longer than its first one, and do not move
+    // the time on; the score's chord has one length.
+    if (chordMember && !grace && chordTicks > 0)
+        ticks = chordTicks;
+    else if (!chordMember)
+        chordTicks = grace ? 0 : static_cast<int>(std::min<long long>(ticks, INT_MAX));
     const long long end = newChordStart + ticks;
     if (end > INT_MAX) {
         BcString detail("note duration ");
@@ -275,52 +294,67 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         if (pitch)
             elementInt(filer, "alter", alter);
         filer.current = const_cast<TiXmlElement*>(note);
+        const int step = stepOf(stepText);
+        // The key the note sounds (a display position sounds as written).
+        const long long key = 12LL * (static_cast<long long>(octave) + 1) + (step >= 0 ? stepSemitones[step] : 0) +
+                              alter;
         MnNote* added = nullptr;
         bool waiting = false;
-        if (!complete) {
+        // A display position is where the note is written already.
+        const long long noteTime = static_cast<long long>(measure->startTime()) + start;
+        const long long shift = pitch ? octaveShiftAt(static_cast<int>(staffIndex), noteTime) : 0;
+        const long long writtenOctave = octave - shift;
+        const long long writtenKey = key - 12 * shift;
+        auto playable = [](long long k) { return k >= lowestMidiKey && k <= lowestMidiKey + highestKey; };
+        if (!complete || step < 0) {
             leaveOut(BcString("Notes without a step or octave"), partIndex, measureIndex);
         } else if (!isStandardValue(noteTicks)) {
             leaveOut(BcString("Note values the score cannot hold"), partIndex, measureIndex);
+        } else if (!playable(key) || !playable(writtenKey)) {
+            leaveOut(BcString("Pitches the score cannot hold"), partIndex, measureIndex);
         } else {
-            // A display position is where the note is written already.
-            const long long noteTime = static_cast<long long>(measure->startTime()) + start;
-            const long long shift = pitch ? octaveShiftAt(static_cast<int>(staffIndex), noteTime) : 0;
-            const long long written = octave - shift;
-            const int step = std::max(0, stepOf(stepText));
-            if (written >= INT_MIN && written <= INT_MAX) {
-                const int writtenOctave = static_cast<int>(written);
-                const bool pendingChord = chordMember && !pendingGraces.empty() &&
-                                          pendingGraces.back().staffIndex == static_cast<int>(staffIndex);
-                if (!grace) {
-                    added = measure->addNote(voice, start, step, writtenOctave, accidental, noteTicks, marks.tied);
-                } else if (pendingChord) {
-                    waiting = true;
-                } else if (MnChord* main = measure->mainChordAt(voice, start)) {
-                    if (!chordMember) {
-                        added = measure->addGraceNote(main, step, writtenOctave, accidental, noteTicks);
-                    } else {
-                        MnChord* before = main->previousChord();
-                        if (before && before->isGrace() && before->time() == start)
-                            added = measure->addNoteToGraceChord(before, step, writtenOctave, accidental, noteTicks);
-                    }
-                } else if (!chordMember) {
-                    waiting = true;
+            WrittenPitch written;
+            written.step = step;
+            written.octave = static_cast<int>(writtenOctave);
+            written.accidental = accidental;
+            written.alter = pitch ? alter : noAlter;
+            written.key = static_cast<int>(writtenKey);
+            written.sounding = static_cast<int>(key);
+            // No accidental writes an alteration past a double one: the key
+            // is spelled in the key signature instead.
+            written.byKey = pitch && (alter < -2 || alter > 2);
+            const bool pendingChord = chordMember && !pendingGraces.empty() &&
+                                      pendingGraces.back().staffIndex == static_cast<int>(staffIndex);
+            if (!grace) {
+                added = written.byKey ? measure->addNoteByKey(voice, start, written.sounding - lowestMidiKey,
+                                                              noteTicks, marks.tied)
+                                      : measure->addNote(voice, start, step, written.octave, accidental, noteTicks,
+                                                         marks.tied);
+            } else if (pendingChord) {
+                waiting = true;
+            } else if (MnChord* main = measure->mainChordAt(voice, start)) {
+                if (!chordMember) {
+                    added = addGrace(measure, main, nullptr, written, noteTicks);
+                } else {
+                    MnChord* before = main->previousChord();
+                    if (before && before->isGrace() && before->time() == start)
+                        added = addGrace(measure, main, before, written, noteTicks);
                 }
-                // Grace notes after the last note of the measure, or before a
-                // main note that is elsewhere, go before the staff's next chord.
-                if (waiting)
-                    pendingGraces.push_back({partIndex, static_cast<int>(staffIndex), measureIndex, step, writtenOctave,
-                                             accidental, pitch ? alter : noAlter, noteTicks, chordMember, graceSlash});
+            } else if (!chordMember) {
+                waiting = true;
             }
+            // Grace notes after the last note of the measure, or before a
+            // main note that is elsewhere, go before the staff's next chord.
+            if (waiting)
+                pendingGraces.push_back({partIndex, static_cast<int>(staffIndex), measureIndex, written, noteTicks,
+                                         chordMember, graceSlash});
             if (!added && !waiting)
                 leaveOut(BcString(grace ? "Grace notes the score cannot place" : "Notes the score cannot place"),
                          partIndex, measureIndex);
+            if (added)
+                settlePitch(added, written, static_cast<int>(staffIndex));
         }
         if (added) {
-            // The written accidental may be missing where the pitch still
-            // carries one (always so on a note tied over the bar line).
-            if (pitch && alter >= -2 && alter <= 2 && alter != added->effectiveAccidental())
-                added->setAlteration(alter);
             MnChord* chord = added->chord();
             if (!chord->isGrace()) {
                 added->setTiePlacement(marks.tiePlacement);
@@ -518,12 +552,18 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         // A blank within a syllable must not part it from itself: the line
         // would hand its words to the following notes.
         syllable = joinedWords(syllable);
-        int number = 1;
-        attributeInt(filer, "number", number);
+        BcString numberText;
+        const int number = filer.getAttribute(BcString("number"), numberText) ? lyricNumberOf(numberText) : 1;
+        // Of texts joined by elisions, the first says whether the syllable
+        // goes on with the word before, the last whether the word goes on.
         BcString syllabic;
         filer.getElementText(BcString("syllabic"), syllabic);
+        BcString lastSyllabic = syllabic;
+        for (const TiXmlElement* part = child->FirstChildElement("syllabic"); part;
+             part = part->NextSiblingElement("syllabic"))
+            ieFirstText(part, lastSyllabic);
         const bool continuesWord = syllabic == u"middle" || syllabic == u"end";
-        const bool leavesWordOpen = syllabic == u"begin" || syllabic == u"middle";
+        const bool leavesWordOpen = lastSyllabic == u"begin" || lastSyllabic == u"middle";
 
         // Lines end at every rest, so a song has many; only the line the
         // voice and number sang last can end at this note.
@@ -587,15 +627,12 @@ void IeMusicXmlImporter::attachPendingGraces(int staffIndex, MnMeasure* measure,
             continue;
         }
         MnNote* added = nullptr;
-        if (!grace.chordMember)
-            added = measure->addGraceNote(mainChord, grace.step, grace.octave, grace.accidental, grace.ticks);
-        else if (graceChord)
-            added = measure->addNoteToGraceChord(graceChord, grace.step, grace.octave, grace.accidental, grace.ticks);
+        if (!grace.chordMember || graceChord)
+            added = addGrace(measure, mainChord, grace.chordMember ? graceChord : nullptr, grace.pitch, grace.ticks);
         if (added) {
             graceChord = added->chord();
             graceChord->setGraceSlash(grace.slash);
-            if (grace.alter >= -2 && grace.alter <= 2 && grace.alter != added->effectiveAccidental())
-                added->setAlteration(grace.alter);
+            settlePitch(added, grace.pitch, staffIndex);
         } else {
             leaveOut(BcString("Grace notes the score cannot place"), grace.partIndex, grace.measureIndex);
         }
@@ -613,4 +650,122 @@ void IeMusicXmlImporter::leaveOutPendingGraces(int partIndex)
         leaveOut(BcString("Grace notes after the last note"), partIndex, pendingGraces[i].measureIndex);
         pendingGraces.erase(pendingGraces.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
+{
+    // The written key, as the staff spells it: the octave lines are the
+    // octave-shift reader's matter.
+    auto writtenKey = [](const MnNote* note) {
+        return 12 * (note->octave() + 1) + stepSemitones[std::clamp(note->step(), 0, 6)] + note->effectiveAccidental();
+    };
+    // Earlier notes first: an accidental written to one carries only onto
+    // later ones. A few rounds settle what a correction carries on.
+    std::stable_sort(pitchChecks.begin(), pitchChecks.end(),
+                     [](const PitchCheck& a, const PitchCheck& b) { return a.time < b.time; });
+    std::vector<const MnNote*> taken;
+    std::vector<MnNote*> notes;
+    std::vector<size_t> wrong;
+    // The notes a check may stand for: of its voice, time, kind, step and
+    // octave, and not yet taken by another check.
+    auto candidates = [&](const PitchCheck& check) {
+        notes.clear();
+        if (check.staffIndex < 1 || check.staffIndex > score->staffCount())
+            return;
+        MnStaff* staff = score->staff(check.staffIndex - 1);
+        if (measureIndex < 0 || measureIndex >= staff->measureCount())
+            return;
+        const BcArray<MnChord*>& chords = staff->measure(measureIndex)->voiceChords(check.voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            if (chords[c]->time() != check.time || chords[c]->isGrace() != check.grace)
+                continue;
+            for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                MnNote* note = chords[c]->note(n);
+                if (note->step() == check.step && note->octave() == check.octave &&
+                    std::find(taken.begin(), taken.end(), note) == taken.end())
+                    notes.push_back(note);
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        // Those that sound right keep their notes; the others take one of
+        // the notes left and set its alteration.
+        taken.clear();
+        wrong.clear();
+        for (size_t i = 0; i < pitchChecks.size(); ++i) {
+            candidates(pitchChecks[i]);
+            auto right = std::find_if(notes.begin(), notes.end(),
+                                      [&](const MnNote* note) { return writtenKey(note) == pitchChecks[i].key; });
+            if (right != notes.end())
+                taken.push_back(*right);
+            else
+                wrong.push_back(i);
+        }
+        bool corrected = false;
+        for (size_t i : wrong) {
+            candidates(pitchChecks[i]);
+            if (notes.empty())
+                continue;
+            MnNote* note = notes.front();
+            taken.push_back(note);
+            const int alteration = note->effectiveAccidental() + pitchChecks[i].key - writtenKey(note);
+            if (alteration >= -2 && alteration <= 2 && alteration != note->effectiveAccidental() &&
+                note->setAlteration(alteration))
+                corrected = true;
+        }
+        if (!corrected)
+            break;
+    }
+    pitchChecks.clear();
+}
+
+MnNote* IeMusicXmlImporter::addGrace(MnMeasure* measure, MnChord* mainChord, MnChord* graceChord,
+                                     const WrittenPitch& pitch, int ticks)
+{
+    const int key = pitch.sounding - lowestMidiKey;
+    if (graceChord)
+        return pitch.byKey ? measure->addNoteToGraceChordByKey(graceChord, key, ticks)
+                           : measure->addNoteToGraceChord(graceChord, pitch.step, pitch.octave, pitch.accidental,
+                                                          ticks);
+    return pitch.byKey ? measure->addGraceNoteByKey(mainChord, key, ticks)
+                       : measure->addGraceNote(mainChord, pitch.step, pitch.octave, pitch.accidental, ticks);
+}
+
+void IeMusicXmlImporter::settlePitch(MnNote* note, const WrittenPitch& pitch, int staffIndex)
+{
+    if (pitch.alter == noAlter)
+        return;
+    // The written accidental may be missing where the pitch still carries
+    // one (always so on a note tied over the bar line).
+    if (!pitch.byKey && pitch.alter != note->effectiveAccidental())
+        note->setAlteration(pitch.alter);
+    const MnChord* chord = note->chord();
+    pitchChecks.push_back({staffIndex, chord->voice(), chord->time(), chord->isGrace(), note->step(), note->octave(),
+                           pitch.key});
+}
+
+int IeMusicXmlImporter::lyricNumberOf(const BcString& text)
+{
+    // A plain number is the line's number; any other token ("part1verse2",
+    // "chorus") gets the lowest number that no token of the part has yet.
+    const std::string token = text.toNarrow(BcString::utf8CodePage);
+    auto known = lyricNumbers.find(token);
+    if (known != lyricNumbers.end())
+        return known->second;
+    int number = 1;
+    if (!token.empty() && token.find_first_not_of("0123456789") == std::string::npos) {
+        number = leadingInteger(text);
+    } else {
+        auto taken = [&](int n) {
+            for (const auto& entry : lyricNumbers) {
+                if (entry.second == n)
+                    return true;
+            }
+            return false;
+        };
+        while (taken(number))
+            ++number;
+    }
+    lyricNumbers[token] = number;
+    return number;
 }

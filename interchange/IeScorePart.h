@@ -16,4 +16,6 @@ struct IeScorePart
     int firstStaff = 0;
     // MusicXML divisions per quarter note in force for the part.
     int divisions = 1;
+    // A part element of this entry was read.
+    bool read = false;
 };

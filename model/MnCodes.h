@@ -166,6 +166,14 @@ constexpr bool mnIsTimeSignatureType(int code)
     return code >= MnTimeCommon && code <= MnTime12_8;
 }
 
+// Two codes of one meter: the same code, or the two signs of one meter
+// (common time and 4/4, 2/2 and cut time).
+constexpr bool mnIsSameMeter(int first, int second)
+{
+    return first == second || (first >= MnTimeCommon && second >= MnTimeCommon && first <= MnTimeCut &&
+                               second <= MnTimeCut && first / 2 == second / 2);
+}
+
 constexpr bool mnIsPlacement(int code)
 {
     return code >= MnPlacementBelow && code <= MnPlacementAbove;

@@ -22,8 +22,7 @@
 // between them only relabels.
 static bool isVariantPair(int first, int second)
 {
-    return first != second && first >= MnTimeCommon && second >= MnTimeCommon && first <= MnTimeCut &&
-           second <= MnTimeCut && first / 2 == second / 2;
+    return first != second && mnIsSameMeter(first, second);
 }
 
 // The staves that a meter change reaches: every staff of the score, or the

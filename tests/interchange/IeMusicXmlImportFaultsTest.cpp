@@ -14,7 +14,11 @@
 #include "model/MnStaff.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,37 +65,91 @@ std::string staffPitches(const MnStaff* staff)
     return text;
 }
 
-int noteCount(const MnScore* score)
+// The notes of a score as "measure key" (MIDI keys; grace notes as
+// "grace key", since one after the last note of a measure may go before
+// the next measure's first), over all staves.
+std::multiset<std::string> scoreNotes(const MnScore* score)
 {
-    int count = 0;
+    std::multiset<std::string> notes;
     for (int s = 0; s < score->staffCount(); ++s) {
         for (int m = 0; m < score->staff(s)->measureCount(); ++m) {
             const MnMeasure* measure = score->staff(s)->measure(m);
             for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
                 const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int c = 0; c < chords.count(); ++c)
-                    count += chords[c]->noteCount();
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                        const int key = chords[c]->note(n)->keyNumber() + 21;
+                        notes.insert((chords[c]->isGrace() ? "grace" : std::to_string(m + 1)) + " " +
+                                     std::to_string(key));
+                    }
+                }
             }
         }
     }
-    return count;
+    return notes;
 }
 
-// The notes of a file: every note element with a pitch or a display
-// position.
-int notesInFile(const std::string& path)
+// The same of the file, read on its own: the measures of each part the
+// part list names, in document order; every note with a pitch, or with a
+// display position.
+std::multiset<std::string> fileNotes(const std::string& path)
 {
-    const std::string text = readFile(path);
-    int count = 0;
-    for (size_t at = text.find("<note"); at != std::string::npos; at = text.find("<note", at + 1)) {
-        const size_t end = text.find("</note>", at);
-        const std::string note = text.substr(at, end - at);
-        if (note.rfind("<note>", 0) != 0 && note.rfind("<note ", 0) != 0)
-            continue;
-        if (note.find("<pitch>") != std::string::npos || note.find("<unpitched>") != std::string::npos)
-            ++count;
+    std::multiset<std::string> notes;
+    TiXmlDocument file;
+    if (!file.LoadFile(path.c_str()))
+        return notes;
+    const TiXmlElement* root = file.RootElement();
+    std::set<std::string> listed;
+    if (const TiXmlElement* list = root->FirstChildElement("part-list")) {
+        for (const TiXmlElement* part = list->FirstChildElement("score-part"); part;
+             part = part->NextSiblingElement("score-part")) {
+            if (part->Attribute("id"))
+                listed.insert(part->Attribute("id"));
+        }
     }
-    return count;
+    auto text = [](const TiXmlElement* element, const char* name) {
+        const TiXmlElement* child = element ? element->FirstChildElement(name) : nullptr;
+        return child && child->GetText() ? std::string(child->GetText()) : std::string();
+    };
+    for (const TiXmlElement* part = root->FirstChildElement("part"); part; part = part->NextSiblingElement("part")) {
+        if (!part->Attribute("id") || listed.count(part->Attribute("id")) == 0)
+            continue;
+        int m = 0;
+        for (const TiXmlElement* measure = part->FirstChildElement("measure"); measure;
+             measure = measure->NextSiblingElement("measure")) {
+            ++m;
+            for (const TiXmlElement* note = measure->FirstChildElement("note"); note;
+                 note = note->NextSiblingElement("note")) {
+                const TiXmlElement* pitch = note->FirstChildElement("pitch");
+                const TiXmlElement* unpitched = note->FirstChildElement("unpitched");
+                if (!pitch && !unpitched)
+                    continue;
+                const std::string step = text(pitch ? pitch : unpitched, pitch ? "step" : "display-step");
+                const int octave = std::stoi(text(pitch ? pitch : unpitched, pitch ? "octave" : "display-octave"));
+                const std::string alter = pitch ? text(pitch, "alter") : "";
+                const int key = 12 * (octave + 1) + std::string("C D EF G A B").find(step[0]) +
+                                (alter.empty() ? 0 : std::stoi(alter));
+                notes.insert((note->FirstChildElement("grace") ? "grace" : std::to_string(m)) + " " +
+                             std::to_string(key));
+            }
+        }
+    }
+    return notes;
+}
+
+std::multiset<std::string> without(const std::multiset<std::string>& from, const std::multiset<std::string>& less)
+{
+    std::multiset<std::string> rest;
+    std::set_difference(from.begin(), from.end(), less.begin(), less.end(), std::inserter(rest, rest.begin()));
+    return rest;
+}
+
+std::string listed(const std::multiset<std::string>& notes)
+{
+    std::string text;
+    for (const std::string& note : notes)
+        text += "[" + note + "] ";
+    return text;
 }
 
 // The syllables of the staff's lyric lines under the chords they fall on,
@@ -182,6 +240,25 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"unpitched.musicxml", {" C5 C5 C5 C5"}, ""},
         {"alter-without-accidental.musicxml", {" F#4 | F#4 A#4"}, ""},
         {"part-keys.musicxml", {" F#4", " E4"}, ""},
+        {"measure-numbers-across-parts.musicxml",
+         {" C5 D5 E5 F5 | G5 A5 B5 C5 | D5 E5 F5 G5 | A5", " C4 | D4 | |"},
+         ""},
+        {"time-composite.musicxml",
+         {" C5 D5 E5 F5 G5 | G5 F5 E5 D5 C5 D5 E5"},
+         "3+2/8 in measure 1 of Flute: the time signature is not kept\n"
+         "3/8+2/4 in measure 2 of Flute: the time signature is not kept"},
+        // The second part's meter must not re-bar the first part's notes.
+        {"time-per-part.musicxml",
+         {" C5 D5 E5 F5 | G5 A5 B5 C5", " C4 D4 E4 | F4 G4 A4"},
+         "3/4 in measures 1-2 of Oboe: the time signature is not kept"},
+        {"key-number-one-staff.musicxml", {" F#4 C#5 G4 F#4 | A#4 F4 C5 E4"}, ""},
+        {"lyric-elisions.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"lyric-verse-names.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"accidental-other-voice.musicxml", {" C5 F4 F4 F#4 D4 D4"}, ""},
+        {"chord-note-lengths.musicxml", {" C4+E4+G4 D5"}, ""},
+        {"part-id-twice.musicxml", {" C5 D5 E5 F5", " C4 D4 E4 F4"}, "A second part P1: 1 note left out"},
+        // An alter of 3 is spelled in the key: F triple sharp is G sharp.
+        {"pitch-range.musicxml", {" A0 G#4"}, "Pitches the score cannot hold in measure 1 of Flute: 2 notes left out"},
         // A grace note of the upper staff before a main note of the lower
         // one, where no chord of its own staff starts: it goes before the
         // next chord of its staff.
@@ -260,12 +337,21 @@ TEST_F(MusicXmlImportFaults, SamplesKeepEveryNoteOrSayWhatWasLeftOut)
         std::string message;
         MnSheetMusic* sheet = importWithMessage(path, message);
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(noteCount(sheet->score()) + notesLeftOut(message), notesInFile(path)) << message;
+        const std::multiset<std::string> inFile = fileNotes(path);
+        const std::multiset<std::string> inScore = scoreNotes(sheet->score());
+        // No note the file lacks (no wrong pitch, no note moved to another
+        // measure), and every one missing counted.
+        EXPECT_EQ(listed(without(inScore, inFile)), "") << message;
+        EXPECT_EQ(static_cast<int>(without(inFile, inScore).size()), notesLeftOut(message))
+            << listed(without(inFile, inScore)) << message;
     }
-    // Its breves and longas do not fit the model's values, and say so.
+    // Its breves and longas do not fit the model's values: all 45 notes are
+    // said to be left out, under the time signatures that hold them.
     std::string message;
     ASSERT_NE(importWithMessage(sampleDir() + "/03a-Rhythm-Durations.xml", message), nullptr);
-    EXPECT_NE(message.find("of MusicXML Part"), std::string::npos) << message;
+    EXPECT_EQ(message, "16/2 in measures 1-2 of MusicXML Part: 15 notes left out\n"
+                       "24/2 in measures 3-4 of MusicXML Part: 15 notes left out\n"
+                       "28/2 in measures 5-6 of MusicXML Part: 15 notes left out");
 }
 
 TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
@@ -301,6 +387,16 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
         {"a hyphen over an unsung note", writeFile(hyphenated),
          {"0 to", std::to_string(2 * q) + " ther", std::to_string(3 * q) + " now"},
          {"to-", "ther now"}},
+        // The elision's own sign joins, else a blank; a word that an elided
+        // syllable goes on with keeps its hyphen.
+        {"several elisions", faultDir() + "/lyric-elisions.musicxml",
+         {"0 a\u203Fb c", std::to_string(q) + " d", std::to_string(2 * q) + " e f", std::to_string(3 * q) + " g"},
+         {"a\u203Fb\u00A0c d e\u00A0f-g"}},
+        // Verses named by tokens are lines of their own.
+        {"verses named, not numbered", faultDir() + "/lyric-verse-names.musicxml",
+         {"0 one", std::to_string(q) + " two", std::to_string(2 * q) + " three", std::to_string(3 * q) + " four",
+          "0 uno", std::to_string(q) + " dos", std::to_string(2 * q) + " tres", std::to_string(3 * q) + " cuatro"},
+         {"one two three four", "uno dos tres cuatro"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -308,22 +404,27 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
         MnSheetMusic* sheet = importWithMessage(row.path, message);
         ASSERT_NE(sheet, nullptr);
         const MnStaff* staff = sheet->score()->staff(0);
-        EXPECT_EQ(sung(staff), row.syllables);
+        // Lines in no particular order.
+        auto sorted = [](std::vector<std::string> texts) {
+            std::sort(texts.begin(), texts.end());
+            return texts;
+        };
         auto linesOf = [](const MnStaff* of) {
             std::vector<std::string> lines;
             for (int i = 0; i < of->lyricArray().count(); ++i)
                 lines.push_back(utf8(of->lyricArray()[i]->text()));
             return lines;
         };
-        EXPECT_EQ(linesOf(staff), row.lines);
+        EXPECT_EQ(sorted(sung(staff)), sorted(row.syllables));
+        EXPECT_EQ(sorted(linesOf(staff)), sorted(row.lines));
 
         // Exported and imported again, the same syllables and lines.
         ExportedMusicXml file(sheet, nullptr, "lyrics");
         ASSERT_TRUE(file.exported);
         MnSheetMusic* back = importWithMessage(file.path, message);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(sung(back->score()->staff(0)), row.syllables);
-        EXPECT_EQ(linesOf(back->score()->staff(0)), row.lines);
+        EXPECT_EQ(sorted(sung(back->score()->staff(0))), sorted(row.syllables));
+        EXPECT_EQ(sorted(linesOf(back->score()->staff(0))), sorted(row.lines));
     }
 }
 
@@ -348,5 +449,21 @@ TEST_F(MusicXmlImportFaults, TimeSignAndOctaveLine)
     sheet = importWithMessage(faultDir() + "/thirty-staves.musicxml", message);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->score()->staffCount(), 30);
+    EXPECT_EQ(message, "");
+}
+
+// A chord's notes do not move the time on: the note after the chord starts
+// where its first note ends, and the chord keeps that note's length.
+TEST_F(MusicXmlImportFaults, ChordNotesTakeTheirChordsLength)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/chord-note-lengths.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    const BcArray<MnChord*>& chords = sheet->score()->staff(0)->measure(0)->voiceChords(0);
+    ASSERT_EQ(chords.count(), 2);
+    EXPECT_EQ(chords[0]->noteCount(), 3);
+    EXPECT_EQ(chords[0]->duration(), 2 * 60480);
+    EXPECT_EQ(chords[1]->time(), 2 * 60480);
+    EXPECT_EQ(chords[1]->duration(), 2 * 60480);
     EXPECT_EQ(message, "");
 }

@@ -172,18 +172,21 @@ TEST_F(MusicXmlImport, PitchSettings)
         std::string content;
         int accidental;
         int alteration;
+        int key; // the MIDI key it sounds
     };
     const std::vector<Row> rows = {
-        {"sharp-sharp", altered("C", 2, "<accidental>sharp-sharp</accidental>"), 2, 2},
-        {"double-sharp", altered("C", 2, "<accidental>double-sharp</accidental>"), 2, 2},
-        {"flat-flat", altered("C", -2, "<accidental>flat-flat</accidental>"), -2, -2},
-        {"a written natural without alter", altered("C", 0, "<accidental>natural</accidental>"), 0, 0},
+        {"sharp-sharp", altered("C", 2, "<accidental>sharp-sharp</accidental>"), 2, 2, 62},
+        {"double-sharp", altered("C", 2, "<accidental>double-sharp</accidental>"), 2, 2, 62},
+        {"flat-flat", altered("C", -2, "<accidental>flat-flat</accidental>"), -2, -2, 58},
+        {"a written natural without alter", altered("C", 0, "<accidental>natural</accidental>"), 0, 0, 60},
         {"alter alone still sounds",
          "<note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>4</duration></note>", 1,
-         1},
-        {"alter outside -2..2 is left alone",
-         "<note><pitch><step>F</step><alter>5</alter><octave>4</octave></pitch><duration>4</duration></note>", 3,
-         0},
+         1, 66},
+        // No accidental writes F and five sharps: the key is spelled in the
+        // key signature, A sharp.
+        {"alter outside -2..2 sounds, spelled anew",
+         "<note><pitch><step>F</step><alter>5</alter><octave>4</octave></pitch><duration>4</duration></note>", 1,
+         1, 70},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -193,6 +196,7 @@ TEST_F(MusicXmlImport, PitchSettings)
         ASSERT_FALSE(chord->isRest());
         EXPECT_EQ(chord->note(0)->accidental(), row.accidental);
         EXPECT_EQ(chord->note(0)->effectiveAccidental(), row.alteration);
+        EXPECT_EQ(chord->note(0)->keyNumber() + 21, row.key);
     }
 }
 
