@@ -462,6 +462,7 @@ void IeMusicXmlImporter::freeRecords()
     pendingGraces.clear();
     pitchChecks.clear();
     lyricNumbers.clear();
+    timesForNextMeasure.clear();
     openSlurs.removeAll();
 }
 

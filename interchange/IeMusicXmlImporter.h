@@ -132,7 +132,23 @@ private:
     // Makes the part's staves at its first attributes; false with errorText
     // set when the file asks for what the score cannot hold.
     bool setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex);
-    void readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex);
+    // A time signature as read: its code, the text it is written with
+    // ("3+2/8"), and that text again when the score cannot hold it.
+    struct TimeSignature
+    {
+        bool waiting = false;
+        int code = 0;
+        BcString written;
+        BcString foreign;
+    };
+    // afterNotes: the measure holds notes read before it, so it waits for
+    // the next measure.
+    void readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, bool afterNotes);
+    void applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read);
+    // Per part: a time signature that starts with the part's next measure.
+    std::vector<TimeSignature> timesForNextMeasure;
+    // A note of the measure being read was met.
+    bool notesInMeasure = false;
     void readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
     void readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex);
     // Trims the incomplete measures and drops the score's measures after
@@ -252,9 +268,10 @@ private:
     };
     std::vector<ForeignSpan> foreignSpans;
     void noteForeignTime(int partIndex, int measureIndex);
-    // Notes added in the measure being read, with the key they must sound:
-    // a note read later (in another voice, say) may carry its accidental
-    // onto one read before, so each is checked once the measure is read.
+    // Notes added in the measure being read, with the MIDI key they must
+    // sound: a note read later (in another voice, say) may carry its
+    // accidental onto one read before, and an octave line read later may
+    // cover it, so each is checked once the measure is read.
     struct PitchCheck
     {
         int staffIndex;
@@ -263,7 +280,9 @@ private:
         bool grace;
         int step;
         int octave;
-        int key;
+        int sounding;
+        // The key it is written with, under the octave lines at its time.
+        int written;
     };
     std::vector<PitchCheck> pitchChecks;
     void checkPitches(MnScore* score, int measureIndex);

@@ -118,7 +118,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, 
 
     ieForEachChild(filer, [&](TiXmlElement* child) {
         if (ieIsNamed(child, "time"))
-            readTime(filer, sheet, partIndex, measureIndex);
+            readTime(filer, sheet, partIndex, measureIndex, position > 0 || notesInMeasure);
         else if (ieIsNamed(child, "clef"))
             readClef(filer, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "key"))
@@ -184,7 +184,8 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int
     return true;
 }
 
-void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex)
+void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+                                  bool afterNotes)
 {
     // A time of several pairs (3/8+2/4) or a composite beat (3+2/8) is one
     // the score cannot hold; its text names it in the message.
@@ -212,16 +213,36 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     }
     if (pairs == 0)
         return;
-    const BcString written = label;
-    int code = pairs == 1 && plain ? timeCode(beats, beatType) : MnTimeCommon;
-    if (code != MnTimeCommon) {
+    TimeSignature read;
+    read.written = label;
+    read.code = pairs == 1 && plain ? timeCode(beats, beatType) : MnTimeCommon;
+    if (read.code != MnTimeCommon) {
         // The signs are the symbol of the meter they stand for.
-        if (code == MnTime4_4 && ieAttributeIs(filer, "symbol", "common"))
-            code = MnTimeCommon;
-        else if (code == MnTime2_2 && ieAttributeIs(filer, "symbol", "cut"))
-            code = MnTimeCut;
-        label = BcString();
+        if (read.code == MnTime4_4 && ieAttributeIs(filer, "symbol", "common"))
+            read.code = MnTimeCommon;
+        else if (read.code == MnTime2_2 && ieAttributeIs(filer, "symbol", "cut"))
+            read.code = MnTimeCut;
+    } else {
+        read.foreign = label;
     }
+    // A meter changes at a bar line: one written after notes of its measure
+    // (at its end, or after a backup) starts with the next measure, and the
+    // notes already read keep their measure.
+    if (afterNotes) {
+        if (static_cast<int>(timesForNextMeasure.size()) <= partIndex)
+            timesForNextMeasure.resize(static_cast<size_t>(scoreParts.count()));
+        read.waiting = true;
+        timesForNextMeasure[static_cast<size_t>(partIndex)] = read;
+        return;
+    }
+    applyTime(sheet, partIndex, measureIndex, read);
+}
+
+void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read)
+{
+    const int code = read.code;
+    const BcString& label = read.foreign;
+    const BcString& written = read.written;
     if (static_cast<int>(foreignTimes.size()) <= partIndex)
         foreignTimes.resize(static_cast<size_t>(scoreParts.count()));
     BcString& foreign = foreignTimes[static_cast<size_t>(partIndex)];

@@ -121,6 +121,11 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
         reachedTimes.add(-1);
     reachedTimes[measureIndex] = std::max(reachedTimes[measureIndex], 0);
 
+    const size_t slot = static_cast<size_t>(partIndex);
+    if (slot < timesForNextMeasure.size() && timesForNextMeasure[slot].waiting) {
+        timesForNextMeasure[slot].waiting = false;
+        applyTime(sheet, partIndex, measureIndex, timesForNextMeasure[slot]);
+    }
     if (!filer.current->FirstChildElement())
         return;
     for (int i = 0; i < score->staffCount(); ++i) {
@@ -131,9 +136,9 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     int chordStart = 0;
     int filledLength = 0;
     chordTicks = 0;
+    notesInMeasure = false;
     pitchChecks.clear();
     BcArray<MnStaff*> held;
-    bool notesRead = false;
     ieForEachChild(filer, [&](TiXmlElement* child) {
         // The part's staves may be made by its first attributes.
         holdStaves(partIndex, held, score);
@@ -150,7 +155,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
             moveByDuration(filer, partIndex, 1, position);
         } else if (ieIsNamed(child, "note")) {
             readNote(filer, sheet, partIndex, measureIndex, &chordStart, &position);
-            notesRead = true;
+            notesInMeasure = true;
         } else if (ieIsNamed(child, "direction")) {
             readDirection(filer, sheet, partIndex, measureIndex, position);
         }
@@ -164,7 +169,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
         staff->setReconcilingSuspended(false);
         // Without notes the chords did not change: what stands in the
         // measure stays as the file put it.
-        if (!notesRead || measureIndex >= staff->measureCount())
+        if (!notesInMeasure || measureIndex >= staff->measureCount())
             continue;
         // Notes longer than what is left of the measure carry into the
         // measures after it.

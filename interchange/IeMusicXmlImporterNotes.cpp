@@ -654,11 +654,21 @@ void IeMusicXmlImporter::leaveOutPendingGraces(int partIndex)
 
 void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
 {
-    // The written key, as the staff spells it: the octave lines are the
-    // octave-shift reader's matter.
+    // The written key as the staff spells it, and as it must be: the
+    // sounding key less the octave lines that the file gives at its time
+    // (the model's lines wait for their stops to learn their lengths).
     auto writtenKey = [](const MnNote* note) {
         return 12 * (note->octave() + 1) + stepSemitones[std::clamp(note->step(), 0, 6)] + note->effectiveAccidental();
     };
+    for (PitchCheck& check : pitchChecks) {
+        if (check.staffIndex < 1 || check.staffIndex > score->staffCount())
+            continue;
+        const MnStaff* staff = score->staff(check.staffIndex - 1);
+        if (measureIndex < 0 || measureIndex >= staff->measureCount())
+            continue;
+        const long long time = static_cast<long long>(staff->measure(measureIndex)->startTime()) + check.time;
+        check.written = check.sounding - 12 * octaveShiftAt(check.staffIndex, time);
+    }
     // Earlier notes first: an accidental written to one carries only onto
     // later ones. A few rounds settle what a correction carries on.
     std::stable_sort(pitchChecks.begin(), pitchChecks.end(),
@@ -695,7 +705,7 @@ void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
         for (size_t i = 0; i < pitchChecks.size(); ++i) {
             candidates(pitchChecks[i]);
             auto right = std::find_if(notes.begin(), notes.end(),
-                                      [&](const MnNote* note) { return writtenKey(note) == pitchChecks[i].key; });
+                                      [&](const MnNote* note) { return writtenKey(note) == pitchChecks[i].written; });
             if (right != notes.end())
                 taken.push_back(*right);
             else
@@ -708,10 +718,14 @@ void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
                 continue;
             MnNote* note = notes.front();
             taken.push_back(note);
-            const int alteration = note->effectiveAccidental() + pitchChecks[i].key - writtenKey(note);
-            if (alteration >= -2 && alteration <= 2 && alteration != note->effectiveAccidental() &&
-                note->setAlteration(alteration))
+            const int off = pitchChecks[i].written - writtenKey(note);
+            const int alteration = note->effectiveAccidental() + off;
+            if (off % 12 == 0 && note->setOctave(note->octave() + off / 12)) {
+                pitchChecks[i].octave = note->octave();
                 corrected = true;
+            } else if (alteration >= -2 && alteration <= 2 && note->setAlteration(alteration)) {
+                corrected = true;
+            }
         }
         if (!corrected)
             break;
@@ -741,7 +755,7 @@ void IeMusicXmlImporter::settlePitch(MnNote* note, const WrittenPitch& pitch, in
         note->setAlteration(pitch.alter);
     const MnChord* chord = note->chord();
     pitchChecks.push_back({staffIndex, chord->voice(), chord->time(), chord->isGrace(), note->step(), note->octave(),
-                           pitch.key});
+                           pitch.sounding, pitch.key});
 }
 
 int IeMusicXmlImporter::lyricNumberOf(const BcString& text)

@@ -12,6 +12,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnStaffDefinition.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -257,6 +258,8 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"accidental-other-voice.musicxml", {" C5 F4 F4 F#4 D4 D4"}, ""},
         {"chord-note-lengths.musicxml", {" C4+E4+G4 D5"}, ""},
         {"part-id-twice.musicxml", {" C5 D5 E5 F5", " C4 D4 E4 F4"}, "A second part P1: 1 note left out"},
+        {"octave-shift-after-backup.musicxml", {" E5 C7 D7 E7 C4 C6 | F7 D6"}, ""},
+        {"time-after-notes.musicxml", {" C5 D5 E5 F5 | G5 A5 B5 C6 | D6 E6 F6"}, ""},
         // An alter of 3 is spelled in the key: F triple sharp is G sharp.
         {"pitch-range.musicxml", {" A0 G#4"}, "Pitches the score cannot hold in measure 1 of Flute: 2 notes left out"},
         // A grace note of the upper staff before a main note of the lower
@@ -435,6 +438,15 @@ TEST_F(MusicXmlImportFaults, TimeSignAndOctaveLine)
     MnSheetMusic* sheet = importWithMessage(faultDir() + "/time-common-symbol.musicxml", message);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->score()->staff(0)->time(), MnTimeCommon);
+
+    // A meter written after the notes of a measure starts with the next one.
+    sheet = importWithMessage(faultDir() + "/time-after-notes.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    ASSERT_EQ(staff->measureCount(), 3);
+    EXPECT_EQ(staff->measure(1)->length(), 4 * 60480);
+    EXPECT_EQ(staff->measure(2)->length(), 3 * 60480);
+    EXPECT_EQ(staff->definitionAt(staff->measureStartTime(2), false)->time(), MnTime3_4);
 
     // The 15ma covers the one note it stands before, and no other.
     sheet = importWithMessage(faultDir() + "/octave-shift-one-note.musicxml", message);
