@@ -13,6 +13,8 @@
 #include "model/MnTempo.h"
 #include "model/MnTicks.h"
 
+#include <algorithm>
+
 BC_IMPLEMENT_CREATABLE_CLASS(MpMIDI)
 
 namespace {
@@ -272,10 +274,8 @@ void MpMIDI::writeKeySignatureChanges()
                 continue;
             writtenChannels |= 1 << channel;
             const int key = keyInForce(s, staffTime);
-            if (key != writtenKeys[channel]) {
-                writtenKeys[channel] = key;
-                writeKeySignatureEvent(*trackBuffer, takeDelta(), channel, key);
-            }
+            if (key != writtenKeys[channel])
+                writeKeyOfSlot(slot, key);
         }
         writtenChannels = 0;
     }
@@ -301,9 +301,48 @@ void MpMIDI::writeKeySignatureChanges()
         writtenChannels |= 1 << channel;
         if (jumped && writtenKeys[channel] == changes[low].key)
             continue;
-        writtenKeys[channel] = changes[low].key;
-        writeKeySignatureEvent(*trackBuffer, takeDelta(), channel, changes[low].key);
+        writeKeyOfSlot(slot, changes[low].key);
     }
+}
+
+void MpMIDI::writeKeyOfSlot(int slot, int key)
+{
+    const int own = channelOfSlot(slot);
+    for (int channel = 0; channel < channelCount; ++channel) {
+        if (channel != own && lentTo[channel] != slot)
+            continue;
+        writtenKeys[channel] = key;
+        writeKeySignatureEvent(*trackBuffer, takeDelta(), channel, key);
+    }
+}
+
+int MpMIDI::channelForNote(int slot, int staff, int midiKey)
+{
+    auto heldByOthers = [&](int channel) {
+        for (int holder : holders[channel][midiKey]) {
+            if (holder != staff)
+                return true;
+        }
+        return false;
+    };
+    const int own = channelOfSlot(slot);
+    if (!heldByOthers(own))
+        return own;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        if (lentTo[channel] == slot && !heldByOthers(channel))
+            return channel;
+    }
+    // A channel that no instrument owns: its program and key first.
+    const int owned = instruments.count();
+    if (slot >= ownedChannels || owned + lentCount >= ownedChannels)
+        return own;
+    const int channel = channelOfSlot(owned + lentCount);
+    ++lentCount;
+    lentTo[channel] = slot;
+    writtenKeys[channel] = writtenKeys[own];
+    writeChannelEvent(*trackBuffer, takeDelta(), programKind, channel, instrumentToProgram(instruments[slot]), 0);
+    writeKeySignatureEvent(*trackBuffer, takeDelta(), channel, writtenKeys[own]);
+    return channel;
 }
 
 void MpMIDI::noteOn(int instrumentType, int key, double velocity)
@@ -313,18 +352,31 @@ void MpMIDI::noteOn(int instrumentType, int key, double velocity)
     writeKeySignatureChanges();
     int data = int(velocity * 127.0);
     data = data < 0 ? 0 : (data > 127 ? 127 : data);
-    const int channel = channelOfSlot(slotOf(instrumentType));
+    const int staff = soundingStaff();
     const int midiKey = (key + 21) & 0x7F;
-    int& sounding = soundingCounts[channel & 0x0F][midiKey];
-    long long& struck = struckAt[channel & 0x0F][midiKey];
-    if (sounding > 0 && struck == currentTime) {
-        // Struck already at this instant by another staff: one note.
-        ++sounding;
+    // A key that the pedal holds is let go by striking it again, on every
+    // channel: the performer gives its earlier strikes no end of their own.
+    if (isPedalHeld(key)) {
+        for (int channel = 0; channel < channelCount; ++channel) {
+            if (pedalled[channel][midiKey] == 0)
+                continue;
+            pedalled[channel][midiKey] = 0;
+            if (holders[channel][midiKey].empty())
+                writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channel, midiKey, releaseVelocity);
+        }
+    }
+    const int channel = channelForNote(slotOf(instrumentType), staff, midiKey) & 0x0F;
+    std::vector<int>& held = holders[channel][midiKey];
+    long long& struck = struckAt[channel][midiKey];
+    if (!held.empty() && struck == currentTime) {
+        // Struck already at this instant (a unison within the staff, or no
+        // channel left to lend): one note.
+        held.push_back(staff);
         return;
     }
-    if (sounding > 0)
+    if (!held.empty())
         writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channel, midiKey, releaseVelocity);
-    ++sounding;
+    held.push_back(staff);
     struck = currentTime;
     writeChannelEvent(*trackBuffer, takeDelta(), noteOnKind, channel, midiKey, data);
 }
@@ -334,16 +386,48 @@ void MpMIDI::noteOff(int instrumentType, int key)
     if (!trackBuffer)
         return;
     writeKeySignatureChanges();
-    const int channel = channelOfSlot(slotOf(instrumentType));
+    const int slot = slotOf(instrumentType);
+    const int own = channelOfSlot(slot);
+    const int staff = soundingStaff();
     const int midiKey = (key + 21) & 0x7F;
-    int& sounding = soundingCounts[channel & 0x0F][midiKey];
-    // Another note of the key still sounds: the key stays down for it.
-    if (sounding > 1) {
-        --sounding;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        if (channel != own && lentTo[channel] != slot)
+            continue;
+        std::vector<int>& held = holders[channel][midiKey];
+        // The pedal lets go of what it held; a staff, of its own note.
+        if (staff < 0) {
+            if (pedalled[channel][midiKey] == 0)
+                continue;
+            pedalled[channel][midiKey] = 0;
+        } else {
+            auto holder = std::find(held.begin(), held.end(), staff);
+            if (holder == held.end())
+                continue;
+            held.erase(holder);
+        }
+        // Another note of the key still sounds: the key stays down for it.
+        if (held.empty() && pedalled[channel][midiKey] == 0)
+            writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channel, midiKey, releaseVelocity);
+        if (staff >= 0)
+            return;
+    }
+}
+
+void MpMIDI::keyHeldByPedal(int key)
+{
+    if (!trackBuffer)
+        return;
+    const int staff = soundingStaff();
+    const int midiKey = (key + 21) & 0x7F;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        std::vector<int>& held = holders[channel][midiKey];
+        auto holder = std::find(held.begin(), held.end(), staff);
+        if (holder == held.end())
+            continue;
+        held.erase(holder);
+        ++pedalled[channel][midiKey];
         return;
     }
-    sounding = 0;
-    writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channel, midiKey, releaseVelocity);
 }
 
 bool MpMIDI::buildFile(MnScore* score, BcArray<unsigned char>& out)
@@ -355,11 +439,14 @@ bool MpMIDI::buildFile(MnScore* score, BcArray<unsigned char>& out)
     collectKeyChanges(score);
     for (int c = 0; c < channelCount; ++c) {
         writtenKeys[c] = 0;
+        lentTo[c] = -1;
         for (int k = 0; k < midiKeys; ++k) {
-            soundingCounts[c][k] = 0;
+            holders[c][k].clear();
+            pedalled[c][k] = 0;
             struckAt[c][k] = 0;
         }
     }
+    lentCount = 0;
     const int owned = instruments.count() < ownedChannels ? instruments.count() : ownedChannels;
     for (int slot = 0; slot < owned; ++slot)
         writtenKeys[channelOfSlot(slot)] = channelKeys[slot];

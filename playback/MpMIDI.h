@@ -6,6 +6,7 @@
 #include "playback/MpPerformerListener.h"
 
 #include <cstdint>
+#include <vector>
 
 class BcFiler;
 class BcString;
@@ -20,6 +21,8 @@ class MnScore;
 // the key of its first staff. Channel 10 (index 9) is left out, since General
 // MIDI plays it as drums; instruments beyond the fifteen channels that
 // remain share channels in turn and write no program or key of their own.
+// The channels that no instrument owns are lent, when a staff strikes a key
+// that another staff of its instrument sounds, to play that note.
 class MpMIDI : public MpPerformer, public MpPerformerListener
 {
     BC_DECLARE_CREATABLE_CLASS(MpMIDI)
@@ -47,6 +50,7 @@ public:
     // Notes that release themselves have no place in a file.
     void noteOnTimed(int, int, double, unsigned) override {}
     void noteOff(int instrumentType, int key) override;
+    void keyHeldByPedal(int key) override;
 
     // The channel of the n-th distinct instrument (0-based): 0..8, then
     // 10..15, then in turn from channel 0 again.
@@ -99,15 +103,29 @@ private:
     // A write failed or a delta did not fit; the image is not used.
     bool failed = false;
 
-    // Staves of one instrument share a channel, where a key sounds once:
-    // per channel and key, the notes of the score sounding it and the
-    // performance time its note on was written at. A unison's shorter note
-    // does not end the longer, and a key struck again while it sounds is
-    // released first, so that every note on starts a note of its own.
+    // Staves of one instrument share a channel, where a key sounds once.
+    // When a staff strikes a key that another staff's note sounds there, the
+    // note goes to a channel lent to the instrument (one that no instrument
+    // owns, with the same program), so that each keeps its own length; with
+    // no channel left, the two notes share the key. Per channel and key: the
+    // staves whose notes hold it down (a staff twice for its own unison), and
+    // the performance time of its note on. A key struck again while it
+    // sounds is released first, so that every note on starts a note of its
+    // own.
     static constexpr int channelCount = 16;
     static constexpr int midiKeys = 128;
-    int soundingCounts[channelCount][midiKeys] = {};
+    std::vector<int> holders[channelCount][midiKeys];
+    // And the strikes of it that only the pedal still holds.
+    int pedalled[channelCount][midiKeys] = {};
     long long struckAt[channelCount][midiKeys] = {};
+    // Per channel: the instrument slot it is lent to, -1 for none.
+    int lentTo[channelCount] = {};
+    int lentCount = 0;
+    // The channel for a note of the staff on the key: the slot's own, or a
+    // lent one where the key is free or held by the staff alone.
+    int channelForNote(int slot, int staff, int midiKey);
+    // Writes the key to the slot's channel and to those lent to it.
+    void writeKeyOfSlot(int slot, int key);
     // The key last written per channel, and the staff time and performance
     // time of the last event instant: a staff time that does not follow on
     // is a jump or repeat, after which the key in force there is written

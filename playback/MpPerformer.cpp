@@ -346,6 +346,8 @@ void MpPerformer::releasePedal()
 
 void MpPerformer::releaseHeldKeys()
 {
+    const int staff = listenedStaff;
+    listenedStaff = -1;
     for (int key = 0; key < keyCount; ++key) {
         if (!pedalHeld[key])
             continue;
@@ -353,6 +355,7 @@ void MpPerformer::releaseHeldKeys()
         if (performerListener)
             performerListener->noteOff(0, key);
     }
+    listenedStaff = staff;
 }
 
 void MpPerformer::release(int instrumentType, int key, const Moment& moment)
@@ -364,6 +367,7 @@ void MpPerformer::release(int instrumentType, int key, const Moment& moment)
     }
     // Piano notes wait for the pedal.
     pedalHeld[key] = true;
+    keyHeldByPedal(key);
 }
 
 void MpPerformer::releaseNotes(const MnChord* chord, int instrumentType, const Moment& moment)
@@ -385,6 +389,7 @@ void MpPerformer::endStaff(const MnScore* score, const Moment& moment)
             continue;
         const int instrumentType = instrumentTypeOf(score, s);
         const MnMeasure* measure = staff->measure(index - 1);
+        listenedStaff = s;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             if (!chords.isEmpty())

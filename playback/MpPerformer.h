@@ -111,6 +111,14 @@ protected:
     // grid time up to now, instead of through the lists of played chords
     // kept per voice; slow, and the answer the kept lists must give.
     void setRescanning(bool rescan) { rescanning = rescan; }
+    // While the listener is told of a note: the index of the staff whose
+    // note starts or ends; -1 when the pedal releases the keys it held.
+    int soundingStaff() const { return listenedStaff; }
+    // A piano note of the staff soundingStaff ends while the pedal is down:
+    // the pedal holds its key (piano key 0..87), and its listener hears of
+    // it when the pedal lets go, or not at all when the key is struck again
+    // before.
+    virtual void keyHeldByPedal(int key) { (void)key; }
 
 private:
     static constexpr int keyCount = 88;
@@ -176,6 +184,7 @@ private:
     BcArray<int> passCounts;
     bool pedalDown = false;
     bool pedalHeld[keyCount] = {};
+    int listenedStaff = -1;
     int pendingMeasure = -1;
 
     // What start prepares so that perform neither allocates nor adds up the

@@ -189,6 +189,7 @@ void MpPerformer::soundChord(const MnScore* score, int staffIndex, int voice, co
     const int now = moment.now;
     const MnStaff* staff = score->staff(staffIndex);
     const int instrumentType = instrumentTypeOf(score, staffIndex);
+    listenedStaff = staffIndex;
     int volume = score->part(staffIndex)->volume();
     if (volume < 0)
         volume = -volume - 1;

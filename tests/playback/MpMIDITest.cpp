@@ -430,9 +430,61 @@ TEST(MpMIDIRoundTrip, NotesTempoAndMeterOfAViolinPart)
     EXPECT_EQ(notes, expected);
 }
 
-// Staves of one instrument share a channel, where a key sounds once: the
-// shorter note of a unison does not end the longer one, and every note is
-// read back by the MIDI import with its length.
+namespace {
+
+// Every note on of a key finds it up on its channel, and every key is up
+// again at the end.
+void expectEveryKeyStruckOnce(const MpMidiFile& file)
+{
+    std::set<std::pair<int, int>> down;
+    for (const MpMidiEvent& event : file.events) {
+        if (!event.isChannel() || (event.kind() != 0x8 && event.kind() != 0x9))
+            continue;
+        const bool on = event.kind() == 0x9 && event.bytes[2] > 0;
+        const std::pair<int, int> key(event.bytes[0] & 0x0F, event.bytes[1]);
+        EXPECT_EQ(down.count(key) == 0, on) << "key " << event.bytes[1] << " at " << event.time;
+        if (on)
+            down.insert(key);
+        else
+            down.erase(key);
+    }
+    EXPECT_TRUE(down.empty());
+}
+
+// Key, onset and value of every note that the MIDI import reads back, in
+// order.
+std::vector<std::tuple<int, int, int>> importedNotes(const BcArray<unsigned char>& bytes)
+{
+    std::vector<std::tuple<int, int, int>> notes;
+    QuorvaneDocument document;
+    EXPECT_TRUE(document.OnNewDocument());
+    IeMIDIImporter importer;
+    EXPECT_TRUE(importer.importBytes(bytes.data(), bytes.count(), document));
+    const BcArray<MnElement*>& works = document.works();
+    if (works.isEmpty() || !works[works.count() - 1]->isKindOf(MnScore::staticClass()))
+        return notes;
+    const MnScore* back = static_cast<const MnScore*>(works[works.count() - 1]);
+    for (int s = 0; s < back->staffCount(); ++s) {
+        for (int m = 0; m < back->staff(s)->measureCount(); ++m) {
+            const MnMeasure* measure = back->staff(s)->measure(m);
+            const BcArray<MnChord*>& chords = measure->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c) {
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    notes.emplace_back(chords[c]->note(n)->keyNumber(), measure->startTime() + chords[c]->time(),
+                                       chords[c]->duration());
+            }
+        }
+    }
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+} // namespace
+
+// Staves of one instrument share a channel, where a key sounds once: a
+// staff that strikes a key another staff sounds plays it on a channel lent
+// to the instrument, so that every note keeps its own length and the MIDI
+// import reads every one back.
 TEST(MpMIDIRoundTrip, UnisonOfTwoStavesOnOneChannel)
 {
     std::unique_ptr<MnScore> score = restScore(2, 2);
@@ -450,49 +502,84 @@ TEST(MpMIDIRoundTrip, UnisonOfTwoStavesOnOneChannel)
     MpMIDI midi;
     BcArray<unsigned char> bytes;
     ASSERT_TRUE(midi.buildFile(score.get(), bytes));
-    // Every note on of a key finds the key up.
     MpMidiFile file;
     ASSERT_TRUE(readMidiFile(bytes, file)) << file.error;
-    std::set<int> down;
-    for (const MpMidiEvent& event : file.events) {
-        if (!event.isChannel() || (event.kind() != 0x8 && event.kind() != 0x9))
-            continue;
-        const bool on = event.kind() == 0x9 && event.bytes[2] > 0;
-        EXPECT_EQ(down.count(event.bytes[1]) == 0, on) << "key " << event.bytes[1] << " at " << event.time;
-        if (on)
-            down.insert(event.bytes[1]);
-        else
-            down.erase(event.bytes[1]);
-    }
+    expectEveryKeyStruckOnce(file);
+    // The lent channel plays the piano too.
+    std::vector<std::vector<int>> programs;
+    for (const MpMidiEvent& event : file.channelEvents(0xC))
+        programs.push_back(event.bytes);
+    EXPECT_EQ(programs, (std::vector<std::vector<int>>{{0xC0, 0}, {0xC1, 0}}));
 
-    QuorvaneDocument document;
-    ASSERT_TRUE(document.OnNewDocument());
-    IeMIDIImporter importer;
-    ASSERT_TRUE(importer.importBytes(bytes.data(), bytes.count(), document));
-    const BcArray<MnElement*>& works = document.works();
-    ASSERT_TRUE(works[works.count() - 1]->isKindOf(MnScore::staticClass()));
-    const MnScore* back = static_cast<const MnScore*>(works[works.count() - 1]);
-    // Key, onset and value of every note read back.
-    std::vector<std::tuple<int, int, int>> notes;
-    for (int s = 0; s < back->staffCount(); ++s) {
-        for (int m = 0; m < back->staff(s)->measureCount(); ++m) {
-            const MnMeasure* measure = back->staff(s)->measure(m);
-            const BcArray<MnChord*>& chords = measure->voiceChords(0);
-            for (int c = 0; c < chords.count(); ++c) {
-                for (int n = 0; n < chords[c]->noteCount(); ++n)
-                    notes.emplace_back(chords[c]->note(n)->keyNumber(), measure->startTime() + chords[c]->time(),
-                                       chords[c]->duration());
-            }
-        }
-    }
     const std::vector<std::tuple<int, int, int>> expected = {
+        {keyC4, 0, quarter},
         {keyC4, 0, whole},
         {keyE4, whole, quarter},
+        {keyE4, whole, 2 * quarter},
         {keyE4, whole + quarter, quarter},
         {keyE4, whole + 2 * quarter, quarter},
+        {keyE4, whole + 2 * quarter, 2 * quarter},
         {keyE4, whole + 3 * quarter, quarter},
     };
-    EXPECT_EQ(notes, expected);
+    EXPECT_EQ(importedNotes(bytes), expected);
+}
+
+// Four staves of one instrument in unison, each note of its own length.
+TEST(MpMIDIRoundTrip, UnisonOfFourStaves)
+{
+    std::unique_ptr<MnScore> score = restScore(1, 4);
+    MpVoiceWriter first(score->staff(0)->measure(0), 0);
+    first.chord(quarter / 2, {keyG4});
+    first.rest(quarter / 2);
+    first.rest(3 * quarter);
+    MpVoiceWriter second(score->staff(1)->measure(0), 0);
+    second.chord(quarter, {keyG4});
+    second.rest(3 * quarter);
+    MpVoiceWriter third(score->staff(2)->measure(0), 0);
+    third.chord(2 * quarter, {keyG4});
+    third.rest(2 * quarter);
+    MpVoiceWriter(score->staff(3)->measure(0), 0).chord(whole, {keyG4});
+
+    MpMIDI midi;
+    BcArray<unsigned char> bytes;
+    ASSERT_TRUE(midi.buildFile(score.get(), bytes));
+    MpMidiFile file;
+    ASSERT_TRUE(readMidiFile(bytes, file)) << file.error;
+    expectEveryKeyStruckOnce(file);
+    EXPECT_EQ(importedNotes(bytes), (std::vector<std::tuple<int, int, int>>{{keyG4, 0, quarter / 2},
+                                                                            {keyG4, 0, quarter},
+                                                                            {keyG4, 0, 2 * quarter},
+                                                                            {keyG4, 0, whole}}));
+}
+
+// A key struck again under the pedal, and a unison of the two hands under
+// it: the pedal lets every key up, and no note hangs on.
+TEST(MpMIDIPerformance, PedalReleasesEveryStrikeOfAKey)
+{
+    std::unique_ptr<MnScore> score = restScore(2, 2);
+    MpVoiceWriter right(score->staff(0)->measure(0), 0);
+    for (int i = 0; i < 4; ++i)
+        right.chord(quarter, {keyC4});
+    MpVoiceWriter left(score->staff(1)->measure(0), 0);
+    left.chord(2 * quarter, {keyC4});
+    left.chord(2 * quarter, {keyE4});
+    ASSERT_NE(addPedal(score->staff(0), 0, whole), nullptr);
+
+    MpMIDI midi;
+    BcArray<unsigned char> bytes;
+    ASSERT_TRUE(midi.buildFile(score.get(), bytes));
+    MpMidiFile file;
+    ASSERT_TRUE(readMidiFile(bytes, file)) << file.error;
+    expectEveryKeyStruckOnce(file);
+    // The right hand strikes the key four times on its channel, the left
+    // hand once on a lent one.
+    std::vector<std::pair<int, long long>> strikes;
+    for (const MpMidiNote& note : file.notes()) {
+        if (note.key == midiKey(keyC4))
+            strikes.emplace_back(note.channel, note.on);
+    }
+    const long long q = quarter / MpMIDI::deltaQuantum;
+    EXPECT_EQ(strikes, (std::vector<std::pair<int, long long>>{{0, 0}, {1, 0}, {0, q}, {0, 2 * q}, {0, 3 * q}}));
 }
 
 // After a jump the file's key is the one in force where the music goes on.
