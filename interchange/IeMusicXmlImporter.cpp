@@ -245,17 +245,22 @@ BcString IeMusicXmlImporter::inPart(int partIndex) const
     return text;
 }
 
+std::string IeMusicXmlImporter::reasonKey(const BcString& reason, int partIndex)
+{
+    return std::to_string(partIndex) + "\n" + reason.toNarrow(BcString::utf8CodePage);
+}
+
 void IeMusicXmlImporter::leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes)
 {
-    for (LeftOut& entry : leftOut) {
-        if (entry.partIndex == partIndex && entry.reason == reason) {
-            entry.firstMeasure = std::min(entry.firstMeasure, measureIndex);
-            entry.lastMeasure = std::max(entry.lastMeasure, measureIndex);
-            entry.notes += notes;
-            return;
-        }
+    const auto [found, added] = leftOutIndex.emplace(reasonKey(reason, partIndex), leftOut.size());
+    if (added) {
+        leftOut.push_back({reason, partIndex, measureIndex, measureIndex, notes});
+        return;
     }
-    leftOut.push_back({reason, partIndex, measureIndex, measureIndex, notes});
+    LeftOut& entry = leftOut[found->second];
+    entry.firstMeasure = std::min(entry.firstMeasure, measureIndex);
+    entry.lastMeasure = std::max(entry.lastMeasure, measureIndex);
+    entry.notes += notes;
 }
 
 namespace
@@ -326,26 +331,26 @@ void IeMusicXmlImporter::composeLeftOutText()
     for (const LeftOut& entry : leftOut)
         addLine(measuresLine(entry.reason, entry.partIndex, entry.firstMeasure, entry.lastMeasure) +
                 notesLeftOut(entry.notes));
-    // A time signature that cost no note is named all the same: the score
-    // shows another one.
-    for (size_t i = 0; i < foreignSpans.size(); ++i) {
-        ForeignSpan span = foreignSpans[i];
-        bool said = false;
-        for (size_t j = 0; j < foreignSpans.size() && !said; ++j) {
-            const ForeignSpan& other = foreignSpans[j];
-            if (other.partIndex != span.partIndex || other.label != span.label)
-                continue;
-            said = j < i;
-            span.firstMeasure = std::min(span.firstMeasure, other.firstMeasure);
-            span.lastMeasure = std::max(span.lastMeasure, other.lastMeasure);
-        }
-        for (const LeftOut& entry : leftOut)
-            said = said || (entry.partIndex == span.partIndex && entry.reason == span.label);
-        if (said)
+    // A time signature that cost no note is named all the same, over the
+    // measures it stood in: the score shows another one.
+    std::vector<ForeignSpan> unsaid;
+    std::unordered_map<std::string, size_t> unsaidIndex;
+    for (const ForeignSpan& span : foreignSpans) {
+        const std::string key = reasonKey(span.label, span.partIndex);
+        if (leftOutIndex.count(key) > 0)
             continue;
+        const auto [found, added] = unsaidIndex.emplace(key, unsaid.size());
+        if (added) {
+            unsaid.push_back(span);
+            continue;
+        }
+        ForeignSpan& merged = unsaid[found->second];
+        merged.firstMeasure = std::min(merged.firstMeasure, span.firstMeasure);
+        merged.lastMeasure = std::max(merged.lastMeasure, span.lastMeasure);
+    }
+    for (const ForeignSpan& span : unsaid)
         addLine(measuresLine(span.label, span.partIndex, span.firstMeasure, span.lastMeasure) +
                 BcString(": the time signature is not kept"));
-    }
     leftOutText = text;
 }
 
@@ -357,6 +362,7 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     errorText = BcString();
     leftOutText = BcString();
     leftOut.clear();
+    leftOutIndex.clear();
     skippedParts.clear();
     foreignSpans.clear();
     firstFreeMeasure = 0;
@@ -460,8 +466,11 @@ void IeMusicXmlImporter::freeRecords()
     openWords.clear();
     foreignTimes.clear();
     pendingGraces.clear();
+    pendingGraceCounts.clear();
     pitchChecks.clear();
     lyricNumbers.clear();
+    usedLyricNumbers.clear();
+    nextLyricNumber = 1;
     timesForNextMeasure.clear();
     openSlurs.removeAll();
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class BcXmlFiler;
@@ -248,6 +249,9 @@ private:
         int notes;
     };
     std::vector<LeftOut> leftOut;
+    // The entry of each part and reason.
+    std::unordered_map<std::string, size_t> leftOutIndex;
+    static std::string reasonKey(const BcString& reason, int partIndex);
     // Whole lines: parts that were not read.
     std::vector<BcString> skippedParts;
     // Per part: the time signature in force that the score holds as another
@@ -289,6 +293,8 @@ private:
     // Per part: the line number that each lyric number text that is not a
     // plain number ("part1verse2") stands for, in the order they are met.
     std::unordered_map<std::string, int> lyricNumbers;
+    std::unordered_set<int> usedLyricNumbers;
+    int nextLyricNumber = 1;
     int lyricNumberOf(const BcString& text);
     // A pitch as the staff writes it, under its octave lines.
     struct WrittenPitch
@@ -326,6 +332,8 @@ private:
         bool slash;
     };
     std::vector<PendingGrace> pendingGraces;
+    // Per staff: how many of them wait for it.
+    std::unordered_map<int, int> pendingGraceCounts;
     void attachPendingGraces(int staffIndex, MnMeasure* measure, MnChord* mainChord);
     void leaveOutPendingGraces(int partIndex);
 };

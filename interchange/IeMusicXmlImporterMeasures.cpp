@@ -87,6 +87,8 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
     nextMeasureIndex = 0;
     firstFreeMeasure = highestMeasure + 1;
     lyricNumbers.clear();
+    usedLyricNumbers.clear();
+    nextLyricNumber = 1;
     ieForEachChild(filer, [&](TiXmlElement* child) {
         if (ieIsNamed(child, "measure"))
             readMeasure(filer, sheet, partIndex);

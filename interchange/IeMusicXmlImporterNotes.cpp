@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <unordered_set>
 
 namespace
 {
@@ -345,9 +346,11 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             }
             // Grace notes after the last note of the measure, or before a
             // main note that is elsewhere, go before the staff's next chord.
-            if (waiting)
+            if (waiting) {
                 pendingGraces.push_back({partIndex, static_cast<int>(staffIndex), measureIndex, written, noteTicks,
                                          chordMember, graceSlash});
+                ++pendingGraceCounts[static_cast<int>(staffIndex)];
+            }
             if (!added && !waiting)
                 leaveOut(BcString(grace ? "Grace notes the score cannot place" : "Notes the score cannot place"),
                          partIndex, measureIndex);
@@ -619,11 +622,16 @@ int IeMusicXmlImporter::octaveShiftAt(int staffIndex, long long time) const
 
 void IeMusicXmlImporter::attachPendingGraces(int staffIndex, MnMeasure* measure, MnChord* mainChord)
 {
+    auto waiting = pendingGraceCounts.find(staffIndex);
+    if (waiting == pendingGraceCounts.end() || waiting->second == 0)
+        return;
+    waiting->second = 0;
     MnChord* graceChord = nullptr;
-    for (size_t i = 0; i < pendingGraces.size();) {
+    size_t kept = 0;
+    for (size_t i = 0; i < pendingGraces.size(); ++i) {
         const PendingGrace& grace = pendingGraces[i];
         if (grace.staffIndex != staffIndex) {
-            ++i;
+            pendingGraces[kept++] = grace;
             continue;
         }
         MnNote* added = nullptr;
@@ -636,20 +644,23 @@ void IeMusicXmlImporter::attachPendingGraces(int staffIndex, MnMeasure* measure,
         } else {
             leaveOut(BcString("Grace notes the score cannot place"), grace.partIndex, grace.measureIndex);
         }
-        pendingGraces.erase(pendingGraces.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    pendingGraces.resize(kept);
 }
 
 void IeMusicXmlImporter::leaveOutPendingGraces(int partIndex)
 {
-    for (size_t i = 0; i < pendingGraces.size();) {
-        if (pendingGraces[i].partIndex != partIndex) {
-            ++i;
+    size_t kept = 0;
+    for (size_t i = 0; i < pendingGraces.size(); ++i) {
+        const PendingGrace& grace = pendingGraces[i];
+        if (grace.partIndex != partIndex) {
+            pendingGraces[kept++] = grace;
             continue;
         }
-        leaveOut(BcString("Grace notes after the last note"), partIndex, pendingGraces[i].measureIndex);
-        pendingGraces.erase(pendingGraces.begin() + static_cast<std::ptrdiff_t>(i));
+        leaveOut(BcString("Grace notes after the last note"), partIndex, grace.measureIndex);
+        --pendingGraceCounts[grace.staffIndex];
     }
+    pendingGraces.resize(kept);
 }
 
 void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
@@ -673,7 +684,7 @@ void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
     // later ones. A few rounds settle what a correction carries on.
     std::stable_sort(pitchChecks.begin(), pitchChecks.end(),
                      [](const PitchCheck& a, const PitchCheck& b) { return a.time < b.time; });
-    std::vector<const MnNote*> taken;
+    std::unordered_set<const MnNote*> taken;
     std::vector<MnNote*> notes;
     std::vector<size_t> wrong;
     // The notes a check may stand for: of its voice, time, kind, step and
@@ -691,8 +702,7 @@ void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
                 continue;
             for (int n = 0; n < chords[c]->noteCount(); ++n) {
                 MnNote* note = chords[c]->note(n);
-                if (note->step() == check.step && note->octave() == check.octave &&
-                    std::find(taken.begin(), taken.end(), note) == taken.end())
+                if (note->step() == check.step && note->octave() == check.octave && taken.count(note) == 0)
                     notes.push_back(note);
             }
         }
@@ -707,7 +717,7 @@ void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
             auto right = std::find_if(notes.begin(), notes.end(),
                                       [&](const MnNote* note) { return writtenKey(note) == pitchChecks[i].written; });
             if (right != notes.end())
-                taken.push_back(*right);
+                taken.insert(*right);
             else
                 wrong.push_back(i);
         }
@@ -717,7 +727,7 @@ void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
             if (notes.empty())
                 continue;
             MnNote* note = notes.front();
-            taken.push_back(note);
+            taken.insert(note);
             const int off = pitchChecks[i].written - writtenKey(note);
             const int alteration = note->effectiveAccidental() + off;
             if (off % 12 == 0 && note->setOctave(note->octave() + off / 12)) {
@@ -761,25 +771,21 @@ void IeMusicXmlImporter::settlePitch(MnNote* note, const WrittenPitch& pitch, in
 int IeMusicXmlImporter::lyricNumberOf(const BcString& text)
 {
     // A plain number is the line's number; any other token ("part1verse2",
-    // "chorus") gets the lowest number that no token of the part has yet.
+    // "chorus") gets the lowest number from 1 that no token of the part took
+    // before it.
     const std::string token = text.toNarrow(BcString::utf8CodePage);
     auto known = lyricNumbers.find(token);
     if (known != lyricNumbers.end())
         return known->second;
-    int number = 1;
+    int number = 0;
     if (!token.empty() && token.find_first_not_of("0123456789") == std::string::npos) {
         number = leadingInteger(text);
     } else {
-        auto taken = [&](int n) {
-            for (const auto& entry : lyricNumbers) {
-                if (entry.second == n)
-                    return true;
-            }
-            return false;
-        };
-        while (taken(number))
-            ++number;
+        while (usedLyricNumbers.count(nextLyricNumber) > 0)
+            ++nextLyricNumber;
+        number = nextLyricNumber;
     }
     lyricNumbers[token] = number;
+    usedLyricNumbers.insert(number);
     return number;
 }
