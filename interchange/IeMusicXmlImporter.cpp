@@ -464,6 +464,7 @@ void IeMusicXmlImporter::freeRecords()
     octaveSpans.clear();
     lastLyrics.clear();
     openWords.clear();
+    graceSyllables.clear();
     foreignTimes.clear();
     pendingGraces.clear();
     pendingGraceCounts.clear();

@@ -174,7 +174,20 @@ private:
     void readNotations(BcXmlFiler& filer, MnMeasure* measure, int measureIndex, int staffIndex, int voice,
                        int chordStart, NoteMarks& marks);
     void endSlur(MnMeasure* measure, int staffIndex, int voice, int chordStart, int number);
-    void readLyrics(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart);
+    // One syllable as a lyric element gives it.
+    struct Syllable
+    {
+        BcString text;
+        int number = 1;
+        // It goes on with the word before; the word goes on after it.
+        bool continuesWord = false;
+        bool leavesWordOpen = false;
+    };
+    void readLyrics(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart, bool grace);
+    void placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung);
+    // By the keys of lastLyrics: syllables of grace notes waiting for the
+    // main note after them.
+    std::unordered_map<long long, Syllable> graceSyllables;
     // The octaves that the octave lines of the staff covering the time
     // shift a written pitch by.
     int octaveShiftAt(int staffIndex, long long time) const;

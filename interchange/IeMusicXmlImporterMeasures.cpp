@@ -140,6 +140,15 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     chordTicks = 0;
     notesInMeasure = false;
     pitchChecks.clear();
+    // Octave lines that ended before this measure lower or raise nothing
+    // that is still to be read.
+    const long long measureStart = score->staff(0)->measureStartTime(measureIndex);
+    octaveSpans.erase(std::remove_if(octaveSpans.begin(), octaveSpans.end(),
+                                     [&](const OctaveSpan& span) {
+                                         return !span.untilNextNote && span.end != LLONG_MAX &&
+                                                span.end <= measureStart;
+                                     }),
+                      octaveSpans.end());
     BcArray<MnStaff*> held;
     ieForEachChild(filer, [&](TiXmlElement* child) {
         // The part's staves may be made by its first attributes.

@@ -414,7 +414,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         break;
     }
 
-    readLyrics(filer, measure, voice, start);
+    readLyrics(filer, measure, voice, start, grace);
 }
 
 bool IeMusicXmlImporter::readTimeModification(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart,
@@ -522,17 +522,18 @@ void IeMusicXmlImporter::endSlur(MnMeasure* measure, int staffIndex, int voice, 
         chord->setArticulation(slurBit, true);
 }
 
-void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart)
+void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart, bool grace)
 {
     MnStaff* staff = measure->staff();
     const long long time = static_cast<long long>(measure->startTime()) + chordStart;
     if (time > INT_MAX)
         return;
+    const long long voiceKey = (static_cast<long long>(staff->index()) * 2 + voice) << 32;
     ieForEachChild(filer, [&](TiXmlElement* child) {
         if (!ieIsNamed(child, "lyric"))
             return true;
-        BcString syllable;
-        if (!filer.getElementText(BcString("text"), syllable))
+        Syllable sung;
+        if (!filer.getElementText(BcString("text"), sung.text))
             return true;
         // An elision joins the texts around it into the one syllable, with
         // its own sign or a blank.
@@ -545,8 +546,8 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
             } else if (ieIsNamed(part, "text")) {
                 BcString more;
                 if (!firstText && !join.isEmpty() && ieFirstText(part, more)) {
-                    syllable.append(join);
-                    syllable.append(more);
+                    sung.text.append(join);
+                    sung.text.append(more);
                 }
                 firstText = false;
                 join = BcString();
@@ -554,9 +555,9 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         }
         // A blank within a syllable must not part it from itself: the line
         // would hand its words to the following notes.
-        syllable = joinedWords(syllable);
+        sung.text = joinedWords(sung.text);
         BcString numberText;
-        const int number = filer.getAttribute(BcString("number"), numberText) ? lyricNumberOf(numberText) : 1;
+        sung.number = filer.getAttribute(BcString("number"), numberText) ? lyricNumberOf(numberText) : 1;
         // Of texts joined by elisions, the first says whether the syllable
         // goes on with the word before, the last whether the word goes on.
         BcString syllabic;
@@ -565,49 +566,87 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         for (const TiXmlElement* part = child->FirstChildElement("syllabic"); part;
              part = part->NextSiblingElement("syllabic"))
             ieFirstText(part, lastSyllabic);
-        const bool continuesWord = syllabic == u"middle" || syllabic == u"end";
-        const bool leavesWordOpen = lastSyllabic == u"begin" || lastSyllabic == u"middle";
+        sung.continuesWord = syllabic == u"middle" || syllabic == u"end";
+        sung.leavesWordOpen = lastSyllabic == u"begin" || lastSyllabic == u"middle";
 
-        // Lines end at every rest, so a song has many; only the line the
-        // voice and number sang last can end at this note.
-        const long long key = ((static_cast<long long>(staff->index()) * 2 + voice) << 32) ^
-                              static_cast<unsigned>(number);
-        MnLyric* line = nullptr;
-        if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
-            MnLyric* candidate = last->second;
-            if (number >= 0 && number <= 15 && candidate->passThrough() == number &&
-                static_cast<long long>(candidate->start()) + candidate->duration() == time)
-                line = candidate;
-        }
-        const bool wordWasOpen = openWords.count(key) > 0 && openWords[key];
-        openWords[key] = leavesWordOpen;
-        if (line) {
-            BcString text = line->text();
-            text.append(BcString(continuesWord ? "-" : " "));
-            text.append(syllable);
-            line->setText(text);
-            return true;
-        }
-        // A word sung on either side of an unsung note or a rest keeps the
-        // hyphen after its syllable there.
-        if (continuesWord || wordWasOpen) {
-            if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
-                BcString text = last->second->text();
-                if (!text.isEmpty() && !text.endsWith(BcString("-"))) {
-                    text.append(BcString("-"));
-                    last->second->setText(text);
-                }
+        // A grace chord holds no syllable: its syllable goes with that of
+        // the main note after it, joined by a blank, or alone on that note.
+        const long long key = voiceKey ^ static_cast<unsigned>(sung.number);
+        auto before = graceSyllables.find(key);
+        if (grace) {
+            if (before == graceSyllables.end()) {
+                graceSyllables.emplace(key, sung);
+            } else {
+                before->second.text.append(BcString(u"\u00A0"));
+                before->second.text.append(sung.text);
+                before->second.leavesWordOpen = sung.leavesWordOpen;
             }
-        }
-        line = staff->addLyric(static_cast<int>(time), voice);
-        if (!line)
             return true;
-        if (number != 1 && number >= 0 && number <= 15)
-            line->setPassThrough(number);
-        line->setText(syllable);
-        lastLyrics[key] = line;
+        }
+        if (before != graceSyllables.end()) {
+            BcString text = before->second.text;
+            text.append(BcString(u"\u00A0"));
+            text.append(sung.text);
+            sung.text = text;
+            sung.continuesWord = before->second.continuesWord;
+            graceSyllables.erase(before);
+        }
+        placeSyllable(staff, voice, static_cast<int>(time), sung);
         return true;
     });
+    if (grace || graceSyllables.empty())
+        return;
+    // The syllables of grace notes whose main note has none of its own.
+    for (auto waiting = graceSyllables.begin(); waiting != graceSyllables.end();) {
+        if ((waiting->first & ~0xFFFFFFFFLL) != voiceKey) {
+            ++waiting;
+            continue;
+        }
+        placeSyllable(staff, voice, static_cast<int>(time), waiting->second);
+        waiting = graceSyllables.erase(waiting);
+    }
+}
+
+void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung)
+{
+    const int number = sung.number;
+    // Lines end at every rest, so a song has many; only the line the voice
+    // and number sang last can end at this note.
+    const long long key = ((static_cast<long long>(staff->index()) * 2 + voice) << 32) ^ static_cast<unsigned>(number);
+    MnLyric* line = nullptr;
+    if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
+        MnLyric* candidate = last->second;
+        if (number >= 0 && number <= 15 && candidate->passThrough() == number &&
+            static_cast<long long>(candidate->start()) + candidate->duration() == time)
+            line = candidate;
+    }
+    const bool wordWasOpen = openWords.count(key) > 0 && openWords[key];
+    openWords[key] = sung.leavesWordOpen;
+    if (line) {
+        BcString text = line->text();
+        text.append(BcString(sung.continuesWord ? "-" : " "));
+        text.append(sung.text);
+        line->setText(text);
+        return;
+    }
+    // A word sung on either side of an unsung note or a rest keeps the
+    // hyphen after its syllable there.
+    if (sung.continuesWord || wordWasOpen) {
+        if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
+            BcString text = last->second->text();
+            if (!text.isEmpty() && !text.endsWith(BcString("-"))) {
+                text.append(BcString("-"));
+                last->second->setText(text);
+            }
+        }
+    }
+    line = staff->addLyric(time, voice);
+    if (!line)
+        return;
+    if (number != 1 && number >= 0 && number <= 15)
+        line->setPassThrough(number);
+    line->setText(sung.text);
+    lastLyrics[key] = line;
 }
 
 int IeMusicXmlImporter::octaveShiftAt(int staffIndex, long long time) const

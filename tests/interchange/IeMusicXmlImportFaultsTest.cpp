@@ -373,6 +373,17 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
         "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" +
         sungNote("C", syllable("begin", "to")) + sungNote("D", "") + sungNote("E", syllable("end", "ther")) +
         sungNote("F", syllable("single", "now")) + "</measure>");
+    // Syllables on grace notes: one before a note with its own, one before
+    // a note without.
+    auto graceNote = [](const char* step, const std::string& lyric) {
+        return std::string("<note><grace/><pitch><step>") + step + "</step><octave>5</octave></pitch>" + lyric +
+               "</note>";
+    };
+    const std::string onGraceNotes = onePart(
+        "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" +
+        sungNote("C", syllable("begin", "Hal")) + graceNote("E", syllable("middle", "le")) +
+        sungNote("D", syllable("middle", "lu")) + graceNote("G", syllable("end", "jah")) + sungNote("E", "") +
+        sungNote("F", syllable("single", "now")) + "</measure>");
     struct Row
     {
         const char* name;
@@ -390,6 +401,9 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
         {"a hyphen over an unsung note", writeFile(hyphenated),
          {"0 to", std::to_string(2 * q) + " ther", std::to_string(3 * q) + " now"},
          {"to-", "ther now"}},
+        {"syllables on grace notes", writeFile(onGraceNotes),
+         {"0 Hal", std::to_string(q) + " le lu", std::to_string(2 * q) + " jah", std::to_string(3 * q) + " now"},
+         {"Hal-le\u00A0lu-jah now"}},
         // The elision's own sign joins, else a blank; a word that an elided
         // syllable goes on with keeps its hyphen.
         {"several elisions", faultDir() + "/lyric-elisions.musicxml",
