@@ -155,7 +155,8 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
     BcString staffText;
     const long long staffNumber = filer.getElementText(BcString("staff"), staffText) ? leadingInteger(staffText) : 1;
     const long long staffIndex = staffNumber + scoreParts[partIndex]->firstStaff;
-    if (staffIndex < 1 || staffIndex > score->staffCount())
+    // A staff the part does not have would be another part's.
+    if (staffNumber < 1 || staffNumber > scoreParts[partIndex]->staffCount || staffIndex > score->staffCount())
         return;
     MnStaff* staff = score->staff(static_cast<int>(staffIndex) - 1);
     if (measureIndex < 0 || measureIndex >= staff->measureCount())

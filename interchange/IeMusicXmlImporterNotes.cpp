@@ -148,6 +148,9 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     if (!note)
         return;
     MnScore* score = sheet->score();
+    // A part whose notes come before any attributes still has its staff.
+    if (scoreParts[partIndex]->staffCount == 0 && !setUpStaves(filer, sheet, partIndex))
+        return;
     const IeScorePart* part = scoreParts[partIndex];
 
     const TiXmlElement* graceElement = note->FirstChildElement("grace");

@@ -258,6 +258,7 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"accidental-other-voice.musicxml", {" C5 F4 F4 F#4 D4 D4"}, ""},
         {"chord-note-lengths.musicxml", {" C4+E4+G4 D5"}, ""},
         {"part-id-twice.musicxml", {" C5 D5 E5 F5", " C4 D4 E4 F4"}, "A second part P1: 1 note left out"},
+        {"part-without-attributes.musicxml", {" C5 D5 E5 F5", " C6 D6 E6 F6"}, ""},
         {"octave-shift-after-backup.musicxml", {" E5 C7 D7 E7 C4 C6 | F7 D6"}, ""},
         {"time-after-notes.musicxml", {" C5 D5 E5 F5 | G5 A5 B5 C6 | D6 E6 F6"}, ""},
         // An alter of 3 is spelled in the key: F triple sharp is G sharp.
