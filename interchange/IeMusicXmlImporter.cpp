@@ -250,11 +250,12 @@ std::string IeMusicXmlImporter::reasonKey(const BcString& reason, int partIndex)
     return std::to_string(partIndex) + "\n" + reason.toNarrow(BcString::utf8CodePage);
 }
 
-void IeMusicXmlImporter::leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes)
+void IeMusicXmlImporter::leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes,
+                                  LeftOutKind kind)
 {
     const auto [found, added] = leftOutIndex.emplace(reasonKey(reason, partIndex), leftOut.size());
     if (added) {
-        leftOut.push_back({reason, partIndex, measureIndex, measureIndex, notes});
+        leftOut.push_back({reason, partIndex, measureIndex, measureIndex, notes, kind});
         return;
     }
     LeftOut& entry = leftOut[found->second];
@@ -284,6 +285,14 @@ BcString notesLeftOut(int notes)
     BcString text(": ");
     text.append(BcString(notes));
     text.append(BcString(notes == 1 ? " note left out" : " notes left out"));
+    return text;
+}
+
+BcString notesRounded(int notes)
+{
+    BcString text(": ");
+    text.append(BcString(notes));
+    text.append(BcString(notes == 1 ? " note kept at the nearest semitone" : " notes kept at the nearest semitone"));
     return text;
 }
 } // namespace
@@ -330,7 +339,7 @@ void IeMusicXmlImporter::composeLeftOutText()
         addLine(line);
     for (const LeftOut& entry : leftOut)
         addLine(measuresLine(entry.reason, entry.partIndex, entry.firstMeasure, entry.lastMeasure) +
-                notesLeftOut(entry.notes));
+                (entry.kind == LeftOutKind::rounded ? notesRounded(entry.notes) : notesLeftOut(entry.notes)));
     // A time signature that cost no note is named all the same, over the
     // measures it stood in: the score shows another one.
     std::vector<ForeignSpan> unsaid;

@@ -207,9 +207,17 @@ private:
 
     // Sets errorText to the invalid-data message naming what was found.
     void refuse(const BcString& detail);
+    // What became of the notes counted under a reason.
+    enum class LeftOutKind
+    {
+        leftOut,
+        // Kept at the nearest pitch the score holds.
+        rounded
+    };
     // Counts notes of the part's measure that the score cannot hold, under
     // the reason ("5/4", "a third voice in a staff").
-    void leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes = 1);
+    void leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes = 1,
+                  LeftOutKind kind = LeftOutKind::leftOut);
     // Names a part that is read not at all and the notes it holds.
     void leaveOutPart(const BcString& why, TiXmlElement* part);
     void composeLeftOutText();
@@ -260,6 +268,7 @@ private:
         int firstMeasure;
         int lastMeasure;
         int notes;
+        LeftOutKind kind;
     };
     std::vector<LeftOut> leftOut;
     // The entry of each part and reason.

@@ -295,8 +295,14 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         const bool complete = filer.getElementText(BcString(pitch ? "step" : "display-step"), stepText) &&
                               elementInt(filer, pitch ? "octave" : "display-octave", octave);
         int alter = 0;
-        if (pitch)
-            elementInt(filer, "alter", alter);
+        // The score holds semitones: a quarter tone (alter 0.5, -1.5) is
+        // kept a quarter tone nearer the natural, and the user is told.
+        bool microtone = false;
+        BcString alterText;
+        if (pitch && filer.getElementText(BcString("alter"), alterText)) {
+            alter = leadingInteger(alterText);
+            microtone = leadingDecimal(alterText) != static_cast<double>(alter);
+        }
         filer.current = const_cast<TiXmlElement*>(note);
         const int step = stepOf(stepText);
         // The key the note sounds (a display position sounds as written).
@@ -317,6 +323,8 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         } else if (!playable(key) || !playable(writtenKey)) {
             leaveOut(BcString("Pitches the score cannot hold"), partIndex, measureIndex);
         } else {
+            if (microtone)
+                leaveOut(BcString("Quarter tones"), partIndex, measureIndex, 1, LeftOutKind::rounded);
             WrittenPitch written;
             written.step = step;
             written.octave = static_cast<int>(writtenOctave);

@@ -226,6 +226,13 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
     const std::string graceAtTheEnd =
         onePart("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + pitched("C", 5, 4) +
                 pitched("D", 5, 0) + "</measure>");
+    auto altered = [](const char* alter) {
+        return std::string("<note><pitch><step>C</step><alter>") + alter +
+               "</alter><octave>5</octave></pitch><duration>1</duration></note>";
+    };
+    const std::string quarterTones =
+        onePart("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + altered("0.5") +
+                altered("1.5") + pitched("D", 5, 2) + "</measure>");
     const std::vector<Row> rows = {
         {"measure-number-84.musicxml", {" C4 D4 E4 F4 | G4"}, ""},
         {"measure-number-repeated.musicxml", {" C4 D4 E4 F4 | G4 A4 B4 C5"}, ""},
@@ -269,6 +276,11 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {graceOnTheOtherStaff.c_str(), {" C5 | (D5) E5", " C3 C3 | C3"}, ""},
         // One left at the end of the part is counted.
         {graceAtTheEnd.c_str(), {" C5"}, "Grace notes after the last note in measure 1 of Flute: 1 note left out"},
+        // A quarter tone sharp or flat is kept a quarter tone nearer the
+        // natural, and said.
+        {quarterTones.c_str(),
+         {" C5 C#5 D5"},
+         "Quarter tones in measure 1 of Flute: 2 notes kept at the nearest semitone"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
