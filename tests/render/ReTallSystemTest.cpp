@@ -1,4 +1,6 @@
 #include "editing/QuorvaneDocument.h"
+#include "foundation/GePoint3d.h"
+#include "foundation/GeVector3d.h"
 #include "interchange/IeMusicXmlImporter.h"
 #include "model/MnCache.h"
 #include "model/MnCredit.h"
@@ -6,6 +8,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnTempo.h"
+#include "render/Re3dPrint.h"
 #include "render/ReBitmap.h"
 #include "render/RePDF.h"
 #include "tests/common/EdFakeContext.h"
@@ -273,4 +276,35 @@ TEST(ReTallSystemImport, theSystemStartsUnderTheTitleCreditsAndFitsAboveTheBotto
         if (row.header.find("Symphony") != std::string::npos)
             EXPECT_LT(creditsBottom, -5.0) << "the title counts";
     }
+}
+
+TEST_F(ReTallSystem, theThreeDPrintHoldsEveryStaffInsideThePage)
+{
+    Re3dPrint print;
+    BcArray<GePoint3d> points;
+    BcArray<GeVector3d> normals;
+    ASSERT_TRUE(print.buildPageMesh(&document, &points, &normals));
+    ASSERT_GT(points.count(), 0);
+    // The music stands on a plate as large as the page, the lowest of the
+    // heights above 0.
+    double plate = 1e9;
+    for (int i = 0; i < points.count(); ++i) {
+        if (points[i].z > 0)
+            plate = std::min(plate, points[i].z);
+    }
+    double lowest = 1e9, highest = -1e9;
+    for (int i = 0; i < points.count(); ++i) {
+        if (points[i].z <= plate)
+            continue;
+        lowest = std::min(lowest, points[i].y);
+        highest = std::max(highest, points[i].y);
+    }
+    // Units up from the lower left of the page inset by 2 on every side:
+    // the music reaches down to the last staff and stays on the page.
+    const double insetTop = sheet->pageHeight() - 4;
+    const double lastStaff = sheet->pageHeight() - 2 - lastStaffBottom();
+    EXPECT_GE(lowest, 0.0);
+    EXPECT_LE(lowest, lastStaff + 0.1) << "the last staff's lines are there";
+    EXPECT_LE(highest, insetTop);
+    EXPECT_GT(highest, insetTop - sheet->topMargin() - 10) << "the first staff and the tempo are there";
 }
