@@ -13,8 +13,12 @@
 #include "interchange/IeOpenSlur.h"
 #include "interchange/IePartGroup.h"
 #include "interchange/IeScorePart.h"
+#include "model/MnCache.h"
 #include "model/MnCredit.h"
+#include "model/MnLimits.h"
+#include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnTempo.h"
 #include "model/MnWork.h"
 
 #include <algorithm>
@@ -35,6 +39,52 @@ constexpr unsigned compressedFile = 10125;   // "Compressed MusicXML (.mxl) file
 bool isZipArchive(const BcArray<unsigned char>& bytes)
 {
     return bytes.count() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
+}
+
+// A system taller than the first page's printable height would run off its
+// bottom, and the staves there would be on no page at all. Such a score is
+// drawn smaller instead: its first system starts under the credits of the
+// page's upper half (at the top margin without them), with its starting
+// tempo where a new score has it above the first staff, and ends above the
+// bottom margin. A score that fits keeps its size and place.
+void fitTallSystem(MnSheetMusic* sheet)
+{
+    MnScore* score = sheet->score();
+    if (!score)
+        return;
+    MnCache scope;
+    const double usable = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
+    if (!(usable > 0.0) || score->height() * score->scale() <= usable)
+        return;
+    // Below the lowest credit that stands in the upper half.
+    double top = 0.0;
+    for (int i = 0; i < sheet->creditCount(); ++i) {
+        const MnCredit* credit = sheet->credit(i);
+        if (credit->page() != 0)
+            continue;
+        // A credit's box is on the page, whose top edge is a top margin
+        // above the score's.
+        const GeBox2d box = credit->extents();
+        const double bottom = std::fmin(box.a.y, box.b.y) + sheet->topMargin();
+        if (bottom > -usable / 2)
+            top = std::fmin(top, bottom - 2.0);
+    }
+    // The tempo was pushed down onto the staves while they were added.
+    double above = 0.0;
+    MnTempo* tempo = score->showsStartingTempo() && score->tempoCount() > 0 ? score->tempo(0) : nullptr;
+    const GePoint2d tempoPlace = MnTempo(nullptr).position();
+    if (tempo) {
+        const GeBox2d box = tempo->extents();
+        above = std::fmax(0.0, tempoPlace.y + std::fmax(box.a.y, box.b.y) - tempo->position().y);
+    }
+    // Whole hundredths, as the score page shows the scale, rounded down so
+    // that the system fits.
+    const double room = usable + top;
+    const double fitted = std::floor(100.0 * room / (score->height() + above)) / 100.0;
+    score->setScale(std::fmax(fitted, MnMinScale));
+    score->moveTo(GePoint2d(score->position().x, top - above * score->scale()));
+    if (tempo)
+        tempo->moveTo(tempoPlace);
 }
 
 bool isXmlSpace(char c)
@@ -457,6 +507,8 @@ void IeMusicXmlImporter::readScore(BcXmlFiler& filer, MnWork* work, MnSheetMusic
         composeLeftOutText();
     }
     applyPartGroups(sheet);
+    if (errorText.isEmpty())
+        fitTallSystem(sheet);
     freeRecords();
 }
 

@@ -178,7 +178,11 @@ bool UiScoreDlg::applyToElement(MnElement* element)
         score->setShowStartingTempo(showStartingTempo == 1);
     if (showStaff != 2)
         score->setHideStaves(showStaff == 0);
-    if (!scaleMixed)
+    // A scale the page shows as loaded stays as it is, also outside the
+    // range the page offers (an imported score taller than its page is
+    // drawn smaller to fit it): changing a check box must not resize it.
+    // A scale typed, slid or reset is held in that range.
+    if (!scaleMixed && scalePercent != int(score->scale() * 100))
         score->setScale(std::clamp(scalePercent, lowestPercent, highestPercent) / 100.0);
     return true;
 }

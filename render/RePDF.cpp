@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -501,6 +502,42 @@ static bool heldByWindows1252(const BcString& text, const char* western)
     return written == marks;
 }
 
+// The character map that tells readers which character each code of an
+// embedded Unicode font shows, so that text can be searched and copied. In
+// such a font a code is the character itself (the BMP's, surrogates aside).
+// The library writes its encoding's map in that place, which readers refuse
+// as a character map; this one replaces it, in ranges that each keep to one
+// high byte, as readers require.
+static void writeIdentityToUnicode(HPDF_Font font)
+{
+    HPDF_Dict map = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(font, "ToUnicode", HPDF_OCLASS_DICT));
+    if (!map || !map->stream)
+        return;
+    std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<int> highBytes;
+    for (int high = 0; high <= 0xFF; ++high) {
+        if (high < 0xD8 || high > 0xDF)
+            highBytes.push_back(high);
+    }
+    // At most a hundred ranges to a block.
+    char line[40];
+    for (size_t first = 0; first < highBytes.size(); first += 100) {
+        const size_t count = std::min<size_t>(100, highBytes.size() - first);
+        text += std::to_string(count) + " beginbfrange\n";
+        for (size_t i = first; i < first + count; ++i) {
+            std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", highBytes[i], highBytes[i], highBytes[i]);
+            text += line;
+        }
+        text += "endbfrange\n";
+    }
+    text += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    HPDF_MemStream_FreeData(map->stream);
+    HPDF_Stream_Write(map->stream, reinterpret_cast<const HPDF_BYTE*>(text.data()), HPDF_UINT(text.size()));
+}
+
 _HPDF_Dict_Rec* RePDF::trueTypeFont(const std::string& file, int index)
 {
     const auto key = std::make_pair(file, index);
@@ -514,7 +551,9 @@ _HPDF_Dict_Rec* RePDF::trueTypeFont(const std::string& file, int index)
                                   : index == 0 ? HPDF_LoadTTFontFromFile(document, file.c_str(), HPDF_TRUE)
                                                : nullptr;
     HPDF_Font font = name ? HPDF_GetFont(document, name, "UTF-8") : nullptr;
-    if (!font)
+    if (font)
+        writeIdentityToUnicode(font);
+    else
         HPDF_ResetError(document);
     trueTypeFonts[key] = font;
     return font;

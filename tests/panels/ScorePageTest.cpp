@@ -111,3 +111,19 @@ TEST_F(PageFixture, mixedScalesStayUntilTheScaleItselfChanges)
     ASSERT_TRUE(load(*page, {a}));
     EXPECT_EQ(controls->text(1086), "80");
 }
+
+TEST_F(PageFixture, aScaleBelowTheRangeStaysUntilTheScaleItselfChanges)
+{
+    // As an imported score taller than its page is drawn.
+    MnScore* score = addScore(makeScore(1, 1));
+    ASSERT_TRUE(score->setScale(0.43));
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiScoreDlg>(controls);
+    ASSERT_TRUE(load(*page, {score}));
+    EXPECT_EQ(controls->text(1086), "43");
+    controls->click(1178);  // show starting tempo
+    EXPECT_FALSE(score->showsStartingTempo());
+    EXPECT_DOUBLE_EQ(score->scale(), 0.43);
+    controls->moveSlider(1329, 60);
+    EXPECT_DOUBLE_EQ(score->scale(), 0.6);
+}

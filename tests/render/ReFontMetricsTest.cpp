@@ -83,11 +83,13 @@ TEST(ReFontMetrics, charactersBeyond255MeasureWithTheFacesThatHoldThem)
     ReFontMetrics::Face before = face;
     EXPECT_FALSE(metrics.faceFor(4, 0x0378, &face));
     EXPECT_TRUE(face == before) << "untouched";
-    if (metrics.faceFor(4, 0x685C, &face)) {
-        EXPECT_FALSE(face == own);
-        ASSERT_TRUE(measureTextExtent(BcString(u"\u685C"), 12, 4, false, &x2, &y2, &w2, &h2));
-        EXPECT_GT(w2, 12 * metrics.textScale() * 0.5);
-    }
+    // Japanese comes from the faces of fonts-ipafont-mincho and -gothic,
+    // which scripts/packages.txt installs.
+    ASSERT_TRUE(metrics.faceFor(4, 0x685C, &face))
+        << "no installed TrueType face holds Japanese; install fonts-ipafont-mincho (scripts/packages.txt)";
+    EXPECT_FALSE(face == own);
+    ASSERT_TRUE(measureTextExtent(BcString(u"\u685C"), 12, 4, false, &x2, &y2, &w2, &h2));
+    EXPECT_GT(w2, 12 * metrics.textScale() * 0.5);
 }
 
 TEST(ReFontMetrics, widthAddsTheAdvancesBetweenTheBlackBoxes)

@@ -2,6 +2,7 @@
 #include "render/ReSystem.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
+#include "tests/render/PictureCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -258,8 +259,9 @@ TEST(ReGlyph, figureSixTurnedReadsAsNineAboutTheSameCentre)
     EXPECT_NEAR(ty, -cy, 0.05);
 }
 
-// Writes every glyph on a staff for a person to look at. The cells follow
-// the catalogue's order; the legend lists the names.
+// Writes every glyph on a staff for a person to look at, checked against
+// its reference so that a glyph changed or drawn elsewhere fails. The
+// cells follow the catalogue's order; the legend lists the names.
 TEST(ReGlyph, writesAContactSheet)
 {
     const int columns = 8;
@@ -314,6 +316,7 @@ TEST(ReGlyph, writesAContactSheet)
     }
     std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/glyphs.png";
     ASSERT_TRUE(canvas.writePng(path));
+    expectLikeReference(canvas, "glyphs.png");
     FILE* file = std::fopen((std::string(QRV_TEST_OUTPUT_DIR) + "/glyphs.txt").c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs(legend.c_str(), file);

@@ -348,6 +348,25 @@ TEST(RePDF, underlineUnderAScaleIsAsLongAsTheText)
     EXPECT_NEAR(end, textEnd, 0.1);
 }
 
+// Japanese is set in a face the installed packages bring (fonts-ipafont-mincho
+// and fonts-ipafont-gothic, in scripts/packages.txt): without one, the tests
+// of it say what is missing instead of failing on the characters.
+static const char* const noJapaneseFace =
+    "no installed TrueType face holds Japanese; install fonts-ipafont-mincho (scripts/packages.txt)";
+
+static bool japaneseFaceInstalled()
+{
+    ReFontMetrics::Face face;
+    return ReFontMetrics::shared().faceFor(0, 0x685C, &face);
+}
+
+// What the PDF tools complain of while they read the file: a broken
+// character map, for instance.
+static std::string complaintsOf(const std::string& path)
+{
+    return run("(pdftotext '" + path + "' /dev/null 2>&1)");
+}
+
 TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
 {
     struct Row {
@@ -363,6 +382,7 @@ TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
         {"Japanese among Latin", u"Op. 3 \u685C\u306E\u6B4C", 0, true},
         {"Windows-1252", u"Preis 5\u20AC f\u00FCr", 4, false},
     };
+    ASSERT_TRUE(japaneseFaceInstalled()) << noJapaneseFace;
     RePDF pdf;
     ASSERT_TRUE(pdf.openDocument());
     addA4Page(pdf);
@@ -378,6 +398,7 @@ TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
         EXPECT_NE(text.find(BcString(row.text).toNarrow(BcString::utf8CodePage)), std::string::npos)
             << row.what << ": " << text;
     EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    EXPECT_EQ(complaintsOf(path), "");
 
     // The Windows-1252 text keeps its base-14 font; the rest is embedded.
     const std::string fonts = run("pdffonts '" + path + "'");
@@ -445,10 +466,14 @@ TEST(RePDF, composedTitleLyricAndCreditInFourScriptsReadBack)
     syllables->setStart(0);
     staff->lyricArray().add(syllables);
 
+    ASSERT_TRUE(japaneseFaceInstalled()) << noJapaneseFace;
     RePDF pdf;
     std::string path = outputPath("RePDF-four-scripts.pdf");
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
     const std::string text = run("pdftotext '" + path + "' -");
+    EXPECT_EQ(complaintsOf(path), "");
+    const std::string check = run("qpdf --check '" + path + "'");
+    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
     const std::vector<std::string> words2 = {"\u0395\u03C3\u03C0\u03AD\u03C1\u03B1", "\u685C",
                                              "\u041C\u0438\u0440", "\u0434\u043E\u043C",
                                              "S\u0142owa:", "Pawe\u0142", "\u017Bak"};

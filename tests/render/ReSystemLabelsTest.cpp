@@ -8,6 +8,7 @@
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
 #include "tests/common/TestPrinters.h"
+#include "tests/render/PictureCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST(ReSystemLabels, partsExtentsReachTheLeftmostLabel)
 }
 
 // Labels, brackets and two tempo marks, with staff lines, for a person to
-// look at.
+// look at, checked against its reference.
 TEST(ReSystemLabels, writesASamplePicture)
 {
     StringTrio trio;
@@ -273,4 +274,5 @@ TEST(ReSystemLabels, writesASamplePicture)
     TestCanvas canvas(1200, 800);
     renderer.paint(canvas, -40, 16, 65, -54);
     ASSERT_TRUE(canvas.writePng(std::string(QRV_TEST_OUTPUT_DIR) + "/labels.png"));
+    expectLikeReference(canvas, "labels.png");
 }

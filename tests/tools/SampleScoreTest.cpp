@@ -2,7 +2,10 @@
 #include "foundation/BcStringResources.h"
 #include "model/MnCache.h"
 #include "model/MnCredit.h"
+#include "model/MnDynamic.h"
+#include "model/MnLyric.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnTuplet.h"
 #include "model/MnWork.h"
 #include "render/ReExportSheets.h"
 #include "tests/common/RecordingRenderer.h"
@@ -77,6 +80,38 @@ TEST(SampleScore, firstPageShowsTheTitleSubtitleAndComposerEachInABoxOfItsOwn)
             EXPECT_FALSE(box.intersects(boxes[other])) << expected.what << " overlaps " << credits[other].what;
         boxes.push_back(box);
     }
+    // The words stand clear of the music's marks: the triplet's number, the
+    // dynamic.
+    auto boxOf = [](const RecordingRenderer::Call* call) {
+        const std::vector<double>& a = call->args;
+        if (call->name == "markSpan")
+            return GeBox2d(call->transform.transform(GePoint2d(a[0], a[1])),
+                           call->transform.transform(GePoint2d(a[2], a[3])));
+        return GeBox2d(call->transform.transform(GePoint2d(a[0], a[1])),
+                       call->transform.transform(GePoint2d(a[0] + a[2], a[1] + a[3])));
+    };
+    std::vector<GeBox2d> words;
+    for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+        if (call->element && call->element->isKindOf(MnLyric::staticClass()))
+            words.push_back(boxOf(call));
+    }
+    ASSERT_EQ(words.size(), 8u) << "Sing a new song to the morn-ing";
+    int marks = 0;
+    for (const char* name : {"markRect", "markSpan"}) {
+        for (const RecordingRenderer::Call* call : page.callsNamed(name)) {
+            if (!call->element
+                || !(call->element->isKindOf(MnTuplet::staticClass())
+                     || call->element->isKindOf(MnDynamic::staticClass())))
+                continue;
+            ++marks;
+            const GeBox2d mark = boxOf(call);
+            for (const GeBox2d& word : words)
+                EXPECT_FALSE(mark.intersects(word))
+                    << (call->element->isKindOf(MnTuplet::staticClass()) ? "the triplet" : "the dynamic");
+        }
+    }
+    EXPECT_GE(marks, 2);
+
     // Nothing but these three credits on the first page.
     int onFirstPage = 0;
     for (int i = 0; i < sheet->creditCount(); ++i)

@@ -68,7 +68,10 @@ void makeTriplet(MnMeasure* measure, int first)
     }
     for (int i = first + 3; i < chords.count(); ++i)
         chords[i]->setTime(chords[i - 1]->time() + chords[i - 1]->soundingDuration());
-    chords[first]->setTuplet(new MnTuplet(chords[first], MnTicksQuarter, 3, false));
+    MnTuplet* tuplet = new MnTuplet(chords[first], MnTicksQuarter, 3, false);
+    // Above the notes: under their beam it would stand on the words.
+    tuplet->setDirection(1);
+    chords[first]->setTuplet(tuplet);
 }
 
 const int Q = MnTicksQuarter, H = MnTicksHalf, E = MnTicksEighth;
