@@ -18,7 +18,8 @@ void UiControlHost::stepUpDown(int id, int delta)
     int buddy = layout.buddyOf(id);
     int low = 0;
     int high = 100;
-    if (!buddy || !isEnabled(id) || !range(id, low, high))
+    // A greyed number is not stepped either.
+    if (!buddy || !isEnabled(id) || !isEnabled(buddy) || !range(id, low, high))
         return;
     if (low > high)
         std::swap(low, high);

@@ -87,7 +87,8 @@ protected:
     void notify(int id, Notification what);
     // An up-down's arrow: the number of its buddy moves by delta, held in
     // the range (text that is no number counts as the range's low end), the
-    // buddy tells of its new text, then the up-down of its move.
+    // buddy tells of its new text, then the up-down of its move. Nothing
+    // moves while the up-down or its buddy is disabled.
     void stepUpDown(int id, int delta);
 
 private:

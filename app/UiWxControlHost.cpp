@@ -41,16 +41,13 @@ UiWxControlHost::UiWxControlHost(wxWindow* parent, const UiDialogTemplate& dialo
     // each control takes at least the width its own text needs here.
     for (int i = 0; i < dialogTemplate.controlCount; ++i) {
         wxWindow* control = byIndex[size_t(i)];
-        if (control && needsTextWidth(i))
+        if (control && showsTextWhole(dialogTemplate.controls[i]))
             widen(control, control->GetBestSize().x);
     }
 }
 
-// Labels of one line, buttons, check boxes and radios show their text in
-// full; the others keep the template's size.
-bool UiWxControlHost::needsTextWidth(int index) const
+bool UiWxControlHost::showsTextWhole(const UiControlTemplate& c)
 {
-    const UiControlTemplate& c = dialogTemplate().controls[index];
     switch (c.kind) {
     case UiControlKind::label:
         return c.text && c.height <= singleLineHeight;
@@ -144,7 +141,8 @@ void UiWxControlHost::create(wxWindow* parent, int index, Translate translate)
     }
     case UiControlKind::button:
     case UiControlKind::defaultButton: {
-        auto* button = new wxButton(parent, wxId, label, at, size);
+        // Fitted to its text, not to the toolkit's standard button width.
+        auto* button = new wxButton(parent, wxId, label, at, size, wxBU_EXACTFIT);
         if (c.kind == UiControlKind::defaultButton)
             button->SetDefault();
         button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { notify(id, clicked); });
@@ -160,7 +158,7 @@ void UiWxControlHost::create(wxWindow* parent, int index, Translate translate)
         break;
     }
     case UiControlKind::pushCheck: {
-        auto* toggle = new wxToggleButton(parent, wxId, label, at, size);
+        auto* toggle = new wxToggleButton(parent, wxId, label, at, size, wxBU_EXACTFIT);
         toggle->Bind(wxEVT_TOGGLEBUTTON, [this, id](wxCommandEvent&) { notify(id, clicked); });
         made = toggle;
         break;
@@ -419,10 +417,17 @@ wxSlider* UiWxControlHost::sliderOf(int id) const
 
 void UiWxControlHost::setRange(int id, int minimum, int maximum)
 {
-    if (wxSlider* slider = sliderOf(id))
+    if (wxSlider* slider = sliderOf(id)) {
         slider->SetRange(std::min(minimum, maximum), std::max(minimum, maximum));
-    else if (ranges.count(id))
-        ranges[id] = Range{minimum, maximum};
+        return;
+    }
+    if (!ranges.count(id))
+        return;
+    ranges[id] = Range{minimum, maximum};
+    // The buddy shows every number the arrows can step to.
+    const int buddy = dialogTemplate().buddyOf(id);
+    if (kindOf(buddy) == UiControlKind::edit)
+        fitCharacters(buddy, int(std::max(std::to_string(minimum).size(), std::to_string(maximum).size())));
 }
 
 bool UiWxControlHost::range(int id, int& minimum, int& maximum) const
@@ -481,11 +486,7 @@ void UiWxControlHost::setTextLimit(int id, int characters)
         return;
     const bool bound = textLimits.count(id) != 0;
     textLimits[id] = std::max(characters, 0);
-    // Room for as many digits as can be typed, inside the entry's frame.
-    if (characters > 0) {
-        auto* edit = static_cast<wxTextCtrl*>(w);
-        widen(edit, edit->GetSizeFromTextSize(edit->GetTextExtent(wxString('0', size_t(characters))).x).x);
-    }
+    fitCharacters(id, characters);
     if (bound)
         return;
     w->Bind(wxEVT_CHAR, [this, id](wxKeyEvent& event) {
@@ -500,6 +501,17 @@ void UiWxControlHost::setTextLimit(int id, int characters)
         }
         event.Skip();
     });
+}
+
+// Room for as many digits inside the entry's frame.
+void UiWxControlHost::fitCharacters(int id, int characters)
+{
+    wxWindow* w = window(id);
+    if (!w || kindOf(id) != UiControlKind::edit || characters <= 0)
+        return;
+    auto* edit = static_cast<wxTextCtrl*>(w);
+    const int text = edit->GetTextExtent(wxString('0', size_t(characters))).x;
+    widen(edit, edit->GetSizeFromTextSize(text).x);
 }
 
 int UiWxControlHost::color(int id) const

@@ -33,6 +33,9 @@ public:
     // The window's client size that holds the controls: the template's,
     // wider where controls grew to fit their text.
     wxSize fittedClientSize(wxWindow* parent) const;
+    // Labels of one line, buttons, check boxes and radios show their text in
+    // full here; the other controls keep the template's size.
+    static bool showsTextWhole(const UiControlTemplate& control);
 
     bool has(int id) const override;
     std::string text(int id) const override;
@@ -68,8 +71,8 @@ private:
         int maximum = 100;
     };
     void create(wxWindow* parent, int index, Translate translate);
-    bool needsTextWidth(int index) const;
     void widen(wxWindow* control, int width);
+    void fitCharacters(int id, int characters);
     UiControlKind kindOf(int id) const;
     wxItemContainer* itemsOf(int id) const;
     wxSlider* sliderOf(int id) const;

@@ -8,6 +8,7 @@
 #include "panels/UiTab.h"
 #include "platform/gui/UiScale.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/sizer.h>
 
 wxIMPLEMENT_CLASS(UiProperties, wxPanel);
@@ -41,4 +42,26 @@ void UiProperties::selectionChanged()
         }
     }
     tab->show(shown);
+    holdWidestPage();
+}
+
+// A pane narrower than a page would have the page's anchors squeeze its
+// controls below the size their text needs: the pane's smallest width takes
+// in the widest page made so far, and a docked pane grows to it.
+void UiProperties::holdWidestPage()
+{
+    wxSize minimum = GetMinSize();
+    const int widest = tab->widestPageWidth();
+    if (widest <= minimum.x)
+        return;
+    minimum.x = widest;
+    SetMinSize(minimum);
+    wxAuiManager* manager = wxAuiManager::GetManager(this);
+    if (!manager)
+        return;
+    wxAuiPaneInfo& pane = manager->GetPane(this);
+    if (!pane.IsOk())
+        return;
+    pane.MinSize(minimum);
+    manager->Update();
 }

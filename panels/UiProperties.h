@@ -23,5 +23,7 @@ public:
     UiTab& tabs() { return *tab; }
 
 private:
+    void holdWidestPage();
+
     UiTab* tab = nullptr;
 };

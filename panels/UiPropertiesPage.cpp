@@ -39,6 +39,12 @@ UiPropertiesPage::UiPropertiesPage(wxWindow* parent, std::unique_ptr<UiPropertie
     SetClientSize(host->fittedClientSize(this));
     wxSize client = GetClientSize();
     dialog->anchorList().setInitialSize(client.x, client.y);
+    // A shown scroll bar takes its width from the client area: the page's
+    // controls stand as laid out only with that room beside them.
+    GtkRequisition bar = {0, 0};
+    if (GtkWidget* scrollBar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(GetHandle())))
+        gtk_widget_get_preferred_size(scrollBar, nullptr, &bar);
+    laidOut = GetSize().x + bar.width;
     // The toolkit keeps a size set in code as the widget's smallest: the
     // notebook could then never make the page shorter than its template,
     // and no page would scroll. From here on the notebook sizes it.
@@ -61,6 +67,11 @@ UiPropertiesPage::~UiPropertiesPage()
     if (host)
         host->setHandler(nullptr);
     DestroyChildren();
+}
+
+int UiPropertiesPage::laidOutWidth() const
+{
+    return laidOut;
 }
 
 bool UiPropertiesPage::controlRect(int controlId, UiAnchorRect& rect)

@@ -21,6 +21,9 @@ public:
 
     UiPropertiesDlg& page() { return *dialog; }
     UiWxControlHost* controls() { return host; }
+    // The window's width at which its controls stand as they were laid out,
+    // its scroll bar shown or not.
+    int laidOutWidth() const;
 
     bool controlRect(int controlId, UiAnchorRect& rect) override;
     void placeControl(int controlId, const UiAnchorPlacement& placement) override;
@@ -41,4 +44,5 @@ private:
     std::unique_ptr<UiPropertiesDlg> dialog;
     UiWxControlHost* host = nullptr;  // owned by the page
     bool barShown = false;
+    int laidOut = 0;  // see laidOutWidth
 };

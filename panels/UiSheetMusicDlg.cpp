@@ -228,10 +228,10 @@ void UiSheetMusicDlg::exchange(UiDataExchange& dx)
     exchangeNumber(dx, marginEdits[0], margins[0], marginMixed[0]);
     const int links[3] = {rightEqualsLeft, topEqualsRight, bottomEqualsTop};
     for (int i = 1; i < 4; ++i) {
-        // A linked margin shows the one it follows.
+        // A linked margin shows the one it follows, also while that one is
+        // typed into.
         if (links[i - 1] != 0) {
-            if (!dx.fromControls())
-                h.setText(marginEdits[i], h.text(marginEdits[i - 1]));
+            h.setText(marginEdits[i], h.text(marginEdits[i - 1]));
         } else {
             exchangeNumber(dx, marginEdits[i], margins[i], marginMixed[i]);
         }
@@ -240,9 +240,12 @@ void UiSheetMusicDlg::exchange(UiDataExchange& dx)
     dx.check(bottomLink, bottomEqualsTop);
     dx.check(topLink, topEqualsRight);
     dx.check(mirrorCheck, mirror);
-    h.enable(marginEdits[1], rightEqualsLeft != 1);
-    h.enable(marginEdits[2], topEqualsRight != 1);
-    h.enable(marginEdits[3], bottomEqualsTop != 1);
+    // A margin that follows another is greyed with its arrows.
+    const int follows[3] = {rightEqualsLeft, topEqualsRight, bottomEqualsTop};
+    for (int i = 1; i < 4; ++i) {
+        h.enable(marginEdits[i], follows[i - 1] != 1);
+        h.enable(marginUpDowns[i], follows[i - 1] != 1);
+    }
     h.show(pageBoxes[0], presentation == 0);
     h.show(pageBoxes[3], presentation == 0);
 }

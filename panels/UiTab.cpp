@@ -39,6 +39,8 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace {
 
 template <typename Page>
@@ -203,6 +205,16 @@ bool UiTab::addPage(const BcArray<MnElement*>& list, int row)
     tabPages.push_back(index);
     adding = false;
     return true;
+}
+
+int UiTab::widestPageWidth() const
+{
+    int widest = 0;
+    for (UiPropertiesPage* page : pages)
+        widest = std::max(widest, page->laidOutWidth());
+    if (widest == 0)
+        return 0;
+    return book->CalcSizeFromPage(wxSize(widest, 0)).x;
 }
 
 void UiTab::onPageChanged()

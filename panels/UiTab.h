@@ -47,6 +47,10 @@ public:
     // The page made for a class row, or null.
     UiPropertiesPage* pageOfRow(int row) const;
     wxNotebook* notebook() const { return book; }
+    // The width that shows the widest page made so far as it was laid out:
+    // narrower, the page's anchors would squeeze its controls. 0 before
+    // any page.
+    int widestPageWidth() const;
 
 private:
     void onPageChanged();

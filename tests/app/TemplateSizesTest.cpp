@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -14,33 +15,23 @@ class TemplateSizesTest : public ShellTest
 {
 };
 
-bool showsText(const UiControlTemplate& c)
-{
-    switch (c.kind) {
-    case UiControlKind::label:
-        return c.text && c.height <= 10;
-    case UiControlKind::button:
-    case UiControlKind::defaultButton:
-    case UiControlKind::checkBox:
-    case UiControlKind::threeStateCheck:
-    case UiControlKind::pushCheck:
-    case UiControlKind::radio:
-        return c.text != nullptr;
-    default:
-        return false;
-    }
-}
-
 bool overlap(const wxRect& a, const wxRect& b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// The template rectangle a stands in b, from its top left corner on.
+bool startsIn(const UiControlTemplate& a, const UiControlTemplate& b)
+{
+    return a.x >= b.x && a.x < b.x + b.width && a.y >= b.y && a.y < b.y + b.height;
+}
+
 }
 
 // Every dialog and page as the toolkit draws it: a text shows in full, a
-// number edit holds as many digits as can be typed, and controls that stood
-// apart in the template still do.
+// number edit holds as many digits as can be typed, controls that stood
+// apart in the template still do, a group box holds what stands in it, and
+// a button grows no wider than its text needs.
 TEST_F(TemplateSizesTest, everyControlIsAtLeastAsWideAsTheToolkitNeedsForItsText)
 {
     for (const UiDialogTemplate* const* t = UiDialogTemplates::all(); *t; ++t) {
@@ -60,8 +51,19 @@ TEST_F(TemplateSizesTest, everyControlIsAtLeastAsWideAsTheToolkitNeedsForItsText
             if (!control)
                 continue;
             SCOPED_TRACE("control " + std::to_string(c.id) + (c.text ? std::string(" ") + c.text : std::string()));
-            if (showsText(c))
+            if (UiWxControlHost::showsTextWhole(c)) {
                 EXPECT_GE(control->GetSize().x, control->GetBestSize().x);
+            }
+            // A button grows for its text, not to the toolkit's standard
+            // button width: a one-letter button keeps about its letter's room
+            // (a button's padding is less than its height on either side).
+            const bool isButton = c.kind == UiControlKind::button || c.kind == UiControlKind::defaultButton ||
+                                  c.kind == UiControlKind::pushCheck;
+            if (isButton && c.text) {
+                const wxSize drawn = window.ConvertDialogToPixels(wxSize(c.width, c.height));
+                const int room = control->GetTextExtent(wxString::FromUTF8(c.text)).x + 2 * drawn.y;
+                EXPECT_LE(control->GetSize().x, std::max(drawn.x, room));
+            }
             if (c.kind == UiControlKind::edit && !(c.style & uiMultiLine)) {
                 auto* edit = static_cast<wxTextCtrl*>(control);
                 EXPECT_GE(edit->GetSize().x, edit->GetSizeFromTextSize(edit->GetTextExtent("000").x).x);
@@ -73,10 +75,22 @@ TEST_F(TemplateSizesTest, everyControlIsAtLeastAsWideAsTheToolkitNeedsForItsText
                     continue;
                 EXPECT_FALSE(overlap(control->GetRect(), other->GetRect())) << "with " << d.id;
             }
+            if (c.kind != UiControlKind::groupBox)
+                continue;
+            const wxRect box = control->GetRect();
+            for (int k = 0; k < layout.controlCount; ++k) {
+                const UiControlTemplate& d = layout.controls[k];
+                wxWindow* inner = d.id ? host.window(d.id) : nullptr;
+                if (inner && k != i && startsIn(d, c)) {
+                    EXPECT_LE(inner->GetRect().GetRight(), box.GetRight()) << d.id << " stands out of the box";
+                }
+            }
         }
         const wxSize fitted = host.fittedClientSize(&window);
-        for (int i = 0; i < layout.controlCount; ++i)
-            if (wxWindow* control = layout.controls[i].id ? host.window(layout.controls[i].id) : nullptr)
+        for (int i = 0; i < layout.controlCount; ++i) {
+            if (wxWindow* control = layout.controls[i].id ? host.window(layout.controls[i].id) : nullptr) {
                 EXPECT_LE(control->GetRect().GetRight(), fitted.x) << layout.controls[i].id;
+            }
+        }
     }
 }

@@ -5,6 +5,7 @@
 #include "app/UiWxControlHost.h"
 
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
 
 #include <string>
 #include <vector>
@@ -75,5 +76,40 @@ TEST_F(UpDownTest, theUpperHalfRaisesTheBuddyAndTheLowerHalfLowersItWithinTheRan
     EXPECT_EQ(host.text(10), "1") << "a disabled up-down steps nothing";
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(arrows->HasCapture());
+    window.Hide();
+}
+
+// A buddy narrower than its numbers grows to hold the widest the arrows can
+// reach, the arrows moving over with it; a greyed buddy is not stepped.
+TEST_F(UpDownTest, theBuddyHoldsEveryNumberOfTheRangeAndAGreyedOneStaysAsItIs)
+{
+    const UiControlTemplate narrow[] = {
+        {10, K::edit, 0, 0, 8, 12, nullptr, 0},
+        {11, K::upDown, 8, 0, 10, 12, nullptr, 0},
+    };
+    const UiDialogTemplate layout = {903, 60, 20, "Up-down", narrow, 2};
+    wxDialog window(nullptr, wxID_ANY, "Up-down");
+    UiWxControlHost host(&window, layout);
+    host.setRange(11, -12, 12);
+    auto* edit = static_cast<wxTextCtrl*>(host.window(10));
+    wxWindow* arrows = host.window(11);
+    EXPECT_GE(edit->GetSize().x, edit->GetSizeFromTextSize(edit->GetTextExtent("-12").x).x);
+    EXPECT_GE(arrows->GetPosition().x, edit->GetRect().GetRight() + 1) << "the arrows stand beside it";
+    EXPECT_GE(host.fittedClientSize(&window).x, arrows->GetRect().GetRight() + 1);
+
+    window.Show();
+    pump();
+    host.setText(10, "5");
+    int told = 0;
+    host.setHandler([&](int, UiControlHost::Notification) { ++told; });
+    host.enable(10, false);
+    ASSERT_TRUE(ToolkitInput::click(arrows, wxPoint(arrows->GetClientSize().x / 2, 2)));
+    pump(1);
+    EXPECT_EQ(host.text(10), "5");
+    EXPECT_EQ(told, 0);
+    host.enable(10, true);
+    ASSERT_TRUE(ToolkitInput::click(arrows, wxPoint(arrows->GetClientSize().x / 2, 2)));
+    pump(1);
+    EXPECT_EQ(host.text(10), "6");
     window.Hide();
 }

@@ -13,6 +13,7 @@
 #include "panels/UiProperties.h"
 #include "panels/UiPropertiesPage.h"
 #include "panels/UiTab.h"
+#include "tests/common/RecordingRenderer.h"
 
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -47,6 +48,17 @@ protected:
         }
         return wxTreeItemId();
     }
+    // Whether the score draws the text, the whole sheet in view.
+    bool drawn(const char* text)
+    {
+        RecordingRenderer renderer;
+        const GePoint2d centre = score()->position();
+        renderer.render(document(), centre.x, centre.y, 4000.0, 1000.0, 1000.0, 0, 0);
+        for (const RecordingRenderer::Call* call : renderer.callsNamed("drawText"))
+            if (call->text == BcString(text))
+                return true;
+        return false;
+    }
     // The text of the Part page's name field with the part selected alone.
     std::string partPageName(MnPart* part)
     {
@@ -73,6 +85,7 @@ TEST_F(BrowserRenameShellTest, aRenamedPartShowsItsNewNameInTheScoreAndOneUndoTa
     pump();
     ASSERT_NE(score(), nullptr);
     ASSERT_EQ(score()->part(0)->name(), BcString("Violin"));
+    ASSERT_TRUE(drawn("Violin")) << "the sample's label";
     UiProjectBrowser* browser = app().mainFrame()->projectBrowserPane();
     wxTreeCtrl* tree = browser->treeControl();
     wxTreeItemId violin = find(tree, tree->GetRootItem(), "Violin");
@@ -83,7 +96,8 @@ TEST_F(BrowserRenameShellTest, aRenamedPartShowsItsNewNameInTheScoreAndOneUndoTa
     pump();
     MnPart* part = score()->part(0);
     EXPECT_EQ(part->name(), BcString("Fiddle"));
-    EXPECT_EQ(part->label()->text(), BcString("Fiddle")) << "the label the view drew";
+    EXPECT_TRUE(drawn("Fiddle")) << "the part's label";
+    EXPECT_FALSE(drawn("Violin"));
     EXPECT_EQ(tree->GetItemText(violin), "Fiddle");
     EXPECT_EQ(partPageName(part), "Fiddle");
     EXPECT_EQ(document()->snapshotCount(), snapshots + 1) << "one undo step";
@@ -94,5 +108,7 @@ TEST_F(BrowserRenameShellTest, aRenamedPartShowsItsNewNameInTheScoreAndOneUndoTa
     EXPECT_EQ(part->name(), BcString("Violin"));
     EXPECT_TRUE(find(tree, tree->GetRootItem(), "Violin").IsOk());
     EXPECT_EQ(partPageName(part), "Violin");
+    EXPECT_TRUE(drawn("Violin"));
+    EXPECT_FALSE(drawn("Fiddle"));
     stop();
 }

@@ -1,69 +1,88 @@
-#include "app/ShellFixture.h"
 #include "app/ToolkitInput.h"
+#include "tests/panels/PagesShellFixture.h"
 
-#include "app/UiMainFrame.h"
-#include "app/UiQuorvaneView.h"
-#include "app/UiQuorvaneViewCore.h"
 #include "app/UiWxControlHost.h"
-#include "editing/EdSelection.h"
-#include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
-#include "model/MnScore.h"
-#include "model/MnSheetMusic.h"
+#include "model/MnPart.h"
 #include "model/MnStaff.h"
+#include "model/MnTablature.h"
 #include "model/MnTempo.h"
-#include "panels/UiProperties.h"
-#include "panels/UiPropertiesPage.h"
-#include "panels/UiTab.h"
 
 #include <wx/textctrl.h>
 
-#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 // The property pages as the toolkit draws them in the running editor.
-class PageControlsShellTest : public ShellTest
+class PageControlsShellTest : public PagesShellTest
 {
 protected:
-    UiProperties* pane()
+    // A number box of a page with its up-down, and what shows it: the
+    // elements selected and the tab.
+    struct NumberBox
     {
-        return wxDynamicCast(app().mainFrame()->paneWindow(UiMainFrame::properties), UiProperties);
+        const char* name;
+        std::vector<MnElement*> elements;
+        const char* tab;
+        int edit;
+        int upDown;
+        int digits;  // how many can be typed: 2 or 3
+    };
+
+    // Every number box that keeps only the digits typed into it, on the
+    // sample with a tablature (its capo on) under the first staff and a
+    // repeat at the end of its second measure.
+    std::vector<NumberBox> numberBoxes(MnScore* score)
+    {
+        MnSheetMusic* sheet = sheetMusic();
+        MnStaff* staff = score->staff(0);
+        if (!staff->tablature())
+            staff->setTablature(new MnTablature(staff));
+        staff->tablature()->setCapoOn(true);
+        MnMeasure* measure = staff->measure(1);
+        measure->setBarline(3);  // an end repeat: the count shows
+        MnElement* tempo = score->tempo(0);
+        MnElement* tablature = staff->tablature();
+        MnElement* part = score->part(0);
+        MnElement* bar = measure;
+        const std::vector<MnElement*> sheetAndScore = {sheet, score};
+        return {
+            {"beats per minute", {tempo}, "Tempo", 1167, 1168, 3},
+            {"text height", {tempo}, "Text", 1088, 1101, 2},
+            {"score scale", sheetAndScore, "Score", 1086, 1333, 3},
+            {"sheet width", sheetAndScore, "Sheet music", 1119, 1115, 3},
+            {"sheet height", sheetAndScore, "Sheet music", 1087, 1116, 3},
+            {"left margin", sheetAndScore, "Sheet music", 1127, 1128, 3},
+            {"top margin", sheetAndScore, "Sheet music", 1134, 1135, 3},
+            {"repeat count", {bar}, "Measure", 1387, 1388, 2},
+            {"part volume", {part}, "Part", 1087, 1336, 3},
+            {"part scale", {part}, "Part", 1086, 1333, 3},
+            {"frets", {tablature}, "Tablature", 1375, 1377, 2},
+            {"capo", {tablature}, "Tablature", 1380, 1381, 2},
+        };
     }
 
-    // Opens the sample; its sheet music's score.
-    MnScore* openSample()
+    // Runs the check on each number box of the sample with its page in
+    // front; the score when the sample opened.
+    MnScore* forEachNumberBox(const std::function<void(const NumberBox&, UiPropertiesPage&, wxTextCtrl&)>& check)
     {
-        std::string sample = root + "/sample.qrv";
-        EXPECT_EQ(0, std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample + " > /dev/null").c_str()));
-        EXPECT_TRUE(start({sample}));
-        pump();
-        UiQuorvaneView* view = UiQuorvaneView::activeView();
-        if (!view || !view->core()->document())
+        MnScore* score = openSample();
+        if (!score)
             return nullptr;
-        const BcArray<MnElement*>& works = view->core()->document()->works();
-        for (int i = 0; i < works.count(); ++i)
-            if (works[i]->isKindOf(MnSheetMusic::staticClass()))
-                return static_cast<MnSheetMusic*>(works[i])->score();
-        return nullptr;
-    }
-
-    // Selects the element alone; the page of the tab with that title, laid
-    // out in the pane.
-    UiPropertiesPage* select(MnElement* element, const char* title)
-    {
-        EdSelection& selection = UiQuorvaneView::activeView()->core()->selection();
-        selection.clear();
-        selection.add(element);
-        pane()->selectionChanged();
-        pump();
-        UiTab& tabs = pane()->tabs();
-        for (int tab = 0; tab < tabs.tabCount(); ++tab)
-            if (tabs.tabTitle(tab).utf8_string() == title)
-                return tabs.tabPage(tab);
-        return nullptr;
+        for (const NumberBox& box : numberBoxes(score)) {
+            SCOPED_TRACE(box.name);
+            UiPropertiesPage* page = select(box.elements, box.tab);
+            auto* entry = page ? wxDynamicCast(page->controls()->window(box.edit), wxTextCtrl) : nullptr;
+            EXPECT_TRUE(entry && entry->IsEnabled() && entry->IsShown());
+            if (entry)
+                check(box, *page, *entry);
+        }
+        return score;
     }
 
     static MnNote* firstNote(MnScore* score)
@@ -130,5 +149,87 @@ TEST_F(PageControlsShellTest, aNotePageTallerThanThePaneScrollsWithTheWheel)
     pump();
     EXPECT_EQ(dialog.scrollPosition(), 0);
     EXPECT_EQ(first->GetPosition().y, top);
+    stop();
+}
+
+// The keys as the toolkit's entry takes them, at its caret: a letter taken
+// out leaves the caret after the digits before it, wherever it was typed,
+// and a selection typed over is replaced.
+TEST_F(PageControlsShellTest, everyNumberBoxKeepsTheCaretWhereTheUserTypes)
+{
+    MnScore* score = forEachNumberBox([](const NumberBox& box, UiPropertiesPage&, wxTextCtrl& entry) {
+        struct Step
+        {
+            const char* name;
+            long from, to;  // the selection before; -1 selects all
+            const char* keys;
+            const char* text;
+            long caret;
+        };
+        std::vector<Step> steps = {
+            {"a letter between digits", -1, -1, "1a0", "10", 2},
+            {"a letter in the middle", 1, 1, "x", "10", 1},
+            {"over a selection", 1, 2, "y5", "15", 2},
+            {"a new first digit", -1, -1, "5", "5", 1},
+            {"in front of the digits", 0, 0, "a4", "45", 1},
+        };
+        if (box.digits == 3) {
+            steps.push_back({"three digits", -1, -1, "12a3", "123", 3});
+            steps.push_back({"a letter first", -1, -1, "1a05", "105", 3});
+            steps.push_back({"into the middle", -1, -1, "19", "19", 2});
+            steps.push_back({"...of two digits", 1, 1, "a5", "159", 2});
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (step.from < 0)
+                entry.SelectAll();
+            else
+                entry.SetSelection(step.from, step.to);
+            ASSERT_TRUE(ToolkitInput::type(&entry, step.keys));
+            pump(1);
+            EXPECT_EQ(entry.GetValue().utf8_string(), step.text);
+            EXPECT_EQ(entry.GetInsertionPoint(), step.caret);
+        }
+    });
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 159) << "the bpm box's last number is the tempo's";
+    stop();
+}
+
+// In the pane as the toolkit lays it out: each number box shows the widest
+// number its arrows reach whole (its first digit not scrolled away), and
+// its arrows count up with the upper half and down with the lower.
+TEST_F(PageControlsShellTest, everyNumberBoxShowsItsWidestNumberAndItsArrowsCountBothWays)
+{
+    MnScore* score = forEachNumberBox([](const NumberBox& box, UiPropertiesPage& page, wxTextCtrl& entry) {
+        UiWxControlHost& host = *page.controls();
+        wxWindow* arrows = host.window(box.upDown);
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_GE(page.GetClientSize().x, page.page().anchorList().initialClientWidth())
+            << "the pane holds the page as laid out";
+        int low = 0, high = 0;
+        ASSERT_TRUE(host.range(box.upDown, low, high));
+        const std::string lowest = std::to_string(low);
+        const std::string highest = std::to_string(high);
+        const std::string widest = highest.size() >= lowest.size() ? highest : lowest;
+        host.setText(box.edit, widest);
+        entry.SetInsertionPointEnd();
+        pump(1);
+        EXPECT_GE(entry.GetSize().x, entry.GetSizeFromTextSize(entry.GetTextExtent(widest).x).x);
+        gint scrolled = -1;
+        g_object_get(G_OBJECT(entry.GetHandle()), "scroll-offset", &scrolled, nullptr);
+        EXPECT_EQ(scrolled, 0) << widest << " shows whole";
+
+        const int middle = (low + high) / 2;
+        host.setText(box.edit, std::to_string(middle));
+        const wxSize size = arrows->GetClientSize();
+        ASSERT_TRUE(ToolkitInput::click(arrows, wxPoint(size.x / 2, size.y / 4)));
+        pump(1);
+        EXPECT_EQ(host.text(box.edit), std::to_string(middle + 1)) << "up";
+        ASSERT_TRUE(ToolkitInput::click(arrows, wxPoint(size.x / 2, size.y * 3 / 4)));
+        pump(1);
+        EXPECT_EQ(host.text(box.edit), std::to_string(middle)) << "down";
+    });
+    EXPECT_NE(score, nullptr);
     stop();
 }

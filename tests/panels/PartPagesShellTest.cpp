@@ -1,4 +1,4 @@
-#include "app/ShellFixture.h"
+#include "tests/panels/PagesShellFixture.h"
 
 #include "app/UiMainFrame.h"
 #include "app/UiQuorvaneView.h"
@@ -24,45 +24,9 @@
 
 namespace {
 
-class PartPagesShellTest : public ShellTest
+class PartPagesShellTest : public PagesShellTest
 {
 protected:
-    UiProperties* pane()
-    {
-        return wxDynamicCast(app().mainFrame()->paneWindow(UiMainFrame::properties), UiProperties);
-    }
-
-    // Opens the sample; its sheet music's score.
-    MnScore* openSample()
-    {
-        std::string sample = root + "/sample.qrv";
-        EXPECT_EQ(0, std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample + " > /dev/null").c_str()));
-        EXPECT_TRUE(start({sample}));
-        pump();
-        UiQuorvaneView* view = UiQuorvaneView::activeView();
-        if (!view || !view->core()->document())
-            return nullptr;
-        const BcArray<MnElement*>& works = view->core()->document()->works();
-        for (int i = 0; i < works.count(); ++i)
-            if (works[i]->isKindOf(MnSheetMusic::staticClass()))
-                return static_cast<MnSheetMusic*>(works[i])->score();
-        return nullptr;
-    }
-
-    // Selects the element alone; the page of the tab with that title.
-    UiPropertiesPage* select(MnElement* element, const char* title)
-    {
-        EdSelection& selection = UiQuorvaneView::activeView()->core()->selection();
-        selection.clear();
-        selection.add(element);
-        pane()->selectionChanged();
-        UiTab& tabs = pane()->tabs();
-        for (int tab = 0; tab < tabs.tabCount(); ++tab)
-            if (tabs.tabTitle(tab).utf8_string() == title)
-                return tabs.tabPage(tab);
-        return nullptr;
-    }
-
     // The picture control holds a bitmap of its size at the display's scale
     // with something drawn on its white.
     static void expectDrawn(UiPropertiesPage& page, int controlId)

@@ -18,6 +18,8 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 class PropertiesPaneShellTest : public ShellTest
@@ -38,7 +40,12 @@ TEST_F(PropertiesPaneShellTest, thePaneFollowsTheViewAndItsPagesEditTheDocument)
     pump();
     ASSERT_NE(pane(), nullptr);
     wxAuiPaneInfo& info = app().mainFrame()->layout().GetPane(pane());
-    EXPECT_EQ(info.min_size, wxSize(UiScale::pixels(350), UiScale::pixels(350)));
+    // 350 square, and as wide as the widest page made (the Project page's
+    // labels and fields here): narrower, the page would squeeze them.
+    const int widest = pane()->tabs().widestPageWidth();
+    EXPECT_GT(widest, 0);
+    EXPECT_EQ(info.min_size, wxSize(std::max(UiScale::pixels(350), widest), UiScale::pixels(350)));
+    EXPECT_GE(pane()->GetSize().x, info.min_size.x);
     UiQuorvaneView* view = UiQuorvaneView::activeView();
     ASSERT_NE(view, nullptr);
     QuorvaneDocument* document = view->core()->document();

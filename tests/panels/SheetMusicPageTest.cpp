@@ -116,6 +116,18 @@ TEST_F(SheetPageFixture, linkedMarginsShowWhatTheyFollowGreyed)
     ASSERT_TRUE(load(*page, {sheet}));
     EXPECT_EQ(controls->text(1130), "12");
     EXPECT_FALSE(controls->isEnabled(1130));
+    EXPECT_FALSE(controls->isEnabled(1132)) << "its arrows greyed with it";
+    EXPECT_TRUE(controls->isEnabled(1134));
+    EXPECT_TRUE(controls->isEnabled(1135));
+
+    // Typing the left margin shows at once in the right one that follows it.
+    controls->type(1127, "25");
+    EXPECT_EQ(controls->text(1130), "25");
+    EXPECT_EQ(sheet->storedLeftMargin(), 25);
+    controls->clickUpDown(1132, 1);
+    EXPECT_EQ(controls->text(1130), "25") << "a greyed margin does not step";
+    EXPECT_EQ(controls->text(1127), "25");
+
     controls->click(1147);
     EXPECT_TRUE(controls->isEnabled(1130));
     EXPECT_EQ(controls->text(1130), "20") << "its own stored margin";
