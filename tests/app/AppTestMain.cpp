@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 #include "app/UiManuscriptPaperViewport.h"
 #include "commands/EdStartup.h"
+#include "common/LeakCheckerOptions.h"
 #include "common/QuietGraphics.h"
 #include "foundation/BcClassManager.h"
 #include "foundation/BcClassTable.h"
@@ -43,6 +44,7 @@ static void keepIdleWorkerThreads()
 int main(int argc, char** argv)
 {
     quietGraphicsThreads();
+    passLeakCheckerOptionsOn();
     keepIdleWorkerThreads();
     EdStartup::install();
     ReGLHost::installOffscreenFactory(&ReGLHostOver<PlOffscreenContext>::create);

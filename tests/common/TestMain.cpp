@@ -1,4 +1,5 @@
 #include "commands/EdStartup.h"
+#include "common/LeakCheckerOptions.h"
 #include "common/QuietGraphics.h"
 #include "foundation/BcClassManager.h"
 #include "platform/PlOffscreenContext.h"
@@ -20,6 +21,7 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     quietGraphicsThreads();
+    passLeakCheckerOptionsOn();
     EdStartup::install();
     ReGLHost::installOffscreenFactory(&ReGLHostOver<PlOffscreenContext>::create);
     BcClassManager::instance()->linkClasses();
