@@ -179,6 +179,13 @@ UiChildFrame::UiChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFra
 
 UiChildFrame::~UiChildFrame() = default;
 
+#ifdef __WXGTK__
+void UiChildFrame::GTKHandleRealized()
+{
+    wxWindow::GTKHandleRealized();
+}
+#endif
+
 void UiChildFrame::Activate()
 {
     wxDocChildFrameAny::Activate();

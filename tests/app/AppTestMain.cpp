@@ -1,3 +1,5 @@
+#include "ToolkitWarnings.h"
+
 #include "app/Settings.h"
 #include "app/UiManuscriptPaperViewport.h"
 #include "commands/EdStartup.h"
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
 {
     quietGraphicsThreads();
     keepIdleWorkerThreads();
+    ToolkitWarnings::install();
     EdStartup::install();
     ReGLHost::installOffscreenFactory(&ReGLHostOver<PlOffscreenContext>::create);
     BcClassTable::setFactory("Settings", &Settings::newInstance);
