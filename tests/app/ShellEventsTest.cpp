@@ -1,11 +1,15 @@
 #include "ShellFixture.h"
 #include "ToolkitEvents.h"
 
+#include "app/Ui3dPrint.h"
 #include "app/UiDocument.h"
 #include "app/UiMainFrame.h"
+#include "app/UiManuscriptPaper.h"
+#include "app/UiParallaxScore.h"
 #include "app/UiQuorvaneView.h"
 #include "app/UiStatusBar.h"
 #include "commands/EdPlaybackCommands.h"
+#include "commands/EdToolCommands.h"
 #include "editing/EdContext.h"
 #include "editing/EdTestScores.h"
 #include "editing/QuorvaneDocument.h"
@@ -209,5 +213,45 @@ TEST_F(ShellEventsTest, closingTheLastDocumentEmptiesThePropertiesPaneAndThePale
     ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 0u);
     EXPECT_EQ(properties->tabs().tabCount(), 0);
     EXPECT_EQ(palette->list()->list().count(), 0);
+    stop();
+}
+
+// The tool windows have no OK or Cancel button: Escape closes each all the
+// same, and Enter closes the manuscript paper while no button has the focus.
+TEST_F(ShellEventsTest, escapeAndEnterCloseTheToolWindows)
+{
+    std::string sample = root + "/sample.qrv";
+    ASSERT_EQ(0, std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample + " > /dev/null").c_str()));
+    ASSERT_TRUE(start({sample}));
+    pump(5);
+    // Presses the key in the dialog once it shows; ends the dialog itself
+    // when the key did not, so that the test goes on.
+    auto pressIn = [](wxDialog& dialog, guint key) {
+        for (int round = 0; round < 20 && !dialog.IsShownOnScreen(); ++round)
+            wxYield();
+        ToolkitEvents::key(&dialog, key, 0);
+        const bool closed = !dialog.IsModal();
+        if (!closed)
+            dialog.EndModal(wxID_CANCEL);
+        return closed;
+    };
+    for (guint key : {guint(GDK_KEY_Escape), guint(GDK_KEY_Return)}) {
+        SCOPED_TRACE(key == GDK_KEY_Escape ? "Escape" : "Enter");
+        bool closed = false;
+        UiManuscriptPaper::setOpenedHook([&](UiManuscriptPaper& dialog) { closed = pressIn(dialog, key); });
+        EdToolCommands::cmdManuscriptPaper();
+        UiManuscriptPaper::setOpenedHook(nullptr);
+        EXPECT_TRUE(closed);
+    }
+    bool closed = false;
+    UiParallaxScore::setOpenedHook([&](UiParallaxScore& window) { closed = pressIn(window, GDK_KEY_Escape); });
+    EdToolCommands::cmdParallaxScore();
+    UiParallaxScore::setOpenedHook(nullptr);
+    EXPECT_TRUE(closed);
+    closed = false;
+    Ui3dPrint::setOpenedHook([&](Ui3dPrint& viewer) { closed = pressIn(viewer, GDK_KEY_Escape); });
+    EdToolCommands::cmd3dPrinting();
+    Ui3dPrint::setOpenedHook(nullptr);
+    EXPECT_TRUE(closed);
     stop();
 }
