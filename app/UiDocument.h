@@ -11,7 +11,7 @@ class UiDocument : public wxDocument
 {
     wxDECLARE_DYNAMIC_CLASS(UiDocument);
 public:
-    UiDocument() = default;
+    UiDocument();
 
     QuorvaneDocument& document() { return score; }
 

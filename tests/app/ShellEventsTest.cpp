@@ -255,3 +255,36 @@ TEST_F(ShellEventsTest, escapeAndEnterCloseTheToolWindows)
     EXPECT_TRUE(closed);
     stop();
 }
+
+// The window's caption and the document's tab carry the star of a modified
+// document from the edit that modified it until undo takes the edit back.
+TEST_F(ShellEventsTest, anEditStarsTheCaptionAndTheTabAndUndoTakesTheStarAway)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    auto tabLabel = [&] {
+        wxAuiMDIClientWindow* tabs = frame().GetClientWindow();
+        return tabs && tabs->GetSelection() >= 0 ? tabs->GetPageText(size_t(tabs->GetSelection())).utf8_string()
+                                                 : std::string();
+    };
+    EXPECT_EQ(frame().GetTitle().utf8_string(), "Notes.qrv - Quorvane");
+    EXPECT_EQ(tabLabel(), "Notes.qrv");
+    MnChord* chord = sheetOf(view->core()->document())->score()->staff(0)->measure(0)->voiceChords(0)[0];
+    ASSERT_TRUE(view->core()->cursor().setAtChord(chord, 0, false));
+    view->core()->selection().add(chord->note(0));
+    view->canvas()->SetFocus();
+    pump(2);
+    ToolkitEvents::key(view->canvas(), GDK_KEY_f, 0);
+    pump(2);
+    ASSERT_TRUE(view->core()->document()->IsModified());
+    EXPECT_EQ(frame().GetTitle().utf8_string(), "Notes.qrv* - Quorvane");
+    EXPECT_EQ(tabLabel(), "Notes.qrv*");
+    frame().runCommand(57643);  // Edit/Undo
+    pump(2);
+    ASSERT_FALSE(view->core()->document()->IsModified());
+    EXPECT_EQ(frame().GetTitle().utf8_string(), "Notes.qrv - Quorvane");
+    EXPECT_EQ(tabLabel(), "Notes.qrv");
+    stop();
+}
