@@ -20,6 +20,7 @@
 #include "model/MnStaff.h"
 #include "panels/UiContextMenu.h"
 #include "panels/UiContextPalette.h"
+#include "panels/UiHeldKeys.h"
 #include "panels/UiProperties.h"
 #include "panels/UiTab.h"
 
@@ -286,5 +287,31 @@ TEST_F(ShellEventsTest, anEditStarsTheCaptionAndTheTabAndUndoTakesTheStarAway)
     ASSERT_FALSE(view->core()->document()->IsModified());
     EXPECT_EQ(frame().GetTitle().utf8_string(), "Notes.qrv - Quorvane");
     EXPECT_EQ(tabLabel(), "Notes.qrv");
+    stop();
+}
+
+// A note key let go while Alt is down (the user reaching for a menu) still
+// ends the note it started: only presses with Alt go to the menu bar.
+TEST_F(ShellEventsTest, aNoteKeyReleasedWithAltHeldLetsItsNoteGo)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    auto heldKeys = [] {
+        int held = 0;
+        for (int key = 0; key < UiHeldKeys::keyCount; ++key)
+            held += UiHeldKeys::isHeld(key) ? 1 : 0;
+        return held;
+    };
+    view->canvas()->SetFocus();
+    pump(2);
+    ASSERT_EQ(heldKeys(), 0);
+    ToolkitEvents::keyEvent(view->canvas(), GDK_KEY_f, 0, GDK_KEY_PRESS);
+    pump(2);
+    ASSERT_EQ(heldKeys(), 1);
+    ToolkitEvents::keyEvent(view->canvas(), GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_RELEASE);
+    pump(2);
+    EXPECT_EQ(heldKeys(), 0);
     stop();
 }
