@@ -13,6 +13,7 @@
 #include "commands/EdFileCommands.h"
 #include "commands/EdStartup.h"
 #include "commands/UiSelectWindowCmd.h"
+#include "editing/EdContext.h"
 #include "foundation/BcClassManager.h"
 #include "foundation/BcClassTable.h"
 #include "panels/UiInstrumentPanel.h"
@@ -255,13 +256,20 @@ bool Quorvane::onIdle()
 
 void Quorvane::armIdleWake()
 {
-    if (!started || idleWake.IsRunning())
+    if (!started)
         return;
     // With autosave off no pass moves the period on: wake once a period.
     long long due = settings.autoSave ? autoSave.millisecondsUntilDue(settings.autoSaveMinutes)
                                       : std::max(settings.autoSaveMinutes, 1) * 60000LL;
     // A little late rather than early: an early wake finds the pass not due.
-    idleWake.StartOnce(int(std::min<long long>(due, 24LL * 3600 * 1000)) + 20);
+    due = std::min<long long>(due, 24LL * 3600 * 1000) + 20;
+    const unsigned long long now = EdContext::current().tickCount();
+    // A wake already set stays unless a shorter period (from the options)
+    // wants the pass sooner.
+    if (idleWake.IsRunning() && idleWakeTick <= now + static_cast<unsigned long long>(due))
+        return;
+    idleWakeTick = now + static_cast<unsigned long long>(due);
+    idleWake.StartOnce(int(due));
 }
 
 void Quorvane::terminationSignal(int)

@@ -249,6 +249,8 @@ private:
     // Idle work runs after input; without any, this wakes it when the next
     // backup pass is due.
     wxTimer idleWake;
+    // When the running wake fires, on the context's clock.
+    unsigned long long idleWakeTick = 0;
     std::unique_ptr<wxModalDialogHook> modalCounter;
     QuorvaneIdleHost idleHost{*this};
     UiIdleWork idle{idleHost};

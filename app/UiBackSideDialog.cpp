@@ -1,6 +1,7 @@
 #include "app/UiBackSideDialog.h"
 
 #include "app/Quorvane.h"
+#include "app/UiDialog.h"
 #include "app/UiDialogTemplates.h"
 #include "app/UiImages.h"
 #include "app/UiMainFrame.h"
@@ -115,6 +116,7 @@ UiBackSideDialog::UiBackSideDialog(wxWindow* parent, const wxRect& area, bool ma
     for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(pictureWindow),
                         static_cast<wxWindow*>(nameWindow), static_cast<wxWindow*>(creditWindow)})
         w->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { close(); });
+    UiDialog::closeWithKeys(*this);
 }
 
 void UiBackSideDialog::close()

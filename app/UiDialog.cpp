@@ -3,6 +3,7 @@
 #include "app/UiImages.h"
 #include "platform/gui/UiScale.h"
 
+#include <wx/anybutton.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/statbmp.h>
@@ -13,6 +14,27 @@ UiDialog::UiDialog(wxWindow* parent, unsigned templateId, const wxString& title)
     wxIcon icon = UiImages::icon(128);
     if (icon.IsOk())
         SetIcon(icon);
+    closeWithKeys(*this);
+}
+
+void UiDialog::closeWithKeys(wxDialog& dialog)
+{
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        const bool escape = key == WXK_ESCAPE;
+        const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+        // With those buttons the toolkit's own handling presses them.
+        if ((!escape && !enter) || event.HasAnyModifiers() || dialog.FindWindow(wxID_OK) ||
+            dialog.FindWindow(wxID_CANCEL) || (enter && dynamic_cast<wxAnyButton*>(wxWindow::FindFocus()))) {
+            event.Skip();
+            return;
+        }
+        const int answer = escape ? wxID_CANCEL : wxID_OK;
+        if (dialog.IsModal())
+            dialog.EndModal(answer);
+        else
+            dialog.Close();
+    });
 }
 
 bool UiDialog::loadScaledBitmap(int controlId, unsigned bitmapId)

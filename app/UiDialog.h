@@ -11,6 +11,11 @@ public:
 
     unsigned templateId() const { return dialogTemplate; }
 
+    // A dialog without an OK or a Cancel button still closes from the
+    // keyboard: Escape cancels it, and Enter closes it as OK unless a
+    // button has the focus and takes the key.
+    static void closeWithKeys(wxDialog& dialog);
+
     // Puts picture bitmapId, stretched to the control's size times the
     // display scale over a white ground, into the picture control controlId.
     // False when the control or the picture is missing.

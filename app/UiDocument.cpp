@@ -23,6 +23,12 @@ static wxString toWx(const BcString& text)
 
 // --- Document ------------------------------------------------------------------
 
+UiDocument::UiDocument()
+{
+    // Edits mark the document through QuorvaneDocument itself.
+    score.setTitleObserver([this] { titleChanged(); });
+}
+
 UiDocument* UiDocument::of(QuorvaneDocument* document)
 {
     if (!document || !Quorvane::exists() || !Quorvane::instance().documentManager())
@@ -145,11 +151,9 @@ bool UiDocument::SaveAs()
 
 void UiDocument::Modify(bool modified)
 {
-    bool changed = modified != score.IsModified();
+    // The document's title observer shows a change of the star.
     score.SetModifiedFlag(modified);
     wxDocument::Modify(modified);
-    if (changed)
-        titleChanged();
 }
 
 wxString UiDocument::GetUserReadableName() const
@@ -178,6 +182,13 @@ UiChildFrame::UiChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFra
 }
 
 UiChildFrame::~UiChildFrame() = default;
+
+#ifdef __WXGTK__
+void UiChildFrame::GTKHandleRealized()
+{
+    wxWindow::GTKHandleRealized();
+}
+#endif
 
 void UiChildFrame::Activate()
 {

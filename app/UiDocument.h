@@ -11,7 +11,7 @@ class UiDocument : public wxDocument
 {
     wxDECLARE_DYNAMIC_CLASS(UiDocument);
 public:
-    UiDocument() = default;
+    UiDocument();
 
     QuorvaneDocument& document() { return score; }
 
@@ -51,6 +51,13 @@ public:
     UiChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent);
     ~UiChildFrame() override;
     void Activate() override;
+#ifdef __WXGTK__
+    // The tab is a child window in the parent's notebook, not a window of
+    // its own on the desktop: what a top-level window does once it is
+    // realized (decorations, icons, the resize grip) does not apply to it,
+    // and the toolkit refuses it on a child.
+    void GTKHandleRealized() override;
+#endif
 
 private:
     void onActivate(wxActivateEvent& event);

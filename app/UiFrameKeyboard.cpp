@@ -103,7 +103,8 @@ bool UiFrameKeyboard::isMenuShortcut(const wxKeyEvent& event) const
 
 bool UiFrameKeyboard::goesToMenuBar(const wxKeyEvent& event)
 {
-    if (!event.AltDown() || event.ControlDown())
+    // A release still ends what its press started, Alt or not.
+    if (!event.AltDown() || event.ControlDown() || event.GetEventType() == wxEVT_KEY_UP)
         return false;
     switch (event.GetKeyCode()) {
     case WXK_ALT:

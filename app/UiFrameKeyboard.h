@@ -29,8 +29,8 @@ public:
     unsigned codeOf(const wxKeyEvent& event) const;
     // The key is the shortcut of a menu item: the menus take it first.
     bool isMenuShortcut(const wxKeyEvent& event) const;
-    // Alt without Ctrl on any key but a modifier: the menu bar's mnemonics
-    // take it, so neither the note keys nor a tool may.
+    // A press with Alt and without Ctrl of any key but a modifier: the menu
+    // bar's mnemonics take it, so neither the note keys nor a tool may.
     static bool goesToMenuBar(const wxKeyEvent& event);
     // Ctrl and Alt as the keyboard reads them, at this moment.
     static unsigned modifiersNow();

@@ -1,12 +1,8 @@
 #include "app/UiManuscriptPaperViewport.h"
 
-#include "model/MnCache.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "render/ReGLHost.h"
-#include "render/ReSystem.h"
-
-#include <algorithm>
 
 #include <GL/gl.h>
 
@@ -38,24 +34,13 @@ bool UiManuscriptPaperViewport::redraw(MnSheetMusic* sheet, int clefMode, int ba
         return false;
     if (!host()->isCurrent() && !host()->makeCurrent())
         return false;
-    // As renderSheetPage, but the page is shrunk to the window: no staff or
-    // bar line is drawn thinner than a pixel, where one of the paper's own
-    // thickness would fall between the pixels. The lines are drawn in the
-    // score's units, which its scale shrinks.
-    MnCache cache;
-    setView(centreX, centreY, width, clientWidth, clientHeight);
-    mouseX = 0;
-    mouseY = 0;
-    extrusionHeight = 0.0;
-    if (!begin(nullptr, centreX, centreY, clientWidth, clientHeight))
-        return false;
-    ReSystem system(this);
+    // The page is shrunk to the window: no staff or bar line is drawn
+    // thinner than a pixel, where one of the paper's own thickness would fall
+    // between the pixels. The lines are drawn in the score's units, which its
+    // scale shrinks.
     const double scale = sheet->score() ? sheet->score()->scale() : 0.0;
-    if (scale > 0)
-        system.staffLineThickness = std::max(system.staffLineThickness, width / clientWidth / scale);
-    system.composeSheetPage(sheet, clefMode, barCount);
-    end(clientWidth, clientHeight);
-    return true;
+    const double pixel = scale > 0 ? width / clientWidth / scale : 0.0;
+    return renderSheetPage(sheet, clefMode, barCount, centreX, centreY, width, clientWidth, clientHeight, pixel);
 }
 
 void UiManuscriptPaperViewport::end(double, double)

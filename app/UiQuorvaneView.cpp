@@ -300,10 +300,11 @@ bool UiQuorvaneView::OnClose(bool deleteWindow)
 
 void UiQuorvaneView::OnChangeFilename()
 {
-    wxView::OnChangeFilename();
+    // Not the framework's own: it would star a modified document's title
+    // once more, and the title carries its star already.
     if (Quorvane::exists())
         if (UiMainFrame* frame = Quorvane::instance().mainFrame())
-            frame->documentTitleChanged(nullptr);
+            frame->documentTitleChanged(GetFrame());
 }
 
 void UiQuorvaneView::OnActivateView(bool activate, wxView* activated, wxView* deactivated)

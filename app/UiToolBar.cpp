@@ -49,6 +49,29 @@ wxString shortName(Quorvane& app, unsigned id)
     return wxString();
 }
 
+// Where an item starts along the bar (orientation wxHORIZONTAL or
+// wxVERTICAL) when every item before it has its own size; -1 when the sizer
+// does not hold it.
+int startAlong(wxSizer* sizer, wxSizerItem* place, int orientation, int start)
+{
+    auto* box = dynamic_cast<wxBoxSizer*>(sizer);
+    const bool along = box && box->GetOrientation() == orientation;
+    for (wxSizerItem* child : sizer->GetChildren()) {
+        if (child == place)
+            return start;
+        if (child->IsSizer()) {
+            const int found = startAlong(child->GetSizer(), place, orientation, start);
+            if (found >= 0)
+                return found;
+        }
+        if (along && child->IsShown()) {
+            const wxSize size = child->GetMinSizeWithBorder();
+            start += orientation == wxHORIZONTAL ? size.x : size.y;
+        }
+    }
+    return -1;
+}
+
 // The picture of a button: its square of the strip, the strip holding one
 // per button that is not a separator, in order. A missing strip gives an
 // empty picture of the size.
@@ -124,6 +147,7 @@ UiToolBar::UiToolBar(wxWindow* parent, Quorvane& app)
     Bind(wxEVT_RIGHT_UP, &UiToolBar::onRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &UiToolBar::onLeft, this);
     Bind(wxEVT_LEFT_UP, &UiToolBar::onLeft, this);
+    Bind(wxEVT_SIZE, &UiToolBar::onSize, this);
 }
 
 UiToolBar::~UiToolBar()
@@ -191,6 +215,34 @@ void UiToolBar::copyTempo()
     // The player is in the context only while it is open.
     if (MpPlayer* player = app.playback())
         player->setPlaybackTempo(beatsPerMinute);
+}
+
+bool UiToolBar::tempoBoxShown() const
+{
+    return tempo && tempo->IsShown();
+}
+
+bool UiToolBar::tempoBoxFits(const wxSize& bar) const
+{
+    wxAuiToolBarItem* item = tempo ? FindTool(tempo->GetId()) : nullptr;
+    wxSizerItem* place = item ? item->GetSizerItem() : nullptr;
+    const int start = place && m_sizer ? startAlong(m_sizer, place, m_orientation, 0) : -1;
+    if (start < 0)
+        return true;
+    const wxSize needed = tempo->GetMinSize();
+    return m_orientation == wxHORIZONTAL ? start + needed.x <= bar.x : start + needed.y <= bar.y;
+}
+
+void UiToolBar::onSize(wxSizeEvent& event)
+{
+    // Before the bar lays its items out: the bar would squeeze a box that
+    // does not fit below the width the toolkit's spin box needs.
+    if (tempo) {
+        const bool fits = tempoBoxFits(GetClientSize());
+        if (fits != tempo->IsShown())
+            tempo->Show(fits);
+    }
+    wxAuiToolBar::OnSize(event);
 }
 
 void UiToolBar::onTempoText(wxCommandEvent& event)

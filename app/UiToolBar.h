@@ -40,6 +40,9 @@ public:
     ~UiToolBar() override;
 
     wxSpinCtrl* tempoBox() const { return tempo; }
+    // The tempo box shows only where the bar has room for the whole of it:
+    // past the bar's end it is hidden, as the buttons there are not drawn.
+    bool tempoBoxShown() const;
     // The button index under a point of the bar, or -1.
     int indexAt(const wxPoint& point) const;
     // The bar is ready: from now on the tempo box's changes reach the player.
@@ -59,6 +62,8 @@ private:
     void onRightUp(wxMouseEvent& event);
     void onLeft(wxMouseEvent& event);
     void onTempoText(wxCommandEvent& event);
+    void onSize(wxSizeEvent& event);
+    bool tempoBoxFits(const wxSize& bar) const;
     void passOn(wxMouseEvent& event, wxEventType type);
 
     Quorvane& app;

@@ -44,6 +44,19 @@ UiWxControlHost::UiWxControlHost(wxWindow* parent, const UiDialogTemplate& dialo
         if (control && showsTextWhole(dialogTemplate.controls[i]))
             widen(control, control->GetBestSize().x);
     }
+    // Nor is a check box or radio smaller than the toolkit draws it, which
+    // it refuses: one without text grows where it stands, into the gap
+    // beside it, so a row of them stays under the pictures they choose.
+    for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+        wxWindow* control = byIndex[size_t(i)];
+        const UiControlKind kind = dialogTemplate.controls[i].kind;
+        if (!control || (kind != UiControlKind::checkBox && kind != UiControlKind::threeStateCheck &&
+                         kind != UiControlKind::radio))
+            continue;
+        const wxSize now = control->GetSize();
+        const wxSize least = control->GetBestSize();
+        control->SetSize(std::max(now.x, least.x), std::max(now.y, least.y));
+    }
 }
 
 bool UiWxControlHost::showsTextWhole(const UiControlTemplate& c)

@@ -156,8 +156,11 @@ BcString QuorvaneDocument::titleForModified(const BcString& title, bool modified
 void QuorvaneDocument::SetModifiedFlag(bool modified)
 {
     modifiedFlag = modified;
+    const BcString before = documentTitle;
     documentTitle = titleForModified(documentTitle, modified);
     modifiedTick = EdContext::current().tickCount();
+    if (titleObserver && !(documentTitle == before))
+        titleObserver();
 }
 
 // After the framework's prompt or dialog: the star comes back while modified.

@@ -47,7 +47,11 @@ public:
     void OnCloseDocument();
 
     // Stores the flag, keeps the title's star in step and stamps the time.
+    // A change of the title is told to the observer.
     void SetModifiedFlag(bool modified);
+    // The shell shows the title in the window's caption and the document's
+    // tab: an edit's star must reach them as the edit happens.
+    void setTitleObserver(std::function<void()> observer) { titleObserver = std::move(observer); }
     bool IsModified() const { return modifiedFlag; }
 
     // The close prompt: the framework's prompt sees the title without its
@@ -186,6 +190,7 @@ private:
     EdSelectionState openingState;
 
     BcString documentTitle;
+    std::function<void()> titleObserver;
     BcString documentPath;
     bool modifiedFlag = false;
 };

@@ -7,6 +7,7 @@
 #include "render/ReFontMetrics.h"
 #include "render/ReSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 BC_IMPLEMENT_CLASS(ReRenderer)
@@ -145,7 +146,7 @@ bool ReRenderer::render(QuorvaneDocument* document, double centreX, double centr
 }
 
 bool ReRenderer::renderSheetPage(MnSheetMusic* sheet, int clefMode, int measuresPerSystem, double centreX,
-                                 double centreY, double width, double pixelWidth, double pixelHeight)
+                                 double centreY, double width, double pixelWidth, double pixelHeight, double leastLine)
 {
     MnCache cache;
     setView(centreX, centreY, width, pixelWidth, pixelHeight);
@@ -156,6 +157,7 @@ bool ReRenderer::renderSheetPage(MnSheetMusic* sheet, int clefMode, int measures
         return false;
 
     ReSystem system(this);
+    system.staffLineThickness = std::max(system.staffLineThickness, leastLine);
     system.composeSheetPage(sheet, clefMode, measuresPerSystem);
     end(pixelWidth, pixelHeight);
     return true;

@@ -90,9 +90,11 @@ public:
     // One frame of a whole document.
     bool render(QuorvaneDocument* document, double centreX, double centreY, double width, double pixelWidth,
                 double pixelHeight, int mouseX, int mouseY);
-    // The first page of a sheet as blank manuscript paper.
+    // The first page of a sheet as blank manuscript paper. A page shrunk to
+    // a small window gives its staff and bar lines at least the thickness
+    // leastLine (in the score's units) so none falls between the pixels.
     bool renderSheetPage(MnSheetMusic* sheet, int clefMode, int measuresPerSystem, double centreX, double centreY,
-                         double width, double pixelWidth, double pixelHeight);
+                         double width, double pixelWidth, double pixelHeight, double leastLine = 0.0);
 
     // The view box and visibility of the frame about (centreX, centreY),
     // with the transform stack reset to the identity.

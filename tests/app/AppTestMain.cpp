@@ -1,3 +1,5 @@
+#include "ToolkitWarnings.h"
+
 #include "app/Settings.h"
 #include "app/UiManuscriptPaperViewport.h"
 #include "commands/EdStartup.h"
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
     quietGraphicsThreads();
     passLeakCheckerOptionsOn();
     keepIdleWorkerThreads();
+    ToolkitWarnings::install();
     EdStartup::install();
     ReGLHost::installOffscreenFactory(&ReGLHostOver<PlOffscreenContext>::create);
     BcClassTable::setFactory("Settings", &Settings::newInstance);

@@ -1,10 +1,14 @@
 #include "ShellFixture.h"
 
 #include "app/UiDocument.h"
+#include "app/UiInstanceServer.h"
 #include "app/UiMainFrame.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,7 +19,9 @@
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -299,4 +305,119 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     EXPECT_TRUE(passed) << "no backup pass within the period";
     ::kill(editor, SIGTERM);
     EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+}
+
+// Standard error holds no warning of the toolkit or its libraries (each
+// says a control was given a size or a parent the toolkit cannot use): not
+// at a first start, nor at the next with the layout the first saved, nor
+// with the sample score open.
+TEST_F(EditorLifeTest, theStartWritesNoToolkitWarning)
+{
+    std::string sample = root + "/sample.qrv";
+    ASSERT_EQ(std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample + " > /dev/null").c_str()), 0);
+    const std::vector<std::vector<std::string>> starts = {{}, {}, {sample}};
+    for (size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(i);
+        pid_t editor = launch(starts[i], {{"QUORVANE_EXIT_AT_IDLE", "1"}});
+        ASSERT_GT(editor, 0);
+        EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+        const std::string text = errors();
+        for (const char* mark : {"Gtk-", "Gdk-", "GLib", "WARNING", "CRITICAL"})
+            EXPECT_EQ(text.find(mark), std::string::npos) << text;
+        // The first start left its layout for the next.
+        EXPECT_TRUE(readUser().hasSection("Workspace"));
+    }
+}
+
+// Without XDG_RUNTIME_DIR the lock and socket of the running editor go to a
+// folder of the user's own that nobody else may enter; a second start on the
+// display finds the first there and hands it its file.
+TEST_F(EditorLifeTest, withoutARuntimeFolderThePrivateFolderHoldsTheRunningEditor)
+{
+    const std::string first = writeStaves(root + "/First.qrv", 1);
+    const std::string second = writeStaves(root + "/Second.qrv", 1);
+    pid_t editor = launch({first}, {{"XDG_RUNTIME_DIR", nullptr}});
+    ASSERT_GT(editor, 0);
+    ASSERT_TRUE(waitForWindow(display(), "First.qrv - Quorvane", 120)) << errors();
+    const std::string folder = "/tmp/quorvane-" + std::to_string(::getuid());
+    struct stat info;
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + UiInstanceServer::lockName()));
+    pid_t next = launch({second}, {{"XDG_RUNTIME_DIR", nullptr}});
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(waitFor(next, 60), 0) << errors();
+    EXPECT_TRUE(waitForWindow(display(), "Second.qrv - Quorvane", 60));
+    ::kill(editor, SIGTERM);
+    EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+}
+
+// The lock and socket an editor left when it was killed, whether its process
+// number is free or now another program's: no editor answers on the socket,
+// and the start goes on to open its window.
+TEST_F(EditorLifeTest, aLockLeftBehindWithNoEditorLetsTheStartGoOn)
+{
+    // A process number that was in use and is free again.
+    pid_t ended = -1;
+    char* const noArguments[] = {const_cast<char*>("true"), nullptr};
+    ASSERT_EQ(posix_spawnp(&ended, "true", nullptr, nullptr, noArguments, environ), 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string lock = runtime + "/" + UiInstanceServer::lockName();
+    const std::string socket = UiInstanceServer::socketPath();
+    ASSERT_EQ(socket.rfind(runtime + "/", 0), 0u);
+    for (pid_t holder : {ended, ::getpid()}) {
+        SCOPED_TRACE(holder == ended ? "its process ended" : "its number is another program's");
+        // As the editor writes it: its process number, only the user may read.
+        std::filesystem::remove(lock);
+        const int file = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(file, 0);
+        const std::string number = std::to_string(holder);
+        ASSERT_EQ(::write(file, number.c_str(), number.size() + 1), ssize_t(number.size() + 1));
+        ::close(file);
+        // A socket bound and never listened on, as a killed editor leaves it.
+        std::filesystem::remove(socket);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(socket.size(), sizeof address.sun_path);
+        std::copy(socket.begin(), socket.end(), address.sun_path);
+        int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(left, 0);
+        ASSERT_EQ(::bind(left, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(left);
+        const std::string path = writeStaves(root + "/Left.qrv", 1);
+        pid_t editor = launch({path}, {});
+        ASSERT_GT(editor, 0);
+        EXPECT_TRUE(waitForWindow(display(), "Left.qrv - Quorvane", 120)) << errors();
+        ::kill(editor, SIGTERM);
+        EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+    }
+}
+
+// A period made shorter in the options counts at once: the wake set for the
+// longer one does not hold the pass back. The toolkit's own loop runs
+// meanwhile, which sends idle events only after some input: none comes.
+TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
+{
+    storeUser("Settings", "AutoSave", "1");
+    storeUser("Settings", "AutoSaveMinutes", "10");
+    ASSERT_TRUE(start({writeStaves(root + "/Period.qrv", 1)}));
+    UiDocument* document = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
+    ASSERT_NE(document, nullptr);
+    document->Modify(true);
+    const std::string index = autoSaveFolder() + "/index.xml";
+    std::filesystem::remove(index);
+    // What the options dialog leaves when the user chose one minute.
+    app().settings.autoSaveMinutes = 1;
+    const std::time_t changed = std::time(nullptr);
+    wxGUIEventLoop loop;
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    giveUp.StartOnce(75000);
+    loop.Run();
+    struct stat written;
+    ASSERT_EQ(::stat(index.c_str(), &written), 0) << "no backup pass";
+    // The pass came within the minute, not with the end of the wait.
+    EXPECT_LE(written.st_mtime, changed + 68);
 }

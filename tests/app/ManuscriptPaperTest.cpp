@@ -239,6 +239,7 @@ TEST_F(ManuscriptPaperTest, theCommandOpensAPreviewThatDrawsThePage)
     pump(5);
     bool opened = false;
     bool varied = false;
+    int samples = -1;
     UiManuscriptPaper::setOpenedHook([&](UiManuscriptPaper& dialog) {
         opened = true;
         for (int round = 0; round < 20 && !dialog.canvas()->IsShownOnScreen(); ++round)
@@ -246,11 +247,16 @@ TEST_F(ManuscriptPaperTest, theCommandOpensAPreviewThatDrawsThePage)
         wxSize size = dialog.canvas()->GetClientSize();
         if (dialog.redraw() && size.x > 0 && size.y > 0)
             varied = frameVaries(readWindowFrame(size.x, size.y));
+        // Drawn with as many samples as the score view, so thin lines show.
+        samples = dialog.canvas()->samples();
         dialog.EndModal(wxID_CANCEL);
     });
     EdToolCommands::cmdManuscriptPaper();
     UiManuscriptPaper::setOpenedHook(nullptr);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(varied);
+    ASSERT_NE(UiQuorvaneView::activeView(), nullptr);
+    EXPECT_GT(UiQuorvaneView::activeView()->samples(), 0);
+    EXPECT_EQ(samples, UiQuorvaneView::activeView()->samples());
     stop();
 }

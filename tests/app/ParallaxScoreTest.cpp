@@ -4,6 +4,7 @@
 #include "../playback/MpTestScores.h"
 #include "app/UiGLPane.h"
 #include "app/UiParallaxScore.h"
+#include "app/UiQuorvaneView.h"
 #include "commands/EdToolCommands.h"
 #include "model/MnCache.h"
 #include "model/MnTempo.h"
@@ -153,6 +154,7 @@ TEST_F(ParallaxScoreTest, theCommandOpensAWindowThatDrawsTheScore)
     pump(5);
     bool opened = false;
     bool varied = false;
+    int samples = -1;
     UiParallaxScore::setOpenedHook([&](UiParallaxScore& window) {
         opened = true;
         for (int round = 0; round < 20 && !window.canvas()->IsShownOnScreen(); ++round)
@@ -160,11 +162,16 @@ TEST_F(ParallaxScoreTest, theCommandOpensAWindowThatDrawsTheScore)
         wxSize size = window.canvas()->GetClientSize();
         if (window.draw() && size.x > 0 && size.y > 0)
             varied = frameVaries(readWindowFrame(size.x, size.y));
+        // Drawn with as many samples as the score view, so thin lines show.
+        samples = window.canvas()->samples();
         window.EndModal(wxID_CANCEL);
     });
     EdToolCommands::cmdParallaxScore();
     UiParallaxScore::setOpenedHook(nullptr);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(varied);
+    ASSERT_NE(UiQuorvaneView::activeView(), nullptr);
+    EXPECT_GT(UiQuorvaneView::activeView()->samples(), 0);
+    EXPECT_EQ(samples, UiQuorvaneView::activeView()->samples());
     stop();
 }

@@ -1,11 +1,15 @@
 #include "ShellFixture.h"
 #include "ToolkitEvents.h"
 
+#include "app/Ui3dPrint.h"
 #include "app/UiDocument.h"
 #include "app/UiMainFrame.h"
+#include "app/UiManuscriptPaper.h"
+#include "app/UiParallaxScore.h"
 #include "app/UiQuorvaneView.h"
 #include "app/UiStatusBar.h"
 #include "commands/EdPlaybackCommands.h"
+#include "commands/EdToolCommands.h"
 #include "editing/EdContext.h"
 #include "editing/EdTestScores.h"
 #include "editing/QuorvaneDocument.h"
@@ -16,6 +20,7 @@
 #include "model/MnStaff.h"
 #include "panels/UiContextMenu.h"
 #include "panels/UiContextPalette.h"
+#include "panels/UiHeldKeys.h"
 #include "panels/UiProperties.h"
 #include "panels/UiTab.h"
 
@@ -209,5 +214,104 @@ TEST_F(ShellEventsTest, closingTheLastDocumentEmptiesThePropertiesPaneAndThePale
     ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 0u);
     EXPECT_EQ(properties->tabs().tabCount(), 0);
     EXPECT_EQ(palette->list()->list().count(), 0);
+    stop();
+}
+
+// The tool windows have no OK or Cancel button: Escape closes each all the
+// same, and Enter closes the manuscript paper while no button has the focus.
+TEST_F(ShellEventsTest, escapeAndEnterCloseTheToolWindows)
+{
+    std::string sample = root + "/sample.qrv";
+    ASSERT_EQ(0, std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample + " > /dev/null").c_str()));
+    ASSERT_TRUE(start({sample}));
+    pump(5);
+    // Presses the key in the dialog once it shows; ends the dialog itself
+    // when the key did not, so that the test goes on.
+    auto pressIn = [](wxDialog& dialog, guint key) {
+        for (int round = 0; round < 20 && !dialog.IsShownOnScreen(); ++round)
+            wxYield();
+        ToolkitEvents::key(&dialog, key, 0);
+        const bool closed = !dialog.IsModal();
+        if (!closed)
+            dialog.EndModal(wxID_CANCEL);
+        return closed;
+    };
+    for (guint key : {guint(GDK_KEY_Escape), guint(GDK_KEY_Return)}) {
+        SCOPED_TRACE(key == GDK_KEY_Escape ? "Escape" : "Enter");
+        bool closed = false;
+        UiManuscriptPaper::setOpenedHook([&](UiManuscriptPaper& dialog) { closed = pressIn(dialog, key); });
+        EdToolCommands::cmdManuscriptPaper();
+        UiManuscriptPaper::setOpenedHook(nullptr);
+        EXPECT_TRUE(closed);
+    }
+    bool closed = false;
+    UiParallaxScore::setOpenedHook([&](UiParallaxScore& window) { closed = pressIn(window, GDK_KEY_Escape); });
+    EdToolCommands::cmdParallaxScore();
+    UiParallaxScore::setOpenedHook(nullptr);
+    EXPECT_TRUE(closed);
+    closed = false;
+    Ui3dPrint::setOpenedHook([&](Ui3dPrint& viewer) { closed = pressIn(viewer, GDK_KEY_Escape); });
+    EdToolCommands::cmd3dPrinting();
+    Ui3dPrint::setOpenedHook(nullptr);
+    EXPECT_TRUE(closed);
+    stop();
+}
+
+// The window's caption and the document's tab carry the star of a modified
+// document from the edit that modified it until undo takes the edit back.
+TEST_F(ShellEventsTest, anEditStarsTheCaptionAndTheTabAndUndoTakesTheStarAway)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    auto tabLabel = [&] {
+        wxAuiMDIClientWindow* tabs = frame().GetClientWindow();
+        return tabs && tabs->GetSelection() >= 0 ? tabs->GetPageText(size_t(tabs->GetSelection())).utf8_string()
+                                                 : std::string();
+    };
+    EXPECT_EQ(frame().GetTitle().utf8_string(), "Notes.qrv - Quorvane");
+    EXPECT_EQ(tabLabel(), "Notes.qrv");
+    MnChord* chord = sheetOf(view->core()->document())->score()->staff(0)->measure(0)->voiceChords(0)[0];
+    ASSERT_TRUE(view->core()->cursor().setAtChord(chord, 0, false));
+    view->core()->selection().add(chord->note(0));
+    view->canvas()->SetFocus();
+    pump(2);
+    ToolkitEvents::key(view->canvas(), GDK_KEY_f, 0);
+    pump(2);
+    ASSERT_TRUE(view->core()->document()->IsModified());
+    EXPECT_EQ(frame().GetTitle().utf8_string(), "Notes.qrv* - Quorvane");
+    EXPECT_EQ(tabLabel(), "Notes.qrv*");
+    frame().runCommand(57643);  // Edit/Undo
+    pump(2);
+    ASSERT_FALSE(view->core()->document()->IsModified());
+    EXPECT_EQ(frame().GetTitle().utf8_string(), "Notes.qrv - Quorvane");
+    EXPECT_EQ(tabLabel(), "Notes.qrv");
+    stop();
+}
+
+// A note key let go while Alt is down (the user reaching for a menu) still
+// ends the note it started: only presses with Alt go to the menu bar.
+TEST_F(ShellEventsTest, aNoteKeyReleasedWithAltHeldLetsItsNoteGo)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    auto heldKeys = [] {
+        int held = 0;
+        for (int key = 0; key < UiHeldKeys::keyCount; ++key)
+            held += UiHeldKeys::isHeld(key) ? 1 : 0;
+        return held;
+    };
+    view->canvas()->SetFocus();
+    pump(2);
+    ASSERT_EQ(heldKeys(), 0);
+    ToolkitEvents::keyEvent(view->canvas(), GDK_KEY_f, 0, GDK_KEY_PRESS);
+    pump(2);
+    ASSERT_EQ(heldKeys(), 1);
+    ToolkitEvents::keyEvent(view->canvas(), GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_RELEASE);
+    pump(2);
+    EXPECT_EQ(heldKeys(), 0);
     stop();
 }

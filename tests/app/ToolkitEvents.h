@@ -18,9 +18,9 @@ inline GdkDevice* device(bool keyboard)
     return keyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat);
 }
 
-// A key pressed and released in the top-level window of `window`, with the
-// modifiers of `state` (GDK_MOD1_MASK for Alt) held.
-inline void key(wxWindow* window, guint keyval, guint state)
+// A key pressed (or released) in the top-level window of `window`, with
+// the modifiers of `state` (GDK_MOD1_MASK for Alt) held.
+inline void keyEvent(wxWindow* window, guint keyval, guint state, GdkEventType type)
 {
     GtkWidget* top = gtk_widget_get_toplevel(window->GetHandle());
     GdkWindow* target = gtk_widget_get_window(top);
@@ -32,18 +32,23 @@ inline void key(wxWindow* window, guint keyval, guint state)
         count > 0)
         keycode = guint16(keys[0].keycode);
     g_free(keys);
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(target));
-        event->key.time = GDK_CURRENT_TIME;
-        event->key.state = state;
-        event->key.keyval = keyval;
-        event->key.hardware_keycode = keycode;
-        event->key.string = g_strdup("");
-        gdk_event_set_device(event, device(true));
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(target));
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = state;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = keycode;
+    event->key.string = g_strdup("");
+    gdk_event_set_device(event, device(true));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+// A key pressed and released with the same modifiers held.
+inline void key(wxWindow* window, guint keyval, guint state)
+{
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
+        keyEvent(window, keyval, state, type);
 }
 
 // The pointer moved to (x, y) of the window's client area.
