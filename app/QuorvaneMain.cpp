@@ -3,19 +3,15 @@
 #include "app/UiMidi.h"
 #include "app/UiOptionsDialog.h"
 #include "app/UiPlayer.h"
-#include "platform/PlAudioOutput.h"
-#include "platform/PlMidiInput.h"
-#include "playback/MpAudioOutput.h"
-#include "playback/MpMidiInputDriver.h"
+#include "app/UiSystemServices.h"
 
 #include <wx/init.h>
 
 // The program's entry point: the player sounds through SDL, the MIDI input
-// listens on the ALSA sequencer.
+// listens on the ALSA sequencer, image export draws offscreen on EGL.
 int main(int argc, char** argv)
 {
-    MpAudioOutput::installFactory(&MpAudioOutputOver<PlAudioOutput>::create);
-    MpMidiInputDriver::installFactory(&MpMidiInputDriverOver<PlMidiInput>::create);
+    UiSystemServices system;
     int status = 0;
     {
         UiPlayer player;
@@ -35,7 +31,5 @@ int main(int argc, char** argv)
         wxApp::SetInstance(new Quorvane(services));
         status = wxEntry(argc, argv);
     }
-    MpMidiInputDriver::installFactory(nullptr);
-    MpAudioOutput::installFactory(nullptr);
     return status;
 }

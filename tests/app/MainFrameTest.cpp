@@ -6,10 +6,12 @@
 #include "app/UiMainFrame.h"
 #include "app/UiMenus.h"
 #include "app/UiWindowsDialog.h"
+#include "commands/EdFileCommands.h"
 #include "common/ReadOnlyFolder.h"
 #include "editing/QuorvaneDocument.h"
 #include "platform/gui/UiFileName.h"
 #include "platform/gui/UiScale.h"
+#include "render/ReGLHost.h"
 
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -270,6 +272,25 @@ TEST_F(MainFrameTest, aFileNameThatIsNotUtf8KeepsItsBytes)
     ASSERT_TRUE(start());
     ASSERT_FALSE(app().recentFiles().empty());
     EXPECT_EQ(UiFileName::bytes(app().recentFiles()[0]), opened);
+}
+
+// Image export draws on an offscreen context while the score view's window
+// context is current on the same thread. The two come from different
+// window-system interfaces, which a thread cannot hold at once: the view's
+// context lets go for the export and comes back after it.
+TEST_F(MainFrameTest, anImageExportDrawsWhileTheViewHoldsItsContextAndTheViewGetsItBack)
+{
+    ASSERT_TRUE(start({writeScore("Song.qrv")}));
+    pump();
+    ReGLHost* view = ReGLHost::current();
+    ASSERT_NE(view, nullptr) << "the view drew";
+    QuorvaneDocument* document = EdContext::current().activeDocument();
+    ASSERT_NE(document, nullptr);
+    const std::string path = root + "/Song.png";
+    EXPECT_TRUE(EdFileCommands::defaultFormats().exportPng(BcString(path.c_str()), document, {}, false));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(ReGLHost::current(), view) << "the view's context is back";
+    EXPECT_TRUE(view->makeCurrent());
 }
 
 TEST_F(MainFrameTest, keysGoToTheMainFrameWhileNoDocumentWindowIsActive)
