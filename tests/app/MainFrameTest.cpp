@@ -374,4 +374,19 @@ TEST_F(MainFrameTest, droppedMusicXmlFilesAreImported)
     score.Add(wxString::FromUTF8(writeScore("Piece.qrv")));
     EXPECT_EQ(app().openFiles(score), 1);
     EXPECT_EQ(documentCount(), 2u);
+
+    // A name that is not UTF-8 names its file all the same.
+    const std::string latin = root + "/Extrait d'\xe9t\xe9.xml";
+    ASSERT_TRUE(std::filesystem::copy_file(dropped, latin));
+    auto* piece = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
+    ASSERT_NE(piece, nullptr);
+    const int pieceWorks = piece->document().works().count();
+    boxes.texts.clear();
+    wxArrayString named;
+    named.Add(UiFileName::fromBytes(latin));
+    EXPECT_EQ(app().openFiles(named), 1);
+    pump();
+    EXPECT_EQ(piece->document().works().count(), pieceWorks + 1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("notes left out"), std::string::npos) << boxes.texts[0];
 }
