@@ -29,6 +29,7 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/snglinst.h>
+#include <wx/strconv.h>
 #include <wx/translation.h>
 
 #include <algorithm>
@@ -406,19 +407,28 @@ wxArrayString Quorvane::commandLineFiles() const
         given.push_back(argv[i]);
     if (!services.hasCommandLine)
         return given;
-    // The toolkit keeps a UTF-8 argument unless it was an option of its own,
-    // and drops one that is not UTF-8: that one comes from the raw bytes.
+    // The toolkit read each argument in the locale's encoding and took out
+    // the options of its own; one it could not read it never got. Either
+    // way a file is named by its bytes.
     wxArrayString paths;
     for (const std::string& name : services.commandLine) {
         if (name.empty())
             continue;
-        const wxString text = wxString::FromUTF8(name);
-        if (text.empty())
+        const wxWCharBuffer read = wxConvLocal.cMB2WC(name.c_str());
+        if (!read.data() || given.Index(wxString(read.data())) != wxNOT_FOUND)
             paths.push_back(UiFileName::fromBytes(name));
-        else if (given.Index(text) != wxNOT_FOUND)
-            paths.push_back(text);
     }
     return paths;
+}
+
+std::vector<char*> Quorvane::readableArguments(int argc, char** argv)
+{
+    std::vector<char*> readable;
+    for (int i = 0; i < argc; ++i)
+        if (i == 0 || wxConvLocal.cMB2WC(argv[i]).data())
+            readable.push_back(argv[i]);
+    readable.push_back(nullptr);
+    return readable;
 }
 
 int Quorvane::openFiles(const wxArrayString& paths)
@@ -428,7 +438,7 @@ int Quorvane::openFiles(const wxArrayString& paths)
     int opened = 0;
     for (const wxString& path : paths) {
         // A MusicXML or MIDI file is imported, as File/Import would.
-        const BcString name(path.utf8_str().data());
+        const BcString name = UiFileName::toBc(path);
         if (EdFileCommands::isImportName(name)) {
             EdFileCommands::importPath(name);
             ++opened;

@@ -48,7 +48,8 @@ struct QuorvaneServices
     // after which nothing may ask for a class. A test keeps it.
     bool endsProcess = true;
     // The arguments as the system gave them, when the program's main has
-    // them: the toolkit drops one that is not UTF-8. Without them the
+    // them: the toolkit reads its arguments in the locale's encoding and
+    // never gets one it cannot read (readableArguments). Without them the
     // toolkit's arguments are the files to open.
     std::vector<std::string> commandLine;
     bool hasCommandLine = false;
@@ -152,6 +153,12 @@ public:
     int openFiles(const wxArrayString& paths);
     // The files named on the command line.
     wxArrayString commandLineFiles() const;
+    // The arguments to hand the toolkit: the program's name and each argument
+    // the toolkit can read in the locale's encoding. Given one it cannot read
+    // (a file name that is not UTF-8), the toolkit would stop the start with
+    // a warning box; such a name reaches the program through
+    // QuorvaneServices::commandLine alone. Null-terminated.
+    static std::vector<char*> readableArguments(int argc, char** argv);
 
     // The four recent files, newest first, kept in the settings file.
     const wxArrayString& recentFiles() const { return recent; }

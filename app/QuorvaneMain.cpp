@@ -3,19 +3,17 @@
 #include "app/UiMidi.h"
 #include "app/UiOptionsDialog.h"
 #include "app/UiPlayer.h"
-#include "platform/PlAudioOutput.h"
-#include "platform/PlMidiInput.h"
-#include "playback/MpAudioOutput.h"
-#include "playback/MpMidiInputDriver.h"
+#include "app/UiSystemServices.h"
 
 #include <wx/init.h>
 
+#include <vector>
+
 // The program's entry point: the player sounds through SDL, the MIDI input
-// listens on the ALSA sequencer.
+// listens on the ALSA sequencer, image export draws offscreen on EGL.
 int main(int argc, char** argv)
 {
-    MpAudioOutput::installFactory(&MpAudioOutputOver<PlAudioOutput>::create);
-    MpMidiInputDriver::installFactory(&MpMidiInputDriverOver<PlMidiInput>::create);
+    UiSystemServices system;
     int status = 0;
     {
         UiPlayer player;
@@ -25,17 +23,17 @@ int main(int argc, char** argv)
         UiMidi midi(&player.engine());
         services.midiInput = &midi;
         services.midi = &midi;
-        // The names as given: the toolkit drops one that is not UTF-8.
+        // The names as given; the toolkit gets only those it can read.
         services.hasCommandLine = true;
         for (int i = 1; i < argc; ++i)
             services.commandLine.push_back(argv[i]);
+        std::vector<char*> toolkitArguments = Quorvane::readableArguments(argc, argv);
+        int toolkitCount = int(toolkitArguments.size()) - 1;
         Quorvane::setOptionsDialog(&UiOptionsDialog::run);
         Quorvane::setUpdateCheck([](Quorvane& app) { app.checkUpdateResult(true, true); });
         Quorvane::setBackSideCard(&UiBackSideDialog::run);
         wxApp::SetInstance(new Quorvane(services));
-        status = wxEntry(argc, argv);
+        status = wxEntry(toolkitCount, toolkitArguments.data());
     }
-    MpMidiInputDriver::installFactory(nullptr);
-    MpAudioOutput::installFactory(nullptr);
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Quorvane.h"
 #include "app/UiQuorvaneView.h"
+#include "platform/gui/UiCanvasContext.h"
 #include "render/ReOpenGL.h"
 
 #include <wx/dcclient.h>
@@ -85,4 +86,9 @@ UiGLPane::~UiGLPane()
 bool UiGLPane::Host::activate()
 {
     return pane.context && pane.IsShownOnScreen() && pane.context->SetCurrent(pane);
+}
+
+void UiGLPane::Host::release()
+{
+    UiCanvasContext::release();
 }

@@ -42,6 +42,7 @@ private:
 
     protected:
         bool activate() override;
+        void release() override;
 
     private:
         UiGLPane& pane;

@@ -7,10 +7,15 @@
 #include "app/UiDialog.h"
 #include "app/UiMainFrame.h"
 #include "app/UiWxControlHost.h"
+#include "commands/EdFileCommands.h"
 #include "foundation/BcStringResources.h"
+#include "platform/PlPaths.h"
 #include "platform/gui/UiMessageBoxes.h"
 
 namespace {
+
+// "The file %ls could not be written."
+constexpr unsigned settingsNotWrittenString = 10116;
 
 enum Control
 {
@@ -160,7 +165,13 @@ bool UiOptionsDialog::ok()
     settings.autoSave = autoSave == 1;
     settings.autoSaveMinutes = autoSaveMinutes;
     settings.checkForUpdates = checkForUpdates == 1;
-    settings.save();
+    if (!settings.save()) {
+        // The values hold for this run; the user hears that the file did not
+        // take them, and why when it is read-only or no regular file.
+        const BcString path = BcString::fromFileName(PlPaths::userSettingsFile().c_str());
+        const BcString text = EdFileCommands::writeFailureText(path, settingsNotWrittenString);
+        UiMessageBoxes::current().information(wxString::FromUTF8(text.toNarrow(BcString::utf8CodePage)), "Quorvane");
+    }
     if (languageChanged && language != runningLanguage)
         UiMessageBoxes::current().information(wxString::FromUTF8(languageChangeMessage(language)), "Quorvane");
     return true;

@@ -10,6 +10,7 @@
 #include "panels/UiProperties.h"
 #include "panels/UiContextPalette.h"
 #include "panels/UiInstrumentPanel.h"
+#include "platform/gui/UiCanvasContext.h"
 #include "playback/MpPlayer.h"
 #include "playback/MpPlayerContext.h"
 
@@ -202,6 +203,11 @@ const void* UiCanvasHost::shareGroup() const
 bool UiCanvasHost::activate()
 {
     return canvas->IsShownOnScreen() && context->SetCurrent(*canvas);
+}
+
+void UiCanvasHost::release()
+{
+    UiCanvasContext::release();
 }
 
 UiQuorvaneView::~UiQuorvaneView()

@@ -37,6 +37,7 @@ public:
 
 protected:
     bool activate() override;
+    void release() override;
 
 private:
     wxGLCanvas* canvas;

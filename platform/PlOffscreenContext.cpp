@@ -60,16 +60,18 @@ struct PlOffscreenDisplay
         EGLint major = 0, minor = 0;
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
             return;
-        if (!eglBindAPI(EGL_OPENGL_API))
-            return;
         root = newContext(EGL_NO_CONTEXT);
         usable = root != EGL_NO_CONTEXT && calls.load();
     }
 
+    // The API bound is the calling thread's: a thread other than the one
+    // that made the display would ask for an OpenGL ES context.
     EGLContext newContext(EGLContext shareWith) const
     {
         static const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                             EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+        if (!eglBindAPI(EGL_OPENGL_API))
+            return EGL_NO_CONTEXT;
         return eglCreateContext(display, EGL_NO_CONFIG_KHR, shareWith, attributes);
     }
 
@@ -177,6 +179,12 @@ bool PlOffscreenContext::makeCurrent()
     shared.calls.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, targetWidth, targetHeight);
     return true;
+}
+
+void PlOffscreenContext::release()
+{
+    if (isCurrent())
+        eglMakeCurrent(PlOffscreenDisplay::instance().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool PlOffscreenContext::isCurrent() const

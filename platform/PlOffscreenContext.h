@@ -22,6 +22,8 @@ public:
     // Makes the context current on this thread and binds its framebuffer
     // for drawing and reading.
     bool makeCurrent();
+    // Leaves this thread without the context, if it is current.
+    void release();
     bool isCurrent() const;
     // There is nothing to show: finishes the drawing so it can be read.
     void swapBuffers();

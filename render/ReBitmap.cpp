@@ -55,7 +55,15 @@ ReBitmap::~ReBitmap()
 {
     if (framebuffer && hasCurrentContext())
         deleteFramebuffer();
+    if (!offscreenHost)
+        return;
+    // A context frees its drawing target only while current; the host
+    // current before comes back after.
+    ReGLHost* earlier = ReGLHost::current() != offscreenHost ? ReGLHost::current() : nullptr;
+    offscreenHost->makeCurrent();
     delete offscreenHost;
+    if (earlier)
+        earlier->makeCurrent();
 }
 
 bool ReBitmap::loadFramebufferCalls()

@@ -13,10 +13,20 @@ ReGLHost::~ReGLHost()
 
 bool ReGLHost::makeCurrent()
 {
+    if (currentHost != this)
+        releaseCurrent();
     if (!activate())
         return false;
     currentHost = this;
     return true;
+}
+
+void ReGLHost::releaseCurrent()
+{
+    if (!currentHost)
+        return;
+    currentHost->release();
+    currentHost = nullptr;
 }
 
 ReGLHost* ReGLHost::current()
@@ -31,5 +41,8 @@ void ReGLHost::installOffscreenFactory(OffscreenFactory factory)
 
 ReGLHost* ReGLHost::newOffscreen(int width, int height)
 {
-    return offscreenFactory ? offscreenFactory(width, height) : nullptr;
+    if (!offscreenFactory)
+        return nullptr;
+    releaseCurrent();
+    return offscreenFactory(width, height);
 }

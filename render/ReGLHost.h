@@ -12,7 +12,10 @@ public:
     virtual ~ReGLHost();
 
     // Makes the context current on this thread and its drawing target the
-    // one drawn into; the host is then the current one.
+    // one drawn into; the host is then the current one. The host current
+    // before lets its context go first: a window's context and an offscreen
+    // one come from different window-system interfaces (GLX and EGL), and a
+    // thread holds a context of only one of them at a time.
     bool makeCurrent();
     virtual bool isCurrent() const = 0;
     virtual void swapBuffers() = 0;
@@ -30,11 +33,19 @@ public:
     using OffscreenFactory = ReGLHost* (*)(int width, int height);
     static void installOffscreenFactory(OffscreenFactory factory);
     // A new offscreen host (the caller owns it), or null when no factory is
-    // installed or the host could not be made.
+    // installed or the host could not be made. Its context is set up while
+    // current, so the host current before lets its context go: afterwards
+    // none is current.
     static ReGLHost* newOffscreen(int width, int height);
 
 protected:
     virtual bool activate() = 0;
+    // Leaves this thread without the host's context, if it is current.
+    virtual void release() = 0;
+
+private:
+    // The current host lets its context go; none is current after.
+    static void releaseCurrent();
 };
 
 // A host over a platform context that offers the same operations under
@@ -63,6 +74,7 @@ public:
 
 protected:
     bool activate() override { return context->makeCurrent(); }
+    void release() override { context->release(); }
 
 private:
     Context* context;

@@ -86,6 +86,36 @@ TEST_F(EditorProcessTest, startedAsRunShDoesItOpensTheSampleAndExitsCleanly)
     EXPECT_EQ(recent, sample);
 }
 
+// A file named on the command line opens whatever its bytes. The toolkit
+// reads the arguments in the locale's encoding: one it cannot read (a name
+// that is not UTF-8 under a UTF-8 locale) stopped the start with a warning
+// box, and one it reads otherwise (UTF-8 under the C locale, read as
+// Latin-1) was not found among the files to open.
+TEST_F(EditorProcessTest, aFileOnTheCommandLineOpensWhateverItsBytesAndTheLocale)
+{
+    struct Case
+    {
+        const char* name;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {"Caf\xe9 in Latin-1.qrv", "C.UTF-8"},
+        {"Caf\xc3\xa9 in UTF-8.qrv", "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeScore(c.name);
+        std::filesystem::remove(userFile());
+        ScopedVariable locale("LC_ALL", c.locale);
+        pid_t editor = launch({path}, true);
+        ASSERT_GT(editor, 0);
+        EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+        std::string recent;
+        EXPECT_TRUE(readUser().value("Recent File List", "File1", recent));
+        EXPECT_EQ(recent, path) << "opened under its own name";
+    }
+}
+
 TEST_F(EditorProcessTest, aSecondStartHandsItsFileToTheFirstAndEnds)
 {
     std::string path = writeScore("Handed over.qrv");

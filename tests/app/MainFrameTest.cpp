@@ -6,10 +6,12 @@
 #include "app/UiMainFrame.h"
 #include "app/UiMenus.h"
 #include "app/UiWindowsDialog.h"
+#include "commands/EdFileCommands.h"
 #include "common/ReadOnlyFolder.h"
 #include "editing/QuorvaneDocument.h"
 #include "platform/gui/UiFileName.h"
 #include "platform/gui/UiScale.h"
+#include "render/ReGLHost.h"
 
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -272,6 +274,25 @@ TEST_F(MainFrameTest, aFileNameThatIsNotUtf8KeepsItsBytes)
     EXPECT_EQ(UiFileName::bytes(app().recentFiles()[0]), opened);
 }
 
+// Image export draws on an offscreen context while the score view's window
+// context is current on the same thread. The two come from different
+// window-system interfaces, which a thread cannot hold at once: the view's
+// context lets go for the export and comes back after it.
+TEST_F(MainFrameTest, anImageExportDrawsWhileTheViewHoldsItsContextAndTheViewGetsItBack)
+{
+    ASSERT_TRUE(start({writeScore("Song.qrv")}));
+    pump();
+    ReGLHost* view = ReGLHost::current();
+    ASSERT_NE(view, nullptr) << "the view drew";
+    QuorvaneDocument* document = EdContext::current().activeDocument();
+    ASSERT_NE(document, nullptr);
+    const std::string path = root + "/Song.png";
+    EXPECT_TRUE(EdFileCommands::defaultFormats().exportPng(BcString(path.c_str()), document, {}, false));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(ReGLHost::current(), view) << "the view's context is back";
+    EXPECT_TRUE(view->makeCurrent());
+}
+
 TEST_F(MainFrameTest, keysGoToTheMainFrameWhileNoDocumentWindowIsActive)
 {
     ASSERT_TRUE(start());
@@ -353,4 +374,19 @@ TEST_F(MainFrameTest, droppedMusicXmlFilesAreImported)
     score.Add(wxString::FromUTF8(writeScore("Piece.qrv")));
     EXPECT_EQ(app().openFiles(score), 1);
     EXPECT_EQ(documentCount(), 2u);
+
+    // A name that is not UTF-8 names its file all the same.
+    const std::string latin = root + "/Extrait d'\xe9t\xe9.xml";
+    ASSERT_TRUE(std::filesystem::copy_file(dropped, latin));
+    auto* piece = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
+    ASSERT_NE(piece, nullptr);
+    const int pieceWorks = piece->document().works().count();
+    boxes.texts.clear();
+    wxArrayString named;
+    named.Add(UiFileName::fromBytes(latin));
+    EXPECT_EQ(app().openFiles(named), 1);
+    pump();
+    EXPECT_EQ(piece->document().works().count(), pieceWorks + 1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("notes left out"), std::string::npos) << boxes.texts[0];
 }

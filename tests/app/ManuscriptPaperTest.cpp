@@ -1,5 +1,6 @@
 #include "GLFrame.h"
 #include "ShellFixture.h"
+#include "common/TestFifo.h"
 
 #include "app/UiGLPane.h"
 #include "app/UiMainFrame.h"
@@ -21,7 +22,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -212,6 +215,52 @@ TEST_F(ManuscriptPaperTest, saveAsPdfAndPrintWriteOnePageAndLeaveTheDocumentAlon
         dialog.onExportPdf();
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_NE(boxes.texts[0].find(chosenPath), std::string::npos);
+
+        // What the file replaced keeps: a link still names the file that
+        // gets the page, a group's file stays the group's, and a read-only
+        // file and a FIFO are refused by name and left as they were.
+        const auto put = [&](const char* name, mode_t mode) {
+            std::ofstream(root + "/" + name) << "old";
+            ::chmod((root + "/" + name).c_str(), mode);
+        };
+        put("real.pdf", 0644);
+        ASSERT_EQ(::symlink("real.pdf", (root + "/link.pdf").c_str()), 0);
+        put("shared.pdf", 0640);
+        put("locked.pdf", 0444);
+        TestFifo fifo(root + "/pipe.pdf");
+        ASSERT_TRUE(fifo.made);
+        struct Kept
+        {
+            const char* name;
+            const char* refusal;  // null: written
+        } kept[] = {{"link.pdf", nullptr},
+                    {"shared.pdf", nullptr},
+                    {"locked.pdf", " is read-only."},
+                    {"pipe.pdf", " cannot be replaced: it is not a regular file."}};
+        for (const Kept& k : kept) {
+            SCOPED_TRACE(k.name);
+            boxes.texts.clear();
+            chosenPath = root + "/" + k.name;
+            // The file is written beside the target and renamed over it:
+            // nothing opens the FIFO, so nothing waits on it.
+            dialog.onExportPdf();
+            if (k.refusal) {
+                ASSERT_EQ(boxes.texts.size(), 1u);
+                EXPECT_EQ(boxes.texts[0], "The file " + chosenPath + k.refusal);
+            } else {
+                EXPECT_TRUE(boxes.texts.empty());
+            }
+        }
+        struct stat info;
+        EXPECT_TRUE(::lstat((root + "/link.pdf").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+        EXPECT_EQ(pdfPages(root + "/real.pdf"), 1);
+        EXPECT_EQ(pdfPages(root + "/shared.pdf"), 1);
+        EXPECT_TRUE(::stat((root + "/shared.pdf").c_str(), &info) == 0 && (info.st_mode & 07777) == 0640);
+        std::ifstream locked(root + "/locked.pdf");
+        std::string lockedText;
+        locked >> lockedText;
+        EXPECT_EQ(lockedText, "old");
+        EXPECT_TRUE(::lstat(fifo.path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
 
         EXPECT_TRUE(dialog.onPrintPaper());
         ASSERT_EQ(launcher.opened.size(), 1u);

@@ -7,7 +7,9 @@
 
 #include <wx/dialog.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace {
@@ -101,6 +103,44 @@ TEST_F(OptionsDialogTest, okKeepsEveryValueAndEveryFlagByte)
     EXPECT_EQ(stored.paperDefaultColor, before.paperDefaultColor);
     EXPECT_FALSE(stored.checkForUpdates);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// The values hold for the run when the settings file does not take them;
+// the user hears which file and why.
+TEST_F(OptionsDialogTest, okTellsWhenTheSettingsFileIsReadOnlyOrNoRegularFile)
+{
+    std::filesystem::create_directories(std::filesystem::path(userFile()).parent_path());
+    struct Case
+    {
+        const char* name;
+        const char* message;  // after "The file <path>"
+    };
+    const Case cases[] = {
+        {"read-only", " is read-only."},
+        {"FIFO", " cannot be replaced: it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(userFile());
+        if (std::string(c.name) == "FIFO") {
+            ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
+        } else {
+            std::ofstream(userFile()) << "[Settings]\nDragThreshold=3\n";
+            ::chmod(userFile().c_str(), 0444);
+        }
+        boxes.texts.clear();
+        settings.dragThreshold = 3;
+        open();
+        host->setText(1251, "9");
+        host->click(1);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(settings.dragThreshold, 9) << "for this run";
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "The file " + userFile() + c.message);
+    }
+    struct stat info;
+    EXPECT_TRUE(::lstat(userFile().c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << "the FIFO stays";
+    std::filesystem::remove(userFile());
 }
 
 TEST_F(OptionsDialogTest, restoreDefaultsThenOkClearsTheFlagsAndTakesTheInstalledLanguage)

@@ -91,9 +91,10 @@ bool ShellTest::start(std::vector<std::string> arguments)
     std::vector<char*> argv;
     for (std::string& argument : argumentStore)
         argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    application->argc = int(argumentStore.size());
-    application->argv.Init(application->argc, argv.data());
+    // The toolkit gets what the program's main hands it.
+    std::vector<char*> readable = Quorvane::readableArguments(int(argv.size()), argv.data());
+    application->argc = int(readable.size()) - 1;
+    application->argv.Init(application->argc, readable.data());
     bool started = application->OnInit();
     if (started)
         pump();

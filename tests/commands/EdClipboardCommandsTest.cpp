@@ -137,6 +137,39 @@ TEST_F(EdClipboardCommandsTest, aCopiedScoreWithoutAUsableCursorIsPlacedAsANewWo
     }
 }
 
+// A copied score whose tuplets fit nowhere at the cursor pastes nothing:
+// the music at the cursor stays, no step is recorded, and the copy goes to
+// the placing tool as a new work; cancelled, the document is as it was.
+TEST_F(EdClipboardCommandsTest, aCopiedScoreWhoseTupletsFitNowhereLeavesTheMusicAtTheCursor)
+{
+    score = addScore(makeScore(1, 2));
+    MnMeasure* first = score->staff(0)->measure(0);
+    fillVoice(first, 0, 0);
+    fillVoice(first, 1, 0, 241920);
+    for (int half = 0; half < 2; ++half)
+        ASSERT_TRUE(first->makeTuplet(0, half * 120960, 120960, 3, false));
+    const BcArray<MnChord*>& triplets = first->voiceChords(0);
+    ASSERT_EQ(triplets.count(), 6);
+    for (int i = 0; i < triplets.count(); ++i)
+        triplets[i]->addNote(i % 7, 5, 3, false);
+    select({first});
+    EdClipboardCommands::cmdCopy();
+    restartHistory();
+
+    // At the last beat the first triplet would cross the staff's end.
+    MnMeasure* last = score->staff(0)->measure(1);
+    ASSERT_TRUE(context.view.cursor().setAtMeasureStart(last, 0));
+    context.view.cursor().setPosition(last->startTime() + 181440, 0, false);
+    const BcArray<unsigned char> before = bytes();
+    EdClipboardCommands::cmdPaste();
+    EXPECT_EQ(steps(), 0);
+    EXPECT_FALSE(chordAt(last, 0, 181440)->isRest()) << "the note at the cursor stays";
+    ASSERT_NE(context.view.pendingTool, nullptr);
+    ASSERT_TRUE(context.view.discardPendingTool());
+    EXPECT_TRUE(sameBytes(bytes(), before));
+    EXPECT_EQ(steps(), 0);
+}
+
 TEST_F(EdClipboardCommandsTest, aSheetMusicAlwaysBecomesANewWorkAndPastesAgain)
 {
     MnSheetMusic* sheet = new MnSheetMusic();

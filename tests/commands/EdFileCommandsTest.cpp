@@ -421,9 +421,10 @@ TEST_F(EdFileCommandsTest, theRealWritersAndReadersRoundTrip)
     rmdir(folder);
 }
 
-// An export keeps what it replaces: a link keeps pointing at the file it
-// names, which gets the music; a FIFO and a read-only file are refused with
-// a message and left as they were; a file shared with the group stays so.
+// An export keeps what it replaces, in every format: a link keeps pointing
+// at the file it names, which gets the music; a FIFO and a read-only file
+// are refused with a message and left as they were; a file shared with the
+// group stays so.
 TEST_F(EdFileCommandsTest, anExportWritesThroughLinksAndRefusesWhatItMustNotReplace)
 {
     EdFileCommands::formats() = EdFileCommands::defaultFormats();
@@ -442,51 +443,67 @@ TEST_F(EdFileCommandsTest, anExportWritesThroughLinksAndRefusesWhatItMustNotRepl
         struct stat info;
         return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
     };
-    put(folder + "/real.musicxml", 0644);
-    ASSERT_EQ(::symlink("real.musicxml", (folder + "/link.musicxml").c_str()), 0);
-    put(folder + "/locked.musicxml", 0444);
-    put(folder + "/shared.musicxml", 0640);
-    TestFifo fifo(folder + "/pipe.musicxml");
-    ASSERT_TRUE(fifo.made);
 
+    struct Format
+    {
+        const char* extension;
+        const char* start;  // the first bytes of the format
+    };
+    const Format formats[] = {
+        {"musicxml", "<?xml"},
+        {"pdf", "%PDF"},
+        {"png", "\x89PNG"},
+        {"mid", "MThd"},
+    };
     struct Case
     {
         const char* name;
         const char* message;  // with the path for %ls; null: none
     };
     const Case cases[] = {
-        {"link.musicxml", nullptr},
-        {"shared.musicxml", nullptr},
-        {"locked.musicxml", "The file %ls is read-only."},
-        {"pipe.musicxml", "The file %ls cannot be replaced: it is not a regular file."},
+        {"link", nullptr},
+        {"shared", nullptr},
+        {"locked", "The file %ls is read-only."},
+        {"pipe", "The file %ls cannot be replaced: it is not a regular file."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = folder + "/" + c.name;
-        choose(BcString(path.c_str()).chars(), 3);
-        bool answer = false;
-        EXPECT_TRUE(fifo.answersAtOnce(
-            [&] {
-                EdFileCommands::cmdExport();
-                return true;
-            },
-            answer));
-        if (!c.message) {
-            EXPECT_TRUE(context.messageTexts.empty());
-            continue;
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.extension);
+        const std::string extension = std::string(".") + format.extension;
+        put(folder + "/real" + extension, 0644);
+        ASSERT_EQ(::symlink(("real" + extension).c_str(), (folder + "/link" + extension).c_str()), 0);
+        put(folder + "/locked" + extension, 0444);
+        put(folder + "/shared" + extension, 0640);
+        TestFifo fifo(folder + "/pipe" + extension);
+        ASSERT_TRUE(fifo.made);
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = folder + "/" + c.name + extension;
+            choose(BcString(path.c_str()).chars(), 0);
+            bool answer = false;
+            EXPECT_TRUE(fifo.answersAtOnce(
+                [&] {
+                    EdFileCommands::cmdExport();
+                    return true;
+                },
+                answer));
+            if (!c.message) {
+                EXPECT_TRUE(context.messageTexts.empty());
+                continue;
+            }
+            ASSERT_EQ(context.messageTexts.size(), 1u);
+            std::string expected = c.message;
+            expected.replace(expected.find("%ls"), 3, path);
+            EXPECT_EQ(narrow(context.messageTexts[0]), expected);
         }
-        ASSERT_EQ(context.messageTexts.size(), 1u);
-        std::string expected = c.message;
-        expected.replace(expected.find("%ls"), 3, path);
-        EXPECT_EQ(narrow(context.messageTexts[0]), expected);
+        EXPECT_EQ(S_ISLNK(modeOf(folder + "/link" + extension)), true);
+        EXPECT_EQ(read(folder + "/real" + extension).rfind(format.start, 0), 0u);
+        EXPECT_EQ(read(folder + "/shared" + extension).rfind(format.start, 0), 0u);
+        EXPECT_EQ(modeOf(folder + "/shared" + extension) & 07777, 0640u);
+        EXPECT_EQ(read(folder + "/locked" + extension), "old");
+        EXPECT_EQ(modeOf(folder + "/locked" + extension) & 07777, 0444u);
+        EXPECT_TRUE(S_ISFIFO(modeOf(fifo.path)));
     }
-    EXPECT_EQ(S_ISLNK(modeOf(folder + "/link.musicxml")), true);
-    EXPECT_NE(read(folder + "/real.musicxml").find("score-partwise"), std::string::npos);
-    EXPECT_NE(read(folder + "/shared.musicxml").find("score-partwise"), std::string::npos);
-    EXPECT_EQ(modeOf(folder + "/shared.musicxml") & 07777, 0640u);
-    EXPECT_EQ(read(folder + "/locked.musicxml"), "old");
-    EXPECT_EQ(modeOf(folder + "/locked.musicxml") & 07777, 0444u);
-    EXPECT_TRUE(S_ISFIFO(modeOf(fifo.path)));
     EXPECT_EQ(steps(), 0);
     std::filesystem::remove_all(folder);
 }
