@@ -411,10 +411,17 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
     // What the options dialog leaves when the user chose one minute.
     app().settings.autoSaveMinutes = 1;
     const std::time_t changed = std::time(nullptr);
+    // The loop ends with the pass, or at the latest well after the minute.
     wxGUIEventLoop loop;
     wxTimer giveUp;
     giveUp.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
     giveUp.StartOnce(75000);
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (std::filesystem::exists(index))
+            loop.Exit();
+    });
+    look.Start(250);
     loop.Run();
     struct stat written;
     ASSERT_EQ(::stat(index.c_str(), &written), 0) << "no backup pass";
