@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -186,29 +187,23 @@ TiXmlDocument* BcXmlFiler::ensureDocument()
     return document;
 }
 
-// Whether no element of the text lies deeper than the limit. TinyXML parses,
-// prints and deletes elements recursively, so a file of a few hundred
-// kilobytes of nested elements would overflow the stack. The scan follows
-// TinyXML's reading of markup: comments end at "-->", CDATA at "]]>", other
-// "<!" and "<?" markup at the first ">", and a start tag at the first ">"
-// outside quotes, closing itself when "/" precedes it.
-static bool nestsWithin(const char* text, int length, int limit)
+// Walks the markup of an XML text as TinyXML reads it: comments end at
+// "-->", CDATA at "]]>", other "<!" and "<?" markup at the first ">", and a
+// start tag at the first ">" outside quotes, closing itself when "/" precedes
+// it. Calls endTag(at) at each end tag, at being the index of its "<", and
+// startTag(at, close) at each start tag, close being the index of its ">" or
+// the text's length where it has none. Either answers false to end the walk,
+// which then answers false.
+template <typename EndTag, typename StartTag>
+static bool walkMarkup(std::string_view text, EndTag&& endTag, StartTag&& startTag)
 {
-    auto startsWith = [&](int at, const char* prefix) {
-        int n = static_cast<int>(std::strlen(prefix));
-        return at + n <= length && std::memcmp(text + at, prefix, static_cast<size_t>(n)) == 0;
+    const size_t length = text.size();
+    auto startsWith = [&](size_t at, std::string_view prefix) { return text.substr(at, prefix.size()) == prefix; };
+    auto skipPast = [&](size_t at, std::string_view end) {
+        const size_t found = text.find(end, at);
+        return found == std::string_view::npos ? length : found + end.size();
     };
-    auto skipPast = [&](int at, const char* end) {
-        const char* found = nullptr;
-        int n = static_cast<int>(std::strlen(end));
-        for (int i = at; i + n <= length && !found; ++i) {
-            if (std::memcmp(text + i, end, static_cast<size_t>(n)) == 0)
-                found = text + i;
-        }
-        return found ? static_cast<int>(found - text) + n : length;
-    };
-    int depth = 0;
-    int i = 0;
+    size_t i = 0;
     while (i < length) {
         if (text[i] != '<') {
             ++i;
@@ -219,28 +214,48 @@ static bool nestsWithin(const char* text, int length, int limit)
         } else if (startsWith(i, "<![CDATA[")) {
             i = skipPast(i + 9, "]]>");
         } else if (startsWith(i, "</")) {
-            if (depth > 0)
-                --depth;
+            if (!endTag(i))
+                return false;
             i = skipPast(i + 2, ">");
         } else if (startsWith(i, "<!") || startsWith(i, "<?")) {
             i = skipPast(i + 2, ">");
         } else {
             char quote = 0;
-            int j = i + 1;
+            size_t j = i + 1;
             for (; j < length && (quote || text[j] != '>'); ++j) {
                 if (quote && text[j] == quote)
                     quote = 0;
                 else if (!quote && (text[j] == '"' || text[j] == '\''))
                     quote = text[j];
             }
-            if (depth + 1 > limit)
+            if (!startTag(i, j))
                 return false;
-            if (j >= length || text[j - 1] != '/')
-                ++depth;
             i = j + 1;
         }
     }
     return true;
+}
+
+// Whether no element of the text lies deeper than the limit. TinyXML parses,
+// prints and deletes elements recursively, so a file of a few hundred
+// kilobytes of nested elements would overflow the stack.
+static bool nestsWithin(std::string_view text, int limit)
+{
+    int depth = 0;
+    return walkMarkup(
+        text,
+        [&](size_t) {
+            if (depth > 0)
+                --depth;
+            return true;
+        },
+        [&](size_t, size_t close) {
+            if (depth + 1 > limit)
+                return false;
+            if (close >= text.size() || text[close - 1] != '/')
+                ++depth;
+            return true;
+        });
 }
 
 bool BcXmlFiler::startStreaming()
@@ -259,74 +274,48 @@ bool BcXmlFiler::open(const BcString& path)
 
 // Where the content of each child of the root element named name lies:
 // from behind its start tag to the start of its end tag (empty for an
-// element that closes itself), in document order. Markup is recognised as
-// by nestsWithin. Empty when the children cannot be told apart with
-// certainty (an end tag that does not match), so that the whole text is
-// parsed and TinyXML judges it.
+// element that closes itself), in document order. Empty when the children
+// cannot be told apart with certainty (an end tag that does not match), so
+// that the whole text is parsed and TinyXML judges it.
 static std::vector<std::pair<size_t, size_t>> childContents(const std::string& text, const char* name)
 {
     std::vector<std::pair<size_t, size_t>> contents;
     const size_t length = text.size();
     const size_t nameLength = std::strlen(name);
-    auto startsWith = [&](size_t at, const char* prefix) {
-        return text.compare(at, std::strlen(prefix), prefix) == 0;
-    };
-    auto skipPast = [&](size_t at, const char* end) {
-        size_t found = text.find(end, at);
-        return found == std::string::npos ? length : found + std::strlen(end);
-    };
     auto namedHere = [&](size_t at) {
         return text.compare(at, nameLength, name) == 0 && at + nameLength < length &&
                std::strchr(" \t\n\r/>", text[at + nameLength]) != nullptr;
     };
     int depth = 0;
     size_t open = std::string::npos; // the content start of the child being walked
-    size_t i = 0;
-    while (i < length) {
-        if (text[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (startsWith(i, "<!--")) {
-            i = skipPast(i + 4, "-->");
-        } else if (startsWith(i, "<![CDATA[")) {
-            i = skipPast(i + 9, "]]>");
-        } else if (startsWith(i, "</")) {
+    const bool told = walkMarkup(
+        text,
+        [&](size_t at) {
             if (depth == 2 && open != std::string::npos) {
-                if (!namedHere(i + 2))
-                    return {};
-                contents.emplace_back(open, i);
+                if (!namedHere(at + 2))
+                    return false;
+                contents.emplace_back(open, at);
                 open = std::string::npos;
             }
             if (depth > 0)
                 --depth;
-            i = skipPast(i + 2, ">");
-        } else if (startsWith(i, "<!") || startsWith(i, "<?")) {
-            i = skipPast(i + 2, ">");
-        } else {
-            char quote = 0;
-            size_t j = i + 1;
-            for (; j < length && (quote || text[j] != '>'); ++j) {
-                if (quote && text[j] == quote)
-                    quote = 0;
-                else if (!quote && (text[j] == '"' || text[j] == '\''))
-                    quote = text[j];
-            }
-            if (j >= length)
-                return {};
-            const bool closesItself = text[j - 1] == '/';
-            if (depth == 1 && namedHere(i + 1)) {
+            return true;
+        },
+        [&](size_t at, size_t close) {
+            if (close >= length)
+                return false;
+            const bool closesItself = text[close - 1] == '/';
+            if (depth == 1 && namedHere(at + 1)) {
                 if (closesItself)
-                    contents.emplace_back(j + 1, j + 1);
+                    contents.emplace_back(close + 1, close + 1);
                 else
-                    open = j + 1;
+                    open = close + 1;
             }
             if (!closesItself)
                 ++depth;
-            i = j + 1;
-        }
-    }
-    return open == std::string::npos ? contents : std::vector<std::pair<size_t, size_t>>();
+            return true;
+        });
+    return told && open == std::string::npos ? contents : std::vector<std::pair<size_t, size_t>>();
 }
 
 void BcXmlFiler::parse(std::string& text, const char* deferredChild)
@@ -453,7 +442,7 @@ bool BcXmlFiler::parseInto(const char* bytes, size_t size, const char* deferredC
         }
     }
     text.resize(kept);
-    if (!nestsWithin(text.data(), static_cast<int>(text.size()), maxNesting)) {
+    if (!nestsWithin(text, maxNesting)) {
         document->SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
