@@ -8,6 +8,7 @@
 #include "render/ReExportSheets.h"
 #include "render/ReFontMetrics.h"
 #include "render/RePDF.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/render/ShowcaseSheet.h"
 
@@ -322,21 +323,6 @@ private:
     std::map<int, FT_Face> faces;
 };
 
-// What a command prints on its standard output.
-static std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
-
 // The share of the dark pixels of one image that have no dark pixel of the
 // other within reach pixels, in a box of the page (pixels), or over all of
 // it when the box is empty.
@@ -379,7 +365,7 @@ TEST(ReGDI, thePreviewOfAPageInksWhatItsPDFInks)
     const std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/ReGDI-preview.pdf";
     RePDF pdf;
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
-    run("pdftoppm -r 254 -gray -f 1 -l 1 -singlefile -png '" + path + "' '" + path + "'");
+    commandOutput("pdftoppm -r 254 -gray -f 1 -l 1 -singlefile -png '" + path + "' '" + path + "'");
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, (path + ".png").c_str()));

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include "tests/common/CommandOutput.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/render/DrawnShapes.h"
 #include "tests/render/ExportTestSheets.h"
@@ -31,21 +32,6 @@
 static std::string outputPath(const std::string& name)
 {
     return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
-}
-
-// What a command prints on its standard output.
-static std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
 }
 
 static std::string readFile(const std::string& path)
@@ -69,7 +55,7 @@ static std::vector<std::string> linesOf(const std::string& text)
 // The value pdfinfo reports for a key, without the padding.
 static std::string infoValue(const std::string& path, const std::string& key)
 {
-    for (const std::string& line : linesOf(run("pdfinfo '" + path + "'"))) {
+    for (const std::string& line : linesOf(commandOutput("pdfinfo '" + path + "'"))) {
         if (line.rfind(key + ":", 0) != 0)
             continue;
         size_t start = line.find_first_not_of(' ', key.size() + 1);
@@ -82,7 +68,7 @@ static std::string infoValue(const std::string& path, const std::string& key)
 static std::vector<std::string> pageSizes(const std::string& path)
 {
     std::vector<std::string> sizes;
-    for (const std::string& line : linesOf(run("pdfinfo -f 1 -l 100 '" + path + "'"))) {
+    for (const std::string& line : linesOf(commandOutput("pdfinfo -f 1 -l 100 '" + path + "'"))) {
         size_t size = line.find(" size: ");
         size_t points = line.find(" pts");
         if (line.rfind("Page ", 0) != 0 || size == std::string::npos || points == std::string::npos)
@@ -104,7 +90,7 @@ static double attribute(const std::string& line, const std::string& name)
 static std::string uncompressed(const std::string& path)
 {
     std::string plain = path + ".qdf";
-    run("qpdf --qdf --object-streams=disable '" + path + "' '" + plain + "'");
+    commandOutput("qpdf --qdf --object-streams=disable '" + path + "' '" + plain + "'");
     return readFile(plain);
 }
 
@@ -178,7 +164,7 @@ TEST(RePDF, fileOfEveryKindOfShapePassesTheChecker)
                  ReGlyph::gClef.triangleCount, 50, -50, 2, 2);
     std::string path = outputPath("RePDF-shapes.pdf");
     ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
-    std::string check = run("qpdf --check '" + path + "'");
+    std::string check = commandOutput("qpdf --check '" + path + "'");
     EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
     EXPECT_EQ(pageSizes(path).size(), 2u);
 }
@@ -213,7 +199,7 @@ struct RenderedPage {
     RenderedPage(const std::string& pdf, int dpi)
     {
         std::string stem = pdf + "-" + std::to_string(dpi);
-        run("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -png '" + pdf + "' '" + stem + "'");
+        commandOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -png '" + pdf + "' '" + stem + "'");
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_file(&image, (stem + ".png").c_str()))
@@ -287,7 +273,7 @@ TEST(RePDF, fontNumbersChooseTheBase14Fonts)
     pdf.drawText(BcString("Lento"), 20, -40, 12, 12, false);
     std::string path = outputPath("RePDF-fonts.pdf");
     ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
-    std::string fonts = run("pdffonts '" + path + "'");
+    std::string fonts = commandOutput("pdffonts '" + path + "'");
     EXPECT_NE(fonts.find("Helvetica-BoldOblique"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("Times-Roman"), std::string::npos) << fonts;
     EXPECT_EQ(countOf(fonts, "Type 1"), 2) << fonts;
@@ -323,7 +309,7 @@ TEST(RePDF, underlineUnderAScaleIsAsLongAsTheText)
 
     // The word's box from the font's widths, in points.
     double textStart = -1, textEnd = -1;
-    for (const std::string& line : linesOf(run("pdftotext -bbox '" + path + "' -"))) {
+    for (const std::string& line : linesOf(commandOutput("pdftotext -bbox '" + path + "' -"))) {
         if (line.find(">Andante<") == std::string::npos)
             continue;
         textStart = attribute(line, "xMin") * 25.4 / 72;
@@ -364,7 +350,7 @@ static bool japaneseFaceInstalled()
 // character map, for instance.
 static std::string complaintsOf(const std::string& path)
 {
-    return run("(pdftotext '" + path + "' /dev/null 2>&1)");
+    return commandOutput("(pdftotext '" + path + "' /dev/null 2>&1)");
 }
 
 TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
@@ -393,7 +379,7 @@ TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
     }
     std::string path = outputPath("RePDF-unicode.pdf");
     ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
-    const std::string text = run("pdftotext '" + path + "' -");
+    const std::string text = commandOutput("pdftotext '" + path + "' -");
     for (const Row& row : rows)
         EXPECT_NE(text.find(BcString(row.text).toNarrow(BcString::utf8CodePage)), std::string::npos)
             << row.what << ": " << text;
@@ -401,7 +387,7 @@ TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
     EXPECT_EQ(complaintsOf(path), "");
 
     // The Windows-1252 text keeps its base-14 font; the rest is embedded.
-    const std::string fonts = run("pdffonts '" + path + "'");
+    const std::string fonts = commandOutput("pdffonts '" + path + "'");
     EXPECT_NE(fonts.find("Helvetica "), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif "), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif-Bold"), std::string::npos) << fonts;
@@ -410,7 +396,7 @@ TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
         if (line.find("CID TrueType") != std::string::npos)
             EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << "embedded, subset, mapped: " << line;
     }
-    std::string check = run("qpdf --check '" + path + "'");
+    std::string check = commandOutput("qpdf --check '" + path + "'");
     EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
 }
 
@@ -470,9 +456,9 @@ TEST(RePDF, composedTitleLyricAndCreditInFourScriptsReadBack)
     RePDF pdf;
     std::string path = outputPath("RePDF-four-scripts.pdf");
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
-    const std::string text = run("pdftotext '" + path + "' -");
+    const std::string text = commandOutput("pdftotext '" + path + "' -");
     EXPECT_EQ(complaintsOf(path), "");
-    const std::string check = run("qpdf --check '" + path + "'");
+    const std::string check = commandOutput("qpdf --check '" + path + "'");
     EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
     const std::vector<std::string> words2 = {"\u0395\u03C3\u03C0\u03AD\u03C1\u03B1", "\u685C",
                                              "\u041C\u0438\u0440", "\u0434\u043E\u043C",
@@ -533,7 +519,7 @@ TEST(RePDF, composedSheetsOfThreePagesAndOnePageMakeOneFileOfFourPagesInOrder)
     EXPECT_EQ(infoValue(path, "Pages"), "4");
     EXPECT_EQ(infoValue(path, "Producer"), "Quorvane");
     EXPECT_EQ(pageSizes(path), std::vector<std::string>(4, "595.276 x 841.89"));
-    EXPECT_NE(run("qpdf --check '" + path + "'; echo status $?").find("status 0"), std::string::npos);
+    EXPECT_NE(commandOutput("qpdf --check '" + path + "'; echo status $?").find("status 0"), std::string::npos);
     // Each title on the first page of its sheet, page numbers on the others.
     struct Page {
         int number;
@@ -544,7 +530,7 @@ TEST(RePDF, composedSheetsOfThreePagesAndOnePageMakeOneFileOfFourPagesInOrder)
                           {4, "Omega", true}, {4, "Alpha", false}};
     for (const Page& page : pages) {
         const std::string n = std::to_string(page.number);
-        const std::string text = run("pdftotext -f " + n + " -l " + n + " '" + path + "' -");
+        const std::string text = commandOutput("pdftotext -f " + n + " -l " + n + " '" + path + "' -");
         EXPECT_EQ(text.find(page.text) != std::string::npos, page.present) << "page " << n << ": " << text;
     }
 }

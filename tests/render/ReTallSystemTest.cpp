@@ -11,6 +11,7 @@
 #include "render/Re3dPrint.h"
 #include "render/ReBitmap.h"
 #include "render/RePDF.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/common/EdFakeContext.h"
 
 #include <gtest/gtest.h>
@@ -34,20 +35,6 @@
 static std::string outputPath(const std::string& name)
 {
     return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
-}
-
-static std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
 }
 
 static double attribute(const std::string& line, const std::string& name)
@@ -128,7 +115,7 @@ TEST_F(ReTallSystem, pdfShowsEveryStaffsLabelOnThePageUnderTheTempo)
     // points from the top edge.
     std::vector<double> tops(31, -1.0), bottoms(31, -1.0);
     double tempoBottom = -1.0;
-    std::istringstream boxes(run("pdftotext -f 1 -l 1 -bbox '" + path + "' -"));
+    std::istringstream boxes(commandOutput("pdftotext -f 1 -l 1 -bbox '" + path + "' -"));
     std::string previous;
     for (std::string line; std::getline(boxes, line);) {
         if (line.find("<word") == std::string::npos)
