@@ -1,41 +1,17 @@
 // An XML file, opened and walked through the filer's cursor.
 #include "FuzzCheck.h"
 #include "FuzzEntry.h"
+#include "FuzzScratch.h"
 
 #include "foundation/BcXmlFiler.h"
 
 #include <tinyxml.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
-// The filer reads files only, so each input goes through a file of this
-// process's own.
-static std::string scratchPath(const char* suffix)
-{
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/qrv-fuzz-" + std::to_string(::getpid()) + suffix;
-}
-
-static const std::string inputPath = scratchPath("-in.xml");
-static const std::string savedPath = scratchPath("-saved.xml");
-
-static void removeScratchFiles()
-{
-    std::remove(inputPath.c_str());
-    std::remove(savedPath.c_str());
-}
-
-static bool writeInput(const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
+// The filer reads files only, so each input goes through a file.
+static const std::string inputPath = fuzzScratchPath("-in.xml");
+static const std::string savedPath = fuzzScratchPath("-saved.xml");
 
 static volatile long long sink = 0;
 
@@ -85,9 +61,7 @@ static int walkDocument(BcXmlFiler& filer)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool cleanedAtExit = std::atexit(removeScratchFiles) == 0;
-    (void)cleanedAtExit;
-    if (!writeInput(data, size))
+    if (!writeFuzzInput(inputPath, data, size))
         return 0;
     BcXmlFiler filer;
     if (!filer.open(BcString(inputPath.c_str())))

@@ -3,16 +3,56 @@
 #include "FuzzCheck.h"
 #include "FuzzEntry.h"
 #include "FuzzRecord.h"
+#include "FuzzScratch.h"
 
 #include "commands/EdStartup.h"
 #include "foundation/BcClassManager.h"
 #include "model/MnElement.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     EdStartup::install();
     BcClassManager::instance()->linkClasses();
     return 0;
+}
+
+// Never destroyed: the removal at exit may run after the destructors of
+// function-local statics.
+static std::vector<std::string>& scratchPaths()
+{
+    static auto* paths = new std::vector<std::string>;
+    return *paths;
+}
+
+static void removeScratchFiles()
+{
+    for (const std::string& path : scratchPaths())
+        std::remove(path.c_str());
+}
+
+std::string fuzzScratchPath(const char* suffix)
+{
+    static const bool removedAtExit = std::atexit(removeScratchFiles) == 0;
+    (void)removedAtExit;
+    const char* folder = std::getenv("TMPDIR");
+    std::string path =
+        std::string(folder && *folder ? folder : "/tmp") + "/qrv-fuzz-" + std::to_string(::getpid()) + suffix;
+    scratchPaths().push_back(path);
+    return path;
+}
+
+bool writeFuzzInput(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
 }
 
 static bool sameBytes(const BcMemoryFiler& a, const BcMemoryFiler& b)

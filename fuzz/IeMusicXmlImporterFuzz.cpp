@@ -4,6 +4,7 @@
 #include "FuzzCheck.h"
 #include "FuzzEntry.h"
 #include "FuzzModelWalk.h"
+#include "FuzzScratch.h"
 
 #include "editing/EdContext.h"
 #include "editing/QuorvaneDocument.h"
@@ -11,11 +12,8 @@
 #include "interchange/IeMusicXmlImporter.h"
 
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -32,27 +30,8 @@ private:
     EdContext* previous = nullptr;
 };
 
-// The importer reads files only, so each input goes through a file of this
-// process's own.
-const std::string inputPath = [] {
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/qrv-fuzz-" + std::to_string(::getpid()) +
-           "-import.musicxml";
-}();
-
-void removeScratchFile()
-{
-    std::remove(inputPath.c_str());
-}
-
-bool writeInput(const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
+// The importer reads files only, so each input goes through a file.
+const std::string inputPath = fuzzScratchPath("-import.musicxml");
 
 BcArray<unsigned char> worksOf(const QuorvaneDocument& document)
 {
@@ -70,9 +49,7 @@ bool sameBytes(const BcArray<unsigned char>& a, const BcArray<unsigned char>& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool cleanedAtExit = std::atexit(removeScratchFile) == 0;
-    (void)cleanedAtExit;
-    if (size > INT_MAX || !writeInput(data, size))
+    if (size > INT_MAX || !writeFuzzInput(inputPath, data, size))
         return 0;
     QuorvaneDocument document;
     FUZZ_CHECK(document.OnNewDocument());

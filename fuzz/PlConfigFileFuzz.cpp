@@ -2,41 +2,17 @@
 // exactly what the first did, and saving it again must give the same bytes.
 #include "FuzzCheck.h"
 #include "FuzzEntry.h"
+#include "FuzzScratch.h"
 
 #include "platform/PlConfigFile.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
-static std::string scratchPath(const char* suffix)
-{
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/qrv-fuzz-" + std::to_string(::getpid()) + suffix;
-}
-
-static const std::string inputPath = scratchPath("-in.conf");
-static const std::string savedPath = scratchPath("-saved.conf");
-static const std::string resavedPath = scratchPath("-resaved.conf");
-
-static void removeScratchFiles()
-{
-    std::remove(inputPath.c_str());
-    std::remove(savedPath.c_str());
-    std::remove(resavedPath.c_str());
-}
-
-static bool writeInput(const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
+static const std::string inputPath = fuzzScratchPath("-in.conf");
+static const std::string savedPath = fuzzScratchPath("-saved.conf");
+static const std::string resavedPath = fuzzScratchPath("-resaved.conf");
 
 static std::string contentOf(const std::string& path)
 {
@@ -63,9 +39,7 @@ static bool sameContent(const PlConfigFile& a, const PlConfigFile& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool cleanedAtExit = std::atexit(removeScratchFiles) == 0;
-    (void)cleanedAtExit;
-    if (!writeInput(data, size))
+    if (!writeFuzzInput(inputPath, data, size))
         return 0;
     PlConfigFile loaded;
     if (!loaded.load(inputPath))
