@@ -17,8 +17,8 @@
 #include <csignal>
 #include <ctime>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -82,24 +82,10 @@ protected:
     // variables; -1 when it could not be started.
     pid_t launch(const std::vector<std::string>& arguments, std::vector<std::pair<const char*, const char*>> variables)
     {
-        std::vector<std::string> all = {QRV_EDITOR};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        variables.push_back({"LSAN_OPTIONS", "suppressions=" QRV_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
         std::vector<std::unique_ptr<ScopedVariable>> scoped;
         for (const auto& [name, value] : variables)
             scoped.push_back(std::make_unique<ScopedVariable>(name, value));
-        std::string errors = root + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, QRV_EDITOR, &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = spawnEditor(arguments, root + "/stderr.txt");
         if (pid > 0)
             started.push_back(pid);
         return pid;

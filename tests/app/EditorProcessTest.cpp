@@ -4,7 +4,6 @@
 #include "app/UiMainFrame.h"
 
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -20,23 +19,8 @@ protected:
     // Starts the program; -1 when it could not be started.
     pid_t launch(const std::vector<std::string>& arguments, bool exitAtIdle)
     {
-        std::vector<std::string> all = {QRV_EDITOR};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
         ScopedVariable exit("QUORVANE_EXIT_AT_IDLE", exitAtIdle ? "1" : nullptr);
-        ScopedVariable leaks("LSAN_OPTIONS", "suppressions=" QRV_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0");
-        std::string errors = root + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, QRV_EDITOR, &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        return spawnEditor(arguments, root + "/stderr.txt");
     }
 
     // Waits for the program's end while this process goes on delivering its

@@ -9,7 +9,9 @@
 #include <wx/evtloop.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
 
 ShellTest::ShellTest()
 {
@@ -35,6 +37,25 @@ ShellTest::~ShellTest()
         stop();
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
+}
+
+pid_t spawnEditor(const std::vector<std::string>& arguments, const std::string& errorFile)
+{
+    std::vector<std::string> all = {QRV_EDITOR};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ScopedVariable leaks("LSAN_OPTIONS", "suppressions=" QRV_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, QRV_EDITOR, &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 void ShellTest::storeUser(const std::string& section, const std::string& name, const std::string& value)

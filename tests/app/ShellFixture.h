@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // What a fake records, in the order it happened, shared by the fakes of one
@@ -139,6 +140,12 @@ private:
     std::string oldValue;
     bool hadValue = false;
 };
+
+// Starts the editor program with the arguments and this process's
+// environment, its standard error going into the file; the process id, or
+// -1 when it could not be started. The toolkit's system libraries may keep
+// their allocations to the end, as in the tests themselves.
+pid_t spawnEditor(const std::vector<std::string>& arguments, const std::string& errorFile);
 
 // A user of one's own for each test: configuration, machine configuration
 // and runtime folders in a scratch folder, and the fakes of the services.
