@@ -1,5 +1,10 @@
 #pragma once
 
+#include "foundation/BcSmallBlocks.h"
+
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 // The dynamic array of every own container. Growth on add and insert goes to
@@ -12,13 +17,14 @@ class BcArray
 public:
     explicit BcArray(int growBy = 8) : growStep(growBy < 1 ? 1 : growBy) {}
 
-    BcArray(const BcArray& other) : growStep(other.growStep)
+    BcArray(const BcArray& other) : growStep(other.growStep), smallBlocks(other.smallBlocks)
     {
         copyFrom(other);
     }
 
     BcArray(BcArray&& other) noexcept
-        : block(other.block), blockCapacity(other.blockCapacity), used(other.used), growStep(other.growStep)
+        : block(other.block), blockCapacity(other.blockCapacity), used(other.used), growStep(other.growStep),
+          smallBlocks(other.smallBlocks)
     {
         other.block = nullptr;
         other.blockCapacity = 0;
@@ -43,6 +49,8 @@ public:
             blockCapacity = other.blockCapacity;
             used = other.used;
             growStep = other.growStep;
+            // How the block was made goes with it.
+            smallBlocks = other.smallBlocks;
             other.block = nullptr;
             other.blockCapacity = 0;
             other.used = 0;
@@ -56,6 +64,16 @@ public:
     int capacity() const { return blockCapacity; }
     int growBy() const { return growStep; }
     void setGrowBy(int step) { growStep = step < 1 ? 1 : step; }
+    // Takes the array's blocks, while they are small, from BcSmallBlocks:
+    // for an array of plain values that a document holds by the ten
+    // thousand, as each chord's notes. Only an array without a block yet
+    // changes its way.
+    void useSmallBlocks()
+    {
+        static_assert(plainValues, "only plain values live in small blocks");
+        if (!block)
+            smallBlocks = true;
+    }
     bool isEmpty() const { return used == 0; }
 
     T* data() { return block; }
@@ -117,7 +135,9 @@ public:
     void removeAll() { used = 0; }
 
     // Reallocates to exactly n elements and keeps the first min(n, count).
-    void setCapacity(int n)
+    // Never inlined: the calls that may grow an array stay small where they
+    // do not.
+    [[gnu::noinline]] void setCapacity(int n)
     {
         if (n < 0 || n == blockCapacity)
             return;
@@ -125,11 +145,9 @@ public:
             release();
             return;
         }
-        T* fresh = new T[n]();
-        int kept = used < n ? used : n;
-        for (int i = 0; i < kept; ++i)
-            fresh[i] = std::move(block[i]);
-        delete[] block;
+        const int kept = used < n ? used : n;
+        T* fresh = allocate(n, block, kept);
+        deallocate(block, blockCapacity);
         block = fresh;
         blockCapacity = n;
         used = kept;
@@ -148,6 +166,16 @@ public:
         used = n;
     }
 
+    // Sets the count without growing: false, with nothing changed, when n
+    // lies outside the block.
+    bool setSizeWithin(int n)
+    {
+        if (n < 0 || n > blockCapacity)
+            return false;
+        used = n;
+        return true;
+    }
+
 private:
     void grow()
     {
@@ -155,9 +183,46 @@ private:
         setCapacity(used + step);
     }
 
+    static constexpr bool plainValues =
+        std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> && alignof(T) <= 16;
+
+    bool inSmallBlock(int n) const { return smallBlocks && std::size_t(n) * sizeof(T) <= BcSmallBlocks::largest; }
+
+    // A block of n elements, the first kept of them moved from `from`, the
+    // others value-initialised.
+    T* allocate(int n, T* from = nullptr, int kept = 0) const
+    {
+        if constexpr (plainValues) {
+            // Plain values are copied as bytes, and only the spare ones
+            // cleared: a large block grown by doubling is not written twice.
+            T* fresh = inSmallBlock(n) ? static_cast<T*>(BcSmallBlocks::take(std::size_t(n) * sizeof(T))) : new T[n];
+            if (kept > 0)
+                std::memcpy(static_cast<void*>(fresh), from, std::size_t(kept) * sizeof(T));
+            for (int i = kept; i < n; ++i)
+                new (fresh + i) T();
+            return fresh;
+        } else {
+            T* fresh = new T[n]();
+            for (int i = 0; i < kept; ++i)
+                fresh[i] = std::move(from[i]);
+            return fresh;
+        }
+    }
+
+    void deallocate(T* elements, int n) const
+    {
+        if constexpr (plainValues) {
+            if (inSmallBlock(n)) {
+                BcSmallBlocks::give(elements, std::size_t(n) * sizeof(T));
+                return;
+            }
+        }
+        delete[] elements;
+    }
+
     void release()
     {
-        delete[] block;
+        deallocate(block, blockCapacity);
         block = nullptr;
         blockCapacity = 0;
         used = 0;
@@ -167,15 +232,20 @@ private:
     {
         if (other.blockCapacity == 0)
             return;
-        block = new T[other.blockCapacity]();
+        if constexpr (plainValues) {
+            block = allocate(other.blockCapacity, other.block, other.used);
+        } else {
+            block = allocate(other.blockCapacity);
+            for (int i = 0; i < other.used; ++i)
+                block[i] = other.block[i];
+        }
         blockCapacity = other.blockCapacity;
         used = other.used;
-        for (int i = 0; i < used; ++i)
-            block[i] = other.block[i];
     }
 
     T* block = nullptr;
     int blockCapacity = 0;
     int used = 0;
     int growStep = 8;
+    bool smallBlocks = false;
 };
