@@ -83,10 +83,7 @@ bool QuorvaneDocument::readSnapshot(int index)
     if (index < 0 || index >= snapshots.count())
         return false;
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    int size = snapshotSizes[index];
-    filer.bytes().setSize(size);
-    if (size > 0)
-        std::memcpy(filer.bytes().data(), snapshots[index], static_cast<size_t>(size));
+    filer.bytes().assign(snapshots[index], snapshotSizes[index]);
     return readWorks(filer);
 }
 

@@ -146,7 +146,16 @@ public:
             return;
         }
         const int kept = used < n ? used : n;
-        T* fresh = allocate(n, block, kept);
+        T* fresh = newBlock(n);
+        if constexpr (plainValues) {
+            // Plain values are copied as bytes, and only the spare ones
+            // cleared: a large block grown by doubling is not written twice.
+            copyValues(fresh, block, kept);
+            clearValues(fresh, kept, n);
+        } else {
+            for (int i = 0; i < kept; ++i)
+                fresh[i] = std::move(block[i]);
+        }
         deallocate(block, blockCapacity);
         block = fresh;
         blockCapacity = n;
@@ -164,6 +173,30 @@ public:
             setCapacity(blockCapacity + (extra > growStep ? extra : growStep));
         }
         used = n;
+    }
+
+    // Holds a copy of count values, in a block of exactly that many; plain
+    // values are copied as bytes, with no clearing first.
+    void assign(const T* values, int count)
+    {
+        if (count <= 0 || !values) {
+            removeAll();
+            return;
+        }
+        T* target = count == blockCapacity ? block : newBlock(count);
+        if constexpr (plainValues) {
+            if (target != values)
+                std::memmove(static_cast<void*>(target), values, std::size_t(count) * sizeof(T));
+        } else {
+            for (int i = 0; i < count; ++i)
+                target[i] = values[i];
+        }
+        if (target != block) {
+            deallocate(block, blockCapacity);
+            block = target;
+            blockCapacity = count;
+        }
+        used = count;
     }
 
     // Sets the count without growing: false, with nothing changed, when n
@@ -188,25 +221,30 @@ private:
 
     bool inSmallBlock(int n) const { return smallBlocks && std::size_t(n) * sizeof(T) <= BcSmallBlocks::largest; }
 
-    // A block of n elements, the first kept of them moved from `from`, the
+    // A block of n elements: plain values as the memory holds them, the
     // others value-initialised.
-    T* allocate(int n, T* from = nullptr, int kept = 0) const
+    T* newBlock(int n) const
     {
         if constexpr (plainValues) {
-            // Plain values are copied as bytes, and only the spare ones
-            // cleared: a large block grown by doubling is not written twice.
-            T* fresh = inSmallBlock(n) ? static_cast<T*>(BcSmallBlocks::take(std::size_t(n) * sizeof(T))) : new T[n];
-            if (kept > 0)
-                std::memcpy(static_cast<void*>(fresh), from, std::size_t(kept) * sizeof(T));
-            for (int i = kept; i < n; ++i)
-                new (fresh + i) T();
-            return fresh;
+            if (inSmallBlock(n))
+                return static_cast<T*>(BcSmallBlocks::take(std::size_t(n) * sizeof(T)));
+            return new T[n];
         } else {
-            T* fresh = new T[n]();
-            for (int i = 0; i < kept; ++i)
-                fresh[i] = std::move(from[i]);
-            return fresh;
+            return new T[n]();
         }
+    }
+
+    static void copyValues(T* to, const T* from, int count)
+    {
+        if (count > 0)
+            std::memcpy(static_cast<void*>(to), from, std::size_t(count) * sizeof(T));
+    }
+
+    // Value-initialises the plain elements from..to - 1 of a new block.
+    static void clearValues(T* elements, int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            new (elements + i) T();
     }
 
     void deallocate(T* elements, int n) const
@@ -232,10 +270,11 @@ private:
     {
         if (other.blockCapacity == 0)
             return;
+        block = newBlock(other.blockCapacity);
         if constexpr (plainValues) {
-            block = allocate(other.blockCapacity, other.block, other.used);
+            copyValues(block, other.block, other.used);
+            clearValues(block, other.used, other.blockCapacity);
         } else {
-            block = allocate(other.blockCapacity);
             for (int i = 0; i < other.used; ++i)
                 block[i] = other.block[i];
         }
