@@ -183,6 +183,9 @@ private:
 
     BcArray<unsigned char*> snapshots;
     BcArray<int> snapshotSizes;
+    // The size of the last snapshot written, kept when the history is
+    // cleared: the next one is about as large.
+    int lastSnapshotSize = 0;
     BcArray<EdSelectionState*> afterStates;
     BcArray<EdSelectionState*> beforeStates;
     int currentIndex = -1;

@@ -10,7 +10,6 @@
 #include "model/MnWork.h"
 
 #include <cmath>
-#include <cstring>
 
 // String 10066: the file was saved with a newer version.
 static const unsigned int newerVersionMessage = 10066;
@@ -166,9 +165,7 @@ bool QuorvaneDocument::loadScoreBytes(const unsigned char* bytes, int size, bool
     }
 
     BcMemoryFiler filer(version);
-    filer.bytes().setSize(bodySize);
-    if (bodySize > 0)
-        std::memcpy(filer.bytes().data(), bytes + bodyOffset, static_cast<size_t>(bodySize));
+    filer.bytes().assign(bytes + bodyOffset, bodySize);
     if (!readWorks(filer))
         return false;
 

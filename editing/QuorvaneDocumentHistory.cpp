@@ -49,13 +49,14 @@ bool QuorvaneDocument::pushUndoSnapshot()
     // large score's buffer is reallocated, cleared and copied a dozen times
     // per edit, and that traffic, not the writing, grows faster than the
     // score once it no longer fits in the processor caches.
-    if (currentIndex >= 0 && currentIndex < snapshotSizes.count()) {
-        const long long last = snapshotSizes[currentIndex];
+    const long long last = currentIndex >= 0 && currentIndex < snapshotSizes.count() ? snapshotSizes[currentIndex]
+                                                                                     : lastSnapshotSize;
+    if (last > 0)
         filer.bytes().setCapacity(int(std::min(last + last / 8 + 1024, 0x7FFFFFFFLL)));
-    }
     if (!writeWorks(filer))
         return false;
     int size = filer.bytes().count();
+    lastSnapshotSize = size;
     unsigned char* block = new (std::nothrow) unsigned char[size > 0 ? size : 1];
     if (!block)
         return false;
@@ -82,10 +83,7 @@ bool QuorvaneDocument::readSnapshot(int index)
     if (index < 0 || index >= snapshots.count())
         return false;
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    int size = snapshotSizes[index];
-    filer.bytes().setSize(size);
-    if (size > 0)
-        std::memcpy(filer.bytes().data(), snapshots[index], static_cast<size_t>(size));
+    filer.bytes().assign(snapshots[index], snapshotSizes[index]);
     return readWorks(filer);
 }
 

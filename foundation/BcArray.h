@@ -1,5 +1,10 @@
 #pragma once
 
+#include "foundation/BcSmallBlocks.h"
+
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 // The dynamic array of every own container. Growth on add and insert goes to
@@ -12,13 +17,14 @@ class BcArray
 public:
     explicit BcArray(int growBy = 8) : growStep(growBy < 1 ? 1 : growBy) {}
 
-    BcArray(const BcArray& other) : growStep(other.growStep)
+    BcArray(const BcArray& other) : growStep(other.growStep), smallBlocks(other.smallBlocks)
     {
         copyFrom(other);
     }
 
     BcArray(BcArray&& other) noexcept
-        : block(other.block), blockCapacity(other.blockCapacity), used(other.used), growStep(other.growStep)
+        : block(other.block), blockCapacity(other.blockCapacity), used(other.used), growStep(other.growStep),
+          smallBlocks(other.smallBlocks)
     {
         other.block = nullptr;
         other.blockCapacity = 0;
@@ -43,6 +49,8 @@ public:
             blockCapacity = other.blockCapacity;
             used = other.used;
             growStep = other.growStep;
+            // How the block was made goes with it.
+            smallBlocks = other.smallBlocks;
             other.block = nullptr;
             other.blockCapacity = 0;
             other.used = 0;
@@ -56,6 +64,16 @@ public:
     int capacity() const { return blockCapacity; }
     int growBy() const { return growStep; }
     void setGrowBy(int step) { growStep = step < 1 ? 1 : step; }
+    // Takes the array's blocks, while they are small, from BcSmallBlocks:
+    // for an array of plain values that a document holds by the ten
+    // thousand, as each chord's notes. Only an array without a block yet
+    // changes its way.
+    void useSmallBlocks()
+    {
+        static_assert(plainValues, "only plain values live in small blocks");
+        if (!block)
+            smallBlocks = true;
+    }
     bool isEmpty() const { return used == 0; }
 
     T* data() { return block; }
@@ -117,7 +135,9 @@ public:
     void removeAll() { used = 0; }
 
     // Reallocates to exactly n elements and keeps the first min(n, count).
-    void setCapacity(int n)
+    // Never inlined: the calls that may grow an array stay small where they
+    // do not.
+    [[gnu::noinline]] void setCapacity(int n)
     {
         if (n < 0 || n == blockCapacity)
             return;
@@ -125,11 +145,18 @@ public:
             release();
             return;
         }
-        T* fresh = new T[n]();
-        int kept = used < n ? used : n;
-        for (int i = 0; i < kept; ++i)
-            fresh[i] = std::move(block[i]);
-        delete[] block;
+        const int kept = used < n ? used : n;
+        T* fresh = newBlock(n);
+        if constexpr (plainValues) {
+            // Plain values are copied as bytes, and only the spare ones
+            // cleared: a large block grown by doubling is not written twice.
+            copyValues(fresh, block, kept);
+            clearValues(fresh, kept, n);
+        } else {
+            for (int i = 0; i < kept; ++i)
+                fresh[i] = std::move(block[i]);
+        }
+        deallocate(block, blockCapacity);
         block = fresh;
         blockCapacity = n;
         used = kept;
@@ -148,6 +175,40 @@ public:
         used = n;
     }
 
+    // Holds a copy of count values, in a block of exactly that many; plain
+    // values are copied as bytes, with no clearing first.
+    void assign(const T* values, int count)
+    {
+        if (count <= 0 || !values) {
+            removeAll();
+            return;
+        }
+        T* target = count == blockCapacity ? block : newBlock(count);
+        if constexpr (plainValues) {
+            if (target != values)
+                std::memmove(static_cast<void*>(target), values, std::size_t(count) * sizeof(T));
+        } else {
+            for (int i = 0; i < count; ++i)
+                target[i] = values[i];
+        }
+        if (target != block) {
+            deallocate(block, blockCapacity);
+            block = target;
+            blockCapacity = count;
+        }
+        used = count;
+    }
+
+    // Sets the count without growing: false, with nothing changed, when n
+    // lies outside the block.
+    bool setSizeWithin(int n)
+    {
+        if (n < 0 || n > blockCapacity)
+            return false;
+        used = n;
+        return true;
+    }
+
 private:
     void grow()
     {
@@ -155,9 +216,51 @@ private:
         setCapacity(used + step);
     }
 
+    static constexpr bool plainValues =
+        std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> && alignof(T) <= 16;
+
+    bool inSmallBlock(int n) const { return smallBlocks && std::size_t(n) * sizeof(T) <= BcSmallBlocks::largest; }
+
+    // A block of n elements: plain values as the memory holds them, the
+    // others value-initialised.
+    T* newBlock(int n) const
+    {
+        if constexpr (plainValues) {
+            if (inSmallBlock(n))
+                return static_cast<T*>(BcSmallBlocks::take(std::size_t(n) * sizeof(T)));
+            return new T[n];
+        } else {
+            return new T[n]();
+        }
+    }
+
+    static void copyValues(T* to, const T* from, int count)
+    {
+        if (count > 0)
+            std::memcpy(static_cast<void*>(to), from, std::size_t(count) * sizeof(T));
+    }
+
+    // Value-initialises the plain elements from..to - 1 of a new block.
+    static void clearValues(T* elements, int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            new (elements + i) T();
+    }
+
+    void deallocate(T* elements, int n) const
+    {
+        if constexpr (plainValues) {
+            if (inSmallBlock(n)) {
+                BcSmallBlocks::give(elements, std::size_t(n) * sizeof(T));
+                return;
+            }
+        }
+        delete[] elements;
+    }
+
     void release()
     {
-        delete[] block;
+        deallocate(block, blockCapacity);
         block = nullptr;
         blockCapacity = 0;
         used = 0;
@@ -167,15 +270,21 @@ private:
     {
         if (other.blockCapacity == 0)
             return;
-        block = new T[other.blockCapacity]();
+        block = newBlock(other.blockCapacity);
+        if constexpr (plainValues) {
+            copyValues(block, other.block, other.used);
+            clearValues(block, other.used, other.blockCapacity);
+        } else {
+            for (int i = 0; i < other.used; ++i)
+                block[i] = other.block[i];
+        }
         blockCapacity = other.blockCapacity;
         used = other.used;
-        for (int i = 0; i < used; ++i)
-            block[i] = other.block[i];
     }
 
     T* block = nullptr;
     int blockCapacity = 0;
     int used = 0;
     int growStep = 8;
+    bool smallBlocks = false;
 };

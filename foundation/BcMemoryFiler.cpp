@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Texts shorter than this many UTF-16 units are converted on the stack.
+static constexpr int shortString = 64;
+
 BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
 
 int BcMemoryFiler::version()
@@ -17,18 +20,77 @@ bool BcMemoryFiler::isOk()
     return ok != 0;
 }
 
-bool BcMemoryFiler::take(unsigned char* out, int n)
+// The helpers below are inlined into each read and write, where n is a
+// constant: a record is thousands of values of a few bytes each, and each
+// value's call is mostly these few instructions.
+
+[[gnu::always_inline]] inline const unsigned char* BcMemoryFiler::takeAt(int n)
 {
     if (n < 0 || offset < 0 || offset > data.count() || n > data.count() - offset) {
         ok = 0;
-        return false;
+        return nullptr;
     }
-    std::memcpy(out, data.data() + offset, size_t(n));
+    const unsigned char* at = data.data() + offset;
     offset += n;
-    return true;
+    return at;
+}
+
+[[gnu::always_inline]] inline unsigned char* BcMemoryFiler::putAt(int n)
+{
+    if (offset != data.count() || !data.setSizeWithin(offset + n))
+        return nullptr;
+    unsigned char* at = data.data() + offset;
+    offset += n;
+    return at;
+}
+
+// The little-endian bytes of a value of n bytes.
+template <int n>
+static void storeBytes(unsigned char* at, uint64_t bits)
+{
+    for (int i = 0; i < n; ++i)
+        at[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+template <int n>
+static uint64_t loadBytes(const unsigned char* at)
+{
+    uint64_t bits = 0;
+    for (int i = n - 1; i >= 0; --i)
+        bits = (bits << 8) | at[i];
+    return bits;
+}
+
+template <int n>
+[[gnu::always_inline]] inline bool BcMemoryFiler::putValue(unsigned long long bits)
+{
+    if (unsigned char* at = putAt(n)) {
+        storeBytes<n>(at, bits);
+        return true;
+    }
+    return putValueSlow(bits, n);
+}
+
+[[gnu::noinline]] bool BcMemoryFiler::putValueSlow(unsigned long long bits, int n)
+{
+    unsigned char bytes[8];
+    for (int i = 0; i < n; ++i)
+        bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+    return put(bytes, n);
 }
 
 bool BcMemoryFiler::put(const unsigned char* in, int n)
+{
+    if (n > 0) {
+        if (unsigned char* at = putAt(n)) {
+            std::memcpy(at, in, size_t(n));
+            return true;
+        }
+    }
+    return putSlow(in, n);
+}
+
+[[gnu::noinline]] bool BcMemoryFiler::putSlow(const unsigned char* in, int n)
 {
     if (n <= 0)
         return true;
@@ -58,23 +120,28 @@ bool BcMemoryFiler::put(const unsigned char* in, int n)
 
 bool BcMemoryFiler::readByte(unsigned char& value)
 {
-    return take(&value, 1);
+    const unsigned char* at = takeAt(1);
+    if (!at)
+        return false;
+    value = *at;
+    return true;
 }
 
 bool BcMemoryFiler::readBool(bool& value)
 {
-    unsigned char b;
-    if (!take(&b, 1))
+    const unsigned char* at = takeAt(1);
+    if (!at)
         return false;
-    value = b != 0;
+    value = *at != 0;
     return true;
 }
 
 bool BcMemoryFiler::readByteAndFlag(char& value, bool& flag)
 {
-    unsigned char b;
-    if (!readByte(b))
+    const unsigned char* at = takeAt(1);
+    if (!at)
         return false;
+    const unsigned char b = *at;
     // Bit 6 is copied into bit 7, so the value comes back as -64..63.
     value = char((b & 0x40) ? (b | 0x80) : (b & 0x7F));
     flag = (b & 0x80) != 0;
@@ -83,39 +150,37 @@ bool BcMemoryFiler::readByteAndFlag(char& value, bool& flag)
 
 bool BcMemoryFiler::readChar(char& value)
 {
-    unsigned char b;
-    if (!take(&b, 1))
+    const unsigned char* at = takeAt(1);
+    if (!at)
         return false;
-    value = char(b);
+    value = char(*at);
     return true;
 }
 
 bool BcMemoryFiler::readShort(short& value)
 {
-    unsigned char b[2];
-    if (!take(b, 2))
+    const unsigned char* at = takeAt(2);
+    if (!at)
         return false;
-    value = short(uint16_t(b[0] | (b[1] << 8)));
+    value = short(uint16_t(loadBytes<2>(at)));
     return true;
 }
 
 bool BcMemoryFiler::readInt(int& value)
 {
-    unsigned char b[4];
-    if (!take(b, 4))
+    const unsigned char* at = takeAt(4);
+    if (!at)
         return false;
-    value = int(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
+    value = int(uint32_t(loadBytes<4>(at)));
     return true;
 }
 
 bool BcMemoryFiler::readDouble(double& value)
 {
-    unsigned char b[8];
-    if (!take(b, 8))
+    const unsigned char* at = takeAt(8);
+    if (!at)
         return false;
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | b[i];
+    const uint64_t bits = loadBytes<8>(at);
     std::memcpy(&value, &bits, sizeof value);
     return true;
 }
@@ -135,19 +200,23 @@ bool BcMemoryFiler::readString(BcString& value)
         ok = 0;
         return false;
     }
-    char16_t* units = new char16_t[length + 1];
+    // Most texts of a record are short or empty: they need no block of
+    // their own on the way.
+    char16_t shortUnits[shortString];
+    char16_t* units = length < shortString ? shortUnits : new char16_t[length + 1];
     for (int i = 0; i < length; ++i)
         units[i] = char16_t(start[2 * i] | (start[2 * i + 1] << 8));
     units[length] = 0;
     value = BcString(units);
-    delete[] units;
+    if (units != shortUnits)
+        delete[] units;
     offset += 2 * length + 2;
     return true;
 }
 
 bool BcMemoryFiler::writeByte(unsigned char value)
 {
-    return put(&value, 1);
+    return putValue<1>(value);
 }
 
 bool BcMemoryFiler::writeBool(bool value)
@@ -168,28 +237,19 @@ bool BcMemoryFiler::writeChar(char value)
 
 bool BcMemoryFiler::writeShort(short value)
 {
-    uint16_t v = uint16_t(value);
-    unsigned char b[2] = {(unsigned char)(v & 0xFF), (unsigned char)(v >> 8)};
-    return put(b, 2);
+    return putValue<2>(uint16_t(value));
 }
 
 bool BcMemoryFiler::writeInt(int value)
 {
-    uint32_t v = uint32_t(value);
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i)
-        b[i] = (unsigned char)(v >> (8 * i));
-    return put(b, 4);
+    return putValue<4>(uint32_t(value));
 }
 
 bool BcMemoryFiler::writeDouble(double value)
 {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    unsigned char b[8];
-    for (int i = 0; i < 8; ++i)
-        b[i] = (unsigned char)(bits >> (8 * i));
-    return put(b, 8);
+    return putValue<8>(bits);
 }
 
 bool BcMemoryFiler::writeString(const BcString& value)
@@ -198,8 +258,9 @@ bool BcMemoryFiler::writeString(const BcString& value)
     int length = value.length();
     if (length > (0x7FFFFFFF - 2) / 2)
         return false;
-    // One reservation for the whole string, then the units and the terminator.
-    unsigned char* b = new unsigned char[2 * size_t(length) + 2];
+    // The units and the terminator go in one put.
+    unsigned char shortBytes[2 * shortString];
+    unsigned char* b = length < shortString ? shortBytes : new unsigned char[2 * size_t(length) + 2];
     for (int i = 0; i < length; ++i) {
         b[2 * i] = (unsigned char)(units[i] & 0xFF);
         b[2 * i + 1] = (unsigned char)(units[i] >> 8);
@@ -207,7 +268,8 @@ bool BcMemoryFiler::writeString(const BcString& value)
     b[2 * length] = 0;
     b[2 * length + 1] = 0;
     bool written = put(b, 2 * length + 2);
-    delete[] b;
+    if (b != shortBytes)
+        delete[] b;
     return written;
 }
 

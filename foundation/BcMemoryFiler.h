@@ -42,11 +42,21 @@ public:
     int position() const { return offset; }
 
 private:
-    // Copies n bytes at the position out, or fails without moving.
-    bool take(unsigned char* out, int n);
+    // The n bytes at the position, which moves past them; null, failing the
+    // filer, when they are not all there.
+    const unsigned char* takeAt(int n);
+    // Where n bytes go when they go at the end and the block has room for
+    // them, the position moved past them; else null, and nothing changed.
+    unsigned char* putAt(int n);
     // Stores n bytes at the position; the data ends behind them. Fails only
     // when the data would pass 2 GiB.
     bool put(const unsigned char* in, int n);
+    // put where putAt has no room.
+    bool putSlow(const unsigned char* in, int n);
+    // Stores the n low bytes of bits, little-endian.
+    template <int n>
+    bool putValue(unsigned long long bits);
+    bool putValueSlow(unsigned long long bits, int n);
 
     int formatVersion;
     int ok = 1;

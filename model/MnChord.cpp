@@ -18,6 +18,8 @@ MnChord::MnChord(MnMeasure* measure, int voice, int time, int duration)
     : owner(measure), voiceIndex(voice), chordTime(time), writtenDuration(duration),
       stemInverted(voice == 1)
 {
+    // An undo makes every chord's list of notes anew, as it does the notes.
+    notes.useSmallBlocks();
 }
 
 MnChord::~MnChord()
@@ -274,9 +276,15 @@ MnNote* MnChord::addNote(int step, int octave, int accidental, bool tied)
 
 void MnChord::sortNotes()
 {
+    // A first run of strictly ascending notes (a record's whole chord,
+    // mostly) stays as it is.
+    int ascending = 1;
+    while (ascending < notes.count() &&
+           notes[ascending - 1]->diatonicPosition() < notes[ascending]->diatonicPosition())
+        ++ascending;
     // In place: each note goes before the first of those already sorted
     // that is not below it.
-    for (int i = 1; i < notes.count(); ++i) {
+    for (int i = ascending; i < notes.count(); ++i) {
         MnNote* note = notes[i];
         int place = 0;
         while (place < i && notes[place]->diatonicPosition() < note->diatonicPosition())

@@ -15,7 +15,7 @@ class MnTuplet;
 // owns the tuplet's number text. Grace chords are chords too, flagged, with
 // the time of the chord they precede (or the measure's length when they
 // precede the next measure's first chord).
-class MnChord : public MnElement
+class MnChord final : public MnElement
 {
     BC_DECLARE_CLASS(MnChord)
 public:
@@ -202,45 +202,47 @@ private:
     double computeLeftExtent(int kind) const;
     double arpeggioLeftExtent() const;
 
+    // Ordered so that no padding lies between the members: a score holds
+    // chords by the ten thousand.
     MnMeasure* owner;
+    BcArray<MnNote*> notes;
+    MnTuplet* tupletText = nullptr;
     int voiceIndex;
     int chordTime;
     int writtenDuration;
     int restY = -4;
-    bool hidden = false;
-    BcArray<MnNote*> notes;
     int stem = 0;
-    bool stemInverted;
-    bool graceSlash = false;
     int beam = -1;
     int articulationBits = 0;
     int slur = 0;
-    bool slurStart = false;
-    MnTuplet* tupletText = nullptr;
     int ratioActual = 1;
     int ratioNormal = 1;
+    bool hidden = false;
+    bool stemInverted;
+    bool graceSlash = false;
+    bool slurStart = false;
     bool grace = false;
 
     // Values cached within one MnCache scope.
-    mutable int previousStamp = 0;
+    mutable bool stemAlone = true;
+    mutable bool secondsCached = false;
     mutable MnChord* previousCached = nullptr;
-    mutable int nextStamp = 0;
     mutable MnChord* nextCached = nullptr;
+    mutable double positionX = 0.0;
+    mutable double rightCached = 0.0;
+    mutable double syllableCached = 0.0;
+    mutable double extents[4] = {};
+    mutable int previousStamp = 0;
+    mutable int nextStamp = 0;
     mutable int clefStamp = 0;
     mutable int clefCached = 0;
     mutable int keyStamp = 0;
     mutable int keyCached = 0;
     mutable int positionStamp = 0;
-    mutable double positionX = 0.0;
     mutable int extentStamps[4] = {};
-    mutable double extents[4] = {};
     mutable int rightStamp = 0;
-    mutable double rightCached = 0.0;
     mutable int stemStamp = 0;
     mutable int stemCached = 0;
-    mutable bool stemAlone = true;
     mutable int secondsStamp = 0;
-    mutable bool secondsCached = false;
     mutable int syllableStamp = 0;
-    mutable double syllableCached = 0.0;
 };

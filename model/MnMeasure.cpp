@@ -9,7 +9,12 @@
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
+#include <algorithm>
+
 BC_IMPLEMENT_CLASS(MnMeasure)
+
+// The most chords a voice's record reserves room for before reading them.
+static constexpr int reservedChords = 64;
 
 MnMeasure::MnMeasure(MnStaff* staff, int index, int timeSignatureType) : owner(staff), number(index)
 {
@@ -27,6 +32,18 @@ MnMeasure::MnMeasure(MnStaff* staff, int index, int beats, int beatTicks)
         fillGapsWithRests(voice, 1, 1);
     if (owner)
         owner->measureTimesChanged();
+}
+
+MnMeasure::MnMeasure(MnStaff* staff, int index) : owner(staff), number(index) {}
+
+MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
+{
+    MnMeasure* measure = new MnMeasure(staff, index);
+    if (!measure->read(filer)) {
+        delete measure;
+        return nullptr;
+    }
+    return measure;
 }
 
 MnMeasure::~MnMeasure()
@@ -288,6 +305,10 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice)
         return false;
     deleteChords(voice);
     BcArray<MnChord*>& chords = voices[voice];
+    // Room for the chords at once, up to a bound a damaged count cannot
+    // push.
+    if (chords.capacity() < count)
+        chords.setCapacity(std::min(count, reservedChords));
     const int measureLength = length();
     bool ok = true;
     bool hasNotes = false;

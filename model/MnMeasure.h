@@ -42,6 +42,10 @@ public:
     // range rules), both voices filled with rests.
     MnMeasure(MnStaff* staff, int index, int beats, int beatTicks);
     ~MnMeasure() override;
+    // A measure read from its record, or null when the record is damaged:
+    // its voices are read as they are, with no rests made first only to be
+    // replaced.
+    static MnMeasure* readNew(MnStaff* staff, int index, BcFiler& filer);
 
     MnElement* parent() const override;
     // Deletes a grace chord of one of its voices; false for anything else.
@@ -224,6 +228,8 @@ public:
     static double clampedUserWidth(double width);
 
 private:
+    // Both voices empty, until read fills them.
+    MnMeasure(MnStaff* staff, int index);
     void deleteChords(int voice);
     // Whether the staff stays within MnMaxStaffTicks with this measure at
     // the length.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcSmallBlocks.h"
 #include "model/MnElement.h"
 
 class MnChord;
@@ -9,10 +10,14 @@ class MnChord;
 // placement of that tie, and its link in an arpeggio line. Its pitch rules
 // (sounding key index, effective accidental, spelling) follow the key and
 // the measure.
-class MnNote : public MnElement
+class MnNote final : public MnElement
 {
     BC_DECLARE_CLASS(MnNote)
 public:
+    // Notes come by the ten thousand, and an undo makes them all anew.
+    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
+    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
+
     // C4 without accidental; made by its chord.
     explicit MnNote(MnChord* chord);
     MnNote(MnChord* chord, int step, int octave, int accidental, bool tied);
@@ -100,19 +105,21 @@ private:
     // pitch whose later notes would need keeping.
     bool spellKey(int key, bool keepOldPitch);
 
+    // In this order a note fills one cache line (64 bytes): a score holds
+    // them by the ten thousand.
     MnChord* owner;
     int noteStep = 0;
     int noteOctave = 4;
     int noteAccidental = 3;
-    bool tied = false;
     int tiePlacementCode = 0;
-    bool arpeggio = false;
     int arpeggioTypeCode = 0;
+    bool tied = false;
+    bool arpeggio = false;
     // Cache of the arpeggio chain that holds the note (MnCache stamp).
     int chainStamp = 0;
+    int chainIndex = 0;
     MnNote* chainFirst = nullptr;
     MnNote* chainLast = nullptr;
-    int chainIndex = 0;
 };
 
 // The alteration (-1, 0, 1) that a key signature of the given fifths gives

@@ -16,7 +16,12 @@
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
 
+#include <algorithm>
+
 BC_IMPLEMENT_CLASS(MnStaff)
+
+// The most measures a staff's record reserves room for before reading them.
+static constexpr int reservedMeasures = 4096;
 
 MnStaff::MnStaff(MnScore* score, int index, int timeSignatureType)
     : MnStaffDefinition(0, 0, timeSignatureType), owner(score), staffIndex(index)
@@ -157,13 +162,16 @@ bool MnStaff::readMeasures(BcFiler& filer)
     int count = 0;
     if (!readCount(filer, MnMaxRecordCount, count))
         return false;
+    // Room for the measures at once, up to a bound: a damaged count can
+    // still claim a million.
+    const int room = measures.count() + std::min(count, reservedMeasures);
+    if (measures.capacity() < room)
+        measures.setCapacity(room);
     long long total = 0;
     for (int i = 0; i < count; ++i) {
-        MnMeasure* measure = new MnMeasure(this, measures.count() + 1, time());
-        if (!measure->read(filer)) {
-            delete measure;
+        MnMeasure* measure = MnMeasure::readNew(this, measures.count() + 1, filer);
+        if (!measure)
             return false;
-        }
         measures.add(measure);
         // Staff times are 32-bit: a staff must not outgrow them.
         total += measure->length();

@@ -11,7 +11,7 @@ float SfLimiter::limitedLevel(float level)
     return threshold + span * std::tanh((level - threshold) / span);
 }
 
-void SfLimiter::process(float* left, float* right, int stride, int frames, float rate)
+void SfLimiter::process(float* left, float* right, int frames, float rate)
 {
     if (!left || frames <= 0)
         return;
@@ -21,20 +21,20 @@ void SfLimiter::process(float* left, float* right, int stride, int frames, float
     }
     float peak = 0.0f;
     for (int f = 0; f < frames; ++f)
-        peak = std::max(peak, std::fabs(left[f * stride]));
+        peak = std::max(peak, std::fabs(left[f]));
     if (right) {
         for (int f = 0; f < frames; ++f)
-            peak = std::max(peak, std::fabs(right[f * stride]));
+            peak = std::max(peak, std::fabs(right[f]));
     }
     // Below the threshold the envelope's exact value never matters: the
     // first frame above it sets the envelope to its own level.
     if (envelope <= threshold && peak <= threshold)
         return;
     for (int f = 0; f < frames; ++f) {
-        float& l = left[f * stride];
+        float& l = left[f];
         float level = std::fabs(l);
         if (right)
-            level = std::max(level, std::fabs(right[f * stride]));
+            level = std::max(level, std::fabs(right[f]));
         envelope = std::max(level, envelope * releaseFactor);
         if (!(envelope > threshold))
             continue;
@@ -47,6 +47,6 @@ void SfLimiter::process(float* left, float* right, int stride, int frames, float
         }
         l *= gain;
         if (right)
-            right[f * stride] *= gain;
+            right[f] *= gain;
     }
 }

@@ -20,9 +20,9 @@ struct SfLimiter
     float gainEnvelope = 0.0f;  // the envelope that gain was worked out for
     float gain = 1.0f;
 
-    // Limits frames frames in place: left[f * stride] and, unless right is
-    // null (mono), right[f * stride].
-    void process(float* left, float* right, int stride, int frames, float rate);
+    // Limits frames frames in place: left[f] and, unless right is null
+    // (mono), right[f].
+    void process(float* left, float* right, int frames, float rate);
 
     // The level that an envelope above the threshold is brought to: rises
     // with slope 1 at the threshold and bends towards the ceiling.

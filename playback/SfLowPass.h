@@ -22,12 +22,17 @@ struct SfLowPass
     double y1 = 0.0;
     double y2 = 0.0;
     bool active = false;
+    // The cutoff and rate the coefficients were worked out for: a cutoff
+    // that an envelope holds still costs no tangent per block.
+    double cutoffCents = 0.0;
+    float cutoffRate = 0.0f;
 
     // filterQ in centibels above the level at DC.
     void start(int filterQ, int cutoff, float rate)
     {
         inverseQ = 1.0 / std::pow(10.0, filterQ / 200.0);
         x1 = x2 = y1 = y2 = 0.0;
+        cutoffRate = 0.0f;
         active = cutoff <= highestCutoff;
         if (active)
             setCutoff(cutoff, rate);
@@ -35,6 +40,10 @@ struct SfLowPass
 
     void setCutoff(double cents, float rate)
     {
+        if (cents == cutoffCents && rate == cutoffRate)
+            return;
+        cutoffCents = cents;
+        cutoffRate = rate;
         // Below half the output rate, where the coefficients stay stable
         // whatever the rate.
         double f = std::fmin(8.176 * std::exp2(cents / 1200.0) / rate, 0.49);
@@ -60,11 +69,13 @@ struct SfLowPass
         }
     }
 
-    static constexpr int lanes = 4;
+    static constexpr int lanes = 16;
     static constexpr int longestBlock = 64;
 
-    // Filters the values of up to four voices side by side, each in place:
-    // one voice's feedback keeps the processor waiting between outputs,
-    // four independent ones keep it busy.
+    // Filters the values of up to sixteen voices side by side, each in
+    // place: one voice's feedback keeps the processor waiting between
+    // outputs, several independent ones keep it busy. The voices' values are
+    // filtered in single precision while all of them have values left, the
+    // rest in double precision, as a voice alone is.
     static void processSideBySide(SfLowPass* const* filters, float* const* values, const int* counts, int used);
 };

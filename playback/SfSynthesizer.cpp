@@ -5,7 +5,6 @@
 #include "playback/SfPresetBuilder.h"
 
 #include <algorithm>
-#include <cstring>
 
 std::unique_ptr<SfSynthesizer> SfSynthesizer::load(const Stream& stream, BcString& reason)
 {
@@ -17,6 +16,8 @@ std::unique_ptr<SfSynthesizer> SfSynthesizer::load(const Stream& stream, BcStrin
         return nullptr;
     synthesizer->presetCount = bank.presetCount();
     synthesizer->samples = std::move(bank.samples);
+    // The bank has one guard point; the voices read further ahead.
+    synthesizer->samples.resize(synthesizer->samples.size() + SfVoice::guardPoints - 1, 0.0f);
     synthesizer->voices.reserve(maxVoices);
     return synthesizer;
 }
@@ -112,23 +113,18 @@ void SfSynthesizer::renderFloat(float* buffer, int frames)
 {
     if (!buffer || frames <= 0)
         return;
-    SfVoice::Output output;
-    output.left = buffer;
-    if (outputMode == mono) {
-        std::memset(buffer, 0, sizeof(float) * static_cast<size_t>(frames));
-    } else {
-        std::memset(buffer, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
-        output.right = outputMode == separateChannels ? buffer + frames : buffer + 1;
-        output.stride = outputMode == separateChannels ? 1 : 2;
-    }
+    const bool stereo = outputMode != mono;
     // Block by block, every voice in turn, so that the filters of several
-    // voices can run side by side.
+    // voices can run side by side. The voices add into one block of each
+    // channel, which goes through the limiter into the buffer's layout.
+    SfVoice::Output mix;
+    mix.left = mixLeft;
+    mix.right = stereo ? mixRight : nullptr;
     for (int done = 0; done < frames; done += SfVoice::blockFrames) {
-        int n = std::min(SfVoice::blockFrames, frames - done);
-        SfVoice::Output at = output;
-        at.left += static_cast<long>(done) * output.stride;
-        if (at.right)
-            at.right += static_cast<long>(done) * output.stride;
+        const int n = std::min(SfVoice::blockFrames, frames - done);
+        std::fill(mixLeft, mixLeft + n, 0.0f);
+        if (stereo)
+            std::fill(mixRight, mixRight + n, 0.0f);
         int waiting = 0;
         for (SfVoice& voice : voices) {
             if (voice.isFree())
@@ -136,22 +132,35 @@ void SfSynthesizer::renderFloat(float* buffer, int frames)
             SfVoice::Block& block = blocks[waiting];
             voice.beginBlock(samples.data(), n, outputSampleRate, block);
             if (!voice.lowPass.active) {
-                voice.endBlock(block, at);
+                voice.endBlock(block, mix);
                 continue;
             }
             filtered[waiting++] = &voice;
             if (waiting == SfLowPass::lanes) {
-                finishFiltered(waiting, at);
+                finishFiltered(waiting, mix);
                 waiting = 0;
             }
         }
-        finishFiltered(waiting, at);
-        limiter.process(at.left, at.right, at.stride, n, outputSampleRate);
+        finishFiltered(waiting, mix);
+        limiter.process(mix.left, mix.right, n, outputSampleRate);
+        if (outputMode == interleavedStereo) {
+            float* out = buffer + 2 * static_cast<long>(done);
+            for (int f = 0; f < n; ++f) {
+                out[2 * f] = mixLeft[f];
+                out[2 * f + 1] = mixRight[f];
+            }
+        } else {
+            std::copy(mixLeft, mixLeft + n, buffer + done);
+            if (stereo)
+                std::copy(mixRight, mixRight + n, buffer + frames + done);
+        }
     }
 }
 
 void SfSynthesizer::finishFiltered(int waiting, const SfVoice::Output& output)
 {
+    if (waiting == 0)
+        return;
     SfLowPass* filters[SfLowPass::lanes];
     float* values[SfLowPass::lanes];
     int counts[SfLowPass::lanes];

@@ -32,7 +32,7 @@ public:
     static constexpr int growStep = 4;
 
     std::vector<SfPreset> presets;    // sorted by bank, preset number and file order
-    std::vector<float> samples;       // the bank's points, and one zero guard point
+    std::vector<float> samples;       // the bank's points, and SfVoice::guardPoints zeros
     std::vector<SfVoice> voices;
     int presetCount = 0;              // "phdr" records less the terminal one
     int outputMode = interleavedStereo;
@@ -55,8 +55,8 @@ public:
     // is still held.
     void noteOff(int presetIndex, int key);
     void noteOffAll();
-    // Clears frames of output (frames x 2 floats in the stereo modes), adds
-    // every sounding voice into it and passes the mix through the limiter.
+    // Fills frames of output (frames x 2 floats in the stereo modes) with
+    // the sum of every sounding voice, passed through the limiter.
     void renderFloat(float* buffer, int frames);
 
 private:
@@ -69,4 +69,7 @@ private:
     // their blocks.
     SfVoice* filtered[SfLowPass::lanes] = {};
     SfVoice::Block blocks[SfLowPass::lanes];
+    // The mix of one block, before the limiter.
+    alignas(16) float mixLeft[SfVoice::blockFrames] = {};
+    alignas(16) float mixRight[SfVoice::blockFrames] = {};
 };

@@ -1,18 +1,194 @@
 #include "playback/SfVoice.h"
 
 #include "playback/SfRegion.h"
+#include "playback/SfWideVectors.h"
 
 #include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
 
 constexpr double fixedOne = 4294967296.0;    // 2^32
 constexpr float fractionUnit = 1.0f / 4294967296.0f;
+// The most cache lines of points fetched ahead for a block: 64 frames a
+// little over two octaves up.
+constexpr int prefetchLines = 20;
+
+// The low half of a 32.32 position: its fraction.
+int fractionOf(unsigned long long position)
+{
+    return static_cast<int>(static_cast<unsigned>(position));
+}
+
+// Reads the points of frames k to count - 1 of a run that neither wraps nor
+// ends, from the 32.32 position at, stepFixed apart: four at a time, then
+// one by one. Inlined into the wide reading as well, so both read the same.
+[[gnu::always_inline]] inline void readFours(const float* samples, float* values, int k, int count,
+                                             unsigned long long at, unsigned long long stepFixed)
+{
+#if defined(__SSE2__)
+    // Each frame's point and the one after it are fetched together; the
+    // fractions, the low halves of the positions, step on side by side, as
+    // wrapping 32-bit sums keep exactly the low half of the 64-bit ones.
+    if (count - k >= 4) {
+        const unsigned long long step2 = 2 * stepFixed, step3 = 3 * stepFixed, step4 = 4 * stepFixed;
+        const __m128 fractionScale = _mm_set1_ps(fractionUnit * 256.0f);
+        const __m128i fractionStep = _mm_set1_epi32(fractionOf(step4));
+        __m128i fractions = _mm_setr_epi32(fractionOf(at), fractionOf(at + stepFixed), fractionOf(at + step2),
+                                           fractionOf(at + step3));
+        for (; k + 4 <= count; k += 4) {
+            const float* s0 = samples + (at >> 32);
+            const float* s1 = samples + ((at + stepFixed) >> 32);
+            const float* s2 = samples + ((at + step2) >> 32);
+            const float* s3 = samples + ((at + step3) >> 32);
+            at += step4;
+            // here0 next0 here1 next1, and the same of frames 2 and 3.
+            __m128 pairs01 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0))),
+                                          reinterpret_cast<const __m64*>(s1));
+            __m128 pairs23 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s2))),
+                                          reinterpret_cast<const __m64*>(s3));
+            __m128 here = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+            __m128 next = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+            // The top 24 bits of each fraction, exact in a float.
+            __m128 alpha = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 8)), fractionScale);
+            fractions = _mm_add_epi32(fractions, fractionStep);
+            _mm_storeu_ps(values + k, _mm_add_ps(here, _mm_mul_ps(_mm_sub_ps(next, here), alpha)));
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        unsigned i = static_cast<unsigned>(at >> 32);
+        float alpha = static_cast<float>(static_cast<long long>(at & 0xFFFFFFFFu)) * fractionUnit;
+        values[k] = samples[i] + (samples[i + 1] - samples[i]) * alpha;
+        at += stepFixed;
+    }
+}
+
+#if defined(QRV_WIDE_VECTORS)
+// Eight frames of a run from the 32.32 position at: each frame's fraction,
+// and how many points its own lies past the first frame's.
+struct EightFrames
+{
+    __m256i fractions;
+    __m256i offsets;
+};
+
+__attribute__((target("avx2"))) inline EightFrames eightFrames(unsigned long long at, __m256i evenSteps,
+                                                               __m256i oddSteps)
+{
+    // The positions less the first one's point, of frames 0 1 | 4 5 and of
+    // frames 2 3 | 6 7; their low halves are the fractions, their high
+    // halves the offsets, of frames 0 1 2 3 | 4 5 6 7.
+    const __m256i start = _mm256_set1_epi64x(static_cast<long long>(at & 0xFFFFFFFFu));
+    const __m256 first = _mm256_castsi256_ps(_mm256_add_epi64(start, evenSteps));
+    const __m256 second = _mm256_castsi256_ps(_mm256_add_epi64(start, oddSteps));
+    return {_mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+            _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)))};
+}
+
+// The same reading eight frames at a time, lane for lane as four at a time.
+// Below two points a frame, the eight frames' points lie among the 16
+// after the first one's, fetched at once and picked out in registers;
+// faster, each frame's two points are fetched on their own. Reads up to
+// SfVoice::guardPoints past a run's last point.
+__attribute__((target("avx2"))) void readRunWide(const float* samples, float* values, int count,
+                                                 unsigned long long at, unsigned long long stepFixed)
+{
+    int k = 0;
+    if (count >= 8) {
+        const unsigned long long step8 = 8 * stepFixed;
+        const long long s = static_cast<long long>(stepFixed);
+        const __m256i evenSteps = _mm256_setr_epi64x(0, s, 4 * s, 5 * s);
+        const __m256i oddSteps = _mm256_setr_epi64x(2 * s, 3 * s, 6 * s, 7 * s);
+        const __m256 fractionScale = _mm256_set1_ps(fractionUnit * 256.0f);
+        const unsigned long long onePoint = 1ULL << 32;
+        for (; k + 8 <= count; k += 8) {
+            const EightFrames frames = eightFrames(at, evenSteps, oddSteps);
+            const float* from = samples + (at >> 32);
+            __m256 here;
+            __m256 next;
+            if (stepFixed < onePoint) {
+                // Offsets 0..7.
+                here = _mm256_permutevar8x32_ps(_mm256_loadu_ps(from), frames.offsets);
+                next = _mm256_permutevar8x32_ps(_mm256_loadu_ps(from + 1), frames.offsets);
+            } else if (stepFixed < 2 * onePoint) {
+                // Offsets 0..15: those of 8 and over, whose bit 3 the shift
+                // moves to the sign, take the upper eight.
+                const __m256 upper = _mm256_castsi256_ps(_mm256_slli_epi32(frames.offsets, 28));
+                here = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(from), frames.offsets),
+                                        _mm256_permutevar8x32_ps(_mm256_loadu_ps(from + 8), frames.offsets), upper);
+                next = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(from + 1), frames.offsets),
+                                        _mm256_permutevar8x32_ps(_mm256_loadu_ps(from + 9), frames.offsets), upper);
+            } else {
+                __m128 pairs[4];
+                for (int i = 0; i < 4; ++i) {
+                    const float* a = samples + ((at + 2 * i * stepFixed) >> 32);
+                    const float* b = samples + ((at + (2 * i + 1) * stepFixed) >> 32);
+                    pairs[i] = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                            reinterpret_cast<const __m64*>(b));
+                }
+                // Frames 0 1 | 4 5 and 2 3 | 6 7, each as its point and the next.
+                const __m256 low = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs[0]), pairs[2], 1);
+                const __m256 high = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs[1]), pairs[3], 1);
+                here = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+                next = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+            at += step8;
+            const __m256 alpha =
+                _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(frames.fractions, 8)), fractionScale);
+            _mm256_storeu_ps(values + k, _mm256_add_ps(here, _mm256_mul_ps(_mm256_sub_ps(next, here), alpha)));
+        }
+    }
+    readFours(samples, values, k, count, at, stepFixed);
+}
+#endif
+
+// Adds count values into left at gainLeft and, unless right is null, into
+// right at gainRight. Inlined into the wide mixing as well.
+[[gnu::always_inline]] inline void mixPlain(const float* __restrict values, int count, float gainLeft,
+                                            float gainRight, float* __restrict left, float* __restrict right)
+{
+    if (right) {
+        for (int f = 0; f < count; ++f) {
+            left[f] += values[f] * gainLeft;
+            right[f] += values[f] * gainRight;
+        }
+    } else {
+        for (int f = 0; f < count; ++f)
+            left[f] += values[f] * gainLeft;
+    }
+}
+
+#if defined(QRV_WIDE_VECTORS)
+__attribute__((target("avx2"))) void mixWide(const float* values, int count, float gainLeft, float gainRight,
+                                             float* left, float* right)
+{
+    mixPlain(values, count, gainLeft, gainRight, left, right);
+}
+#endif
+
+void mix(const float* values, int count, float gainLeft, float gainRight, float* left, float* right)
+{
+#if defined(QRV_WIDE_VECTORS)
+    if (sfWideVectors)
+        return mixWide(values, count, gainLeft, gainRight, left, right);
+#endif
+    mixPlain(values, count, gainLeft, gainRight, left, right);
+}
+
+// Reads count points of a run that neither wraps nor ends into values.
+void readRun(const float* samples, float* values, int count, unsigned long long at, unsigned long long stepFixed)
+{
+#if defined(QRV_WIDE_VECTORS)
+    if (sfWideVectors)
+        return readRunWide(samples, values, count, at, stepFixed);
+#endif
+    readFours(samples, values, 0, count, at, stepFixed);
+}
 
 float decibelsToGain(double decibels)
 {
@@ -103,37 +279,9 @@ void SfVoice::beginBlock(const float* samples, int frames, float rate, Block& bl
 
 void SfVoice::endBlock(const Block& block, const Output& output)
 {
-    const int stride = output.stride;
-    float* left = output.left;
-    if (output.right) {
-        float* right = output.right;
-        const float gainLeft = block.gain * panFactorLeft;
-        const float gainRight = block.gain * panFactorRight;
-        int f = 0;
-#if defined(__SSE2__)
-        if (stride == 2 && right == left + 1) {
-            // Interleaved stereo, the player's mode: four frames at a time.
-            const __m128 toLeft = _mm_set1_ps(gainLeft);
-            const __m128 toRight = _mm_set1_ps(gainRight);
-            for (; f + 4 <= block.count; f += 4) {
-                __m128 points = _mm_loadu_ps(block.values + f);
-                __m128 leftPoints = _mm_mul_ps(points, toLeft);
-                __m128 rightPoints = _mm_mul_ps(points, toRight);
-                float* frame = left + 2 * f;
-                _mm_storeu_ps(frame, _mm_add_ps(_mm_loadu_ps(frame), _mm_unpacklo_ps(leftPoints, rightPoints)));
-                _mm_storeu_ps(frame + 4,
-                              _mm_add_ps(_mm_loadu_ps(frame + 4), _mm_unpackhi_ps(leftPoints, rightPoints)));
-            }
-        }
-#endif
-        for (; f < block.count; ++f) {
-            left[f * stride] += block.values[f] * gainLeft;
-            right[f * stride] += block.values[f] * gainRight;
-        }
-    } else {
-        for (int f = 0; f < block.count; ++f)
-            left[f * stride] += block.values[f] * block.gain;
-    }
+    const float gainLeft = output.right ? block.gain * panFactorLeft : block.gain;
+    const float gainRight = block.gain * panFactorRight;
+    mix(block.values, block.count, gainLeft, gainRight, output.left, output.right);
     if (!(sourceSamplePosition < region->end) || volumeEnvelope.segment == SfEnvelope::finished)
         playingPreset = -1;
 }
@@ -163,37 +311,9 @@ int SfVoice::interpolate(const float* samples, float* values, int frames, double
         // a mask away, where a double needs three conversions.
         const double runStart = position;
         if (plain > 0) {
-            unsigned long long at = static_cast<unsigned long long>(runStart * fixedOne);
+            const unsigned long long at = static_cast<unsigned long long>(runStart * fixedOne);
             const unsigned long long stepFixed = static_cast<unsigned long long>(step * fixedOne);
-            int k = 0;
-#if defined(__SSE2__)
-            // Four frames at a time: the points are fetched one by one, the
-            // fractions and the sums worked out together.
-            const __m128 fractionScale = _mm_set1_ps(fractionUnit * 256.0f);
-            for (; k + 4 <= plain; k += 4) {
-                unsigned long long p0 = at, p1 = at + stepFixed, p2 = p1 + stepFixed, p3 = p2 + stepFixed;
-                at = p3 + stepFixed;
-                const float* s0 = samples + (p0 >> 32);
-                const float* s1 = samples + (p1 >> 32);
-                const float* s2 = samples + (p2 >> 32);
-                const float* s3 = samples + (p3 >> 32);
-                __m128 here = _mm_setr_ps(s0[0], s1[0], s2[0], s3[0]);
-                __m128 next = _mm_setr_ps(s0[1], s1[1], s2[1], s3[1]);
-                // The top 24 bits of each fraction, exact in a float.
-                __m128i fractions = _mm_setr_epi32(static_cast<int>((p0 & 0xFFFFFFFFu) >> 8),
-                                                   static_cast<int>((p1 & 0xFFFFFFFFu) >> 8),
-                                                   static_cast<int>((p2 & 0xFFFFFFFFu) >> 8),
-                                                   static_cast<int>((p3 & 0xFFFFFFFFu) >> 8));
-                __m128 alpha = _mm_mul_ps(_mm_cvtepi32_ps(fractions), fractionScale);
-                _mm_storeu_ps(values + f + k, _mm_add_ps(here, _mm_mul_ps(_mm_sub_ps(next, here), alpha)));
-            }
-#endif
-            for (; k < plain; ++k) {
-                unsigned i = static_cast<unsigned>(at >> 32);
-                float alpha = static_cast<float>(static_cast<long long>(at & 0xFFFFFFFFu)) * fractionUnit;
-                values[f + k] = samples[i] + (samples[i + 1] - samples[i]) * alpha;
-                at += stepFixed;
-            }
+            readRun(samples, values + f, plain, at, stepFixed);
         }
         f += plain;
         position = runStart + plain * step;
@@ -211,5 +331,18 @@ int SfVoice::interpolate(const float* samples, float* values, int frames, double
             position -= loopLength;
     }
     sourceSamplePosition = position;
+#if defined(__SSE__)
+    // The points of the voice's next block are asked for now: by the time
+    // the other voices have had their turn they are in the cache, where a
+    // block of each of a hundred voices would otherwise start by waiting on
+    // memory.
+    if (position >= 0.0 && position < end && plainRuns) {
+        const double reach = std::min(end, position + step * blockFrames + 2.0);
+        const char* from = reinterpret_cast<const char*>(samples + static_cast<unsigned>(position));
+        const char* to = reinterpret_cast<const char*>(samples + static_cast<unsigned>(reach));
+        for (int line = 0; line < prefetchLines && from <= to; ++line, from += 64)
+            _mm_prefetch(from, _MM_HINT_T0);
+    }
+#endif
     return f;
 }

@@ -13,14 +13,16 @@ class SfVoice
 {
 public:
     static constexpr int blockFrames = SfLowPass::longestBlock;
+    // Zero points the samples must have after the last sample's end: a
+    // block reads ahead of the points it plays.
+    static constexpr int guardPoints = 17;
 
-    // Where a voice adds its frames: the left (or only) channel and the
-    // right one (null in mono), each stride floats from frame to frame.
+    // Where a voice adds its frames, one float after the other: the left
+    // (or only) channel and the right one (null in mono).
     struct Output
     {
         float* left = nullptr;
         float* right = nullptr;
-        int stride = 1;
     };
 
     int playingPreset = -1; // -1: free
@@ -57,7 +59,7 @@ public:
     // several voices side by side.
     struct Block
     {
-        float values[blockFrames];
+        alignas(16) float values[blockFrames];
         int count = 0; // points read before the sample ended
         float gain = 0.0f;
     };

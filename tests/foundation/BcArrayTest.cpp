@@ -121,3 +121,27 @@ TEST(BcArray, CopiesAreIndependent)
     EXPECT_EQ(a.count(), 2);
     EXPECT_EQ(a[1], BcString("z"));
 }
+
+TEST(BcArray, AssignHoldsACopyInABlockOfExactlyThatSize)
+{
+    const unsigned char bytes[] = {1, 2, 3, 4, 5};
+    BcArray<unsigned char> plain(1024);
+    plain.add(9);
+    plain.assign(bytes, 5);
+    EXPECT_EQ(contents(plain), (std::vector<unsigned char>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(plain.capacity(), 5);
+    // From its own values, shorter, and the same length again.
+    plain.assign(plain.data() + 2, 3);
+    EXPECT_EQ(contents(plain), (std::vector<unsigned char>{3, 4, 5}));
+    plain.assign(plain.data(), 3);
+    EXPECT_EQ(contents(plain), (std::vector<unsigned char>{3, 4, 5}));
+    plain.assign(nullptr, 4);
+    EXPECT_EQ(plain.count(), 0);
+
+    const BcString texts[] = {BcString("a"), BcString("b")};
+    BcArray<BcString> strings;
+    strings.assign(texts, 2);
+    EXPECT_EQ(contents(strings), (std::vector<BcString>{BcString("a"), BcString("b")}));
+    strings.assign(texts + 1, 1);
+    EXPECT_EQ(contents(strings), (std::vector<BcString>{BcString("b")}));
+}

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 TEST(MnChord, AddNoteFindsTheSamePitchAndSpellingAndKeepsTheNotesSorted)
 {
     MnScore score;
@@ -31,6 +34,41 @@ TEST(MnChord, AddNoteFindsTheSamePitchAndSpellingAndKeepsTheNotesSorted)
     EXPECT_EQ(chord->note(1), c4sharp);
     chord->sortNotes();
     EXPECT_EQ(chord->note(0), c4sharp);
+}
+
+TEST(MnChord, SortingMatchesInsertionBeforeTheFirstNoteNotBelow)
+{
+    // Pitches moved after the notes were added, in runs that start sorted
+    // or not, with and without equal positions, against the rule itself:
+    // each note in turn goes before the first of those already placed that
+    // is not below it.
+    std::mt19937 random(51);
+    for (int round = 0; round < 200; ++round) {
+        MnChord chord(nullptr, 0, 0, MnTicksQuarter);
+        const int count = 1 + int(random() % 8);
+        for (int i = 0; i < count; ++i)
+            ASSERT_NE(chord.addNote(i % 7, 3 + i / 7, MnAccidentalNone, false), nullptr);
+        std::vector<MnNote*> order;
+        for (int i = 0; i < count; ++i) {
+            MnNote* note = chord.note(i);
+            // Mostly ascending from a random point on, so that a sorted
+            // first run of any length comes up.
+            const int position = round % 3 == 0 ? 20 + i : 20 + int(random() % 6);
+            ASSERT_TRUE(note->setOctave(position / 7));
+            ASSERT_TRUE(note->setStep(position % 7));
+            order.push_back(note);
+        }
+        std::vector<MnNote*> expected;
+        for (MnNote* note : order) {
+            size_t place = 0;
+            while (place < expected.size() && expected[place]->diatonicPosition() < note->diatonicPosition())
+                ++place;
+            expected.insert(expected.begin() + long(place), note);
+        }
+        chord.sortNotes();
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(chord.note(i), expected[size_t(i)]) << "round " << round << ", note " << i;
+    }
 }
 
 TEST(MnChord, AtMost255Notes)

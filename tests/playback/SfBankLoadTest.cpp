@@ -29,10 +29,12 @@ TEST(SfBankLoad, TheTenPresetBankLoadsInOrder)
         EXPECT_EQ(std::string(synthesizer->presets[i].name), "Sine " + std::to_string(i));
         ASSERT_EQ(synthesizer->presets[i].regions.size(), 1u);
     }
-    // Every point of "smpl" and one guard point after them.
+    // Every point of "smpl" and the zeros that the voices may read past
+    // the last one.
     size_t points = presetsInSineBank * (loopPoints + SfBankWriter::guardPoints);
-    ASSERT_EQ(synthesizer->samples.size(), points + 1);
-    EXPECT_EQ(synthesizer->samples.back(), 0.0f);
+    ASSERT_EQ(synthesizer->samples.size(), points + SfVoice::guardPoints);
+    for (size_t i = points; i < synthesizer->samples.size(); ++i)
+        EXPECT_EQ(synthesizer->samples[i], 0.0f);
     for (int i : {0, 55, 300})
         EXPECT_EQ(synthesizer->samples[i], bank.samples[0].points[i] / 32767.0f);
     EXPECT_EQ(synthesizer->samples[loopPoints], 0.0f);

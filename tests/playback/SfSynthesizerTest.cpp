@@ -1,4 +1,5 @@
 #include "playback/SfTestBanks.h"
+#include "playback/SfWideVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -321,7 +322,9 @@ TEST(SfSynthesizer, ReadingMatchesPlainLinearInterpolationAcrossTheLoop)
     SfBankWriter::Sample sample = loopedSine("sine", 7);
     sample.loopStart = 200;
     sample.loopEnd = 300;
-    for (int key : {67, 66, 48}) {
+    // Steps below one point a frame, between one and two, and above two
+    // are read in different ways by the wide build.
+    for (int key : {67, 66, 48, 59, 80}) {
         std::unique_ptr<SfSynthesizer> synthesizer = loaded(oneRegionBank({}, {{8, 13501}, {54, 1}}, sample));
         synthesizer->outputMode = SfSynthesizer::mono;
         synthesizer->noteOn(0, key, 1.0f);
@@ -340,3 +343,45 @@ TEST(SfSynthesizer, ReadingMatchesPlainLinearInterpolationAcrossTheLoop)
         }
     }
 }
+
+#if defined(QRV_WIDE_VECTORS)
+TEST(SfSynthesizer, TheWideBuildSoundsTheSameToTheBitAsThePlainOne)
+{
+    if (!sfWideVectors)
+        GTEST_SKIP() << "this processor has no AVX2";
+    // Forty voices over five octaves, through a resonant filter that the
+    // modulation LFO sweeps, with vibrato and tremolo: every control changes
+    // from block to block. Looped, the voices are released and fade out;
+    // not looped, they end with their sample, each at a frame of its own.
+    for (int loopMode : {1, 0}) {
+        const std::vector<Generator> generators = {{8, 6000},   {9, 120},   {5, 300},   {10, 1200},
+                                                   {13, 40},    {22, -600}, {6, 30},    {24, -300},
+                                                   {26, -1200}, {34, -2000}, {38, -3000}, {54, loopMode}};
+        auto play = [&](bool wide, int mode) {
+            sfWideVectors = wide;
+            std::unique_ptr<SfSynthesizer> synthesizer =
+                loaded(oneRegionBank({}, generators, loopedSine("sine", 3)));
+            synthesizer->outputMode = mode;
+            for (int v = 0; v < 40; ++v)
+                synthesizer->noteOn(0, 36 + (v * 7) % 60, 0.3f + 0.01f * v);
+            std::vector<float> out = render(*synthesizer, 3000);
+            for (int v = 0; v < 40; v += 3)
+                synthesizer->noteOff(0, 36 + (v * 7) % 60);
+            std::vector<float> rest = render(*synthesizer, 20000);
+            out.insert(out.end(), rest.begin(), rest.end());
+            sfWideVectors = true;
+            return out;
+        };
+        for (int mode : {SfSynthesizer::interleavedStereo, SfSynthesizer::separateChannels, SfSynthesizer::mono}) {
+            std::vector<float> wide = play(true, mode);
+            std::vector<float> plain = play(false, mode);
+            ASSERT_EQ(wide.size(), plain.size());
+            int differing = 0;
+            for (size_t i = 0; i < wide.size(); ++i)
+                differing += wide[i] != plain[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "loop mode " << loopMode << ", output mode " << mode;
+            EXPECT_GT(peakOf(wide), 0.01);
+        }
+    }
+}
+#endif

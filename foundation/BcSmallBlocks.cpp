@@ -1,0 +1,199 @@
+#include "foundation/BcSmallBlocks.h"
+
+#include <atomic>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QRV_SMALL_BLOCKS_FROM_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QRV_SMALL_BLOCKS_FROM_NEW 1
+#endif
+#endif
+
+namespace {
+
+// Sizes go up in steps of 16 bytes: a request is served by the smallest
+// size at or above it.
+constexpr std::size_t step = 16;
+constexpr int sizeCount = static_cast<int>(BcSmallBlocks::largest / step);
+// Fresh blocks of one size are cut from runs of this many bytes, aligned to
+// a cache line, so that a 64-byte block fills exactly one line.
+constexpr std::size_t runBytes = 64 * 1024;
+constexpr std::align_val_t runAlignment{64};
+// A thread's empty list takes this many fresh blocks at once.
+constexpr int batch = 64;
+
+struct Block
+{
+    Block* next;
+};
+
+int sizeIndex(std::size_t size)
+{
+    return size == 0 ? 0 : static_cast<int>((size - 1) / step);
+}
+
+std::size_t blockBytes(int index)
+{
+    return static_cast<std::size_t>(index + 1) * step;
+}
+
+// The free lists of one thread and what is left of its runs. Plain data,
+// set up before the thread runs and never torn down, so that a block given
+// back while the program's static objects are destroyed still finds them.
+struct ThreadLists
+{
+    Block* heads[sizeCount];
+    char* runAt[sizeCount];
+    char* runEnd[sizeCount];
+    // Once the thread is ending, its blocks belong to the shared lists.
+    bool closed;
+};
+thread_local ThreadLists lists;
+
+// The blocks of threads that ended, for any thread to take; guarded by a
+// lock that never sleeps, as it is held only to link or unlink a list.
+struct SharedLists
+{
+    std::atomic_flag busy;
+    Block* heads[sizeCount];
+};
+SharedLists shared;
+
+class SharedLock
+{
+public:
+    SharedLock()
+    {
+        while (shared.busy.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~SharedLock() { shared.busy.clear(std::memory_order_release); }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+};
+
+void pushShared(int index, Block* block)
+{
+    block->next = shared.heads[index];
+    shared.heads[index] = block;
+}
+
+// Hands the thread's free blocks to the shared lists when the thread ends.
+struct Closer
+{
+    bool armed = false;
+    ~Closer()
+    {
+        SharedLock lock;
+        for (int i = 0; i < sizeCount; ++i) {
+            while (Block* block = lists.heads[i]) {
+                lists.heads[i] = block->next;
+                pushShared(i, block);
+            }
+        }
+        lists.closed = true;
+    }
+};
+thread_local Closer closer;
+
+// Fills the thread's empty list of one size: with the shared blocks of that
+// size if there are any, else with the next blocks of its run, listed so
+// that they are handed out in address order.
+void refill(int index)
+{
+    closer.armed = true;
+    {
+        SharedLock lock;
+        if (shared.heads[index]) {
+            lists.heads[index] = shared.heads[index];
+            shared.heads[index] = nullptr;
+            return;
+        }
+    }
+    const std::size_t bytes = blockBytes(index);
+    if (static_cast<std::size_t>(lists.runEnd[index] - lists.runAt[index]) < bytes) {
+        // The rest of a run, less than one block, is left unused.
+        lists.runAt[index] = static_cast<char*>(::operator new(runBytes, runAlignment));
+        lists.runEnd[index] = lists.runAt[index] + runBytes;
+    }
+    std::size_t count = static_cast<std::size_t>(lists.runEnd[index] - lists.runAt[index]) / bytes;
+    if (count > static_cast<std::size_t>(batch))
+        count = batch;
+    Block* head = nullptr;
+    for (std::size_t i = count; i > 0; --i) {
+        Block* block = reinterpret_cast<Block*>(lists.runAt[index] + (i - 1) * bytes);
+        block->next = head;
+        head = block;
+    }
+    lists.runAt[index] += count * bytes;
+    lists.heads[index] = head;
+}
+
+} // namespace
+
+void* BcSmallBlocks::takePooled(std::size_t size)
+{
+    if (size > largest)
+        return ::operator new(size);
+    const int index = sizeIndex(size);
+    // An ending thread's lists are closed: its last requests are served
+    // whole from the general allocator, as blocks that any list can keep.
+    if (lists.closed)
+        return ::operator new(blockBytes(index));
+    if (!lists.heads[index])
+        refill(index);
+    Block* block = lists.heads[index];
+    Block* next = block->next;
+    lists.heads[index] = next;
+    // The next block of the list is fetched now, for the next request: a
+    // score read afresh takes thousands of blocks in a row, freed long ago,
+    // and each would otherwise wait on memory before the one after it could
+    // be known.
+    if (next)
+        __builtin_prefetch(next, 1);
+    return block;
+}
+
+void BcSmallBlocks::givePooled(void* memory, std::size_t size) noexcept
+{
+    if (!memory)
+        return;
+    if (size > largest) {
+        ::operator delete(memory);
+        return;
+    }
+    const int index = sizeIndex(size);
+    Block* block = static_cast<Block*>(memory);
+    if (lists.closed) {
+        SharedLock lock;
+        pushShared(index, block);
+        return;
+    }
+    // A thread that only gives blocks back must still hand them on when it
+    // ends.
+    if (!lists.heads[index])
+        closer.armed = true;
+    block->next = lists.heads[index];
+    lists.heads[index] = block;
+}
+
+void* BcSmallBlocks::take(std::size_t size)
+{
+#if defined(QRV_SMALL_BLOCKS_FROM_NEW)
+    return ::operator new(size);
+#else
+    return takePooled(size);
+#endif
+}
+
+void BcSmallBlocks::give(void* block, std::size_t size) noexcept
+{
+#if defined(QRV_SMALL_BLOCKS_FROM_NEW)
+    static_cast<void>(size);
+    ::operator delete(block);
+#else
+    givePooled(block, size);
+#endif
+}

@@ -1,0 +1,118 @@
+#include "foundation/BcArray.h"
+#include "foundation/BcSmallBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+// The free lists are tried directly: the sanitizer build, which runs the
+// tests, hands take and give to the general allocator.
+
+TEST(BcSmallBlocks, BlocksAreAlignedDistinctAndWholeForEverySize)
+{
+    std::vector<std::pair<void*, std::size_t>> held;
+    for (std::size_t size : {std::size_t(1), std::size_t(8), std::size_t(16), std::size_t(17), std::size_t(64),
+                             std::size_t(72), std::size_t(232), std::size_t(511), BcSmallBlocks::largest,
+                             BcSmallBlocks::largest + 1, std::size_t(4096)}) {
+        for (int i = 0; i < 100; ++i) {
+            void* block = BcSmallBlocks::takePooled(size);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u) << size;
+            if (size == 64) {
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u) << "a 64-byte block fills one line";
+            }
+            // Each block is written whole with its own pattern.
+            std::memset(block, int(held.size() & 0xFF), size);
+            held.emplace_back(block, size);
+        }
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(held[i].first);
+        for (std::size_t b = 0; b < held[i].second; ++b)
+            ASSERT_EQ(bytes[b], i & 0xFF) << "block " << i << " of " << held[i].second << " bytes, byte " << b;
+    }
+    std::set<void*> distinct;
+    for (const auto& block : held)
+        distinct.insert(block.first);
+    EXPECT_EQ(distinct.size(), held.size());
+    for (const auto& block : held)
+        BcSmallBlocks::givePooled(block.first, block.second);
+    BcSmallBlocks::givePooled(nullptr, 64);
+}
+
+TEST(BcSmallBlocks, AGivenBlockServesTheNextRequestOfItsSize)
+{
+    void* first = BcSmallBlocks::takePooled(200);
+    BcSmallBlocks::givePooled(first, 200);
+    // 193..208 bytes share one size.
+    void* again = BcSmallBlocks::takePooled(197);
+    EXPECT_EQ(again, first);
+    BcSmallBlocks::givePooled(again, 197);
+}
+
+TEST(BcSmallBlocks, TheBlocksOfAThreadThatEndedServeTheOthers)
+{
+    // A size no other test uses, so this thread's own list of it is empty.
+    constexpr std::size_t size = 440;
+    std::set<void*> given;
+    std::thread worker([&given] {
+        std::vector<void*> taken;
+        for (int i = 0; i < 10; ++i)
+            taken.push_back(BcSmallBlocks::takePooled(size));
+        for (void* block : taken) {
+            given.insert(block);
+            BcSmallBlocks::givePooled(block, size);
+        }
+    });
+    worker.join();
+    // What the worker held when it ended, given back or never handed out,
+    // comes before fresh memory.
+    std::vector<void*> taken;
+    std::set<void*> found;
+    for (int i = 0; i < 100 && found.size() < given.size(); ++i) {
+        taken.push_back(BcSmallBlocks::takePooled(size));
+        if (given.count(taken.back()))
+            found.insert(taken.back());
+    }
+    EXPECT_EQ(found, given);
+    for (void* block : taken)
+        BcSmallBlocks::givePooled(block, size);
+}
+
+TEST(BcSmallBlocks, AnArrayInSmallBlocksKeepsItsValuesThroughGrowthCopiesAndMoves)
+{
+    BcArray<int*> pooled;
+    pooled.useSmallBlocks();
+    std::vector<int> values(300);
+    for (int i = 0; i < 300; ++i) {
+        values[i] = i;
+        pooled.add(&values[i]);
+    }
+    ASSERT_EQ(pooled.count(), 300);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(pooled[i], &values[i]);
+
+    BcArray<int*> copy(pooled);
+    pooled.setCapacity(3);
+    EXPECT_EQ(pooled.count(), 3);
+    EXPECT_EQ(copy.count(), 300);
+    EXPECT_EQ(copy[299], &values[299]);
+
+    // An ordinary array takes the pooled block by a move, and gives it back
+    // the way it came.
+    BcArray<int*> plain;
+    plain.add(&values[7]);
+    plain = std::move(pooled);
+    EXPECT_EQ(plain.count(), 3);
+    EXPECT_EQ(plain[2], &values[2]);
+    plain.add(&values[8]);
+    EXPECT_EQ(plain[3], &values[8]);
+    BcArray<int*> moved(std::move(copy));
+    EXPECT_EQ(moved.count(), 300);
+    copy = moved;
+    EXPECT_EQ(copy[150], &values[150]);
+}
