@@ -106,15 +106,18 @@ TEST_F(ReTallSystem, atFullSizeItStartsAtTheTopMarginWhereverItIsMoved)
         EXPECT_EQ(sheet->systemsOnPage(page), 1) << page;
 }
 
-TEST_F(ReTallSystem, pdfShowsEveryStaffsLabelOnThePageUnderTheTempo)
-{
-    RePDF pdf;
-    const std::string path = outputPath("ReTallSystem.pdf");
-    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
-    // The labels of page 1, top to bottom: "Staff" and its number, in
-    // points from the top edge.
-    std::vector<double> tops(31, -1.0), bottoms(31, -1.0);
+// The boxes of the staff labels on the first page of a PDF ("Staff" and
+// its number), in points from the top edge, by staff number (1 to 30; -1
+// for a label not on the page), and the bottom of the tempo mark's "96".
+struct PageLabels {
+    std::vector<double> tops = std::vector<double>(31, -1.0);
+    std::vector<double> bottoms = std::vector<double>(31, -1.0);
     double tempoBottom = -1.0;
+};
+
+static PageLabels labelsOnFirstPage(const std::string& path)
+{
+    PageLabels labels;
     std::istringstream boxes(commandOutput("pdftotext -f 1 -l 1 -bbox '" + path + "' -"));
     std::string previous;
     for (std::string line; std::getline(boxes, line);) {
@@ -125,25 +128,57 @@ TEST_F(ReTallSystem, pdfShowsEveryStaffsLabelOnThePageUnderTheTempo)
             const size_t open = line.rfind('>', close);
             const int number = std::atoi(line.substr(open + 1, close - open - 1).c_str());
             if (number >= 1 && number <= 30) {
-                tops[size_t(number)] = attribute(previous, "yMin");
-                bottoms[size_t(number)] = attribute(previous, "yMax");
+                labels.tops[size_t(number)] = attribute(previous, "yMin");
+                labels.bottoms[size_t(number)] = attribute(previous, "yMax");
             }
         }
         if (line.find(">96<") != std::string::npos)
-            tempoBottom = attribute(line, "yMax");
+            labels.tempoBottom = attribute(line, "yMax");
         previous = line;
     }
+    return labels;
+}
+
+TEST_F(ReTallSystem, pdfShowsEveryStaffsLabelOnThePageUnderTheTempo)
+{
+    RePDF pdf;
+    const std::string path = outputPath("ReTallSystem.pdf");
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    const PageLabels labels = labelsOnFirstPage(path);
     const double pageHeight = sheet->pageHeight() * 72 / 25.4;
     for (int number = 1; number <= 30; ++number) {
-        EXPECT_GT(tops[size_t(number)], 0.0) << "the label \"Staff " << number << "\" is missing or above the page";
-        EXPECT_LT(bottoms[size_t(number)], pageHeight) << "Staff " << number;
+        EXPECT_GT(labels.tops[size_t(number)], 0.0) << "the label \"Staff " << number << "\" is missing or above the page";
+        EXPECT_LT(labels.bottoms[size_t(number)], pageHeight) << "Staff " << number;
         if (number > 1)
-            EXPECT_GT(tops[size_t(number)], tops[size_t(number - 1)]) << "Staff " << number;
+            EXPECT_GT(labels.tops[size_t(number)], labels.tops[size_t(number - 1)]) << "Staff " << number;
     }
     // Points from the top edge; the top margin is 16 mm.
-    EXPECT_GT(tops[1], 16 * 72 / 25.4) << "the first label below the top margin";
-    EXPECT_GT(tempoBottom, 0.0) << "the starting tempo is shown";
-    EXPECT_LT(tempoBottom, tops[1]) << "the tempo above the first staff";
+    EXPECT_GT(labels.tops[1], 16 * 72 / 25.4) << "the first label below the top margin";
+    EXPECT_GT(labels.tempoBottom, 0.0) << "the starting tempo is shown";
+    EXPECT_LT(labels.tempoBottom, labels.tops[1]) << "the tempo above the first staff";
+}
+
+TEST_F(ReTallSystem, atFullSizeThePdfShowsTheFirstStavesFromTheTopMarginDown)
+{
+    // The staves that fit stand on the page in order from the top margin;
+    // only the later ones run past the bottom edge.
+    sheet->score()->setScale(1.0);
+    RePDF pdf;
+    const std::string path = outputPath("ReTallSystem-full-size.pdf");
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    const PageLabels labels = labelsOnFirstPage(path);
+    const double pageHeight = sheet->pageHeight() * 72 / 25.4;
+    EXPECT_GT(labels.tops[1], 16 * 72 / 25.4) << "the first label below the top margin";
+    EXPECT_LT(labels.tops[1], 30 * 72 / 25.4) << "right under it";
+    int onPage = 0;
+    for (int number = 1; number <= 30; ++number) {
+        if (labels.tops[size_t(number)] < 0.0 || labels.bottoms[size_t(number)] > pageHeight)
+            break;
+        if (number > 1)
+            EXPECT_GT(labels.tops[size_t(number)], labels.tops[size_t(number - 1)]) << "Staff " << number;
+        ++onPage;
+    }
+    EXPECT_GE(onPage, 12) << "the staves from the first down to the bottom edge";
 }
 
 TEST_F(ReTallSystem, pngShowsTheFirstAndTheLastStaffOnThePage)

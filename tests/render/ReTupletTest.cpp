@@ -1,4 +1,5 @@
 #include "render/ReTuplet.h"
+#include "model/MnOctave.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ScorePass.h"
 #include "tests/render/ShowcaseSheet.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // Tuplet numbers and brackets.
 
@@ -117,34 +119,49 @@ TEST(ReTuplet, anOctaveLineStandsClearOfTheNumberAndBracket)
 {
     struct Row {
         const char* name;
+        std::vector<int> positions;
         int bracket;
+        int octaveKind;
     };
-    const Row rows[] = {{"number only", 0}, {"number and bracket", 2}};
+    // Notes under the middle line, stems up: the triplet's number stands
+    // over the stems, under an 8va line over the whole measure. Notes over
+    // it, stems down: the number stands under the stems, over an 8vb line.
+    const Row rows[] = {
+        {"8va over the number", {-7, -6, -5}, 0, MnOctaveOneUp},
+        {"8va over the number and bracket", {-7, -6, -5}, 2, MnOctaveOneUp},
+        {"8vb under the number", {7, 6, 5}, 0, MnOctaveOneDown},
+        {"8vb under the number and bracket", {7, 6, 5}, 2, MnOctaveOneDown},
+    };
     for (const Row& row : rows) {
-        // Notes under the middle line, stems up: the triplet's number stands
-        // over the stems, under an 8va line over the whole measure.
-        std::unique_ptr<LoneScore> fixture(triplet({-7, -6, -5}));
+        std::unique_ptr<LoneScore> fixture(triplet(row.positions));
         MnTuplet* tuplet = fixture->measure(0)->voiceChords(0)[0]->tuplet();
         ASSERT_NE(tuplet, nullptr);
         tuplet->setBracket(row.bracket);
-        MnOctave* octave = addLine<MnOctave>(fixture->staff(), 1, 0, MnTicksPerWhole, 0.0);
+        MnOctave* octave = addLine<MnOctave>(fixture->staff(), row.octaveKind, 0, MnTicksPerWhole, 0.0);
         ASSERT_NE(octave, nullptr);
         OneSystem pass;
         pass.compose(fixture->score, 0, 1);
 
         const std::vector<const RecordingRenderer::Call*> number = marksOf(pass.renderer, tuplet);
         ASSERT_EQ(number.size(), 1u) << row.name;
-        double tupletTop = number[0]->args[1];
-        for (const RecordingRenderer::Call* span : marksOf(pass.renderer, tuplet, "markSpan"))
-            tupletTop = std::max({tupletTop, span->args[1], span->args[3]});
-        // The label box hangs from the line's level.
+        const std::vector<double>& box = number[0]->args;
+        double tupletLow = std::min(box[1], box[1] + box[3]);
+        double tupletHigh = std::max(box[1], box[1] + box[3]);
+        for (const RecordingRenderer::Call* span : marksOf(pass.renderer, tuplet, "markSpan")) {
+            tupletLow = std::min({tupletLow, span->args[1], span->args[3]});
+            tupletHigh = std::max({tupletHigh, span->args[1], span->args[3]});
+        }
         const RecordingRenderer::Call* label = nullptr;
         for (const RecordingRenderer::Call* mark : marksOf(pass.renderer, octave)) {
             if (mark->pickPath.kind() == 1 && mark->pickPath.level(6) == 0)
                 label = mark;
         }
         ASSERT_NE(label, nullptr) << row.name;
-        const double labelBottom = label->args[1] + std::min(0.0, label->args[3]);
-        EXPECT_GE(labelBottom, tupletTop) << row.name;
+        const double labelLow = std::min(label->args[1], label->args[1] + label->args[3]);
+        const double labelHigh = std::max(label->args[1], label->args[1] + label->args[3]);
+        if (row.octaveKind > 0)
+            EXPECT_GE(labelLow, tupletHigh) << row.name;
+        else
+            EXPECT_LE(labelHigh, tupletLow) << row.name;
     }
 }
