@@ -603,3 +603,54 @@ TEST(MpMIDIPerformance, KeyInForceAtTheJumpTarget)
     EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{0, 0}, {w, 2}, {2 * w, 0}, {3 * w, 2}}));
     EXPECT_EQ(file.notes().size(), 3u);
 }
+
+// Where no channel can take a second strike of a sounding key (the two
+// voices of one staff, or an instrument for every owned channel), the key
+// is let up before it is struck again: no note on finds its key down, and
+// no note hangs on past the longer one.
+TEST(MpMIDIPerformance, KeyStruckAgainOnItsOwnChannelIsLetUpFirst)
+{
+    struct Row
+    {
+        const char* name;
+        int staves;
+        int repeatingStaff;
+        int repeatingVoice;
+    };
+    const Row rows[] = {
+        {"a unison of the voices of one staff", 1, 0, 1},
+        {"no channel left to lend", 16, 15, 0},
+    };
+    const long long q = quarter / MpMIDI::deltaQuantum;
+    const long long w = whole / MpMIDI::deltaQuantum;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<MnScore> score = restScore(1, row.staves);
+        // Fifteen instruments own the fifteen channels; the last staff
+        // plays the first one's.
+        const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        for (int s = 0; s + 1 < row.staves; ++s) {
+            const int code = s < 12 ? codes[s] : MnInstrumentProgram + 40 + s - 12;
+            ASSERT_TRUE(score->part(s)->setInstrument(code));
+        }
+        if (row.staves > 1) {
+            ASSERT_TRUE(score->part(row.staves - 1)->setInstrument(codes[0]));
+        }
+        MpVoiceWriter(score->staff(0)->measure(0), 0).chord(whole, {keyC4});
+        MpVoiceWriter again(score->staff(row.repeatingStaff)->measure(0), row.repeatingVoice);
+        again.rest(quarter);
+        again.chord(quarter, {keyC4});
+        again.rest(2 * quarter);
+
+        const MpMidiFile file = exported(*score);
+        expectEveryKeyStruckOnce(file);
+        std::vector<std::pair<long long, long long>> sounded;
+        for (const MpMidiNote& note : file.notes()) {
+            if (note.key == midiKey(keyC4)) {
+                EXPECT_EQ(note.channel, 0);
+                sounded.emplace_back(note.on, note.off);
+            }
+        }
+        EXPECT_EQ(sounded, (std::vector<std::pair<long long, long long>>{{0, q}, {q, w}}));
+    }
+}
