@@ -80,6 +80,7 @@ void BM_SfDensePiece(benchmark::State& state)
     double voiceSum = 0.0;
     long buffers = 0;
     int mostVoices = 0;
+    float peak = 0.0f;
     // The audio thread has wall time, not processor time, to fill each
     // buffer: both rates are reported.
     std::chrono::steady_clock::duration wall{};
@@ -98,6 +99,8 @@ void BM_SfDensePiece(benchmark::State& state)
             int frames = static_cast<int>(std::min<long>(until - frame, bufferFrames));
             synthesizer->renderFloat(buffer.data(), frames);
             benchmark::DoNotOptimize(buffer.data());
+            for (int i = 0; i < 2 * frames; ++i)
+                peak = std::max(peak, std::fabs(buffer[size_t(i)]));
             int voices = synthesizer->activeVoiceCount();
             voiceSum += voices;
             mostVoices = std::max(mostVoices, voices);
@@ -113,6 +116,8 @@ void BM_SfDensePiece(benchmark::State& state)
     state.counters["audio_s_per_wall_s"] = audioSeconds / std::chrono::duration<double>(wall).count();
     state.counters["mean_voices"] = voiceSum / static_cast<double>(buffers);
     state.counters["most_voices"] = mostVoices;
+    // The output's largest sample: full scale is 1.
+    state.counters["peak"] = peak;
 }
 BENCHMARK(BM_SfDensePiece)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -254,6 +254,47 @@ TEST(RePDF, holeOfAHalfNoteStaysWhiteAlsoMirrored)
     }
 }
 
+// The lines of the uncompressed file that hold the operator alone.
+static int operatorLines(const std::string& content, const std::string& op)
+{
+    int n = 0;
+    for (const std::string& line : linesOf(content))
+        n += line == op;
+    return n;
+}
+
+TEST(RePDF, quadsOfAPageAreFilledAsOnePathWhateverWayRoundTheyAreGiven)
+{
+    RePDF pdf;
+    ASSERT_TRUE(pdf.openDocument());
+    addA4Page(pdf);
+    // Twenty staves of five lines, as the staff composer draws them.
+    for (int staff = 0; staff < 20; ++staff) {
+        for (int line = 0; line < 5; ++line) {
+            const double y = -20 - staff * 11 - line * 1.75;
+            pdf.fillQuad(20, y, 20, y - 0.15, 190, y - 0.15, 190, y);
+        }
+    }
+    // Two slanted beams that overlap, the second given the other way
+    // round: under the nonzero rule the overlap would cancel to a hole if
+    // either kept its own winding.
+    pdf.fillQuad(20, -260, 80, -250, 80, -255, 20, -265);
+    pdf.fillQuad(40, -265, 100, -255, 100, -250, 40, -260);
+    std::string path = outputPath("RePDF-quads.pdf");
+    ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
+
+    const std::string content = uncompressed(path);
+    EXPECT_EQ(countOf(content, " re\n"), 100);
+    EXPECT_EQ(operatorLines(content, "f"), 1);
+
+    RenderedPage page(path, 100);
+    ASSERT_GT(page.width, 0);
+    EXPECT_LT(page.at(60, -257.5), 50) << "the beams' overlap";
+    EXPECT_LT(page.at(30, -262), 50) << "the first beam alone";
+    EXPECT_LT(page.at(90, -252.5), 50) << "the second beam alone";
+    EXPECT_GT(page.at(60, -245), 200) << "above the beams";
+}
+
 TEST(RePDF, fontNumbersChooseTheBase14Fonts)
 {
     struct Row {
