@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -98,6 +99,20 @@ TEST_F(EditorProcessTest, aFileOnTheCommandLineOpensWhateverItsBytesAndTheLocale
         EXPECT_TRUE(readUser().value("Recent File List", "File1", recent));
         EXPECT_EQ(recent, path) << "opened under its own name";
     }
+}
+
+// A FIFO in the settings file's place neither holds up the start, waiting
+// for a writer, nor is replaced by a file when the editor ends.
+TEST_F(EditorProcessTest, aFifoInPlaceOfTheSettingsFileLetsTheEditorStartAndEnd)
+{
+    std::filesystem::create_directories(std::filesystem::path(userFile()).parent_path());
+    ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
+    pid_t editor = launch({}, true);
+    ASSERT_GT(editor, 0);
+    EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+    struct stat info;
+    EXPECT_TRUE(::lstat(userFile().c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << "the FIFO stays";
+    std::filesystem::remove(userFile());
 }
 
 TEST_F(EditorProcessTest, aSecondStartHandsItsFileToTheFirstAndEnds)

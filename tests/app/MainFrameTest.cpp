@@ -21,6 +21,8 @@
 #include <wx/statusbr.h>
 
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -244,6 +246,31 @@ TEST_F(MainFrameTest, aFailedSaveSaysSoAndKeepsTheDocumentModified)
     EXPECT_EQ(document->GetUserReadableName().utf8_string(), "New 1*");
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "Unable to save the file " + folder + "/Song.qrv.");
+}
+
+// A score file made read-only is not replaced, though its folder would take
+// the new file: the message names the file and says why.
+TEST_F(MainFrameTest, aSaveOverAReadOnlyFileSaysSoAndKeepsTheFile)
+{
+    const std::string path = writeScore("Locked.qrv");
+    const auto contents = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = contents();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_TRUE(start());
+    wxDocument* document = app().documentManager()->GetCurrentDocument();
+    document->Modify(true);
+    EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(path)));
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "The file " + path + " is read-only.");
+    EXPECT_EQ(contents(), before);
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
 // A name that is not UTF-8 is the name of its file all the same: opened

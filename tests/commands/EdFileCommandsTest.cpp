@@ -507,3 +507,27 @@ TEST_F(EdFileCommandsTest, anExportWritesThroughLinksAndRefusesWhatItMustNotRepl
     EXPECT_EQ(steps(), 0);
     std::filesystem::remove_all(folder);
 }
+
+// A name that is not UTF-8 is written under exactly its bytes in every
+// format, never under a name with replacement characters.
+TEST_F(EdFileCommandsTest, anExportToANameThatIsNotUtf8WritesThatName)
+{
+    EdFileCommands::formats() = EdFileCommands::defaultFormats();
+    char pattern[] = "/tmp/qrv-export-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const char* const extensions[] = {"musicxml", "pdf", "png", "mid"};
+    for (const char* extension : extensions) {
+        SCOPED_TRACE(extension);
+        const std::string path = folder + "/Caf\xe9 \xff." + extension;
+        choose(BcString::fromFileName(path.c_str()).chars(), 0);
+        EdFileCommands::cmdExport();
+        EXPECT_TRUE(context.messageTexts.empty());
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    }
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 4) << "no file under another name";
+    std::filesystem::remove_all(folder);
+}

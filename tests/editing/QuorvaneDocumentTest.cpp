@@ -456,6 +456,27 @@ TEST_F(QuorvaneDocumentTest, SavingIntoAnUnwritableFolderKeepsTheOldFile)
     EXPECT_EQ(document.savedIndex(), savedIndex);
 }
 
+// A score file made read-only is not replaced, though its folder takes new
+// files; the document stays modified.
+TEST_F(QuorvaneDocumentTest, SavingOverAReadOnlyFileKeepsIt)
+{
+    std::string path = outputPath("read-only.qrv");
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(document.OnSaveDocument(BcString(path.c_str())));
+    const Bytes saved = fileBytes(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    document.addWork(makeScore(1, 2));
+    document.SetModifiedFlag(true);
+    EXPECT_FALSE(document.OnSaveDocument(BcString(path.c_str())));
+    EXPECT_EQ(fileBytes(path), saved);
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_TRUE(document.IsModified());
+    ::chmod(path.c_str(), 0644);
+}
+
 TEST_F(QuorvaneDocumentTest, TheMainScoreFollowsAddingAndRemovingWorks)
 {
     MnScore* a = makeScore(1, 1);

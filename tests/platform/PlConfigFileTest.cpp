@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +125,33 @@ TEST_F(PlConfigFileTest, aFailedSaveLeavesTheOldFileAsItWas)
         GTEST_SKIP() << "this file system lets the folder be written";
     EXPECT_FALSE(file.save(folder + "/d.conf"));
     EXPECT_EQ(read("d.conf"), before);
+}
+
+// A settings file kept elsewhere and linked into the settings folder stays
+// linked and gets the values; one shared with the group alone stays so; one
+// made read-only is not replaced.
+TEST_F(PlConfigFileTest, aSaveKeepsTheLinkTheModeAndAReadOnlyFile)
+{
+    const auto modeOf = [&](const std::string& name) {
+        struct stat info;
+        return ::lstat((folder + "/" + name).c_str(), &info) == 0 ? info.st_mode : mode_t(0);
+    };
+    PlConfigFile file;
+    file.setIntValue("Settings", "DragThreshold", 9);
+
+    write("kept.conf", "[Settings]\nDragThreshold=5\n");
+    ASSERT_EQ(::chmod((folder + "/kept.conf").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("kept.conf", (folder + "/linked.conf").c_str()), 0);
+    ASSERT_TRUE(file.save(folder + "/linked.conf"));
+    EXPECT_TRUE(S_ISLNK(modeOf("linked.conf")));
+    EXPECT_EQ(read("kept.conf"), "[Settings]\nDragThreshold=9\n");
+    EXPECT_EQ(modeOf("kept.conf") & 07777, 0640u);
+
+    write("locked.conf", "[Settings]\nDragThreshold=5\n");
+    ASSERT_EQ(::chmod((folder + "/locked.conf").c_str(), 0444), 0);
+    EXPECT_FALSE(file.save(folder + "/locked.conf"));
+    EXPECT_EQ(read("locked.conf"), "[Settings]\nDragThreshold=5\n");
+    EXPECT_EQ(modeOf("locked.conf") & 07777, 0444u);
 }
 
 TEST_F(PlConfigFileTest, aFileThatCannotBeReadLeavesTheContent)
