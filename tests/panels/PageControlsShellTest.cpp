@@ -1,4 +1,5 @@
 #include "app/ToolkitInput.h"
+#include "app/ToolkitWarnings.h"
 #include "tests/panels/PagesShellFixture.h"
 
 #include "app/UiWxControlHost.h"
@@ -88,6 +89,34 @@ protected:
                 check(box, *page, *entry);
         }
         return score;
+    }
+
+    // A selection for each page the sample can bring up, its violin given a
+    // tablature; none when the sample lacks one of the elements.
+    std::vector<std::vector<MnElement*>> everyPageSelection(MnScore* score)
+    {
+        MnStaff* violin = score->staff(0);
+        if (!violin->tablature())
+            violin->setTablature(new MnTablature(violin));
+        MnChord* triplet = violin->measure(1)->voiceChords(0)[1];
+        if (score->partGroupCount() == 0 || violin->lineArray().isEmpty() || violin->lyricArray().isEmpty() ||
+            sheetMusic()->creditCount() == 0 || !triplet->tuplet() || !firstNote(score))
+            return {};
+        return {
+            {},
+            {sheetMusic(), score},
+            {score->part(0)},
+            {score->partGroup(0)},
+            {violin},
+            {violin->tablature()},
+            {violin->measure(1)},
+            {firstNote(score)},
+            {score->tempo(0)},
+            {violin->lineArray()[0]},
+            {violin->lyricArray()[0]},
+            {triplet->tuplet()},
+            {sheetMusic()->credit(0)},
+        };
     }
 
     static MnNote* firstNote(MnScore* score)
@@ -248,29 +277,8 @@ TEST_F(PageControlsShellTest, everyControlOfEveryPageIsAtLeastAsWideAsTheToolkit
 {
     MnScore* score = openSample();
     ASSERT_NE(score, nullptr);
-    MnStaff* violin = score->staff(0);
-    violin->setTablature(new MnTablature(violin));
-    ASSERT_GT(score->partGroupCount(), 0);
-    ASSERT_GT(violin->lineArray().count(), 0);
-    ASSERT_GT(violin->lyricArray().count(), 0);
-    ASSERT_GT(sheetMusic()->creditCount(), 0);
-    MnTuplet* tuplet = violin->measure(1)->voiceChords(0)[1]->tuplet();
-    ASSERT_NE(tuplet, nullptr);
-    const std::vector<std::vector<MnElement*>> selections = {
-        {},
-        {sheetMusic(), score},
-        {score->part(0)},
-        {score->partGroup(0)},
-        {violin},
-        {violin->tablature()},
-        {violin->measure(1)},
-        {firstNote(score)},
-        {score->tempo(0)},
-        {violin->lineArray()[0]},
-        {violin->lyricArray()[0]},
-        {tuplet},
-        {sheetMusic()->credit(0)},
-    };
+    const std::vector<std::vector<MnElement*>> selections = everyPageSelection(score);
+    ASSERT_FALSE(selections.empty());
     using K = UiControlKind;
     int checked = 0;
     for (const std::vector<MnElement*>& elements : selections) {
@@ -300,5 +308,28 @@ TEST_F(PageControlsShellTest, everyControlOfEveryPageIsAtLeastAsWideAsTheToolkit
         }
     }
     EXPECT_GT(checked, 300) << "the pages were made";
+    stop();
+}
+
+// A page wider than the pane makes the pane grow; the toolkit never draws
+// the pane's tabs at the width they had before, narrower than the page
+// (which it refuses with a warning). Each selection in turn, as a click in
+// the score makes it.
+TEST_F(PageControlsShellTest, aPageWiderThanThePaneGivesTheToolkitNothingItRefuses)
+{
+    MnScore* score = openSample();
+    ASSERT_NE(score, nullptr);
+    const std::vector<std::vector<MnElement*>> selections = everyPageSelection(score);
+    ASSERT_FALSE(selections.empty());
+    ToolkitWarnings::clear();
+    for (const std::vector<MnElement*>& elements : selections) {
+        select(elements, "");
+        pump();
+        std::string logged;
+        for (const std::string& line : ToolkitWarnings::logged())
+            logged += "\n  " + line;
+        EXPECT_EQ(logged, "") << "with the page " << pane()->tabs().tabTitle(pane()->tabs().tabCount() - 1);
+        ToolkitWarnings::clear();
+    }
     stop();
 }
