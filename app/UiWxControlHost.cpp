@@ -76,6 +76,12 @@ bool UiWxControlHost::showsTextWhole(const UiControlTemplate& c)
     }
 }
 
+void UiWxControlHost::fitContent(int id)
+{
+    if (wxWindow* control = window(id))
+        widen(control, control->GetBestSize().x);
+}
+
 // What stands right of the control in its rows moves by as much as it grows,
 // and a group box around it grows with it, so nothing comes to overlap.
 void UiWxControlHost::widen(wxWindow* control, int width)

@@ -36,6 +36,10 @@ public:
     // Labels of one line, buttons, check boxes and radios show their text in
     // full here; the other controls keep the template's size.
     static bool showsTextWhole(const UiControlTemplate& control);
+    // After the dialog gave a control more to show (a button its icon), the
+    // control takes at least the width the toolkit needs for all of it;
+    // what stands right of it moves over.
+    void fitContent(int id);
 
     bool has(int id) const override;
     std::string text(int id) const override;

@@ -41,8 +41,13 @@ void UiProperties::selectionChanged()
                 shown.add(first);
         }
     }
+    // A new page wider than the pane widens it: nothing is drawn before the
+    // pane has grown, or the toolkit would draw the tabs narrower than the
+    // page they hold.
+    Freeze();
     tab->show(shown);
     holdWidestPage();
+    Thaw();
 }
 
 // A pane narrower than a page would have the page's anchors squeeze its

@@ -168,8 +168,10 @@ void UiPropertiesPage::setButtonIcon(int controlId, int iconId)
     image.Rescale(side, side, wxIMAGE_QUALITY_HIGH);
     wxSize size = button->GetSize();
     button->SetBitmap(wxBitmap(image));
-    // The button keeps the template's size.
+    // The button keeps its place and height, and grows only as wide as its
+    // icon beside its text needs.
     button->SetSize(size);
+    host->fitContent(controlId);
 }
 
 void UiPropertiesPage::onSize(wxSizeEvent& event)

@@ -1,14 +1,20 @@
 #include "app/ToolkitInput.h"
+#include "app/ToolkitWarnings.h"
 #include "tests/panels/PagesShellFixture.h"
 
 #include "app/UiWxControlHost.h"
 #include "model/MnChord.h"
+#include "model/MnCredit.h"
+#include "model/MnDynamic.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnPart.h"
+#include "model/MnPartGroup.h"
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
 #include "model/MnTempo.h"
+#include "model/MnTuplet.h"
 
 #include <wx/textctrl.h>
 
@@ -83,6 +89,34 @@ protected:
                 check(box, *page, *entry);
         }
         return score;
+    }
+
+    // A selection for each page the sample can bring up, its violin given a
+    // tablature; none when the sample lacks one of the elements.
+    std::vector<std::vector<MnElement*>> everyPageSelection(MnScore* score)
+    {
+        MnStaff* violin = score->staff(0);
+        if (!violin->tablature())
+            violin->setTablature(new MnTablature(violin));
+        MnChord* triplet = violin->measure(1)->voiceChords(0)[1];
+        if (score->partGroupCount() == 0 || violin->lineArray().isEmpty() || violin->lyricArray().isEmpty() ||
+            sheetMusic()->creditCount() == 0 || !triplet->tuplet() || !firstNote(score))
+            return {};
+        return {
+            {},
+            {sheetMusic(), score},
+            {score->part(0)},
+            {score->partGroup(0)},
+            {violin},
+            {violin->tablature()},
+            {violin->measure(1)},
+            {firstNote(score)},
+            {score->tempo(0)},
+            {violin->lineArray()[0]},
+            {violin->lyricArray()[0]},
+            {triplet->tuplet()},
+            {sheetMusic()->credit(0)},
+        };
     }
 
     static MnNote* firstNote(MnScore* score)
@@ -231,5 +265,71 @@ TEST_F(PageControlsShellTest, everyNumberBoxShowsItsWidestNumberAndItsArrowsCoun
         EXPECT_EQ(host.text(box.edit), std::to_string(middle)) << "down";
     });
     EXPECT_NE(score, nullptr);
+    stop();
+}
+
+// Every page the sample's elements bring up, as the toolkit draws it after
+// the page has filled its controls (texts, list items, icons): a control
+// that shows text, a picture or a list item is at least as wide as the
+// toolkit needs to show it whole. Labels of more than one line wrap, and a
+// number box's width follows its character limit (the test above).
+TEST_F(PageControlsShellTest, everyControlOfEveryPageIsAtLeastAsWideAsTheToolkitNeeds)
+{
+    MnScore* score = openSample();
+    ASSERT_NE(score, nullptr);
+    const std::vector<std::vector<MnElement*>> selections = everyPageSelection(score);
+    ASSERT_FALSE(selections.empty());
+    using K = UiControlKind;
+    int checked = 0;
+    for (const std::vector<MnElement*>& elements : selections) {
+        select(elements, "");
+        UiTab& tabs = pane()->tabs();
+        for (int tab = 0; tab < tabs.tabCount(); ++tab) {
+            SCOPED_TRACE(tabs.tabTitle(tab).utf8_string());
+            tabs.notebook()->SetSelection(size_t(tab));
+            pump(1);
+            UiPropertiesPage* page = tabs.tabPage(tab);
+            ASSERT_NE(page, nullptr);
+            const UiDialogTemplate& layout = page->controls()->dialogTemplate();
+            for (int i = 0; i < layout.controlCount; ++i) {
+                const UiControlTemplate& c = layout.controls[i];
+                wxWindow* control = c.id ? page->controls()->window(c.id) : nullptr;
+                const bool wraps = c.kind == K::label && !UiWxControlHost::showsTextWhole(c);
+                const bool showsContent = c.kind == K::label || c.kind == K::button || c.kind == K::defaultButton ||
+                                          c.kind == K::checkBox || c.kind == K::threeStateCheck ||
+                                          c.kind == K::pushCheck || c.kind == K::radio || c.kind == K::dropList ||
+                                          c.kind == K::pictureList;
+                if (!control || !control->IsShown() || wraps || !showsContent)
+                    continue;
+                EXPECT_GE(control->GetSize().x, control->GetBestSize().x)
+                    << "control " << c.id << " " << control->GetLabel().utf8_string();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 300) << "the pages were made";
+    stop();
+}
+
+// A page wider than the pane makes the pane grow; the toolkit never draws
+// the pane's tabs at the width they had before, narrower than the page
+// (which it refuses with a warning). Each selection in turn, as a click in
+// the score makes it.
+TEST_F(PageControlsShellTest, aPageWiderThanThePaneGivesTheToolkitNothingItRefuses)
+{
+    MnScore* score = openSample();
+    ASSERT_NE(score, nullptr);
+    const std::vector<std::vector<MnElement*>> selections = everyPageSelection(score);
+    ASSERT_FALSE(selections.empty());
+    ToolkitWarnings::clear();
+    for (const std::vector<MnElement*>& elements : selections) {
+        select(elements, "");
+        pump();
+        std::string logged;
+        for (const std::string& line : ToolkitWarnings::logged())
+            logged += "\n  " + line;
+        EXPECT_EQ(logged, "") << "with the page " << pane()->tabs().tabTitle(pane()->tabs().tabCount() - 1);
+        ToolkitWarnings::clear();
+    }
     stop();
 }
