@@ -178,6 +178,17 @@ TEST_F(ShellEventsTest, altAndALetterOpensTheMenuFromTheMainFrameAndTheInstrumen
         ToolkitEvents::keyEvent(target.window, GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_RELEASE);
         gtk_menu_shell_cancel(menus);
         pump(2);
+
+        // Ctrl+Alt stays the note keys': F re-anchors the keyboard on itself.
+        EdContext::NoteInput& input = EdContext::current().noteInput();
+        input.keyboardTranspose = 0;
+        target.window->SetFocus();
+        pump(2);
+        ToolkitEvents::key(target.window, GDK_KEY_f, GDK_CONTROL_MASK | GDK_MOD1_MASK);
+        pump(2);
+        EXPECT_NE(input.keyboardTranspose, 0);
+        EXPECT_EQ(gtk_menu_shell_get_selected_item(menus), nullptr);
+        input.keyboardTranspose = 0;
     }
     stop();
 }
