@@ -209,6 +209,35 @@ TEST_F(AutoSavePassTest, aFailureBetweenWriteAndRenameKeepsTheOldBackupAndIndex)
         EXPECT_EQ(entry.path().extension() == ".new", false) << entry.path();
 }
 
+// An end the user did not choose (a signal) comes between passes: the edits
+// made since the last one are written at once, and neither a later pass nor
+// the end of the program removes what the next start is to recover.
+TEST_F(AutoSavePassTest, anEndOnASignalWritesTheEditsSinceTheLastPassAndKeepsThem)
+{
+    QuorvaneDocument* a = workspace.add("New 1", 1);
+    modify(a);
+    pass();
+    ASSERT_EQ(worksInFile(file(1)), 1);
+    giveWorks(*a, 4);
+    modify(a);
+    QuorvaneDocument* b = workspace.add("New 2", 2);
+    modify(b);
+    context.clock += 1000;  // well within the period
+    autoSave.keepForNextStart();
+    EXPECT_EQ(worksInFile(file(1)), 4);
+    EXPECT_EQ(worksInFile(file(2)), 2);
+    EXPECT_NE(index().find("New 2"), std::string::npos);
+
+    giveWorks(*a, 6);
+    modify(a);
+    pass();
+    autoSave.removeBackup(b, true);
+    autoSave.finish();
+    EXPECT_EQ(worksInFile(file(1)), 4);
+    EXPECT_EQ(worksInFile(file(2)), 2);
+    EXPECT_NE(index().find("New 2"), std::string::npos);
+}
+
 TEST_F(AutoSavePassTest, minutesBelowOneCountAsOne)
 {
     QuorvaneDocument* a = workspace.add("New 1", 1);

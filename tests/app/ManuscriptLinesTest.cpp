@@ -15,7 +15,8 @@
 using ManuscriptLinesTest = ShellTest;
 
 // A page shrunk to a preview of about the dialog's size draws its staff
-// lines thinner than a pixel; each must still show.
+// lines thinner than a pixel; each must still show, and so must the bar
+// line that ends each staff.
 TEST_F(ManuscriptLinesTest, everyStaffOfAShrunkPageShowsItsFiveLines)
 {
     MnSheetMusic sheet;
@@ -31,31 +32,56 @@ TEST_F(ManuscriptLinesTest, everyStaffOfAShrunkPageShowsItsFiveLines)
         UiManuscriptPaperViewport viewport;
         ASSERT_TRUE(viewport.createContext(host.get()));
         viewport.fitPage(paper.get(), width, height);
-        ASSERT_TRUE(viewport.redraw(paper.get(), 0, 0, width, height));
+        // One bar per system: its bar line ends the staff.
+        ASSERT_TRUE(viewport.redraw(paper.get(), 0, 1, width, height));
         const std::vector<unsigned char> pixels = readFrame(width, height);
+        auto ink = [&](int x, int y) {
+            const unsigned char* p = &pixels[(size_t(y) * width + x) * 3];
+            return p[0] < 160 && p[1] < 160 && p[2] < 160;
+        };
         // Down the middle of the page: the rows where ink starts.
         std::vector<int> starts;
         bool inLine = false;
         for (int y = 0; y < height; ++y) {
-            const unsigned char* p = &pixels[(size_t(y) * width + width / 2) * 3];
-            const bool ink = p[0] < 160 && p[1] < 160 && p[2] < 160;
-            if (ink && !inLine)
+            const bool here = ink(width / 2, y);
+            if (here && !inLine)
                 starts.push_back(y);
-            inLine = ink;
+            inLine = here;
         }
         // Lines a few pixels apart make a staff; the page's edges stand alone.
-        std::vector<int> groups;
+        struct Group
+        {
+            int first;
+            int lines;
+        };
+        std::vector<Group> groups;
         for (size_t i = 0; i < starts.size(); ++i) {
             if (i == 0 || starts[i] - starts[i - 1] > 6)
-                groups.push_back(0);
-            ++groups.back();
+                groups.push_back({int(i), 0});
+            ++groups.back().lines;
         }
         int shown = 0;
-        for (int lines : groups) {
-            if (lines == 1)
+        for (const Group& group : groups) {
+            if (group.lines == 1)
                 continue;
-            EXPECT_EQ(lines, 5);
+            EXPECT_EQ(group.lines, 5);
             ++shown;
+            if (group.lines != 5)
+                continue;
+            // The staff ends with a bar line: ink from its first line to
+            // its last, at the right end of the lines.
+            const int top = starts[size_t(group.first)];
+            const int bottom = starts[size_t(group.first) + 4];
+            int right = width / 2;
+            while (right + 1 < width && ink(right + 1, top))
+                ++right;
+            bool barLine = false;
+            for (int x = right; x >= right - 3 && !barLine; --x) {
+                barLine = true;
+                for (int y = top; y <= bottom && barLine; ++y)
+                    barLine = ink(x, y);
+            }
+            EXPECT_TRUE(barLine) << "no bar line at the end of the staff at row " << top;
         }
         EXPECT_EQ(shown, staves);
     }

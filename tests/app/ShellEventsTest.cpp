@@ -80,6 +80,15 @@ MnSheetMusic* sheetOf(QuorvaneDocument* document)
     return nullptr;
 }
 
+// Keys of the piano sounding now, from any source.
+int heldKeyCount()
+{
+    int held = 0;
+    for (int key = 0; key < UiHeldKeys::keyCount; ++key)
+        held += UiHeldKeys::isHeld(key) ? 1 : 0;
+    return held;
+}
+
 GtkMenuShell* menuShellOf(wxMenuBar* bar)
 {
     GtkWidget* widget = bar ? bar->GetHandle() : nullptr;
@@ -124,6 +133,63 @@ TEST_F(ShellEventsTest, altAndALetterOpensTheMenuInsteadOfEnteringANote)
     pump(2);
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(gtk_menu_shell_get_selected_item(menus), nullptr);
+    stop();
+}
+
+// With no document open the main frame takes the note keys, and the
+// instrument panes pass theirs on to it: there too Alt and a letter go to
+// the menu bar, and no note sounds.
+TEST_F(ShellEventsTest, altAndALetterOpensTheMenuFromTheMainFrameAndTheInstrumentPanes)
+{
+    ASSERT_TRUE(start());
+    frame().SetSize(1200, 800);
+    frame().runCommand(57602);  // File/Close: the keys go to the main frame
+    pump(5);
+    ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 0u);
+    GtkMenuShell* menus = menuShellOf(frame().GetMenuBar());
+    ASSERT_NE(menus, nullptr);
+    struct Target
+    {
+        const char* name;
+        wxWindow* window;
+    } targets[] = {
+        {"project browser", frame().paneWindow(UiMainFrame::projectBrowser)},
+        {"piano keyboard", frame().paneWindow(UiMainFrame::pianoKeyboard)},
+        {"fretboard", frame().paneWindow(UiMainFrame::fretboard)},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        ASSERT_NE(target.window, nullptr);
+        target.window->SetFocus();
+        pump(2);
+        // Without Alt, F sounds its note until it is let go.
+        ToolkitEvents::keyEvent(target.window, GDK_KEY_f, 0, GDK_KEY_PRESS);
+        pump(1);
+        EXPECT_EQ(heldKeyCount(), 1);
+        ToolkitEvents::keyEvent(target.window, GDK_KEY_f, 0, GDK_KEY_RELEASE);
+        pump(1);
+        ASSERT_EQ(heldKeyCount(), 0);
+
+        ToolkitEvents::keyEvent(target.window, GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_PRESS);
+        pump(1);
+        EXPECT_EQ(heldKeyCount(), 0);
+        if (wxGetTopLevelParent(target.window) == &frame())
+            EXPECT_NE(gtk_menu_shell_get_selected_item(menus), nullptr) << "the menu bar did not take Alt+F";
+        ToolkitEvents::keyEvent(target.window, GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_RELEASE);
+        gtk_menu_shell_cancel(menus);
+        pump(2);
+
+        // Ctrl+Alt stays the note keys': F re-anchors the keyboard on itself.
+        EdContext::NoteInput& input = EdContext::current().noteInput();
+        input.keyboardTranspose = 0;
+        target.window->SetFocus();
+        pump(2);
+        ToolkitEvents::key(target.window, GDK_KEY_f, GDK_CONTROL_MASK | GDK_MOD1_MASK);
+        pump(2);
+        EXPECT_NE(input.keyboardTranspose, 0);
+        EXPECT_EQ(gtk_menu_shell_get_selected_item(menus), nullptr);
+        input.keyboardTranspose = 0;
+    }
     stop();
 }
 
@@ -298,20 +364,14 @@ TEST_F(ShellEventsTest, aNoteKeyReleasedWithAltHeldLetsItsNoteGo)
     pump(5);
     UiQuorvaneView* view = UiQuorvaneView::activeView();
     ASSERT_NE(view, nullptr);
-    auto heldKeys = [] {
-        int held = 0;
-        for (int key = 0; key < UiHeldKeys::keyCount; ++key)
-            held += UiHeldKeys::isHeld(key) ? 1 : 0;
-        return held;
-    };
     view->canvas()->SetFocus();
     pump(2);
-    ASSERT_EQ(heldKeys(), 0);
+    ASSERT_EQ(heldKeyCount(), 0);
     ToolkitEvents::keyEvent(view->canvas(), GDK_KEY_f, 0, GDK_KEY_PRESS);
     pump(2);
-    ASSERT_EQ(heldKeys(), 1);
+    ASSERT_EQ(heldKeyCount(), 1);
     ToolkitEvents::keyEvent(view->canvas(), GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_RELEASE);
     pump(2);
-    EXPECT_EQ(heldKeys(), 0);
+    EXPECT_EQ(heldKeyCount(), 0);
     stop();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +169,32 @@ TEST(PlAudioOutput, opensOneDeviceAndClosesSafely)
     // Started again after a close.
     ASSERT_TRUE(output->initialize(error));
     ASSERT_TRUE(output->open(&constantFrames, &buffers, error));
+}
+
+// Ctrl+C in a terminal and the end of a session are the program's to
+// answer: starting the output leaves SIGINT and SIGTERM as they were.
+TEST(PlAudioOutput, startingTheOutputLeavesTheTerminationSignalsAlone)
+{
+    DiskDriver disk;
+    const int signals[] = {SIGINT, SIGTERM};
+    struct sigaction before[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(::sigaction(signals[i], nullptr, &before[i]), 0);
+        ::signal(signals[i], SIG_DFL);
+    }
+    std::unique_ptr<PlAudioOutput> output(PlAudioOutput::create());
+    BcString error;
+    std::atomic<int> buffers{0};
+    EXPECT_TRUE(output->initialize(error)) << error.toNarrow(BcString::utf8CodePage);
+    EXPECT_TRUE(output->open(&constantFrames, &buffers, error)) << error.toNarrow(BcString::utf8CodePage);
+    for (int signal : signals) {
+        struct sigaction now;
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+    output->close();
+    for (int i = 0; i < 2; ++i)
+        ::sigaction(signals[i], &before[i], nullptr);
 }
 
 TEST(PlAudioOutput, aDriverThatDoesNotExistGivesSdlsReason)
