@@ -20,12 +20,13 @@
 #include <unistd.h>
 
 // Composing and exporting the score of the MusicXML import benchmark (10
-// parts x 500 measures, imported as the import command does: about 126
-// pages), cold (a document just imported, nothing laid out yet) and warm
-// (the same document again). Goals: every page composed through a recording
-// renderer, one frame a page in one cache scope, under 300 ms; the whole
-// score as one PDF under 250 ms; one page of the benchmark sheet as a
-// 300-dpi PNG under 500 ms.
+// parts x 500 measures, imported as the import command does: 84 pages), cold
+// (a document just imported, nothing laid out yet) and warm (the same
+// document again); the same score at 750 measures (126 pages) shows how the
+// time grows with the page count. Goals, for the 500 measures: every page
+// composed through a recording renderer, one frame a page in one cache
+// scope, under 300 ms; the whole score as one PDF under 250 ms; one page of
+// the benchmark sheet as a 300-dpi PNG under 500 ms.
 
 static std::unique_ptr<QuorvaneDocument> documentOf(std::unique_ptr<MnSheetMusic> sheet)
 {
@@ -55,10 +56,10 @@ namespace
 class ImportedScore
 {
 public:
-    ImportedScore()
+    explicit ImportedScore(int measures)
         : path("/tmp/qrv-export-bench-" + std::to_string(::getpid()) + ".musicxml")
     {
-        if (writeMusicXmlBenchFile(path, 10, 500))
+        if (writeMusicXmlBenchFile(path, 10, measures))
             document = importMusicXml(path);
     }
     ~ImportedScore() { std::remove(path.c_str()); }
@@ -90,7 +91,7 @@ private:
 
 static void BM_ComposeEveryPage(benchmark::State& state, bool cold)
 {
-    ImportedScore score;
+    ImportedScore score(int(state.range(0)));
     RecordingRenderer renderer;
     int pages = 0;
     long calls = 0;
@@ -117,12 +118,12 @@ static void BM_ComposeEveryPage(benchmark::State& state, bool cold)
     state.counters["pages"] = pages;
     state.counters["fills per pass"] = double(calls);
 }
-BENCHMARK_CAPTURE(BM_ComposeEveryPage, cold, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ComposeEveryPage, warm, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComposeEveryPage, cold, true)->Arg(500)->Arg(750)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComposeEveryPage, warm, false)->Arg(500)->Arg(750)->Unit(benchmark::kMillisecond);
 
 static void BM_PdfOfTheWholeSheet(benchmark::State& state, bool cold)
 {
-    ImportedScore score;
+    ImportedScore score(int(state.range(0)));
     std::string path = "/tmp/qrv-bench-" + std::to_string(::getpid()) + ".pdf";
     for (auto _ : state) {
         if (!score.next(state, cold))
@@ -143,8 +144,8 @@ static void BM_PdfOfTheWholeSheet(benchmark::State& state, bool cold)
     state.counters["pdf_bytes"] = ::stat(path.c_str(), &status) == 0 ? double(status.st_size) : 0.0;
     std::remove(path.c_str());
 }
-BENCHMARK_CAPTURE(BM_PdfOfTheWholeSheet, cold, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PdfOfTheWholeSheet, warm, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfOfTheWholeSheet, cold, true)->Arg(500)->Arg(750)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfOfTheWholeSheet, warm, false)->Arg(500)->Arg(750)->Unit(benchmark::kMillisecond);
 
 // The measures the first page of the benchmark sheet holds.
 static int measuresOnTheFirstPage()
