@@ -49,7 +49,7 @@ void UiUpDown::onPaint(wxPaintEvent&)
     for (int i = 0; i < 2; ++i) {
         const wxRect& r = halves[i];
         const int half = i == 0 ? 1 : -1;
-        int flags = IsEnabled() ? 0 : wxCONTROL_DISABLED;
+        int flags = IsEnabled() ? 0 : int(wxCONTROL_DISABLED);
         if (pressed == half)
             flags |= wxCONTROL_PRESSED;
         wxRendererNative::Get().DrawPushButton(this, dc, r, flags);

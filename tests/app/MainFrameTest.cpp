@@ -314,7 +314,8 @@ TEST_F(MainFrameTest, anImageExportDrawsWhileTheViewHoldsItsContextAndTheViewGet
     QuorvaneDocument* document = EdContext::current().activeDocument();
     ASSERT_NE(document, nullptr);
     const std::string path = root + "/Song.png";
-    EXPECT_TRUE(EdFileCommands::defaultFormats().exportPng(BcString(path.c_str()), document, {}, false));
+    const BcArray<MnSheetMusic*> everySheet;
+    EXPECT_TRUE(EdFileCommands::defaultFormats().exportPng(BcString(path.c_str()), document, everySheet, false));
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     EXPECT_EQ(ReGLHost::current(), view) << "the view's context is back";
     EXPECT_TRUE(view->makeCurrent());

@@ -173,8 +173,9 @@ TEST_F(ShellEventsTest, altAndALetterOpensTheMenuFromTheMainFrameAndTheInstrumen
         ToolkitEvents::keyEvent(target.window, GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_PRESS);
         pump(1);
         EXPECT_EQ(heldKeyCount(), 0);
-        if (wxGetTopLevelParent(target.window) == &frame())
+        if (wxGetTopLevelParent(target.window) == &frame()) {
             EXPECT_NE(gtk_menu_shell_get_selected_item(menus), nullptr) << "the menu bar did not take Alt+F";
+        }
         ToolkitEvents::keyEvent(target.window, GDK_KEY_f, GDK_MOD1_MASK, GDK_KEY_RELEASE);
         gtk_menu_shell_cancel(menus);
         pump(2);

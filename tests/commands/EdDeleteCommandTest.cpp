@@ -119,8 +119,9 @@ TEST_F(EdDeleteCommandTest, aMeasureGoesBeforeATimeChangeInEitherOrder)
         build(model.get());
         ASSERT_TRUE(model->staff(0)->removeChild(model->staff(0)->measure(index)));
         // The measure at the change may take the change with it.
-        if (model->staff(0)->changeCount() > 0)
+        if (model->staff(0)->changeCount() > 0) {
             ASSERT_TRUE(model->staff(0)->removeChild(model->staff(0)->change(0)));
+        }
         const int expectedMeasures = model->staff(0)->measureCount();
         const int expectedTicks = model->staff(0)->totalTicks();
 

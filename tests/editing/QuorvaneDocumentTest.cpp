@@ -406,8 +406,9 @@ TEST(QuorvaneDocumentRelease, ASheetShowingAnEarlierSheetsScoreNeverOutlivesIt)
         ASSERT_TRUE(document->addWork(owner));
         ASSERT_TRUE(document->addWork(viewer));
         row.release(document);
-        if (document)
+        if (document) {
             EXPECT_EQ(document->works().count(), 1) << row.name;
+        }
         delete document;
     }
 }

@@ -415,10 +415,12 @@ TEST_F(MusicXmlImport, DirectionsBeforeTheirChordsKeepTheirTime)
         const std::vector<const MnLine*> lines = linesOf(staff, cls);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0]->start(), c.start);
-        if (c.length >= 0)
+        if (c.length >= 0) {
             EXPECT_EQ(lines[0]->length(), c.length);
-        if (c.lineKind >= 0)
+        }
+        if (c.lineKind >= 0) {
             EXPECT_EQ(lines[0]->kind(), c.lineKind);
+        }
     }
     // The octave line still lowers the note written under it.
     MnSheetMusic* sheet = importText(onePart(measure("1", eighths + cases[2].content)));

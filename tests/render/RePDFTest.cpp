@@ -434,8 +434,9 @@ TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
     EXPECT_NE(fonts.find("LiberationSerif-Bold"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSans-Italic"), std::string::npos) << fonts;
     for (const std::string& line : linesOf(fonts)) {
-        if (line.find("CID TrueType") != std::string::npos)
+        if (line.find("CID TrueType") != std::string::npos) {
             EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << "embedded, subset, mapped: " << line;
+        }
     }
     std::string check = commandOutput("qpdf --check '" + path + "'");
     EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;

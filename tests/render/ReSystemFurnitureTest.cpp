@@ -307,7 +307,7 @@ TEST(ReSystemFurniture, keySignaturesCompensateOnlyWhenAsked)
         system.horizontalScale = 0.5;
         system.horizontalPivot = 100;
         system.drawKeySignature(120, 0, -1, MnClefTreble, false, compensate);
-        expectGlyphs(renderer, {{"flat", compensate ? 111 : 121, -4, 1, 1.1}});
+        expectGlyphs(renderer, {{"flat", compensate ? 111.0 : 121.0, -4, 1, 1.1}});
     }
 }
 

@@ -188,8 +188,9 @@ TEST(ReSystemScore, hiddenStavesKeepTheMusicAndPickMeasuresAtTheirBarlines)
         c.texts = r.countOf("drawText");
         std::vector<const RecordingRenderer::Call*> marks = marksOf(r, fixture.measure(0));
         EXPECT_EQ(marks.size(), 1u);
-        if (!marks.empty() && hide)
+        if (!marks.empty() && hide) {
             EXPECT_LT(marks[0]->args[2], 1.0);  // only around the barline
+        }
         return c;
     };
     const Count shown = count(false);

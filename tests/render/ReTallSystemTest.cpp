@@ -149,8 +149,9 @@ TEST_F(ReTallSystem, pdfShowsEveryStaffsLabelOnThePageUnderTheTempo)
     for (int number = 1; number <= 30; ++number) {
         EXPECT_GT(labels.tops[size_t(number)], 0.0) << "the label \"Staff " << number << "\" is missing or above the page";
         EXPECT_LT(labels.bottoms[size_t(number)], pageHeight) << "Staff " << number;
-        if (number > 1)
+        if (number > 1) {
             EXPECT_GT(labels.tops[size_t(number)], labels.tops[size_t(number - 1)]) << "Staff " << number;
+        }
     }
     // Points from the top edge; the top margin is 16 mm.
     EXPECT_GT(labels.tops[1], 16 * 72 / 25.4) << "the first label below the top margin";
@@ -174,8 +175,9 @@ TEST_F(ReTallSystem, atFullSizeThePdfShowsTheFirstStavesFromTheTopMarginDown)
     for (int number = 1; number <= 30; ++number) {
         if (labels.tops[size_t(number)] < 0.0 || labels.bottoms[size_t(number)] > pageHeight)
             break;
-        if (number > 1)
+        if (number > 1) {
             EXPECT_GT(labels.tops[size_t(number)], labels.tops[size_t(number - 1)]) << "Staff " << number;
+        }
         ++onPage;
     }
     EXPECT_GE(onPage, 12) << "the staves from the first down to the bottom edge";
@@ -295,8 +297,9 @@ TEST(ReTallSystemImport, theSystemStartsUnderTheTitleCreditsAndFitsAboveTheBotto
         }
         EXPECT_LE(tempoTop, creditsBottom + 1e-9);
         EXPECT_GT(tempoTop, creditsBottom - 4.0) << "right under them";
-        if (row.header.find("Symphony") != std::string::npos)
+        if (row.header.find("Symphony") != std::string::npos) {
             EXPECT_LT(creditsBottom, -5.0) << "the title counts";
+        }
     }
 }
 
