@@ -8,6 +8,7 @@
 #include "app/UiWindowsDialog.h"
 #include "commands/EdFileCommands.h"
 #include "common/ReadOnlyFolder.h"
+#include "common/TestFiles.h"
 #include "editing/QuorvaneDocument.h"
 #include "platform/gui/UiFileName.h"
 #include "platform/gui/UiScale.h"
@@ -21,7 +22,6 @@
 #include <wx/statusbr.h>
 
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -253,11 +253,7 @@ TEST_F(MainFrameTest, aFailedSaveSaysSoAndKeepsTheDocumentModified)
 TEST_F(MainFrameTest, aSaveOverAReadOnlyFileSaysSoAndKeepsTheFile)
 {
     const std::string path = writeScore("Locked.qrv");
-    const auto contents = [&] {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const std::string before = contents();
+    const std::string before = fileText(path);
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     ASSERT_TRUE(start());
@@ -267,7 +263,7 @@ TEST_F(MainFrameTest, aSaveOverAReadOnlyFileSaysSoAndKeepsTheFile)
     EXPECT_TRUE(document->IsModified());
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "The file " + path + " is read-only.");
-    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(fileText(path), before);
     struct stat info;
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);

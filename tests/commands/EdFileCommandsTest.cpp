@@ -1,5 +1,6 @@
 #include "EdCommandFixture.h"
 
+#include "common/TestFiles.h"
 #include "common/TestFifo.h"
 
 #include "commands/EdFileCommands.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
@@ -435,14 +435,6 @@ TEST_F(EdFileCommandsTest, anExportWritesThroughLinksAndRefusesWhatItMustNotRepl
         std::ofstream(path, std::ios::binary) << "old";
         ::chmod(path.c_str(), mode);
     };
-    const auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const auto modeOf = [](const std::string& path) {
-        struct stat info;
-        return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
-    };
 
     struct Format
     {
@@ -496,13 +488,13 @@ TEST_F(EdFileCommandsTest, anExportWritesThroughLinksAndRefusesWhatItMustNotRepl
             expected.replace(expected.find("%ls"), 3, path);
             EXPECT_EQ(narrow(context.messageTexts[0]), expected);
         }
-        EXPECT_EQ(S_ISLNK(modeOf(folder + "/link" + extension)), true);
-        EXPECT_EQ(read(folder + "/real" + extension).rfind(format.start, 0), 0u);
-        EXPECT_EQ(read(folder + "/shared" + extension).rfind(format.start, 0), 0u);
-        EXPECT_EQ(modeOf(folder + "/shared" + extension) & 07777, 0640u);
-        EXPECT_EQ(read(folder + "/locked" + extension), "old");
-        EXPECT_EQ(modeOf(folder + "/locked" + extension) & 07777, 0444u);
-        EXPECT_TRUE(S_ISFIFO(modeOf(fifo.path)));
+        EXPECT_EQ(S_ISLNK(entryMode(folder + "/link" + extension)), true);
+        EXPECT_EQ(fileText(folder + "/real" + extension).rfind(format.start, 0), 0u);
+        EXPECT_EQ(fileText(folder + "/shared" + extension).rfind(format.start, 0), 0u);
+        EXPECT_EQ(entryMode(folder + "/shared" + extension) & 07777, 0640u);
+        EXPECT_EQ(fileText(folder + "/locked" + extension), "old");
+        EXPECT_EQ(entryMode(folder + "/locked" + extension) & 07777, 0444u);
+        EXPECT_TRUE(S_ISFIFO(entryMode(fifo.path)));
     }
     EXPECT_EQ(steps(), 0);
     std::filesystem::remove_all(folder);

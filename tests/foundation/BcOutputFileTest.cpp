@@ -1,5 +1,6 @@
 #include "foundation/BcOutputFile.h"
 
+#include "common/TestFiles.h"
 #include "common/TestFifo.h"
 #include "foundation/BcString.h"
 
@@ -7,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,21 +30,13 @@ protected:
         std::ofstream(at(name), std::ios::binary) << text;
         ::chmod(at(name).c_str(), mode);
     }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(at(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string read(const std::string& name) const { return fileText(at(name)); }
     mode_t modeOf(const std::string& name) const
     {
         struct stat info;
         return ::stat(at(name).c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
-    bool isLink(const std::string& name) const
-    {
-        struct stat info;
-        return ::lstat(at(name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-    }
+    bool isLink(const std::string& name) const { return S_ISLNK(entryMode(at(name))); }
     // Entries of the folder: a write leaves no temporary file behind.
     int entries() const
     {

@@ -1,6 +1,7 @@
 #include "platform/PlConfigFile.h"
 
 #include "common/ReadOnlyFolder.h"
+#include "common/TestFiles.h"
 #include "common/TestFifo.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,13 +28,7 @@ protected:
     {
         std::ofstream(folder + "/" + name, std::ios::binary) << text;
     }
-    std::string read(const std::string& name)
-    {
-        std::ifstream in(folder + "/" + name, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string read(const std::string& name) { return fileText(folder + "/" + name); }
 
     std::string folder;
 };
@@ -132,10 +126,7 @@ TEST_F(PlConfigFileTest, aFailedSaveLeavesTheOldFileAsItWas)
 // made read-only is not replaced.
 TEST_F(PlConfigFileTest, aSaveKeepsTheLinkTheModeAndAReadOnlyFile)
 {
-    const auto modeOf = [&](const std::string& name) {
-        struct stat info;
-        return ::lstat((folder + "/" + name).c_str(), &info) == 0 ? info.st_mode : mode_t(0);
-    };
+    const auto modeOf = [&](const std::string& name) { return entryMode(folder + "/" + name); };
     PlConfigFile file;
     file.setIntValue("Settings", "DragThreshold", 9);
 
