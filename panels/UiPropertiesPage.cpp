@@ -103,8 +103,16 @@ int UiPropertiesPage::lowestShownBottom()
 
 void UiPropertiesPage::scrollContent(int dy)
 {
-    if (dy != 0)
-        ScrollWindow(0, dy);
+    if (dy == 0)
+        return;
+    // Each control moves by itself: the toolkit's scroll of the whole window
+    // hands every child a new allocation, which GTK refuses, with a warning
+    // on the terminal, for the hidden ones. Hidden controls move too, so that
+    // they stand in their place when they show.
+    Freeze();
+    for (wxWindow* child : GetChildren())
+        child->Move(child->GetPosition() + wxPoint(0, dy));
+    Thaw();
 }
 
 void UiPropertiesPage::showScrollBar(bool shown)

@@ -171,18 +171,33 @@ TEST_F(PageControlsShellTest, aNotePageTallerThanThePaneScrollsWithTheWheel)
     EXPECT_EQ(page->GetScrollRange(wxVERTICAL), dialog.contentHeight());
     EXPECT_EQ(page->GetScrollThumb(wxVERTICAL), page->GetClientSize().y);
 
-    // One wheel step down over the page: the content rises 24 pixels.
+    // One wheel step down over the page: the content rises 24 pixels,
+    // the controls the page hides with it, and the toolkit is given no
+    // hidden control to lay out (which it refuses with a warning).
     wxWindow* first = page->GetChildren().GetFirst()->GetData();
     const int top = first->GetPosition().y;
+    wxWindow* hidden = nullptr;
+    for (wxWindow* child : page->GetChildren())
+        if (!child->IsShown() && !hidden)
+            hidden = child;
+    ASSERT_NE(hidden, nullptr) << "the Note page hides some of its controls";
+    const int hiddenTop = hidden->GetPosition().y;
+    ToolkitWarnings::clear();
     ASSERT_TRUE(ToolkitInput::wheel(page, wxPoint(10, 10), true));
     pump();
     EXPECT_EQ(dialog.scrollPosition(), 24);
     EXPECT_EQ(page->GetScrollPos(wxVERTICAL), 24);
     EXPECT_EQ(first->GetPosition().y, top - 24);
+    EXPECT_EQ(hidden->GetPosition().y, hiddenTop - 24);
     ASSERT_TRUE(ToolkitInput::wheel(page, wxPoint(10, 10), false));
     pump();
     EXPECT_EQ(dialog.scrollPosition(), 0);
     EXPECT_EQ(first->GetPosition().y, top);
+    EXPECT_EQ(hidden->GetPosition().y, hiddenTop);
+    std::string logged;
+    for (const std::string& line : ToolkitWarnings::logged())
+        logged += "\n  " + line;
+    EXPECT_EQ(logged, "");
     stop();
 }
 
