@@ -9,6 +9,7 @@
 #include "commands/EdFileCommands.h"
 #include "common/ReadOnlyFolder.h"
 #include "common/TestFiles.h"
+#include "common/TestOutput.h"
 #include "editing/QuorvaneDocument.h"
 #include "platform/gui/UiFileName.h"
 #include "platform/gui/UiScale.h"
@@ -359,10 +360,10 @@ TEST_F(MainFrameTest, aPictureOfTheWindowForAPersonToLookAt)
         wxMemoryDC memory(picture);
         memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     }
-    std::filesystem::create_directories(QRV_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(testOutputDir());
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(picture.SaveFile(QRV_TEST_OUTPUT_DIR "/main-frame.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(picture.SaveFile(testOutputDir() + "/main-frame.png", wxBITMAP_TYPE_PNG));
 }
 
 // A MusicXML file dropped on the window (or named on the command line) is

@@ -5,6 +5,7 @@
 #include "app/UiLook.h"
 #include "app/UiMainFrame.h"
 #include "app/UiStatusBar.h"
+#include "common/TestOutput.h"
 #include "editing/EdContext.h"
 
 #include <wx/dcmemory.h>
@@ -126,10 +127,10 @@ TEST_F(StatusBarTest, aPictureOfTheBarShowsSnapHighlighted)
     EXPECT_EQ(colourAt(snap.x, snap.y + snap.height / 2), rgb(UiLook::highlightFrame()));
     EXPECT_NE(colourAt(ortho.x + 2, ortho.y + ortho.height / 2), rgb(UiLook::highlightFill()));
 
-    std::filesystem::create_directories(QRV_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(testOutputDir());
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(picture.SaveFile(QRV_TEST_OUTPUT_DIR "/status-bar.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(picture.SaveFile(testOutputDir() + "/status-bar.png", wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(StatusBarTest, theMenusStyleLoadsAndSeparatorsAreShorter)

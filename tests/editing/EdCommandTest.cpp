@@ -1,5 +1,6 @@
 #include "EdTestScores.h"
 #include "common/EdFakeContext.h"
+#include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
 #include "editing/EdCommand.h"
@@ -39,7 +40,7 @@ protected:
             document.addWork(makeScore(2, 3, 2));
             edit.markModified();
         }
-        std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/transactions.qrv";
+        std::string path = testOutputDir() + "/transactions.qrv";
         ASSERT_TRUE(document.OnSaveDocument(BcString(path.c_str())));
         resetCounters();
     }
@@ -225,7 +226,7 @@ TEST_F(EdCommandTest, TheModifiedFlagFollowsTheSavedStep)
 
     // Save, undo, new edit: the saved step is gone for good.
     removeANote();
-    std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/transactions.qrv";
+    std::string path = testOutputDir() + "/transactions.qrv";
     ASSERT_TRUE(document.OnSaveDocument(BcString(path.c_str())));
     EXPECT_EQ(document.savedIndex(), 2);
     ASSERT_TRUE(EdUndoRedo::undo());

@@ -1,5 +1,6 @@
 #include "editing/EdScoreFile.h"
 
+#include "common/TestOutput.h"
 #include "foundation/BcString.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ static std::vector<unsigned char> fileBytes(const std::string& path)
 
 static std::string outputPath(const char* name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 TEST(EdScoreFile, ComposesHeaderBodyAndCamera)
@@ -135,7 +136,7 @@ TEST(EdScoreFile, FailedReadsLeaveTheBytesAlone)
     BcArray<unsigned char> bytes;
     bytes.add(9);
     EXPECT_FALSE(EdScoreFile::readFile(BcString(outputPath("no-such-file.qrv").c_str()), bytes));
-    EXPECT_FALSE(EdScoreFile::readFile(BcString(QRV_TEST_OUTPUT_DIR), bytes));  // a folder
+    EXPECT_FALSE(EdScoreFile::readFile(BcString(testOutputDir().c_str()), bytes));  // a folder
     EXPECT_FALSE(EdScoreFile::readFile(BcString(""), bytes));
     ASSERT_EQ(bytes.count(), 1);
     EXPECT_EQ(bytes[0], 9);

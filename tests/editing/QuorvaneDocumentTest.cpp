@@ -1,6 +1,7 @@
 #include "EdTestScores.h"
 #include "common/EdFakeContext.h"
 #include "common/TestFifo.h"
+#include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
 #include "editing/EdCommand.h"
@@ -92,7 +93,7 @@ static Bytes worksBlock(const QuorvaneDocument& document)
 
 static std::string outputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 static bool open(QuorvaneDocument& document, const Bytes& file, bool silent = false)
@@ -359,7 +360,7 @@ TEST_F(QuorvaneDocumentTest, WhatIsNotAScoreFileOfAHoldableSizeIsRefusedAtOnce)
     }
     ::unlink(path.c_str());
 
-    EXPECT_FALSE(document.OnOpenDocument(BcString(QRV_TEST_OUTPUT_DIR)));
+    EXPECT_FALSE(document.OnOpenDocument(BcString(testOutputDir().c_str())));
     TestFifo fifo(outputPath("pipe.qrv"));
     ASSERT_TRUE(fifo.made);
     bool answer = true;

@@ -1,6 +1,7 @@
 #include "foundation/BcInputFile.h"
 
 #include "common/TestFifo.h"
+#include "common/TestOutput.h"
 #include "foundation/BcString.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 static std::string outputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 static void writeBytes(const std::string& path, size_t count)
@@ -60,7 +61,7 @@ TEST(BcInputFile, RefusesWhatIsNotARegularFileAtOnce)
     TestFifo fifo(outputPath("input-file.fifo"));
     ASSERT_TRUE(fifo.made);
     const std::string others[] = {
-        QRV_TEST_OUTPUT_DIR,             // a folder
+        testOutputDir(),                 // a folder
         "/dev/null",                     // a device
         outputPath("no-such-file.bin"),  // nothing at all
         "",

@@ -1,6 +1,7 @@
 #include "foundation/BcXmlFiler.h"
 
 #include "common/TestFifo.h"
+#include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 static std::string outputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 static void writeFile(const std::string& path, const std::string& content)
@@ -264,7 +265,7 @@ TEST(BcXmlFiler, BadFiles)
 TEST(BcXmlFiler, AFolderOrAPipeIsRefusedAtOnce)
 {
     BcXmlFiler filer;
-    EXPECT_FALSE(filer.open(QRV_TEST_OUTPUT_DIR));
+    EXPECT_FALSE(filer.open(testOutputDir().c_str()));
     EXPECT_EQ(filer.current, nullptr);
     ASSERT_NE(filer.document, nullptr);
     EXPECT_EQ(filer.document->ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);

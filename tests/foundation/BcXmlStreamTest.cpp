@@ -1,5 +1,6 @@
 #include "foundation/BcXmlFiler.h"
 
+#include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 std::string outputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 std::string readFile(const std::string& path)

@@ -1,5 +1,6 @@
 #include "interchange/ExportedMusicXml.h"
 
+#include "common/TestOutput.h"
 #include "foundation/BcString.h"
 #include "foundation/BcXmlFiler.h"
 
@@ -9,7 +10,7 @@
 
 std::string exportOutputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 std::wstring widePath(const std::string& utf8)

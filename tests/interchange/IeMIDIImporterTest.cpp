@@ -1,6 +1,7 @@
 #include "interchange/IeMIDIImporter.h"
 
 #include "common/EdFakeContext.h"
+#include "common/TestOutput.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcString.h"
 #include "interchange/MidiFileBuilder.h"
@@ -201,7 +202,7 @@ TEST(IeMIDIImporter, ImportsFilesThroughTheActiveDocument)
     EdFakeContext context;
     context.activate(&document);
 
-    const std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/melody.mid";
+    const std::string path = testOutputDir() + "/melody.mid";
     MidiTrack track;
     track.noteOn(0, 0, 60).noteOff(quarter, 0, 60).endOfTrack();
     const std::vector<unsigned char> file = MidiFileBuilder(0, quarter).track(track).bytes();
@@ -213,7 +214,7 @@ TEST(IeMIDIImporter, ImportsFilesThroughTheActiveDocument)
     EXPECT_EQ(document.works().count(), 1);
 
     IeMIDIImporter folder;
-    EXPECT_FALSE(folder.importFile(BcString(QRV_TEST_OUTPUT_DIR)));
+    EXPECT_FALSE(folder.importFile(BcString(testOutputDir().c_str())));
     EXPECT_EQ(document.works().count(), 1);
 
     IeMIDIImporter importer;

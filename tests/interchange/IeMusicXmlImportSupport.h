@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EdFakeContext.h"
+#include "common/TestOutput.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcString.h"
 #include "interchange/IeMusicXmlImporter.h"
@@ -26,7 +27,7 @@ inline std::string sampleDir()
 
 inline std::string outputDir()
 {
-    return QRV_TEST_OUTPUT_DIR;
+    return testOutputDir();
 }
 
 inline std::string readFile(const std::string& path)

@@ -1,5 +1,6 @@
 #include "PanelsFixture.h"
 
+#include "common/TestOutput.h"
 #include "editing/EdSelection.h"
 #include "model/MnNote.h"
 #include "panels/UiRecordingPainter.h"
@@ -193,8 +194,8 @@ TEST_F(PanelsTest, screenshotOfThePianoWithLabelsAndALitKey)
     EXPECT_EQ(image.GetRed(c.x, c.y), 253);
     EXPECT_EQ(image.GetGreen(c.x, c.y), 216);
     EXPECT_EQ(image.GetBlue(c.x, c.y), 134);
-    std::filesystem::create_directories(QRV_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(testOutputDir());
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(image.SaveFile(QRV_TEST_OUTPUT_DIR "/piano-keyboard.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(image.SaveFile(testOutputDir() + "/piano-keyboard.png", wxBITMAP_TYPE_PNG));
 }

@@ -1,5 +1,7 @@
 #include "platform/PlAudioOutput.h"
 
+#include "common/TestOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,7 +30,7 @@ class DiskDriver
 {
 public:
     DiskDriver()
-        : path(std::string(QRV_TEST_OUTPUT_DIR) + "/" + std::to_string(::getpid()) + "-output.raw")
+        : path(testOutputDir() + "/" + std::to_string(::getpid()) + "-output.raw")
     {
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         if (driver)

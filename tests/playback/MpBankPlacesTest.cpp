@@ -1,4 +1,5 @@
 #include "playback/MpBankPlaces.h"
+#include "common/TestOutput.h"
 #include "playback/MpPlayerTestSupport.h"
 #include "playback/SfFileStream.h"
 
@@ -61,7 +62,7 @@ class ScratchFolder
 {
 public:
     explicit ScratchFolder(const std::string& name)
-        : path(std::string(QRV_TEST_OUTPUT_DIR) + "/" + std::to_string(::getpid()) + "-" + name)
+        : path(testOutputDir() + "/" + std::to_string(::getpid()) + "-" + name)
     {
         fs::remove_all(path);
         fs::create_directories(path);

@@ -1,6 +1,7 @@
 #include "playback/MpMIDI.h"
 
 #include "common/ReadOnlyFolder.h"
+#include "common/TestOutput.h"
 #include "editing/EdScoreFile.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcString.h"
@@ -351,7 +352,7 @@ TEST(MpMIDIPerformance, LeadingGraceNotesStrikeBeforeTheDownbeat)
 // Whether exportScore answers, and what it leaves on the disk.
 TEST(MpMIDIFile, WritesOnlyWhatWasBuiltWhole)
 {
-    std::string folder = std::string(QRV_TEST_OUTPUT_DIR) + "/midiXXXXXX";
+    std::string folder = testOutputDir() + "/midiXXXXXX";
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     const std::string path = folder + "/score.mid";
     std::unique_ptr<MnScore> score = restScore(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TestOutput.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnScore.h"
 #include "model/MnTempo.h"
@@ -50,7 +51,7 @@ class MpTestFile
 {
 public:
     explicit MpTestFile(const std::string& name)
-        : path(std::string(QRV_TEST_OUTPUT_DIR) + "/" + std::to_string(::getpid()) + "-" + name)
+        : path(testOutputDir() + "/" + std::to_string(::getpid()) + "-" + name)
     {
     }
     ~MpTestFile() { std::remove(path.c_str()); }

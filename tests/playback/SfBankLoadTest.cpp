@@ -1,5 +1,6 @@
 #include "playback/SfTestBanks.h"
 
+#include "common/TestOutput.h"
 #include "foundation/BcString.h"
 #include "playback/SfBankFile.h"
 #include "playback/SfFileStream.h"
@@ -243,7 +244,7 @@ namespace {
 
 std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes)
 {
-    std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    std::string path = testOutputDir() + "/" + name;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
@@ -289,19 +290,19 @@ TEST(SfBankLoad, AFileLoadsThroughTheFileStreamAndACutOneIsRefused)
         EXPECT_FALSE(loadFile(writeFile("cut.sf2", shorter), reason)) << cut;
         EXPECT_NE(reason.find("truncated"), std::string::npos) << reason;
     }
-    EXPECT_FALSE(loadFile(std::string(QRV_TEST_OUTPUT_DIR) + "/no such bank.sf2", reason));
+    EXPECT_FALSE(loadFile(testOutputDir() + "/no such bank.sf2", reason));
 }
 
 TEST(SfBankLoad, OnlyARegularFileOpensAsABank)
 {
     // A FIFO would keep the opening waiting for a writer; a folder opens
     // as a stream of failing reads.
-    std::string fifo = std::string(QRV_TEST_OUTPUT_DIR) + "/fifo.sf2";
+    std::string fifo = testOutputDir() + "/fifo.sf2";
     std::remove(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     SfFileStream file;
     EXPECT_FALSE(file.open(fifo.c_str()));
-    EXPECT_FALSE(file.open(QRV_TEST_OUTPUT_DIR));
+    EXPECT_FALSE(file.open(testOutputDir().c_str()));
     EXPECT_FALSE(file.isOpen());
     std::remove(fifo.c_str());
 }

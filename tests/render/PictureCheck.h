@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/common/TestCanvas.h"
+#include "tests/common/TestOutput.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -52,7 +53,7 @@ inline long unmatchedInk(const std::vector<unsigned char>& from, const std::vect
 inline void expectLikeReference(const TestCanvas& canvas, const std::string& name)
 {
     const std::vector<unsigned char> grey = greyOf(canvas);
-    const std::string current = std::string(QRV_TEST_OUTPUT_DIR) + "/reference-" + name;
+    const std::string current = testOutputDir() + "/reference-" + name;
     png_image written = {};
     written.version = PNG_IMAGE_VERSION;
     written.width = png_uint_32(canvas.width());

@@ -15,6 +15,7 @@
 #include "tests/render/DrawnShapes.h"
 #include "tests/render/GLTestFrame.h"
 
+#include "tests/common/TestOutput.h"
 #include "tests/render/ExportTestSheets.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@
 
 static std::string outputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 static bool exists(const std::string& path)

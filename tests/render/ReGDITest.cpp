@@ -10,6 +10,7 @@
 #include "render/RePDF.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/RecordingRenderer.h"
+#include "tests/common/TestOutput.h"
 #include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
@@ -362,7 +363,7 @@ TEST(ReGDI, thePreviewOfAPageInksWhatItsPDFInks)
     QuorvaneDocument document;
     MnSheetMusic* sheet = makeShowcaseSheet().release();
     document.addWork(sheet);
-    const std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/ReGDI-preview.pdf";
+    const std::string path = testOutputDir() + "/ReGDI-preview.pdf";
     RePDF pdf;
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
     commandOutput("pdftoppm -r 254 -gray -f 1 -l 1 -singlefile -png '" + path + "' '" + path + "'");

@@ -2,6 +2,7 @@
 #include "render/ReSystem.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
+#include "tests/common/TestOutput.h"
 #include "tests/render/PictureCheck.h"
 
 #include <gtest/gtest.h>
@@ -314,10 +315,10 @@ TEST(ReGlyph, writesAContactSheet)
         cross(cx, cy);
         legend += std::to_string(index++) + " figure 6 at scale (-1, -1): nine\n";
     }
-    std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/glyphs.png";
+    std::string path = testOutputDir() + "/glyphs.png";
     ASSERT_TRUE(canvas.writePng(path));
     expectLikeReference(canvas, "glyphs.png");
-    FILE* file = std::fopen((std::string(QRV_TEST_OUTPUT_DIR) + "/glyphs.txt").c_str(), "w");
+    FILE* file = std::fopen((testOutputDir() + "/glyphs.txt").c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs(legend.c_str(), file);
     std::fclose(file);

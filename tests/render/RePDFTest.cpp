@@ -21,6 +21,7 @@
 #include <fstream>
 #include "tests/common/CommandOutput.h"
 #include "tests/common/RecordingRenderer.h"
+#include "tests/common/TestOutput.h"
 #include "tests/render/DrawnShapes.h"
 #include "tests/render/ExportTestSheets.h"
 
@@ -31,7 +32,7 @@
 
 static std::string outputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 static std::string readFile(const std::string& path)

@@ -8,6 +8,7 @@
 #include "model/MnTicks.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
+#include "tests/common/TestOutput.h"
 #include "tests/render/PictureCheck.h"
 #include "tests/model/ModelBuilders.h"
 #include "tests/render/DrawnShapes.h"
@@ -442,6 +443,6 @@ TEST(ReSystemFurniture, writesAPicture)
 
     TestCanvas canvas(1400, 1260);
     renderer.paint(canvas, -5, 12, 195, y - 28);
-    ASSERT_TRUE(canvas.writePng(std::string(QRV_TEST_OUTPUT_DIR) + "/furniture.png"));
+    ASSERT_TRUE(canvas.writePng(testOutputDir() + "/furniture.png"));
     expectLikeReference(canvas, "furniture.png");
 }

@@ -7,6 +7,7 @@
 #include "render/ReSystem.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
+#include "tests/common/TestOutput.h"
 #include "tests/common/TestPrinters.h"
 #include "tests/render/PictureCheck.h"
 
@@ -273,6 +274,6 @@ TEST(ReSystemLabels, writesASamplePicture)
 
     TestCanvas canvas(1200, 800);
     renderer.paint(canvas, -40, 16, 65, -54);
-    ASSERT_TRUE(canvas.writePng(std::string(QRV_TEST_OUTPUT_DIR) + "/labels.png"));
+    ASSERT_TRUE(canvas.writePng(testOutputDir() + "/labels.png"));
     expectLikeReference(canvas, "labels.png");
 }

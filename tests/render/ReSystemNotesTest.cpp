@@ -4,6 +4,7 @@
 #include "render/ReSystem.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
+#include "tests/common/TestOutput.h"
 #include "tests/render/PictureCheck.h"
 #include "tests/render/BeamGroupFixture.h"
 #include "tests/render/DrawnShapes.h"
@@ -485,6 +486,6 @@ TEST(ReSystemNotes, writesASamplePicture)
 
     TestCanvas canvas(1680, 770);
     renderer.paint(canvas, -40, 15, 200, -95);
-    ASSERT_TRUE(canvas.writePng(std::string(QRV_TEST_OUTPUT_DIR) + "/notes.png"));
+    ASSERT_TRUE(canvas.writePng(testOutputDir() + "/notes.png"));
     expectLikeReference(canvas, "notes.png");
 }

@@ -1,6 +1,7 @@
 #include "render/RePicker.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
+#include "tests/common/TestOutput.h"
 #include "tests/render/PictureCheck.h"
 #include "tests/render/ShowcaseSheet.h"
 
@@ -17,7 +18,7 @@ static void paintPage(const RecordingRenderer& renderer, const GePoint2d& origin
 {
     TestCanvas canvas(int(width * 6), int(height * 6));
     renderer.paint(canvas, origin.x, origin.y, origin.x + width, origin.y - height);
-    ASSERT_TRUE(canvas.writePng(std::string(QRV_TEST_OUTPUT_DIR) + "/" + name));
+    ASSERT_TRUE(canvas.writePng(testOutputDir() + "/" + name));
     expectLikeReference(canvas, name);
 }
 

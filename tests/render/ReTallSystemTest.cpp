@@ -13,6 +13,7 @@
 #include "render/RePDF.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/EdFakeContext.h"
+#include "tests/common/TestOutput.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -34,7 +35,7 @@
 
 static std::string outputPath(const std::string& name)
 {
-    return std::string(QRV_TEST_OUTPUT_DIR) + "/" + name;
+    return testOutputDir() + "/" + name;
 }
 
 static double attribute(const std::string& line, const std::string& name)
@@ -263,7 +264,7 @@ TEST(ReTallSystemImport, theSystemStartsUnderTheTitleCreditsAndFitsAboveTheBotto
         QuorvaneDocument document;
         ASSERT_TRUE(document.OnNewDocument());
         context.activate(&document);
-        const std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/ReTallSystemImport.musicxml";
+        const std::string path = testOutputDir() + "/ReTallSystemImport.musicxml";
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << partsWithCredits(row.parts, row.header);

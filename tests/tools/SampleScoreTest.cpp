@@ -9,6 +9,7 @@
 #include "model/MnWork.h"
 #include "render/ReExportSheets.h"
 #include "tests/common/RecordingRenderer.h"
+#include "tests/common/TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 // and read back as the editor reads it.
 TEST(SampleScore, firstPageShowsTheTitleSubtitleAndComposerEachInABoxOfItsOwn)
 {
-    const std::string path = std::string(QRV_TEST_OUTPUT_DIR) + "/sample.qrv";
+    const std::string path = testOutputDir() + "/sample.qrv";
     ASSERT_EQ(std::system(("'" + std::string(QRV_SAMPLE_TOOL) + "' '" + path + "'").c_str()), 0);
     QuorvaneDocument document;
     ASSERT_TRUE(document.OnOpenDocument(BcString(path.c_str())));
