@@ -1,5 +1,6 @@
 #pragma once
 
+class BcMemoryFiler;
 class BcString;
 
 // The interface through which persistent objects write and read typed values
@@ -36,4 +37,8 @@ public:
     // No record of the format holds a float, so there is no matching read.
     virtual bool writeFloat(float value) = 0;
     virtual bool writeBytes(const unsigned char* bytes, int count) = 0;
+
+    // The filer as a BcMemoryFiler, or null for any other kind: a reader of
+    // many small records reads them through it, with its reads inlined.
+    virtual BcMemoryFiler* memoryFiler() { return nullptr; }
 };

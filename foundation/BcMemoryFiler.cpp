@@ -10,30 +10,9 @@ static constexpr int shortString = 64;
 
 BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
 
-int BcMemoryFiler::version()
-{
-    return formatVersion;
-}
-
-bool BcMemoryFiler::isOk()
-{
-    return ok != 0;
-}
-
 // The helpers below are inlined into each read and write, where n is a
 // constant: a record is thousands of values of a few bytes each, and each
 // value's call is mostly these few instructions.
-
-[[gnu::always_inline]] inline const unsigned char* BcMemoryFiler::takeAt(int n)
-{
-    if (n < 0 || offset < 0 || offset > data.count() || n > data.count() - offset) {
-        ok = 0;
-        return nullptr;
-    }
-    const unsigned char* at = data.data() + offset;
-    offset += n;
-    return at;
-}
 
 [[gnu::always_inline]] inline unsigned char* BcMemoryFiler::putAt(int n)
 {
@@ -115,63 +94,6 @@ bool BcMemoryFiler::put(const unsigned char* in, int n)
     std::memcpy(data.data() + offset, in, size_t(n));
     offset += n;
     data.setSize(offset);
-    return true;
-}
-
-bool BcMemoryFiler::readByte(unsigned char& value)
-{
-    const unsigned char* at = takeAt(1);
-    if (!at)
-        return false;
-    value = *at;
-    return true;
-}
-
-bool BcMemoryFiler::readBool(bool& value)
-{
-    const unsigned char* at = takeAt(1);
-    if (!at)
-        return false;
-    value = *at != 0;
-    return true;
-}
-
-bool BcMemoryFiler::readByteAndFlag(char& value, bool& flag)
-{
-    const unsigned char* at = takeAt(1);
-    if (!at)
-        return false;
-    const unsigned char b = *at;
-    // Bit 6 is copied into bit 7, so the value comes back as -64..63.
-    value = char((b & 0x40) ? (b | 0x80) : (b & 0x7F));
-    flag = (b & 0x80) != 0;
-    return true;
-}
-
-bool BcMemoryFiler::readChar(char& value)
-{
-    const unsigned char* at = takeAt(1);
-    if (!at)
-        return false;
-    value = char(*at);
-    return true;
-}
-
-bool BcMemoryFiler::readShort(short& value)
-{
-    const unsigned char* at = takeAt(2);
-    if (!at)
-        return false;
-    value = short(uint16_t(loadBytes<2>(at)));
-    return true;
-}
-
-bool BcMemoryFiler::readInt(int& value)
-{
-    const unsigned char* at = takeAt(4);
-    if (!at)
-        return false;
-    value = int(uint32_t(loadBytes<4>(at)));
     return true;
 }
 

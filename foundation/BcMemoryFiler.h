@@ -3,10 +3,12 @@
 #include "foundation/BcArray.h"
 #include "foundation/BcFiler.h"
 
+#include <cstdint>
+
 // The filer over a growable byte buffer: values follow each other
 // little-endian and unaligned, without tags. Owners fill bytes() directly
 // before reading and take the written bytes from it afterwards.
-class BcMemoryFiler : public BcFiler
+class BcMemoryFiler final : public BcFiler
 {
 public:
     static constexpr int currentVersion = 5;
@@ -37,6 +39,8 @@ public:
     bool writeFloat(float value) override;
     bool writeBytes(const unsigned char* bytes, int count) override;
 
+    BcMemoryFiler* memoryFiler() override { return this; }
+
     BcArray<unsigned char>& bytes() { return data; }
     const BcArray<unsigned char>& bytes() const { return data; }
     int position() const { return offset; }
@@ -44,7 +48,16 @@ public:
 private:
     // The n bytes at the position, which moves past them; null, failing the
     // filer, when they are not all there.
-    const unsigned char* takeAt(int n);
+    const unsigned char* takeAt(int n)
+    {
+        if (n < 0 || offset < 0 || offset > data.count() || n > data.count() - offset) {
+            ok = 0;
+            return nullptr;
+        }
+        const unsigned char* at = data.data() + offset;
+        offset += n;
+        return at;
+    }
     // Where n bytes go when they go at the end and the block has room for
     // them, the position moved past them; else null, and nothing changed.
     unsigned char* putAt(int n);
@@ -63,3 +76,74 @@ private:
     BcArray<unsigned char> data{1024};
     int offset = 0;
 };
+
+// The reads of a few bytes are defined here: a record read through a
+// BcMemoryFiler (rather than a BcFiler) inlines them, and a score's reader
+// makes hundreds of thousands of them.
+
+inline int BcMemoryFiler::version()
+{
+    return formatVersion;
+}
+
+inline bool BcMemoryFiler::isOk()
+{
+    return ok != 0;
+}
+
+inline bool BcMemoryFiler::readByte(unsigned char& value)
+{
+    const unsigned char* at = takeAt(1);
+    if (!at)
+        return false;
+    value = *at;
+    return true;
+}
+
+inline bool BcMemoryFiler::readBool(bool& value)
+{
+    const unsigned char* at = takeAt(1);
+    if (!at)
+        return false;
+    value = *at != 0;
+    return true;
+}
+
+inline bool BcMemoryFiler::readByteAndFlag(char& value, bool& flag)
+{
+    const unsigned char* at = takeAt(1);
+    if (!at)
+        return false;
+    const unsigned char b = *at;
+    // Bit 6 is copied into bit 7, so the value comes back as -64..63.
+    value = char((b & 0x40) ? (b | 0x80) : (b & 0x7F));
+    flag = (b & 0x80) != 0;
+    return true;
+}
+
+inline bool BcMemoryFiler::readChar(char& value)
+{
+    const unsigned char* at = takeAt(1);
+    if (!at)
+        return false;
+    value = char(*at);
+    return true;
+}
+
+inline bool BcMemoryFiler::readShort(short& value)
+{
+    const unsigned char* at = takeAt(2);
+    if (!at)
+        return false;
+    value = short(uint16_t(at[0] | (at[1] << 8)));
+    return true;
+}
+
+inline bool BcMemoryFiler::readInt(int& value)
+{
+    const unsigned char* at = takeAt(4);
+    if (!at)
+        return false;
+    value = int(uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24));
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "foundation/BcSmallBlocks.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,12 +40,24 @@ std::size_t blockBytes(int index)
     return static_cast<std::size_t>(index + 1) * step;
 }
 
-// The free lists of one thread and what is left of its runs. Plain data,
+// The free blocks of one thread and what is left of its runs. Plain data,
 // set up before the thread runs and never torn down, so that a block given
 // back while the program's static objects are destroyed still finds them.
+//
+// A given block goes onto a stack of pointers, and a request takes the top
+// one: a whole score freed and read again takes its blocks back one after
+// another, and from a stack the addresses are known in advance, so the
+// blocks themselves can be fetched ahead of their use. A list linked
+// through the blocks would make each request wait on memory for the block
+// that names the next. The linked lists hold the fresh blocks of the runs,
+// the blocks of threads that ended, and any given block for which a stack
+// could not grow.
 struct ThreadLists
 {
     Block* heads[sizeCount];
+    void** stacks[sizeCount];
+    std::size_t stackCount[sizeCount];
+    std::size_t stackCapacity[sizeCount];
     char* runAt[sizeCount];
     char* runEnd[sizeCount];
     // Once the thread is ending, its blocks belong to the shared lists.
@@ -92,6 +105,12 @@ struct Closer
                 lists.heads[i] = block->next;
                 pushShared(i, block);
             }
+            for (std::size_t n = 0; n < lists.stackCount[i]; ++n)
+                pushShared(i, static_cast<Block*>(lists.stacks[i][n]));
+            delete[] lists.stacks[i];
+            lists.stacks[i] = nullptr;
+            lists.stackCount[i] = 0;
+            lists.stackCapacity[i] = 0;
         }
         lists.closed = true;
     }
@@ -131,6 +150,26 @@ void refill(int index)
     lists.heads[index] = head;
 }
 
+// Makes room on the stack of one size for at least one more block; false,
+// with the stack as it was, when no memory is left for it.
+bool growStack(int index)
+{
+    const std::size_t capacity = lists.stackCapacity[index];
+    const std::size_t grown = capacity < 1024 ? 1024 : 2 * capacity;
+    void** stack = new (std::nothrow) void*[grown];
+    if (!stack)
+        return false;
+    if (capacity > 0)
+        std::memcpy(stack, lists.stacks[index], lists.stackCount[index] * sizeof(void*));
+    delete[] lists.stacks[index];
+    lists.stacks[index] = stack;
+    lists.stackCapacity[index] = grown;
+    return true;
+}
+
+// How many requests ahead the block of a later request is fetched.
+constexpr std::size_t fetchAhead = 8;
+
 } // namespace
 
 void* BcSmallBlocks::takePooled(std::size_t size)
@@ -142,6 +181,16 @@ void* BcSmallBlocks::takePooled(std::size_t size)
     // whole from the general allocator, as blocks that any list can keep.
     if (lists.closed)
         return ::operator new(blockBytes(index));
+    if (std::size_t count = lists.stackCount[index]) {
+        void** stack = lists.stacks[index];
+        --count;
+        lists.stackCount[index] = count;
+        // The caller's constructor writes the block at once: the block of a
+        // later request is fetched now, so that it is at hand by then.
+        if (count >= fetchAhead)
+            __builtin_prefetch(stack[count - fetchAhead], 1);
+        return stack[count];
+    }
     if (!lists.heads[index])
         refill(index);
     Block* block = lists.heads[index];
@@ -171,10 +220,20 @@ void BcSmallBlocks::givePooled(void* memory, std::size_t size) noexcept
         pushShared(index, block);
         return;
     }
+    const std::size_t count = lists.stackCount[index];
+    if (count < lists.stackCapacity[index]) {
+        lists.stacks[index][count] = block;
+        lists.stackCount[index] = count + 1;
+        return;
+    }
     // A thread that only gives blocks back must still hand them on when it
     // ends.
-    if (!lists.heads[index])
-        closer.armed = true;
+    closer.armed = true;
+    if (growStack(index)) {
+        lists.stacks[index][count] = block;
+        lists.stackCount[index] = count + 1;
+        return;
+    }
     block->next = lists.heads[index];
     lists.heads[index] = block;
 }

@@ -1,6 +1,7 @@
 #include "model/MnChord.h"
 
 #include "foundation/BcFiler.h"
+#include "foundation/BcMemoryFiler.h"
 #include "model/MnCache.h"
 #include "model/MnCodes.h"
 #include "model/MnLimits.h"
@@ -24,6 +25,11 @@ MnChord::MnChord(MnMeasure* measure, int voice, int time, int duration)
 
 MnChord::~MnChord()
 {
+    // A dying score deletes its notes by the ten thousand, and each is far
+    // from the last in memory: all of a chord's notes are fetched at once,
+    // rather than one after another as each is deleted.
+    for (int i = 0; i < notes.count(); ++i)
+        __builtin_prefetch(notes[i], 1);
     for (int i = 0; i < notes.count(); ++i)
         delete notes[i];
     notes.removeAll();
@@ -86,6 +92,14 @@ int MnChord::indexInVoice() const
 
 bool MnChord::read(BcFiler& filer)
 {
+    if (BcMemoryFiler* memory = filer.memoryFiler())
+        return readRecord(*memory);
+    return readRecord(filer);
+}
+
+template <class Filer>
+bool MnChord::readRecord(Filer& filer)
+{
     const int version = filer.version();
     int duration = 0;
     if (!filer.readInt(duration))
@@ -120,7 +134,7 @@ bool MnChord::read(BcFiler& filer)
     notes.removeAll();
     for (int i = 0; i < count; ++i) {
         MnNote* note = new MnNote(this);
-        if (!note->read(filer)) {
+        if (!note->readRecord(filer)) {
             delete note;
             sortNotes();
             return false;

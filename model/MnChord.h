@@ -56,6 +56,9 @@ public:
     int noteCount() const { return notes.count(); }
     MnNote* note(int index) const { return notes[index]; }
     bool isRest() const { return notes.isEmpty(); }
+    // Asks the processor for the list of the notes ahead of their use: a
+    // measure deleting its chords calls it for the next chord.
+    void prefetchNotes() const { __builtin_prefetch(notes.data()); }
 
     // The neighbours in the voice, across bar lines, grace chords included;
     // null before the first and after the last measure.
@@ -188,6 +191,10 @@ public:
     void raiseSyllableWidth(double width) const;
 
 private:
+    // read, through the filer's own class: an undo reads the whole score
+    // through a BcMemoryFiler, whose reads then inline.
+    template <class Filer>
+    bool readRecord(Filer& filer);
     // Removes the grace chords directly before this chord in its measure,
     // nearest first, looking each up afresh.
     void removeGraceChordsBefore();

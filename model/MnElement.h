@@ -78,7 +78,8 @@ public:
     // untouched, when the read fails or the count lies outside 0..limit,
     // so that no damaged file drives a reader's loop. Every count that a
     // record holds is read through it.
-    static bool readCount(BcFiler& filer, int limit, int& count, CountField field = CountInt)
+    template <class Filer>
+    static bool readCount(Filer& filer, int limit, int& count, CountField field = CountInt)
     {
         int value = 0;
         if (field == CountInt) {

@@ -158,8 +158,11 @@ void MnMeasure::setUserWidth(double width)
 void MnMeasure::deleteChords(int voice)
 {
     BcArray<MnChord*>& chords = voices[voice];
-    for (int i = 0; i < chords.count(); ++i)
+    for (int i = 0; i < chords.count(); ++i) {
+        if (i + 1 < chords.count())
+            chords[i + 1]->prefetchNotes();
         delete chords[i];
+    }
     chords.removeAll();
 }
 

@@ -1,6 +1,7 @@
 #include "model/MnNote.h"
 
 #include "foundation/BcFiler.h"
+#include "foundation/BcMemoryFiler.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLimits.h"
@@ -22,6 +23,14 @@ MnElement* MnNote::parent() const
 }
 
 bool MnNote::read(BcFiler& filer)
+{
+    if (BcMemoryFiler* memory = filer.memoryFiler())
+        return readRecord(*memory);
+    return readRecord(filer);
+}
+
+template <class Filer>
+bool MnNote::readRecord(Filer& filer)
 {
     char position = 0;
     if (!filer.readChar(position))
@@ -72,6 +81,9 @@ bool MnNote::read(BcFiler& filer)
     }
     return filer.isOk();
 }
+
+template bool MnNote::readRecord(BcFiler& filer);
+template bool MnNote::readRecord(BcMemoryFiler& filer);
 
 bool MnNote::setStep(int step)
 {

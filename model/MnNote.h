@@ -3,6 +3,8 @@
 #include "foundation/BcSmallBlocks.h"
 #include "model/MnElement.h"
 
+class BcMemoryFiler;
+
 class MnChord;
 
 // One written note of a chord: step and octave with a written accidental,
@@ -101,6 +103,10 @@ public:
 
 private:
     friend class MnChord;
+    // read, through the filer's own class: a chord reads its notes through
+    // a BcMemoryFiler directly, with the filer's reads inlined.
+    template <class Filer>
+    bool readRecord(Filer& filer);
     // setKeyNumber; a note that is being added to its chord has no old
     // pitch whose later notes would need keeping.
     bool spellKey(int key, bool keepOldPitch);

@@ -54,6 +54,57 @@ TEST(BcSmallBlocks, AGivenBlockServesTheNextRequestOfItsSize)
     BcSmallBlocks::givePooled(again, 197);
 }
 
+TEST(BcSmallBlocks, ThousandsOfGivenBlocksEachServeOneLaterRequest)
+{
+    // A whole score given back and read again: more blocks than the free
+    // list first has room for, each handed out once, before fresh memory.
+    constexpr std::size_t size = 360;
+    constexpr int count = 5000;
+    std::vector<void*> taken;
+    for (int i = 0; i < count; ++i)
+        taken.push_back(BcSmallBlocks::takePooled(size));
+    const std::set<void*> given(taken.begin(), taken.end());
+    ASSERT_EQ(given.size(), size_t(count));
+    for (void* block : taken)
+        BcSmallBlocks::givePooled(block, size);
+
+    std::vector<void*> again;
+    for (int i = 0; i < count; ++i) {
+        again.push_back(BcSmallBlocks::takePooled(size));
+        std::memset(again.back(), 0xA5, size);
+    }
+    EXPECT_EQ(std::set<void*>(again.begin(), again.end()), given);
+    // The last given is the first taken again.
+    EXPECT_EQ(again.front(), taken.back());
+    for (void* block : again)
+        BcSmallBlocks::givePooled(block, size);
+}
+
+TEST(BcSmallBlocks, TheBlocksGivenByAThreadThatOnlyGivesServeTheOthers)
+{
+    constexpr std::size_t size = 424;
+    std::vector<void*> taken;
+    for (int i = 0; i < 3000; ++i)
+        taken.push_back(BcSmallBlocks::takePooled(size));
+    const std::set<void*> given(taken.begin(), taken.end());
+    std::thread worker([&taken] {
+        for (void* block : taken)
+            BcSmallBlocks::givePooled(block, size);
+    });
+    worker.join();
+    // Fresh blocks left in this thread's own list may come first.
+    std::set<void*> found;
+    std::vector<void*> again;
+    for (int i = 0; i < 3100 && found.size() < given.size(); ++i) {
+        again.push_back(BcSmallBlocks::takePooled(size));
+        if (given.count(again.back()))
+            found.insert(again.back());
+    }
+    EXPECT_EQ(found, given);
+    for (void* block : again)
+        BcSmallBlocks::givePooled(block, size);
+}
+
 TEST(BcSmallBlocks, TheBlocksOfAThreadThatEndedServeTheOthers)
 {
     // A size no other test uses, so this thread's own list of it is empty.

@@ -239,6 +239,47 @@ TEST(MnChord, OldAndDamagedRecords)
     EXPECT_EQ(chord.slurPlacement(), 0);
 }
 
+TEST(MnChord, ARecordReadsAlikeThroughAMemoryFilerAndAnyOther)
+{
+    // Chords and their notes take a faster way through a memory filer; the
+    // general way must read every record, whole or cut short, the same.
+    MnScore score;
+    MnMeasure* measure = score.staff(0)->measure(0);
+    MnChord* chord = setVoice(measure, 0, {MnTicksEighth, MnTicksEighth, MnTicksEighth, MnTicksQuarter + MnTicksHalf});
+    chord->setRatio(3, 2);
+    chord->setTuplet(new MnTuplet(chord, MnTicksQuarter, 3, false));
+    chord->addNote(0, 4, MnAccidentalSharp, false);
+    chord->addNote(4, 4, MnAccidentalNone, true)->setTiePlacement(1);
+    chord->addNote(6, 5, MnAccidentalFlat, false);
+    chord->setBeamMode(3);
+    chord->setArticulation(MnArticulationStaccato, true);
+    const struct
+    {
+        const char* name;
+        int version;
+        Bytes record;
+    } records[] = {
+        {"current", BcMemoryFiler::currentVersion, recordOf(*chord)},
+        {"version 1", 1,
+         RecordBuilder(1).integer(96).byte(2).character(30).character(MnAccidentalNone).boolean(true).character(1)
+             .character(35).character(MnAccidentalSharp).boolean(false).character(0).character(1).boolean(true)
+             .character(2).byte(0).byte(0).character(1).character(1).done()},
+    };
+    for (const auto& r : records) {
+        for (size_t length = 0; length <= r.record.size(); ++length) {
+            SCOPED_TRACE(std::string(r.name) + " cut at " + std::to_string(length));
+            const Bytes cut(r.record.begin(), r.record.begin() + length);
+            MnChord direct(measure, 0, 0, MnTicksPerWhole);
+            MnChord forwarded(measure, 0, 0, MnTicksPerWhole);
+            const bool ok = readRecord(direct, cut, r.version);
+            EXPECT_EQ(readRecordForwarded(forwarded, cut, r.version), ok);
+            EXPECT_EQ(ok, length == r.record.size());
+            EXPECT_EQ(recordOf(forwarded), recordOf(direct));
+            EXPECT_EQ(forwarded.noteCount(), direct.noteCount());
+        }
+    }
+}
+
 TEST(MnChord, ATupletRecordThatFailsDropsTheTupletAndFailsTheChord)
 {
     MnChord source(nullptr, 0, 0, MnTicksEighth);

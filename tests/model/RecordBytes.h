@@ -37,6 +37,49 @@ inline bool readRecord(MnElement& element, const Bytes& data, int version = BcMe
     return element.read(filer);
 }
 
+// A filer of another kind than BcMemoryFiler, which hands every call to one:
+// readers that take a faster way through a BcMemoryFiler are tried on the
+// general way through it.
+class ForwardingFiler : public BcFiler
+{
+public:
+    explicit ForwardingFiler(BcMemoryFiler& to) : to(to) {}
+    int version() override { return to.version(); }
+    bool isOk() override { return to.isOk(); }
+    bool readByte(unsigned char& value) override { return to.readByte(value); }
+    bool readBool(bool& value) override { return to.readBool(value); }
+    bool readByteAndFlag(char& value, bool& flag) override { return to.readByteAndFlag(value, flag); }
+    bool readChar(char& value) override { return to.readChar(value); }
+    bool readShort(short& value) override { return to.readShort(value); }
+    bool readInt(int& value) override { return to.readInt(value); }
+    bool readDouble(double& value) override { return to.readDouble(value); }
+    bool readString(BcString& value) override { return to.readString(value); }
+    bool writeByte(unsigned char value) override { return to.writeByte(value); }
+    bool writeBool(bool value) override { return to.writeBool(value); }
+    bool writeByteAndFlag(char value, bool flag) override { return to.writeByteAndFlag(value, flag); }
+    bool writeChar(char value) override { return to.writeChar(value); }
+    bool writeShort(short value) override { return to.writeShort(value); }
+    bool writeInt(int value) override { return to.writeInt(value); }
+    bool writeDouble(double value) override { return to.writeDouble(value); }
+    bool writeString(const BcString& value) override { return to.writeString(value); }
+    bool isAtEnd() override { return to.isAtEnd(); }
+    void rewind() override { to.rewind(); }
+    bool writeFloat(float value) override { return to.writeFloat(value); }
+    bool writeBytes(const unsigned char* bytes, int count) override { return to.writeBytes(bytes, count); }
+
+private:
+    BcMemoryFiler& to;
+};
+
+// readRecord through a ForwardingFiler.
+inline bool readRecordForwarded(MnElement& element, const Bytes& data, int version = BcMemoryFiler::currentVersion)
+{
+    BcMemoryFiler filer(version);
+    fillFiler(filer, data);
+    ForwardingFiler forwarding(filer);
+    return element.read(forwarding);
+}
+
 // Builds hand-made records of older versions value by value.
 class RecordBuilder
 {
