@@ -54,6 +54,22 @@ TEST(BcSmallBlocks, AGivenBlockServesTheNextRequestOfItsSize)
     BcSmallBlocks::givePooled(again, 197);
 }
 
+// Takes blocks of the size, at most limit of them, until every given block
+// has come back, and gives them all back again.
+static void expectServedBeforeFreshMemory(const std::set<void*>& given, std::size_t size, int limit)
+{
+    std::vector<void*> taken;
+    std::set<void*> found;
+    for (int i = 0; i < limit && found.size() < given.size(); ++i) {
+        taken.push_back(BcSmallBlocks::takePooled(size));
+        if (given.count(taken.back()))
+            found.insert(taken.back());
+    }
+    EXPECT_EQ(found, given);
+    for (void* block : taken)
+        BcSmallBlocks::givePooled(block, size);
+}
+
 TEST(BcSmallBlocks, ThousandsOfGivenBlocksEachServeOneLaterRequest)
 {
     // A whole score given back and read again: more blocks than the free
@@ -93,16 +109,7 @@ TEST(BcSmallBlocks, TheBlocksGivenByAThreadThatOnlyGivesServeTheOthers)
     });
     worker.join();
     // Fresh blocks left in this thread's own list may come first.
-    std::set<void*> found;
-    std::vector<void*> again;
-    for (int i = 0; i < 3100 && found.size() < given.size(); ++i) {
-        again.push_back(BcSmallBlocks::takePooled(size));
-        if (given.count(again.back()))
-            found.insert(again.back());
-    }
-    EXPECT_EQ(found, given);
-    for (void* block : again)
-        BcSmallBlocks::givePooled(block, size);
+    expectServedBeforeFreshMemory(given, size, 3100);
 }
 
 TEST(BcSmallBlocks, TheBlocksOfAThreadThatEndedServeTheOthers)
@@ -122,16 +129,7 @@ TEST(BcSmallBlocks, TheBlocksOfAThreadThatEndedServeTheOthers)
     worker.join();
     // What the worker held when it ended, given back or never handed out,
     // comes before fresh memory.
-    std::vector<void*> taken;
-    std::set<void*> found;
-    for (int i = 0; i < 100 && found.size() < given.size(); ++i) {
-        taken.push_back(BcSmallBlocks::takePooled(size));
-        if (given.count(taken.back()))
-            found.insert(taken.back());
-    }
-    EXPECT_EQ(found, given);
-    for (void* block : taken)
-        BcSmallBlocks::givePooled(block, size);
+    expectServedBeforeFreshMemory(given, size, 100);
 }
 
 TEST(BcSmallBlocks, AnArrayInSmallBlocksKeepsItsValuesThroughGrowthCopiesAndMoves)
