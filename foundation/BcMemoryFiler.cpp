@@ -10,27 +10,7 @@ static constexpr int shortString = 64;
 
 BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
 
-// The helpers below are inlined into each read and write, where n is a
-// constant: a record is thousands of values of a few bytes each, and each
-// value's call is mostly these few instructions.
-
-[[gnu::always_inline]] inline unsigned char* BcMemoryFiler::putAt(int n)
-{
-    if (offset != data.count() || !data.setSizeWithin(offset + n))
-        return nullptr;
-    unsigned char* at = data.data() + offset;
-    offset += n;
-    return at;
-}
-
-// The little-endian bytes of a value of n bytes.
-template <int n>
-static void storeBytes(unsigned char* at, uint64_t bits)
-{
-    for (int i = 0; i < n; ++i)
-        at[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
+// The little-endian value of n bytes.
 template <int n>
 static uint64_t loadBytes(const unsigned char* at)
 {
@@ -38,16 +18,6 @@ static uint64_t loadBytes(const unsigned char* at)
     for (int i = n - 1; i >= 0; --i)
         bits = (bits << 8) | at[i];
     return bits;
-}
-
-template <int n>
-[[gnu::always_inline]] inline bool BcMemoryFiler::putValue(unsigned long long bits)
-{
-    if (unsigned char* at = putAt(n)) {
-        storeBytes<n>(at, bits);
-        return true;
-    }
-    return putValueSlow(bits, n);
 }
 
 [[gnu::noinline]] bool BcMemoryFiler::putValueSlow(unsigned long long bits, int n)
@@ -134,37 +104,6 @@ bool BcMemoryFiler::readString(BcString& value)
         delete[] units;
     offset += 2 * length + 2;
     return true;
-}
-
-bool BcMemoryFiler::writeByte(unsigned char value)
-{
-    return putValue<1>(value);
-}
-
-bool BcMemoryFiler::writeBool(bool value)
-{
-    return writeByte(value ? 1 : 0);
-}
-
-bool BcMemoryFiler::writeByteAndFlag(char value, bool flag)
-{
-    unsigned char b = (unsigned char)value;
-    return writeByte(flag ? (b | 0x80) : (b & 0x7F));
-}
-
-bool BcMemoryFiler::writeChar(char value)
-{
-    return writeByte((unsigned char)value);
-}
-
-bool BcMemoryFiler::writeShort(short value)
-{
-    return putValue<2>(uint16_t(value));
-}
-
-bool BcMemoryFiler::writeInt(int value)
-{
-    return putValue<4>(uint32_t(value));
 }
 
 bool BcMemoryFiler::writeDouble(double value)

@@ -60,7 +60,14 @@ private:
     }
     // Where n bytes go when they go at the end and the block has room for
     // them, the position moved past them; else null, and nothing changed.
-    unsigned char* putAt(int n);
+    unsigned char* putAt(int n)
+    {
+        if (offset != data.count() || !data.setSizeWithin(offset + n))
+            return nullptr;
+        unsigned char* at = data.data() + offset;
+        offset += n;
+        return at;
+    }
     // Stores n bytes at the position; the data ends behind them. Fails only
     // when the data would pass 2 GiB.
     bool put(const unsigned char* in, int n);
@@ -68,7 +75,15 @@ private:
     bool putSlow(const unsigned char* in, int n);
     // Stores the n low bytes of bits, little-endian.
     template <int n>
-    bool putValue(unsigned long long bits);
+    bool putValue(unsigned long long bits)
+    {
+        if (unsigned char* at = putAt(n)) {
+            for (int i = 0; i < n; ++i)
+                at[i] = static_cast<unsigned char>(bits >> (8 * i));
+            return true;
+        }
+        return putValueSlow(bits, n);
+    }
     bool putValueSlow(unsigned long long bits, int n);
 
     int formatVersion;
@@ -77,9 +92,9 @@ private:
     int offset = 0;
 };
 
-// The reads of a few bytes are defined here: a record read through a
-// BcMemoryFiler (rather than a BcFiler) inlines them, and a score's reader
-// makes hundreds of thousands of them.
+// The reads and writes of a few bytes are defined here: a record read or
+// written through a BcMemoryFiler (rather than a BcFiler) inlines them, and
+// a score makes hundreds of thousands of them.
 
 inline int BcMemoryFiler::version()
 {
@@ -146,4 +161,35 @@ inline bool BcMemoryFiler::readInt(int& value)
         return false;
     value = int(uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24));
     return true;
+}
+
+inline bool BcMemoryFiler::writeByte(unsigned char value)
+{
+    return putValue<1>(value);
+}
+
+inline bool BcMemoryFiler::writeBool(bool value)
+{
+    return writeByte(value ? 1 : 0);
+}
+
+inline bool BcMemoryFiler::writeByteAndFlag(char value, bool flag)
+{
+    const unsigned char b = (unsigned char)value;
+    return writeByte(flag ? (b | 0x80) : (b & 0x7F));
+}
+
+inline bool BcMemoryFiler::writeChar(char value)
+{
+    return writeByte((unsigned char)value);
+}
+
+inline bool BcMemoryFiler::writeShort(short value)
+{
+    return putValue<2>(uint16_t(value));
+}
+
+inline bool BcMemoryFiler::writeInt(int value)
+{
+    return putValue<4>(uint32_t(value));
 }

@@ -225,11 +225,19 @@ bool MnChord::readRecord(Filer& filer)
 
 bool MnChord::write(BcFiler& filer) const
 {
+    if (BcMemoryFiler* memory = filer.memoryFiler())
+        return writeRecord(*memory);
+    return writeRecord(filer);
+}
+
+template <class Filer>
+bool MnChord::writeRecord(Filer& filer) const
+{
     filer.writeInt(writtenDuration);
     filer.writeByteAndFlag(char(restY), hidden);
     filer.writeByte((unsigned char)notes.count());
     for (int i = 0; i < notes.count(); ++i)
-        notes[i]->write(filer);
+        notes[i]->writeRecord(filer);
     unsigned char layout = (unsigned char)((stem + 1) & 0x03);
     if (stemInverted)
         layout |= 0x04;

@@ -191,10 +191,13 @@ public:
     void raiseSyllableWidth(double width) const;
 
 private:
-    // read, through the filer's own class: an undo reads the whole score
-    // through a BcMemoryFiler, whose reads then inline.
+    // read and write, through the filer's own class: an undo writes and
+    // reads the whole score through a BcMemoryFiler, whose calls then
+    // inline.
     template <class Filer>
     bool readRecord(Filer& filer);
+    template <class Filer>
+    bool writeRecord(Filer& filer) const;
     // Removes the grace chords directly before this chord in its measure,
     // nearest first, looking each up afresh.
     void removeGraceChordsBefore();

@@ -119,6 +119,14 @@ bool MnNote::setTiePlacement(int placement)
 
 bool MnNote::write(BcFiler& filer) const
 {
+    if (BcMemoryFiler* memory = filer.memoryFiler())
+        return writeRecord(*memory);
+    return writeRecord(filer);
+}
+
+template <class Filer>
+bool MnNote::writeRecord(Filer& filer) const
+{
     filer.writeChar(char(diatonicPosition()));
     filer.writeChar(char(noteAccidental));
     unsigned char flags = 0;
@@ -131,6 +139,9 @@ bool MnNote::write(BcFiler& filer) const
     filer.writeByte(flags);
     return filer.isOk();
 }
+
+template bool MnNote::writeRecord(BcFiler& filer) const;
+template bool MnNote::writeRecord(BcMemoryFiler& filer) const;
 
 GePoint2d MnNote::position() const
 {

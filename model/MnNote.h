@@ -103,10 +103,13 @@ public:
 
 private:
     friend class MnChord;
-    // read, through the filer's own class: a chord reads its notes through
-    // a BcMemoryFiler directly, with the filer's reads inlined.
+    // read and write, through the filer's own class: a chord reads and
+    // writes its notes through a BcMemoryFiler directly, with the filer's
+    // calls inlined.
     template <class Filer>
     bool readRecord(Filer& filer);
+    template <class Filer>
+    bool writeRecord(Filer& filer) const;
     // setKeyNumber; a note that is being added to its chord has no old
     // pitch whose later notes would need keeping.
     bool spellKey(int key, bool keepOldPitch);

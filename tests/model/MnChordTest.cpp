@@ -239,10 +239,11 @@ TEST(MnChord, OldAndDamagedRecords)
     EXPECT_EQ(chord.slurPlacement(), 0);
 }
 
-TEST(MnChord, ARecordReadsAlikeThroughAMemoryFilerAndAnyOther)
+TEST(MnChord, ARecordIsWrittenAndReadAlikeThroughAMemoryFilerAndAnyOther)
 {
     // Chords and their notes take a faster way through a memory filer; the
-    // general way must read every record, whole or cut short, the same.
+    // general way must write them the same, and read every record, whole or
+    // cut short, the same.
     MnScore score;
     MnMeasure* measure = score.staff(0)->measure(0);
     MnChord* chord = setVoice(measure, 0, {MnTicksEighth, MnTicksEighth, MnTicksEighth, MnTicksQuarter + MnTicksHalf});
@@ -275,6 +276,7 @@ TEST(MnChord, ARecordReadsAlikeThroughAMemoryFilerAndAnyOther)
             EXPECT_EQ(readRecordForwarded(forwarded, cut, r.version), ok);
             EXPECT_EQ(ok, length == r.record.size());
             EXPECT_EQ(recordOf(forwarded), recordOf(direct));
+            EXPECT_EQ(recordOfForwarded(direct), recordOf(direct));
             EXPECT_EQ(forwarded.noteCount(), direct.noteCount());
         }
     }

@@ -80,6 +80,15 @@ inline bool readRecordForwarded(MnElement& element, const Bytes& data, int versi
     return element.read(forwarding);
 }
 
+// recordOf through a ForwardingFiler.
+inline Bytes recordOfForwarded(const MnElement& element)
+{
+    BcMemoryFiler filer;
+    ForwardingFiler forwarding(filer);
+    element.write(forwarding);
+    return bytesOf(filer);
+}
+
 // Builds hand-made records of older versions value by value.
 class RecordBuilder
 {

@@ -37,10 +37,16 @@ inline std::string chordText(const MnChord* chord)
         }
         text += std::to_string(note->octave());
     }
-    if (chord->actual() != 1 || chord->normal() != 1)
-        text += "/" + std::to_string(chord->actual()) + ":" + std::to_string(chord->normal());
-    if (chord->tuplet())
-        text += "T" + std::to_string(chord->tuplet()->number());
+    if (chord->actual() != 1 || chord->normal() != 1) {
+        text += '/';
+        text += std::to_string(chord->actual());
+        text += ':';
+        text += std::to_string(chord->normal());
+    }
+    if (chord->tuplet()) {
+        text += 'T';
+        text += std::to_string(chord->tuplet()->number());
+    }
     return text;
 }
 
