@@ -44,20 +44,24 @@ std::size_t blockBytes(int index)
 // set up before the thread runs and never torn down, so that a block given
 // back while the program's static objects are destroyed still finds them.
 //
-// A given block goes onto a stack of pointers, and a request takes the top
-// one: a whole score freed and read again takes its blocks back one after
-// another, and from a stack the addresses are known in advance, so the
-// blocks themselves can be fetched ahead of their use. A list linked
-// through the blocks would make each request wait on memory for the block
-// that names the next. The linked lists hold the fresh blocks of the runs,
-// the blocks of threads that ended, and any given block for which a stack
-// could not grow.
+// A given block joins the end of a queue of pointers, and a request takes
+// the one at its front. A whole score freed and read again takes its blocks
+// back one after another, in the order they were given: front to back of
+// the score, which keeps the score in the order of addresses it was made
+// in. From the queue the addresses are known in advance, so the blocks
+// themselves are fetched ahead of their use; a list linked through the
+// blocks would make each request wait on memory for the block that names
+// the next. The linked lists hold the fresh blocks of the runs, the blocks
+// of threads that ended, and any given block for which a queue could not
+// grow.
 struct ThreadLists
 {
     Block* heads[sizeCount];
-    void** stacks[sizeCount];
-    std::size_t stackCount[sizeCount];
-    std::size_t stackCapacity[sizeCount];
+    // The queue of one size is queues[i][front..back - 1].
+    void** queues[sizeCount];
+    std::size_t front[sizeCount];
+    std::size_t back[sizeCount];
+    std::size_t capacity[sizeCount];
     char* runAt[sizeCount];
     char* runEnd[sizeCount];
     // Once the thread is ending, its blocks belong to the shared lists.
@@ -105,12 +109,13 @@ struct Closer
                 lists.heads[i] = block->next;
                 pushShared(i, block);
             }
-            for (std::size_t n = 0; n < lists.stackCount[i]; ++n)
-                pushShared(i, static_cast<Block*>(lists.stacks[i][n]));
-            delete[] lists.stacks[i];
-            lists.stacks[i] = nullptr;
-            lists.stackCount[i] = 0;
-            lists.stackCapacity[i] = 0;
+            for (std::size_t n = lists.front[i]; n < lists.back[i]; ++n)
+                pushShared(i, static_cast<Block*>(lists.queues[i][n]));
+            delete[] lists.queues[i];
+            lists.queues[i] = nullptr;
+            lists.front[i] = 0;
+            lists.back[i] = 0;
+            lists.capacity[i] = 0;
         }
         lists.closed = true;
     }
@@ -150,20 +155,31 @@ void refill(int index)
     lists.heads[index] = head;
 }
 
-// Makes room on the stack of one size for at least one more block; false,
-// with the stack as it was, when no memory is left for it.
-bool growStack(int index)
+// Makes room at the back of the queue of one size, which is full to the
+// end of its array: by moving the queue to the start of the array when at
+// least half of it is free, else into an array twice as large. False, with
+// the queue as it was, when no memory is left for it.
+bool growQueue(int index)
 {
-    const std::size_t capacity = lists.stackCapacity[index];
-    const std::size_t grown = capacity < 1024 ? 1024 : 2 * capacity;
-    void** stack = new (std::nothrow) void*[grown];
-    if (!stack)
-        return false;
-    if (capacity > 0)
-        std::memcpy(stack, lists.stacks[index], lists.stackCount[index] * sizeof(void*));
-    delete[] lists.stacks[index];
-    lists.stacks[index] = stack;
-    lists.stackCapacity[index] = grown;
+    void** queue = lists.queues[index];
+    const std::size_t front = lists.front[index];
+    const std::size_t length = lists.back[index] - front;
+    const std::size_t capacity = lists.capacity[index];
+    if (front > 0 && front >= capacity / 2) {
+        std::memmove(queue, queue + front, length * sizeof(void*));
+    } else {
+        const std::size_t grown = capacity < 1024 ? 1024 : 2 * capacity;
+        void** larger = new (std::nothrow) void*[grown];
+        if (!larger)
+            return false;
+        if (length > 0)
+            std::memcpy(larger, queue + front, length * sizeof(void*));
+        delete[] queue;
+        lists.queues[index] = larger;
+        lists.capacity[index] = grown;
+    }
+    lists.front[index] = 0;
+    lists.back[index] = length;
     return true;
 }
 
@@ -181,25 +197,26 @@ void* BcSmallBlocks::takePooled(std::size_t size)
     // whole from the general allocator, as blocks that any list can keep.
     if (lists.closed)
         return ::operator new(blockBytes(index));
-    if (std::size_t count = lists.stackCount[index]) {
-        void** stack = lists.stacks[index];
-        --count;
-        lists.stackCount[index] = count;
+    const std::size_t front = lists.front[index];
+    const std::size_t back = lists.back[index];
+    if (front < back) {
+        void** queue = lists.queues[index];
         // The caller's constructor writes the block at once: the block of a
         // later request is fetched now, so that it is at hand by then.
-        if (count >= fetchAhead)
-            __builtin_prefetch(stack[count - fetchAhead], 1);
-        return stack[count];
+        if (front + fetchAhead < back)
+            __builtin_prefetch(queue[front + fetchAhead], 1);
+        // An emptied queue starts again at the start of its array.
+        const bool emptied = front + 1 == back;
+        lists.front[index] = emptied ? 0 : front + 1;
+        lists.back[index] = emptied ? 0 : back;
+        return queue[front];
     }
     if (!lists.heads[index])
         refill(index);
     Block* block = lists.heads[index];
     Block* next = block->next;
     lists.heads[index] = next;
-    // The next block of the list is fetched now, for the next request: a
-    // score read afresh takes thousands of blocks in a row, freed long ago,
-    // and each would otherwise wait on memory before the one after it could
-    // be known.
+    // The next block of the list is fetched now, for the next request.
     if (next)
         __builtin_prefetch(next, 1);
     return block;
@@ -220,22 +237,17 @@ void BcSmallBlocks::givePooled(void* memory, std::size_t size) noexcept
         pushShared(index, block);
         return;
     }
-    const std::size_t count = lists.stackCount[index];
-    if (count < lists.stackCapacity[index]) {
-        lists.stacks[index][count] = block;
-        lists.stackCount[index] = count + 1;
-        return;
+    if (lists.back[index] == lists.capacity[index]) {
+        // A thread that only gives blocks back must still hand them on when
+        // it ends.
+        closer.armed = true;
+        if (!growQueue(index)) {
+            block->next = lists.heads[index];
+            lists.heads[index] = block;
+            return;
+        }
     }
-    // A thread that only gives blocks back must still hand them on when it
-    // ends.
-    closer.armed = true;
-    if (growStack(index)) {
-        lists.stacks[index][count] = block;
-        lists.stackCount[index] = count + 1;
-        return;
-    }
-    block->next = lists.heads[index];
-    lists.heads[index] = block;
+    lists.queues[index][lists.back[index]++] = block;
 }
 
 void* BcSmallBlocks::take(std::size_t size)

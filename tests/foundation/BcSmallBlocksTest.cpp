@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <thread>
 #include <vector>
@@ -73,7 +74,7 @@ static void expectServedBeforeFreshMemory(const std::set<void*>& given, std::siz
 TEST(BcSmallBlocks, ThousandsOfGivenBlocksEachServeOneLaterRequest)
 {
     // A whole score given back and read again: more blocks than the free
-    // list first has room for, each handed out once, before fresh memory.
+    // queue first has room for, each handed out once, before fresh memory.
     constexpr std::size_t size = 360;
     constexpr int count = 5000;
     std::vector<void*> taken;
@@ -89,10 +90,38 @@ TEST(BcSmallBlocks, ThousandsOfGivenBlocksEachServeOneLaterRequest)
         again.push_back(BcSmallBlocks::takePooled(size));
         std::memset(again.back(), 0xA5, size);
     }
-    EXPECT_EQ(std::set<void*>(again.begin(), again.end()), given);
-    // The last given is the first taken again.
-    EXPECT_EQ(again.front(), taken.back());
+    // In the order they were given.
+    EXPECT_EQ(again, taken);
     for (void* block : again)
+        BcSmallBlocks::givePooled(block, size);
+}
+
+TEST(BcSmallBlocks, BlocksTakenAndGivenInTurnServeOneRequestEach)
+{
+    // A queue of given blocks that moves through its array as blocks are
+    // taken from its front and given to its back, again and again.
+    constexpr std::size_t size = 392;
+    std::vector<void*> first;
+    for (int i = 0; i < 1500; ++i)
+        first.push_back(BcSmallBlocks::takePooled(size));
+    const std::set<void*> known(first.begin(), first.end());
+    for (void* block : first)
+        BcSmallBlocks::givePooled(block, size);
+    std::deque<void*> held;
+    std::set<void*> heldSet;
+    for (int round = 0; round < 20000; ++round) {
+        void* block = BcSmallBlocks::takePooled(size);
+        ASSERT_TRUE(known.count(block)) << "round " << round;
+        ASSERT_FALSE(heldSet.count(block)) << "round " << round;
+        held.push_back(block);
+        heldSet.insert(block);
+        if (held.size() > 10) {
+            heldSet.erase(held.front());
+            BcSmallBlocks::givePooled(held.front(), size);
+            held.pop_front();
+        }
+    }
+    for (void* block : held)
         BcSmallBlocks::givePooled(block, size);
 }
 
