@@ -55,6 +55,21 @@ TEST(BcSmallBlocks, AGivenBlockServesTheNextRequestOfItsSize)
     BcSmallBlocks::givePooled(again, 197);
 }
 
+// Takes count blocks of the size, in the order taken.
+static std::vector<void*> takeBlocks(std::size_t size, int count)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < count; ++i)
+        blocks.push_back(BcSmallBlocks::takePooled(size));
+    return blocks;
+}
+
+static void giveBlocks(const std::vector<void*>& blocks, std::size_t size)
+{
+    for (void* block : blocks)
+        BcSmallBlocks::givePooled(block, size);
+}
+
 // Takes blocks of the size, at most limit of them, until every given block
 // has come back, and gives them all back again.
 static void expectServedBeforeFreshMemory(const std::set<void*>& given, std::size_t size, int limit)
@@ -67,8 +82,7 @@ static void expectServedBeforeFreshMemory(const std::set<void*>& given, std::siz
             found.insert(taken.back());
     }
     EXPECT_EQ(found, given);
-    for (void* block : taken)
-        BcSmallBlocks::givePooled(block, size);
+    giveBlocks(taken, size);
 }
 
 TEST(BcSmallBlocks, ThousandsOfGivenBlocksEachServeOneLaterRequest)
@@ -77,23 +91,16 @@ TEST(BcSmallBlocks, ThousandsOfGivenBlocksEachServeOneLaterRequest)
     // queue first has room for, each handed out once, before fresh memory.
     constexpr std::size_t size = 360;
     constexpr int count = 5000;
-    std::vector<void*> taken;
-    for (int i = 0; i < count; ++i)
-        taken.push_back(BcSmallBlocks::takePooled(size));
-    const std::set<void*> given(taken.begin(), taken.end());
-    ASSERT_EQ(given.size(), size_t(count));
-    for (void* block : taken)
-        BcSmallBlocks::givePooled(block, size);
+    const std::vector<void*> taken = takeBlocks(size, count);
+    ASSERT_EQ(std::set<void*>(taken.begin(), taken.end()).size(), size_t(count));
+    giveBlocks(taken, size);
 
-    std::vector<void*> again;
-    for (int i = 0; i < count; ++i) {
-        again.push_back(BcSmallBlocks::takePooled(size));
-        std::memset(again.back(), 0xA5, size);
-    }
+    const std::vector<void*> again = takeBlocks(size, count);
+    for (void* block : again)
+        std::memset(block, 0xA5, size);
     // In the order they were given.
     EXPECT_EQ(again, taken);
-    for (void* block : again)
-        BcSmallBlocks::givePooled(block, size);
+    giveBlocks(again, size);
 }
 
 TEST(BcSmallBlocks, BlocksTakenAndGivenInTurnServeOneRequestEach)
@@ -101,12 +108,9 @@ TEST(BcSmallBlocks, BlocksTakenAndGivenInTurnServeOneRequestEach)
     // A queue of given blocks that moves through its array as blocks are
     // taken from its front and given to its back, again and again.
     constexpr std::size_t size = 392;
-    std::vector<void*> first;
-    for (int i = 0; i < 1500; ++i)
-        first.push_back(BcSmallBlocks::takePooled(size));
+    const std::vector<void*> first = takeBlocks(size, 1500);
     const std::set<void*> known(first.begin(), first.end());
-    for (void* block : first)
-        BcSmallBlocks::givePooled(block, size);
+    giveBlocks(first, size);
     std::deque<void*> held;
     std::set<void*> heldSet;
     for (int round = 0; round < 20000; ++round) {
@@ -121,21 +125,15 @@ TEST(BcSmallBlocks, BlocksTakenAndGivenInTurnServeOneRequestEach)
             held.pop_front();
         }
     }
-    for (void* block : held)
-        BcSmallBlocks::givePooled(block, size);
+    giveBlocks(std::vector<void*>(held.begin(), held.end()), size);
 }
 
 TEST(BcSmallBlocks, TheBlocksGivenByAThreadThatOnlyGivesServeTheOthers)
 {
     constexpr std::size_t size = 424;
-    std::vector<void*> taken;
-    for (int i = 0; i < 3000; ++i)
-        taken.push_back(BcSmallBlocks::takePooled(size));
+    const std::vector<void*> taken = takeBlocks(size, 3000);
     const std::set<void*> given(taken.begin(), taken.end());
-    std::thread worker([&taken] {
-        for (void* block : taken)
-            BcSmallBlocks::givePooled(block, size);
-    });
+    std::thread worker([&taken] { giveBlocks(taken, size); });
     worker.join();
     // Fresh blocks left in this thread's own list may come first.
     expectServedBeforeFreshMemory(given, size, 3100);
