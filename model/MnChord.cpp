@@ -132,6 +132,9 @@ bool MnChord::readRecord(Filer& filer)
     for (int i = 0; i < notes.count(); ++i)
         delete notes[i];
     notes.removeAll();
+    // The list is made once, at the chord's size.
+    if (count > notes.capacity())
+        notes.setCapacity(count);
     for (int i = 0; i < count; ++i) {
         MnNote* note = new MnNote(this);
         if (!note->readRecord(filer)) {
