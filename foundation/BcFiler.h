@@ -38,7 +38,7 @@ public:
     virtual bool writeFloat(float value) = 0;
     virtual bool writeBytes(const unsigned char* bytes, int count) = 0;
 
-    // The filer as a BcMemoryFiler, or null for any other kind: a reader of
-    // many small records reads them through it, with its reads inlined.
+    // The filer as a BcMemoryFiler, or null for any other kind: a reader or
+    // writer of many small records goes through it, with its calls inlined.
     virtual BcMemoryFiler* memoryFiler() { return nullptr; }
 };

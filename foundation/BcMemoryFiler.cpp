@@ -10,16 +10,6 @@ static constexpr int shortString = 64;
 
 BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
 
-// The little-endian value of n bytes.
-template <int n>
-static uint64_t loadBytes(const unsigned char* at)
-{
-    uint64_t bits = 0;
-    for (int i = n - 1; i >= 0; --i)
-        bits = (bits << 8) | at[i];
-    return bits;
-}
-
 [[gnu::noinline]] bool BcMemoryFiler::putValueSlow(unsigned long long bits, int n)
 {
     unsigned char bytes[8];

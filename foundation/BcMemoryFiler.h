@@ -78,13 +78,27 @@ private:
     bool putValue(unsigned long long bits)
     {
         if (unsigned char* at = putAt(n)) {
-            for (int i = 0; i < n; ++i)
-                at[i] = static_cast<unsigned char>(bits >> (8 * i));
+            storeBytes<n>(at, bits);
             return true;
         }
         return putValueSlow(bits, n);
     }
     bool putValueSlow(unsigned long long bits, int n);
+    // The little-endian bytes of a value of n bytes, and back.
+    template <int n>
+    static void storeBytes(unsigned char* at, uint64_t bits)
+    {
+        for (int i = 0; i < n; ++i)
+            at[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+    template <int n>
+    static uint64_t loadBytes(const unsigned char* at)
+    {
+        uint64_t bits = 0;
+        for (int i = n - 1; i >= 0; --i)
+            bits = (bits << 8) | at[i];
+        return bits;
+    }
 
     int formatVersion;
     int ok = 1;
@@ -150,7 +164,7 @@ inline bool BcMemoryFiler::readShort(short& value)
     const unsigned char* at = takeAt(2);
     if (!at)
         return false;
-    value = short(uint16_t(at[0] | (at[1] << 8)));
+    value = short(uint16_t(loadBytes<2>(at)));
     return true;
 }
 
@@ -159,7 +173,7 @@ inline bool BcMemoryFiler::readInt(int& value)
     const unsigned char* at = takeAt(4);
     if (!at)
         return false;
-    value = int(uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24));
+    value = int(uint32_t(loadBytes<4>(at)));
     return true;
 }
 

@@ -3,8 +3,6 @@
 #include "foundation/BcSmallBlocks.h"
 #include "model/MnElement.h"
 
-class BcMemoryFiler;
-
 class MnChord;
 
 // One written note of a chord: step and octave with a written accidental,
