@@ -91,32 +91,25 @@ protected:
         return pid;
     }
 
-    // The exit status once the program ended, -1 when it has not ended
-    // within the time; a signal's end reads as 128 + its number.
-    int waitFor(pid_t pid, int seconds)
-    {
-        Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
     // Waits until a top-level window on the display has a name holding the
-    // text; false after the time allowed.
-    bool waitForWindow(const std::string& display, const std::string& text, int seconds)
+    // text; after the time allowed, fails naming the windows there were.
+    ::testing::AssertionResult waitForWindow(const std::string& display, const std::string& text,
+                                             int seconds = patientSeconds)
     {
         Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+        std::vector<std::string> seen;
         while (Clock::now() < end) {
-            for (const std::string& name : windowNames(display))
+            seen = windowNames(display);
+            for (const std::string& name : seen)
                 if (name.find(text) != std::string::npos)
-                    return true;
+                    return ::testing::AssertionSuccess();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return false;
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "no window named \"" << text << "\" on " << display << " within " << seconds << " s; the windows:";
+        for (const std::string& name : seen)
+            failure << " \"" << name << "\"";
+        return failure;
     }
 
     std::string errors()
@@ -228,9 +221,9 @@ TEST_F(EditorLifeTest, sigtermEndsTheEditorAndTheNextStartRecoversTheUnsavedEdit
         pid_t editor = launch({}, {});
         ASSERT_GT(editor, 0);
         // The restored document is modified: its title is marked.
-        ASSERT_TRUE(waitForWindow(display(), "Original.qrv*", 120)) << errors();
+        ASSERT_TRUE(waitForWindow(display(), "Original.qrv*")) << errors();
         ::kill(editor, signal);
-        EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+        EXPECT_EQ(waitForExit(editor), 0) << errors();
         // Its backup stays for the next start.
         EXPECT_TRUE(std::filesystem::exists(autoSaveFolder() + "/index.xml"));
     }
@@ -252,9 +245,9 @@ TEST_F(EditorLifeTest, aStartOnAnotherDisplayOpensItsOwnWindow)
     std::string other = writeStaves(root + "/Elsewhere.qrv", 1);
     pid_t editor = launch({other}, {{"DISPLAY", second.name.c_str()}});
     ASSERT_GT(editor, 0);
-    EXPECT_TRUE(waitForWindow(second.name, "Elsewhere.qrv - Quorvane", 120)) << errors();
+    EXPECT_TRUE(waitForWindow(second.name, "Elsewhere.qrv - Quorvane")) << errors();
     ::kill(editor, SIGTERM);
-    EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+    EXPECT_EQ(waitForExit(editor), 0) << errors();
     pump(5);
     // Nothing was handed to the first.
     EXPECT_EQ(app().documentManager()->GetDocumentsVector().size(), 1u);
@@ -266,7 +259,7 @@ TEST_F(EditorLifeTest, withoutAnySoundTheStartReachesItsFirstIdle)
     ASSERT_EQ(std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample).c_str()), 0);
     pid_t editor = launch({sample}, {{"SDL_AUDIODRIVER", "no-such-driver"}, {"QUORVANE_EXIT_AT_IDLE", "1"}});
     ASSERT_GT(editor, 0);
-    EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+    EXPECT_EQ(waitForExit(editor), 0) << errors();
 }
 
 TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
@@ -276,7 +269,7 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     storeUser("Settings", "AutoSaveMinutes", "1");
     pid_t editor = launch({}, {});
     ASSERT_GT(editor, 0);
-    ASSERT_TRUE(waitForWindow(display(), "Original.qrv*", 120)) << errors();
+    ASSERT_TRUE(waitForWindow(display(), "Original.qrv*")) << errors();
     // Recovery writes the index as the start ends; each pass writes it
     // anew. One written well after the start is the pass's.
     const std::string index = autoSaveFolder() + "/index.xml";
@@ -290,7 +283,7 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     }
     EXPECT_TRUE(passed) << "no backup pass within the period";
     ::kill(editor, SIGTERM);
-    EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+    EXPECT_EQ(waitForExit(editor), 0) << errors();
 }
 
 // Standard error holds no warning of the toolkit or its libraries (each
@@ -306,7 +299,7 @@ TEST_F(EditorLifeTest, theStartWritesNoToolkitWarning)
         SCOPED_TRACE(i);
         pid_t editor = launch(starts[i], {{"QUORVANE_EXIT_AT_IDLE", "1"}});
         ASSERT_GT(editor, 0);
-        EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+        EXPECT_EQ(waitForExit(editor), 0) << errors();
         const std::string text = errors();
         for (const char* mark : {"Gtk-", "Gdk-", "GLib", "WARNING", "CRITICAL"})
             EXPECT_EQ(text.find(mark), std::string::npos) << text;
@@ -324,7 +317,7 @@ TEST_F(EditorLifeTest, withoutARuntimeFolderThePrivateFolderHoldsTheRunningEdito
     const std::string second = writeStaves(root + "/Second.qrv", 1);
     pid_t editor = launch({first}, {{"XDG_RUNTIME_DIR", nullptr}});
     ASSERT_GT(editor, 0);
-    ASSERT_TRUE(waitForWindow(display(), "First.qrv - Quorvane", 120)) << errors();
+    ASSERT_TRUE(waitForWindow(display(), "First.qrv - Quorvane")) << errors();
     const std::string folder = "/tmp/quorvane-" + std::to_string(::getuid());
     struct stat info;
     ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
@@ -334,10 +327,10 @@ TEST_F(EditorLifeTest, withoutARuntimeFolderThePrivateFolderHoldsTheRunningEdito
     EXPECT_TRUE(std::filesystem::exists(folder + "/" + UiInstanceServer::lockName()));
     pid_t next = launch({second}, {{"XDG_RUNTIME_DIR", nullptr}});
     ASSERT_GT(next, 0);
-    EXPECT_EQ(waitFor(next, 60), 0) << errors();
-    EXPECT_TRUE(waitForWindow(display(), "Second.qrv - Quorvane", 60));
+    EXPECT_EQ(waitForExit(next), 0) << errors();
+    EXPECT_TRUE(waitForWindow(display(), "Second.qrv - Quorvane"));
     ::kill(editor, SIGTERM);
-    EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+    EXPECT_EQ(waitForExit(editor), 0) << errors();
 }
 
 // The lock and socket an editor left when it was killed, whether its process
@@ -375,9 +368,9 @@ TEST_F(EditorLifeTest, aLockLeftBehindWithNoEditorLetsTheStartGoOn)
         const std::string path = writeStaves(root + "/Left.qrv", 1);
         pid_t editor = launch({path}, {});
         ASSERT_GT(editor, 0);
-        EXPECT_TRUE(waitForWindow(display(), "Left.qrv - Quorvane", 120)) << errors();
+        EXPECT_TRUE(waitForWindow(display(), "Left.qrv - Quorvane")) << errors();
         ::kill(editor, SIGTERM);
-        EXPECT_EQ(waitFor(editor, 10), 0) << errors();
+        EXPECT_EQ(waitForExit(editor), 0) << errors();
     }
 }
 

@@ -24,23 +24,6 @@ protected:
         return spawnEditor(arguments, root + "/stderr.txt");
     }
 
-    // Waits for the program's end while this process goes on delivering its
-    // own events; the exit status, or -1 after the time allowed.
-    int waitFor(pid_t pid, int seconds)
-    {
-        for (int i = 0; i < seconds * 50; ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            if (Quorvane::exists() && wxApp::GetInstance() == &app())
-                pump(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-
     std::string errors()
     {
         std::ifstream in(root + "/stderr.txt");
@@ -59,7 +42,7 @@ TEST_F(EditorProcessTest, startedAsRunShDoesItOpensTheSampleAndExitsCleanly)
     ASSERT_EQ(std::system(tool.c_str()), 0);
     pid_t editor = launch({sample}, true);
     ASSERT_GT(editor, 0);
-    EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+    EXPECT_EQ(waitForExit(editor), 0) << errors();
     std::string reported = errors();
     EXPECT_EQ(reported.find("LeakSanitizer"), std::string::npos) << reported;
     EXPECT_EQ(reported.find("AddressSanitizer"), std::string::npos) << reported;
@@ -94,7 +77,7 @@ TEST_F(EditorProcessTest, aFileOnTheCommandLineOpensWhateverItsBytesAndTheLocale
         ScopedVariable locale("LC_ALL", c.locale);
         pid_t editor = launch({path}, true);
         ASSERT_GT(editor, 0);
-        EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+        EXPECT_EQ(waitForExit(editor), 0) << errors();
         std::string recent;
         EXPECT_TRUE(readUser().value("Recent File List", "File1", recent));
         EXPECT_EQ(recent, path) << "opened under its own name";
@@ -109,7 +92,7 @@ TEST_F(EditorProcessTest, aFifoInPlaceOfTheSettingsFileLetsTheEditorStartAndEnd)
     ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
     pid_t editor = launch({}, true);
     ASSERT_GT(editor, 0);
-    EXPECT_EQ(waitFor(editor, 120), 0) << errors();
+    EXPECT_EQ(waitForExit(editor), 0) << errors();
     struct stat info;
     EXPECT_TRUE(::lstat(userFile().c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << "the FIFO stays";
     std::filesystem::remove(userFile());
@@ -122,12 +105,9 @@ TEST_F(EditorProcessTest, aSecondStartHandsItsFileToTheFirstAndEnds)
     ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 1u);
     pid_t second = launch({path}, false);
     ASSERT_GT(second, 0);
-    EXPECT_EQ(waitFor(second, 60), 0) << errors();
+    EXPECT_EQ(waitForExit(second), 0) << errors();
     // Its file opens in the first.
-    for (int i = 0; i < 100 && app().documentManager()->GetDocumentsVector().size() < 2; ++i) {
-        pump(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    pumpUntil([&] { return app().documentManager()->GetDocumentsVector().size() >= 2; });
     ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 2u);
     EXPECT_EQ(app().documentManager()->GetCurrentDocument()->GetUserReadableName().utf8_string(),
               "Handed over.qrv");

@@ -8,10 +8,14 @@
 
 #include <wx/evtloop.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 ShellTest::ShellTest()
 {
@@ -138,6 +142,34 @@ void ShellTest::stop()
     // The toolkit's application destructor forgets the current instance,
     // whichever it is; the next test's windows need the plain one back.
     wxApp::SetInstance(toolkitApp);
+}
+
+bool ShellTest::pumpUntil(const std::function<bool()>& condition, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+int ShellTest::waitForExit(pid_t pid, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (application && wxApp::GetInstance() == application)
+            pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
 }
 
 void ShellTest::pump(int rounds)

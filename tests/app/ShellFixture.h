@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -141,6 +142,12 @@ private:
     bool hadValue = false;
 };
 
+// How long a test waits for what it only waits for (a process's end, a
+// window, a file, an event): a loaded machine under the sanitizers needs
+// many times what an idle one does, and a wait measures nothing. A speed
+// goal belongs in a benchmark.
+constexpr int patientSeconds = 120;
+
 // Starts the editor program with the arguments and this process's
 // environment, its standard error going into the file; the process id, or
 // -1 when it could not be started. The toolkit's system libraries may keep
@@ -156,6 +163,9 @@ class ShellTest : public ::testing::Test
 public:
     // Lets the toolkit deliver what is waiting: events, calls, idle work.
     static void pump(int rounds = 5);
+    // Pumps until the condition holds; false when it still does not after
+    // the time allowed.
+    static bool pumpUntil(const std::function<bool()>& condition, int seconds = patientSeconds);
 
 protected:
     ShellTest();
@@ -176,6 +186,12 @@ protected:
     void stop();
 
     Quorvane& app() { return *application; }
+
+    // The exit status of a started program once it ended, delivering this
+    // process's own events meanwhile; a signal's end reads as 128 + its
+    // number. -1 when it still runs after the time allowed: it is then
+    // killed, so no test leaves it behind.
+    int waitForExit(pid_t pid, int seconds = patientSeconds);
 
     std::string root;
     std::string configHome;

@@ -20,7 +20,7 @@ std::string versionFile(const std::string& attributes)
 // Waits, letting the toolkit work, until the workers ended.
 void waitForWorkers()
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(patientSeconds);
     while (UiUpdateCheck::runningWorkers() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(UiUpdateCheck::runningWorkers(), 0);
@@ -172,13 +172,14 @@ TEST_F(UpdateCheckTest, aStalledServerEndsTheWorkerByTimeOutAndIdleNeverWaits)
 {
     ASSERT_TRUE(start());
     server.stalled = true;
+    // Long enough that even a loaded machine comes back from the idle pass
+    // well before it: an idle pass that waited for the worker would find it
+    // ended.
     PlHttp::Limits limits;
-    limits.totalSeconds = 1;
+    limits.totalSeconds = 5;
     UiUpdateCheck::setLimits(limits);
     app().checkUpdateResult(true, true);
-    auto before = std::chrono::steady_clock::now();
     app().onIdle();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
     EXPECT_EQ(UiUpdateCheck::runningWorkers(), 1);
     waitForWorkers();
     app().onIdle();
@@ -219,7 +220,7 @@ TEST_F(UpdateCheckTest, dataPostedFromAThreadDuringAModalDialogArriveInOrder)
                 app().midiHandOff().post(i, 0x90u | ((i % 128) << 8) | (100u << 16));
         });
     });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(patientSeconds);
     dialog.Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
         event.RequestMore();
         if ((arrived.size() >= 1000 || std::chrono::steady_clock::now() > deadline) && dialog.IsModal())

@@ -108,10 +108,7 @@ MnNote* ViewClickShellTest::clickFirstNoteOfTheSample()
     pump(5);
     if (!simulator.MouseClick())
         return nullptr;
-    for (int wait = 0; wait < 500 && core->selection().isEmpty(); ++wait) {
-        wxMilliSleep(10);
-        pump(1);
-    }
+    pumpUntil([&] { return !core->selection().isEmpty(); });
     return note;
 }
 
@@ -164,10 +161,7 @@ TEST_F(ViewClickShellTest, aClickOnANoteheadListsItsEntriesInTheContextPalette)
     const wxPoint inside((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
     wxUIActionSimulator simulator;
     ASSERT_TRUE(simulator.MouseMove(menu->ClientToScreen(inside)));
-    for (int i = 0; i < 500 && menu->list().hovered() != target; ++i) {
-        pump(1);
-        wxMilliSleep(10);
-    }
+    pumpUntil([&] { return menu->list().hovered() == target; });
     ASSERT_EQ(target, menu->list().hovered());
     wxBitmap painted(menu->GetClientSize().x, menu->GetClientSize().y, 24);
     {

@@ -29,7 +29,7 @@ public:
     bool answersAtOnce(const std::function<bool()>& open, bool& answer) const
     {
         auto pending = std::async(std::launch::async, open);
-        if (pending.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
+        if (pending.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
             answer = pending.get();
             return true;
         }

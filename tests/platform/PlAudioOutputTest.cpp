@@ -53,10 +53,11 @@ public:
         struct stat status;
         return ::stat(path.c_str(), &status) == 0 ? status.st_size : 0;
     }
-    // Waits until the file holds the bytes; false after ten seconds.
+    // Waits until the file holds the bytes; false after a minute, which
+    // only a machine that stopped the audio thread altogether would need.
     bool waitFor(long long bytes) const
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (size() < bytes) {
             if (std::chrono::steady_clock::now() > limit)
                 return false;
