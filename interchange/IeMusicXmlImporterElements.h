@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcNumberText.h"
 #include "foundation/BcString.h"
 #include "foundation/BcXmlFiler.h"
 
@@ -49,4 +50,31 @@ inline bool ieAttributeIs(const BcXmlFiler& filer, const char* name, const char*
 {
     const char* found = filer.current ? filer.current->Attribute(name) : nullptr;
     return found && std::strcmp(found, value) == 0;
+}
+
+// A number of the filer's current element: the text of its child element of
+// that name, or its attribute. False, with out untouched, when that is
+// missing or is no number (BcNumberText): the readers treat the two alike.
+inline bool ieElementInteger(const BcXmlFiler& filer, const char* name, int& out)
+{
+    BcString text;
+    return filer.getElementText(BcString(name), text) && BcNumberText::readInteger(text, out);
+}
+
+inline bool ieAttributeInteger(const BcXmlFiler& filer, const char* name, int& out)
+{
+    BcString text;
+    return filer.getAttribute(BcString(name), text) && BcNumberText::readInteger(text, out);
+}
+
+inline bool ieElementDecimal(const BcXmlFiler& filer, const char* name, double& out)
+{
+    BcString text;
+    return filer.getElementText(BcString(name), text) && BcNumberText::readDecimal(text, out);
+}
+
+inline bool ieAttributeDecimal(const BcXmlFiler& filer, const char* name, double& out)
+{
+    BcString text;
+    return filer.getAttribute(BcString(name), text) && BcNumberText::readDecimal(text, out);
 }
