@@ -515,7 +515,7 @@ void IeMusicXmlImporter::readDefaults(BcXmlFiler& filer, MnSheetMusic* sheet)
         if (ieIsNamed(child, "scaling")) {
             double mm = 0.0;
             double t = 0.0;
-            if (ieElementDecimal(filer, "millimeters", mm) && ieElementDecimal(filer, "tenths", t)) {
+            if (ieElementNumber(filer, "millimeters", mm) && ieElementNumber(filer, "tenths", t)) {
                 // Anything else would make every length infinite, negative or 0.
                 if (mm > 0.0 && t > 0.0 && std::isfinite(mm / t) && mm / t > 0.0)
                     scale = mm / t;
@@ -531,7 +531,7 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
     double width = 0.0;
     double height = 0.0;
-    if (ieElementDecimal(filer, "page-width", width) && ieElementDecimal(filer, "page-height", height))
+    if (ieElementNumber(filer, "page-width", width) && ieElementNumber(filer, "page-height", height))
         sheet->setPaperSize(wholeMillimetres(width * scale), wholeMillimetres(height * scale));
 
     // Odd pages carry the margins of the first page; "both" serves all
@@ -563,7 +563,7 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
         static const char* const names[4] = {"left-margin", "right-margin", "top-margin", "bottom-margin"};
         for (int i = 0; i < 4; ++i) {
             double value = 0.0;
-            if (ieElementDecimal(filer, names[i], value))
+            if (ieElementNumber(filer, names[i], value))
                 margins[i] = wholeMillimetres(value * scale);
         }
         sheet->setMargins(margins[0], margins[1], margins[2], margins[3]);
@@ -575,7 +575,7 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
     // A credit without a page is on the first page.
     int page = 1;
-    ieAttributeInteger(filer, "page", page);
+    ieAttributeNumber(filer, "page", page);
     const int pageIndex = page > INT_MIN ? page - 1 : page;
     double defaultX = 0.0;
     double defaultY = 0.0;
@@ -592,13 +592,13 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
             return false;
         }
         credit->setText(words);
-        ieAttributeDecimal(filer, "default-x", defaultX);
-        ieAttributeDecimal(filer, "default-y", defaultY);
+        ieAttributeNumber(filer, "default-x", defaultX);
+        ieAttributeNumber(filer, "default-y", defaultY);
         // MusicXML measures default-y up from the page's bottom; a credit's y
         // runs down from the top margin, negative.
         credit->moveTo(GePoint2d(defaultX * scale, -(sheet->pageHeight() - sheet->topMargin() - defaultY * scale)));
 
-        ieAttributeInteger(filer, "font-size", fontSize);
+        ieAttributeNumber(filer, "font-size", fontSize);
         if (fontSize > 0) {
             const int size = std::clamp(fontSize, 1, 99);
             if (size != credit->size())
@@ -650,7 +650,7 @@ void IeMusicXmlImporter::readPartGroup(BcXmlFiler& filer)
 {
     // Only the outermost level of grouping is kept.
     int number = 1;
-    if (ieAttributeInteger(filer, "number", number) && number != 1)
+    if (ieAttributeNumber(filer, "number", number) && number != 1)
         return;
     BcString value;
     BcString type;

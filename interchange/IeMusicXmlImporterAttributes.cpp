@@ -298,13 +298,13 @@ void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
 {
     const IeScorePart* part = scoreParts[partIndex];
     int number = 1;
-    ieAttributeInteger(filer, "number", number);
+    ieAttributeNumber(filer, "number", number);
     // A clef of a staff the part does not have would land on another part's.
     if (number < 1 || number > part->staffCount)
         return;
     BcString sign;
     int line = 0;
-    if (!filer.getElementText(BcString("sign"), sign) || !ieElementInteger(filer, "line", line))
+    if (!filer.getElementText(BcString("sign"), sign) || !ieElementNumber(filer, "line", line))
         return;
     const int clef = clefCode(sign, line);
     MnStaff* staff = sheet->score()->staff(part->firstStaff + number - 1);
@@ -334,7 +334,7 @@ void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
 void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
     int fifths = 0;
-    if (!ieElementInteger(filer, "fifths", fifths))
+    if (!ieElementNumber(filer, "fifths", fifths))
         return;
     if (!mnIsKeySignature(fifths))
         return;
@@ -344,7 +344,7 @@ void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int par
     int firstStaff = part->firstStaff;
     int endStaff = part->firstStaff + part->staffCount;
     int number = 0;
-    if (ieAttributeInteger(filer, "number", number)) {
+    if (ieAttributeNumber(filer, "number", number)) {
         if (number < 1 || number > part->staffCount)
             return;
         firstStaff = part->firstStaff + number - 1;

@@ -42,7 +42,7 @@ void readStartingTempo(BcXmlFiler& filer, MnScore* score)
         return;
     BcString unit;
     int bpm = 0;
-    if (filer.getElementText(BcString("beat-unit"), unit) && ieElementInteger(filer, "per-minute", bpm)) {
+    if (filer.getElementText(BcString("beat-unit"), unit) && ieElementNumber(filer, "per-minute", bpm)) {
         int ticks = unit == u"half" ? 120960 : unit == u"quarter" ? 60480 : unit == u"eighth" ? 30240 : 0;
         if (ticks > 0) {
             if (filer.current->FirstChildElement("beat-unit-dot"))
@@ -152,7 +152,7 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
 {
     MnScore* score = sheet->score();
     int staffNumber = 1;
-    ieElementInteger(filer, "staff", staffNumber);
+    ieElementNumber(filer, "staff", staffNumber);
     const long long staffIndex = static_cast<long long>(staffNumber) + scoreParts[partIndex]->firstStaff;
     // A staff the part does not have would be another part's.
     if (staffNumber < 1 || staffNumber > scoreParts[partIndex]->staffCount || staffIndex > score->staffCount())
@@ -202,7 +202,7 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
         const bool up = ieAttributeIs(filer, "type", "up");
         const bool down = ieAttributeIs(filer, "type", "down");
         int size = 0;
-        if ((up || down) && ieAttributeInteger(filer, "size", size)) {
+        if ((up || down) && ieAttributeNumber(filer, "size", size)) {
             int kind = up ? -1 : 1;
             if (size == 15)
                 kind *= 2;

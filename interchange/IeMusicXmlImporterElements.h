@@ -52,29 +52,30 @@ inline bool ieAttributeIs(const BcXmlFiler& filer, const char* name, const char*
     return found && std::strcmp(found, value) == 0;
 }
 
-// A number of the filer's current element: the text of its child element of
-// that name, or its attribute. False, with out untouched, when that is
-// missing or is no number (BcNumberText): the readers treat the two alike.
-inline bool ieElementInteger(const BcXmlFiler& filer, const char* name, int& out)
+inline bool ieReadNumber(const BcString& text, int& out)
 {
-    BcString text;
-    return filer.getElementText(BcString(name), text) && BcNumberText::readInteger(text, out);
+    return BcNumberText::readInteger(text, out);
 }
 
-inline bool ieAttributeInteger(const BcXmlFiler& filer, const char* name, int& out)
+inline bool ieReadNumber(const BcString& text, double& out)
 {
-    BcString text;
-    return filer.getAttribute(BcString(name), text) && BcNumberText::readInteger(text, out);
+    return BcNumberText::readDecimal(text, out);
 }
 
-inline bool ieElementDecimal(const BcXmlFiler& filer, const char* name, double& out)
+// A number of the filer's current element, whole or decimal as out is: the
+// text of its child element of that name, or its attribute. False, with out
+// untouched, when that is missing or is no number (BcNumberText): the
+// readers treat the two alike.
+template <typename Number>
+bool ieElementNumber(const BcXmlFiler& filer, const char* name, Number& out)
 {
     BcString text;
-    return filer.getElementText(BcString(name), text) && BcNumberText::readDecimal(text, out);
+    return filer.getElementText(BcString(name), text) && ieReadNumber(text, out);
 }
 
-inline bool ieAttributeDecimal(const BcXmlFiler& filer, const char* name, double& out)
+template <typename Number>
+bool ieAttributeNumber(const BcXmlFiler& filer, const char* name, Number& out)
 {
     BcString text;
-    return filer.getAttribute(BcString(name), text) && BcNumberText::readDecimal(text, out);
+    return filer.getAttribute(BcString(name), text) && ieReadNumber(text, out);
 }

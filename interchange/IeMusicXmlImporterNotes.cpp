@@ -149,7 +149,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     const TiXmlElement* unpitched = pitch ? nullptr : note->FirstChildElement("unpitched");
     const bool sounding = pitch || unpitched;
     int staffNumber = 1;
-    ieElementInteger(filer, "staff", staffNumber);
+    ieElementNumber(filer, "staff", staffNumber);
     BcString durationText;
     int writtenDuration = 0;
     bool clamped = false;
@@ -200,7 +200,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     *position = static_cast<int>(end);
 
     int xmlVoice = 1;
-    ieElementInteger(filer, "voice", xmlVoice);
+    ieElementNumber(filer, "voice", xmlVoice);
     const int slot = static_cast<int>(staffIndex) - 1;
     if (slot >= firstVoices.count() || slot >= secondVoices.count())
         return;
@@ -279,7 +279,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         BcString stepText;
         int octave = 0;
         const bool complete = filer.getElementText(BcString(pitch ? "step" : "display-step"), stepText) &&
-                              ieElementInteger(filer, pitch ? "octave" : "display-octave", octave);
+                              ieElementNumber(filer, pitch ? "octave" : "display-octave", octave);
         int alter = 0;
         // The score holds semitones: a quarter tone (alter 0.5, -1.5) is
         // kept a quarter tone nearer the natural, and the user is told.
@@ -386,7 +386,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             filer.current = const_cast<TiXmlElement*>(rest);
             int displayOctave = 0;
             BcString displayStep;
-            if (ieElementInteger(filer, "display-octave", displayOctave) &&
+            if (ieElementNumber(filer, "display-octave", displayOctave) &&
                 filer.getElementText(BcString("display-step"), displayStep) && stepOf(displayStep) >= 0 &&
                 displayOctave > -1000 && displayOctave < 1000) {
                 const int place = (mnClefOffset(chord->clef()) + 7 * displayOctave + stepOf(displayStep)) / 2 * 2;
@@ -421,7 +421,7 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlFiler& filer, MnMeasure* meas
 {
     int actual = 0;
     int normal = 0;
-    if (!ieElementInteger(filer, "actual-notes", actual) || !ieElementInteger(filer, "normal-notes", normal))
+    if (!ieElementNumber(filer, "actual-notes", actual) || !ieElementNumber(filer, "normal-notes", normal))
         return true;
     if (actual != 3 || normal != 2) {
         BcString text = BcStringResources::current().loadString(unsupportedTuplet);
@@ -476,7 +476,7 @@ void IeMusicXmlImporter::readNotations(BcXmlFiler& filer, MnMeasure* measure, in
                 marks.arpeggioType = 2;
         } else if (ieIsNamed(child, "slur")) {
             int number = 1;
-            ieAttributeInteger(filer, "number", number);
+            ieAttributeNumber(filer, "number", number);
             if (ieAttributeIs(filer, "type", "start")) {
                 auto* slur = new IeOpenSlur;
                 slur->number = number;
