@@ -8,6 +8,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcOutputFile.h"
 #include "foundation/BcStringResources.h"
+#include "foundation/GePoint2d.h"
 #include "interchange/IeMIDIImporter.h"
 #include "interchange/IeMusicXmlExporter.h"
 #include "interchange/IeMusicXmlImporter.h"
@@ -32,6 +33,7 @@ constexpr unsigned transparentQuestion = 10070;
 constexpr unsigned exportFailedString = 10116;
 constexpr unsigned readOnlyString = 10205;
 constexpr unsigned notRegularFileString = 10206;
+constexpr unsigned nothingToExportString = 10210;
 
 bool importMusicXml(const BcString& path, BcString& error)
 {
@@ -212,6 +214,44 @@ MnSheetMusic* sheetToWrite(EdContext& context, QuorvaneDocument* document)
     return nullptr;
 }
 
+bool hasSheetMusic(const QuorvaneDocument* document)
+{
+    const BcArray<MnElement*>& works = document->works();
+    for (int i = 0; i < works.count(); ++i) {
+        if (works[i]->isKindOf(MnSheetMusic::staticClass()))
+            return true;
+    }
+    return false;
+}
+
+// Pages come from sheet music, which a document of free scores (a MIDI
+// import, say) does not have. The score that MIDI export would write goes
+// onto a new sheet music of default page, as Sheet music/New wraps a score,
+// in a document of its own with a copy of the work's texts: the user's
+// document stays as it is. Null when there is no score to write.
+std::unique_ptr<QuorvaneDocument> onSheetMusicOfItsOwn(EdContext& context, QuorvaneDocument* document)
+{
+    MnScore* score = scoreToWrite(context, document);
+    if (!score)
+        return nullptr;
+    auto laidOut = std::make_unique<QuorvaneDocument>();
+    std::unique_ptr<MnScore> copy(new MnScore());
+    if (!laidOut->OnNewDocument() || !copy->copyFrom(score))
+        return nullptr;
+    const BcArray<MnElement*>& order = document->displayOrder();
+    if (!order.isEmpty() && order[0]->isKindOf(MnWork::staticClass()) &&
+        !laidOut->works()[0]->copyFrom(order[0]))
+        return nullptr;
+    std::unique_ptr<MnSheetMusic> sheet(new MnSheetMusic());
+    const GePoint2d inSheet = sheet->score()->position();
+    sheet->setScore(copy.release());
+    sheet->score()->moveTo(inSheet);
+    if (!laidOut->addWork(sheet.get()))
+        return nullptr;
+    sheet.release();
+    return laidOut;
+}
+
 void showImportFailure(EdContext& context, const BcString& error, bool midi)
 {
     BcString text = BcStringResources::current().loadString(importFailedString);
@@ -383,6 +423,15 @@ void EdFileCommands::cmdExport()
     path = withFilterExtension(path, filter, filterIndex);
     const BcString extension = extensionOf(path);
     const Formats& use = formats();
+    std::unique_ptr<QuorvaneDocument> laidOut;
+    if (!sameIgnoringCase(extension, u"mid") && !hasSheetMusic(document)) {
+        laidOut = onSheetMusicOfItsOwn(context, document);
+        if (!laidOut) {
+            context.showInformationText(BcStringResources::current().loadString(nothingToExportString));
+            return;
+        }
+        document = laidOut.get();
+    }
     bool written = false;
     if (sameIgnoringCase(extension, u"pdf")) {
         written = use.exportPdf(path, document, selectedSheets(context));
@@ -391,8 +440,10 @@ void EdFileCommands::cmdExport()
         written = use.exportPng(path, document, selectedSheets(context), transparent);
     } else if (sameIgnoringCase(extension, u"mid")) {
         MnScore* score = scoreToWrite(context, document);
-        if (!score)
+        if (!score) {
+            context.showInformationText(BcStringResources::current().loadString(nothingToExportString));
             return;
+        }
         written = use.exportMidi(path, score);
     } else if (sameIgnoringCase(extension, u"musicxml")) {
         const BcArray<MnElement*>& order = document->displayOrder();

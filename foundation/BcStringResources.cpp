@@ -185,6 +185,8 @@ static const BcStringResources::Entry englishTexts[] = {
     // Why a file was not replaced.
     {10205, "The file %ls is read-only."},
     {10206, "The file %ls cannot be replaced: it is not a regular file."},
+    // An export that finds nothing to write.
+    {10210, "There is no score to export. Select a Score or a piece of Sheet music, or set one as the main Score."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

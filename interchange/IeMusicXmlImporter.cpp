@@ -22,7 +22,6 @@
 #include "model/MnWork.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -202,65 +201,6 @@ IeMusicXmlImporter::IeMusicXmlImporter() = default;
 IeMusicXmlImporter::~IeMusicXmlImporter()
 {
     freeRecords();
-}
-
-int IeMusicXmlImporter::leadingInteger(const BcString& text, bool* overflowed)
-{
-    const char* p = skipSpace(text.toNarrow(BcString::utf8CodePage));
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    long long value = 0;
-    bool saturated = false;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > INT_MAX) {
-            value = INT_MAX;
-            saturated = true;
-        }
-    }
-    if (overflowed)
-        *overflowed = saturated;
-    return static_cast<int>(negative ? -value : value);
-}
-
-double IeMusicXmlImporter::leadingDecimal(const BcString& text)
-{
-    const char* start = skipSpace(text.toNarrow(BcString::utf8CodePage));
-    // Only plain decimal notation: no hexadecimal, infinity or NaN words.
-    const char* p = start;
-    if (*p == '+' || *p == '-')
-        ++p;
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9')
-        ++p;
-    bool anyDigit = p > digits;
-    if (*p == '.') {
-        ++p;
-        const char* fraction = p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-        anyDigit = anyDigit || p > fraction;
-    }
-    if (!anyDigit)
-        return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-')
-            ++exponent;
-        if (*exponent >= '0' && *exponent <= '9') {
-            p = exponent;
-            while (*p >= '0' && *p <= '9')
-                ++p;
-        }
-    }
-    // from_chars takes no leading plus.
-    const char* from = *start == '+' ? start + 1 : start;
-    double value = 0.0;
-    std::from_chars_result result = std::from_chars(from, p, value);
-    if (result.ec == std::errc::result_out_of_range)
-        return *start == '-' ? -HUGE_VAL : HUGE_VAL;
-    return result.ec == std::errc() ? value : 0.0;
 }
 
 int IeMusicXmlImporter::wholeMillimetres(double length)
@@ -573,11 +513,9 @@ void IeMusicXmlImporter::readDefaults(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
     ieForEachChild(filer, [&](TiXmlElement* child) {
         if (ieIsNamed(child, "scaling")) {
-            BcString millimetres;
-            BcString tenths;
-            if (elementText(filer, "millimeters", millimetres) && elementText(filer, "tenths", tenths)) {
-                const double mm = leadingDecimal(millimetres);
-                const double t = leadingDecimal(tenths);
+            double mm = 0.0;
+            double t = 0.0;
+            if (ieElementNumber(filer, "millimeters", mm) && ieElementNumber(filer, "tenths", t)) {
                 // Anything else would make every length infinite, negative or 0.
                 if (mm > 0.0 && t > 0.0 && std::isfinite(mm / t) && mm / t > 0.0)
                     scale = mm / t;
@@ -591,11 +529,10 @@ void IeMusicXmlImporter::readDefaults(BcXmlFiler& filer, MnSheetMusic* sheet)
 
 void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
-    BcString width;
-    BcString height;
-    if (elementText(filer, "page-width", width) && elementText(filer, "page-height", height))
-        sheet->setPaperSize(wholeMillimetres(leadingDecimal(width) * scale),
-                            wholeMillimetres(leadingDecimal(height) * scale));
+    double width = 0.0;
+    double height = 0.0;
+    if (ieElementNumber(filer, "page-width", width) && ieElementNumber(filer, "page-height", height))
+        sheet->setPaperSize(wholeMillimetres(width * scale), wholeMillimetres(height * scale));
 
     // Odd pages carry the margins of the first page; "both" serves all
     // pages, and a block without type is taken as that too. Even pages'
@@ -625,9 +562,9 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
                           sheet->storedBottomMargin()};
         static const char* const names[4] = {"left-margin", "right-margin", "top-margin", "bottom-margin"};
         for (int i = 0; i < 4; ++i) {
-            BcString value;
-            if (elementText(filer, names[i], value))
-                margins[i] = wholeMillimetres(leadingDecimal(value) * scale);
+            double value = 0.0;
+            if (ieElementNumber(filer, names[i], value))
+                margins[i] = wholeMillimetres(value * scale);
         }
         sheet->setMargins(margins[0], margins[1], margins[2], margins[3]);
         return true;
@@ -636,9 +573,9 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
 
 void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
-    BcString pageText;
     // A credit without a page is on the first page.
-    const int page = attribute(filer, "page", pageText) ? leadingInteger(pageText) : 1;
+    int page = 1;
+    ieAttributeNumber(filer, "page", page);
     const int pageIndex = page > INT_MIN ? page - 1 : page;
     double defaultX = 0.0;
     double defaultY = 0.0;
@@ -655,17 +592,13 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
             return false;
         }
         credit->setText(words);
-        BcString value;
-        if (attribute(filer, "default-x", value))
-            defaultX = leadingDecimal(value);
-        if (attribute(filer, "default-y", value))
-            defaultY = leadingDecimal(value);
+        ieAttributeNumber(filer, "default-x", defaultX);
+        ieAttributeNumber(filer, "default-y", defaultY);
         // MusicXML measures default-y up from the page's bottom; a credit's y
         // runs down from the top margin, negative.
         credit->moveTo(GePoint2d(defaultX * scale, -(sheet->pageHeight() - sheet->topMargin() - defaultY * scale)));
 
-        if (attribute(filer, "font-size", value))
-            fontSize = leadingInteger(value);
+        ieAttributeNumber(filer, "font-size", fontSize);
         if (fontSize > 0) {
             const int size = std::clamp(fontSize, 1, 99);
             if (size != credit->size())
@@ -688,6 +621,7 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
             }
             return true;
         }
+        BcString value;
         if (attribute(filer, "justify", value))
             justify = value;
         const int justification = justify == u"left" ? 0 : justify == u"center" ? 1 : justify == u"right" ? 2 : -1;
@@ -714,10 +648,11 @@ void IeMusicXmlImporter::readPartList(BcXmlFiler& filer)
 
 void IeMusicXmlImporter::readPartGroup(BcXmlFiler& filer)
 {
-    BcString value;
     // Only the outermost level of grouping is kept.
-    if (attribute(filer, "number", value) && leadingInteger(value) != 1)
+    int number = 1;
+    if (ieAttributeNumber(filer, "number", number) && number != 1)
         return;
+    BcString value;
     BcString type;
     if (!attribute(filer, "type", type))
         return;

@@ -70,13 +70,8 @@ public:
     void readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
     void applyPartGroups(MnSheetMusic* sheet);
 
-    // Numbers are read leniently: the leading optionally signed run of
-    // digits after white space (0 when there is none, so "12.5" is 12);
-    // runs past 32 bits stop at the int range, where the range checks
-    // refuse them; overflowed tells whether that happened.
-    static int leadingInteger(const BcString& text, bool* overflowed = nullptr);
-    // The leading decimal number (0 when there is none).
-    static double leadingDecimal(const BcString& text);
+    // Numbers go through BcNumberText: a text that is no number ("NaN",
+    // "1e999", "4x") counts as a missing value, in every field.
     // A length in whole millimetres, cut toward zero; a length less than
     // 0.001 mm below a whole millimetre counts as it, so lengths written
     // with six decimals come back whole. Kept inside the int range.

@@ -47,6 +47,22 @@ int timeCode(int beats, int beatType)
     return MnTimeCommon;
 }
 
+// The beats of a time: a number, or a sum of them ("3+2").
+bool isBeatCount(const BcString& text)
+{
+    const std::string written = text.toNarrow(BcString::utf8CodePage);
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = written.find('+', start);
+        int term = 0;
+        if (!BcNumberText::readInteger(written.substr(start, plus - start).c_str(), term))
+            return false;
+        if (plus == std::string::npos)
+            return true;
+        start = plus + 1;
+    }
+}
+
 int clefCode(const BcString& sign, int line)
 {
     if (sign == u"F" && line == 4)
@@ -101,10 +117,10 @@ void IeMusicXmlImporter::readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, 
 {
     IeScorePart* part = scoreParts[partIndex];
     BcString text;
-    if (filer.getElementText(BcString("divisions"), text)) {
-        bool overflowed = false;
-        const int divisions = leadingInteger(text, &overflowed);
-        if (overflowed || divisions <= 0 || divisions > maxDivisions) {
+    int divisions = 0;
+    bool clamped = false;
+    if (filer.getElementText(BcString("divisions"), text) && BcNumberText::readInteger(text, divisions, &clamped)) {
+        if (clamped || divisions <= 0 || divisions > maxDivisions) {
             BcString detail("divisions ");
             detail.append(text);
             detail.append(inPart(partIndex));
@@ -133,10 +149,9 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int
     IeScorePart* part = scoreParts[partIndex];
     int staffCount = 1;
     BcString text;
-    if (filer.getElementText(BcString("staves"), text)) {
-        bool overflowed = false;
-        staffCount = leadingInteger(text, &overflowed);
-        if (overflowed || staffCount < 1 || staffCount > maxStavesPerPart) {
+    bool clamped = false;
+    if (filer.getElementText(BcString("staves"), text) && BcNumberText::readInteger(text, staffCount, &clamped)) {
+        if (clamped || staffCount < 1 || staffCount > maxStavesPerPart) {
             BcString detail("staves ");
             detail.append(text);
             detail.append(inPart(partIndex));
@@ -199,13 +214,16 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         const TiXmlElement* t = b->NextSiblingElement("beat-type");
         BcString beatsText;
         BcString typeText;
-        if (!t || !ieFirstText(b, beatsText) || !ieFirstText(t, typeText))
+        // A pair that is no number counts as a missing one.
+        int typeNumber = 0;
+        if (!t || !ieFirstText(b, beatsText) || !ieFirstText(t, typeText) || !isBeatCount(beatsText) ||
+            !BcNumberText::readInteger(typeText, typeNumber))
             break;
         const std::string beatsDigits = trimmed(beatsText);
         plain = plain && !beatsDigits.empty() && beatsDigits.find_first_not_of("0123456789") == std::string::npos;
         if (pairs++ == 0) {
-            beats = leadingInteger(beatsText);
-            beatType = leadingInteger(typeText);
+            BcNumberText::readInteger(beatsText, beats);
+            beatType = typeNumber;
         } else {
             label.append(BcString("+"));
         }
@@ -279,18 +297,16 @@ void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
                                   int position)
 {
     const IeScorePart* part = scoreParts[partIndex];
-    BcString text;
     int number = 1;
-    if (filer.getAttribute(BcString("number"), text))
-        number = leadingInteger(text);
+    ieAttributeNumber(filer, "number", number);
     // A clef of a staff the part does not have would land on another part's.
     if (number < 1 || number > part->staffCount)
         return;
     BcString sign;
-    BcString line;
-    if (!filer.getElementText(BcString("sign"), sign) || !filer.getElementText(BcString("line"), line))
+    int line = 0;
+    if (!filer.getElementText(BcString("sign"), sign) || !ieElementNumber(filer, "line", line))
         return;
-    const int clef = clefCode(sign, leadingInteger(line));
+    const int clef = clefCode(sign, line);
     MnStaff* staff = sheet->score()->staff(part->firstStaff + number - 1);
     auto getClef = [](MnStaffDefinition* d) { return d->clef(); };
     auto setClef = [](MnStaffDefinition* d, int value) { d->setClef(value); };
@@ -317,10 +333,9 @@ void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
 
 void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
-    BcString text;
-    if (!filer.getElementText(BcString("fifths"), text))
+    int fifths = 0;
+    if (!ieElementNumber(filer, "fifths", fifths))
         return;
-    const int fifths = leadingInteger(text);
     if (!mnIsKeySignature(fifths))
         return;
     const IeScorePart* part = scoreParts[partIndex];
@@ -328,8 +343,8 @@ void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int par
     // re-pitch the parts around it. A number names one staff of the part.
     int firstStaff = part->firstStaff;
     int endStaff = part->firstStaff + part->staffCount;
-    if (filer.getAttribute(BcString("number"), text)) {
-        const int number = leadingInteger(text);
+    int number = 0;
+    if (ieAttributeNumber(filer, "number", number)) {
         if (number < 1 || number > part->staffCount)
             return;
         firstStaff = part->firstStaff + number - 1;

@@ -41,15 +41,14 @@ void readStartingTempo(BcXmlFiler& filer, MnScore* score)
     if (!filer.findElement(BcString("metronome"), 0))
         return;
     BcString unit;
-    BcString perMinute;
-    if (filer.getElementText(BcString("beat-unit"), unit) && filer.getElementText(BcString("per-minute"), perMinute)) {
+    int bpm = 0;
+    if (filer.getElementText(BcString("beat-unit"), unit) && ieElementNumber(filer, "per-minute", bpm)) {
         int ticks = unit == u"half" ? 120960 : unit == u"quarter" ? 60480 : unit == u"eighth" ? 30240 : 0;
         if (ticks > 0) {
             if (filer.current->FirstChildElement("beat-unit-dot"))
                 ticks = ticks * 3 / 2;
             MnTempo* tempo = score->tempo(0);
             const bool unitChanged = tempo->beatUnit() != ticks && tempo->setBeatUnit(ticks);
-            const int bpm = IeMusicXmlImporter::leadingInteger(perMinute);
             const bool bpmChanged = tempo->beatsPerMinute() != bpm && tempo->setBeatsPerMinute(bpm);
             if (unitChanged || bpmChanged)
                 tempo->buildTempoText();
@@ -152,9 +151,9 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                                        int position)
 {
     MnScore* score = sheet->score();
-    BcString staffText;
-    const long long staffNumber = filer.getElementText(BcString("staff"), staffText) ? leadingInteger(staffText) : 1;
-    const long long staffIndex = staffNumber + scoreParts[partIndex]->firstStaff;
+    int staffNumber = 1;
+    ieElementNumber(filer, "staff", staffNumber);
+    const long long staffIndex = static_cast<long long>(staffNumber) + scoreParts[partIndex]->firstStaff;
     // A staff the part does not have would be another part's.
     if (staffNumber < 1 || staffNumber > scoreParts[partIndex]->staffCount || staffIndex > score->staffCount())
         return;
@@ -202,9 +201,8 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
         filer.current = const_cast<TiXmlElement*>(shift);
         const bool up = ieAttributeIs(filer, "type", "up");
         const bool down = ieAttributeIs(filer, "type", "down");
-        BcString sizeText;
-        if ((up || down) && filer.getAttribute(BcString("size"), sizeText)) {
-            const int size = leadingInteger(sizeText);
+        int size = 0;
+        if ((up || down) && ieAttributeNumber(filer, "size", size)) {
             int kind = up ? -1 : 1;
             if (size == 15)
                 kind *= 2;

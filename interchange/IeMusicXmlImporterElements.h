@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcNumberText.h"
 #include "foundation/BcString.h"
 #include "foundation/BcXmlFiler.h"
 
@@ -49,4 +50,32 @@ inline bool ieAttributeIs(const BcXmlFiler& filer, const char* name, const char*
 {
     const char* found = filer.current ? filer.current->Attribute(name) : nullptr;
     return found && std::strcmp(found, value) == 0;
+}
+
+inline bool ieReadNumber(const BcString& text, int& out)
+{
+    return BcNumberText::readInteger(text, out);
+}
+
+inline bool ieReadNumber(const BcString& text, double& out)
+{
+    return BcNumberText::readDecimal(text, out);
+}
+
+// A number of the filer's current element, whole or decimal as out is: the
+// text of its child element of that name, or its attribute. False, with out
+// untouched, when that is missing or is no number (BcNumberText): the
+// readers treat the two alike.
+template <typename Number>
+bool ieElementNumber(const BcXmlFiler& filer, const char* name, Number& out)
+{
+    BcString text;
+    return filer.getElementText(BcString(name), text) && ieReadNumber(text, out);
+}
+
+template <typename Number>
+bool ieAttributeNumber(const BcXmlFiler& filer, const char* name, Number& out)
+{
+    BcString text;
+    return filer.getAttribute(BcString(name), text) && ieReadNumber(text, out);
 }

@@ -218,14 +218,17 @@ void IeMusicXmlImporter::moveByDuration(BcXmlFiler& filer, int partIndex, int di
     BcString text;
     if (!filer.getElementText(BcString("duration"), text))
         return;
-    bool overflowed = false;
-    const long long duration = leadingInteger(text, &overflowed);
+    int written = 0;
+    bool clamped = false;
+    if (!BcNumberText::readInteger(text, written, &clamped))
+        return;
+    const long long duration = written;
     const long long divisions = scoreParts[partIndex]->divisions;
     // Multiplied first: dividing first would lose the remainder of every
     // division (a full 4/4 bar at 1024 divisions would miss 256 ticks).
     const long long ticks = duration * ticksPerQuarter / divisions;
     const long long moved = position + direction * ticks;
-    if (overflowed || duration < 0 || moved > INT_MAX) {
+    if (clamped || duration < 0 || moved > INT_MAX) {
         BcString detail(direction < 0 ? "backup " : "forward ");
         detail.append(text);
         detail.append(inPart(partIndex));

@@ -116,24 +116,6 @@ int graceTicksOf(const BcString& type)
     return 30240;
 }
 
-bool elementInt(const BcXmlFiler& filer, const char* name, int& out)
-{
-    BcString text;
-    if (!filer.getElementText(BcString(name), text))
-        return false;
-    out = IeMusicXmlImporter::leadingInteger(text);
-    return true;
-}
-
-bool attributeInt(const BcXmlFiler& filer, const char* name, int& out)
-{
-    BcString text;
-    if (!filer.getAttribute(BcString(name), text))
-        return false;
-    out = IeMusicXmlImporter::leadingInteger(text);
-    return true;
-}
-
 void addArticulations(MnChord* chord, const BcArray<int>& codes)
 {
     for (int i = 0; i < codes.count(); ++i)
@@ -167,17 +149,19 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     const TiXmlElement* unpitched = pitch ? nullptr : note->FirstChildElement("unpitched");
     const bool sounding = pitch || unpitched;
     int staffNumber = 1;
-    elementInt(filer, "staff", staffNumber);
+    ieElementNumber(filer, "staff", staffNumber);
     BcString durationText;
-    const bool hasDuration = filer.getElementText(BcString("duration"), durationText);
+    int writtenDuration = 0;
+    bool clamped = false;
+    const bool hasDuration = filer.getElementText(BcString("duration"), durationText) &&
+                             BcNumberText::readInteger(durationText, writtenDuration, &clamped);
     if (!hasDuration && !grace) {
         if (sounding)
             leaveOut(BcString("Notes without a duration"), partIndex, measureIndex);
         return;
     }
-    bool overflowed = false;
-    const long long duration = hasDuration ? leadingInteger(durationText, &overflowed) : 0;
-    if (overflowed || duration < 0) {
+    const long long duration = writtenDuration;
+    if (clamped || duration < 0) {
         BcString detail("note duration ");
         detail.append(durationText);
         detail.append(inPart(partIndex));
@@ -216,7 +200,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     *position = static_cast<int>(end);
 
     int xmlVoice = 1;
-    elementInt(filer, "voice", xmlVoice);
+    ieElementNumber(filer, "voice", xmlVoice);
     const int slot = static_cast<int>(staffIndex) - 1;
     if (slot >= firstVoices.count() || slot >= secondVoices.count())
         return;
@@ -269,7 +253,9 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     int secondaryBeam = 2;
     for (const TiXmlElement* beam = note->FirstChildElement("beam"); beam; beam = beam->NextSiblingElement("beam")) {
         const char* numberText = beam->Attribute("number");
-        const int number = numberText ? leadingInteger(BcString(numberText)) : 1;
+        int number = 1;
+        if (numberText)
+            BcNumberText::readInteger(numberText, number);
         BcString text;
         if ((number != 1 && number != 2) || !ieFirstText(beam, text))
             continue;
@@ -293,15 +279,17 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         BcString stepText;
         int octave = 0;
         const bool complete = filer.getElementText(BcString(pitch ? "step" : "display-step"), stepText) &&
-                              elementInt(filer, pitch ? "octave" : "display-octave", octave);
+                              ieElementNumber(filer, pitch ? "octave" : "display-octave", octave);
         int alter = 0;
         // The score holds semitones: a quarter tone (alter 0.5, -1.5) is
         // kept a quarter tone nearer the natural, and the user is told.
         bool microtone = false;
         BcString alterText;
-        if (pitch && filer.getElementText(BcString("alter"), alterText)) {
-            alter = leadingInteger(alterText);
-            microtone = leadingDecimal(alterText) != static_cast<double>(alter);
+        double exactAlter = 0.0;
+        if (pitch && filer.getElementText(BcString("alter"), alterText) &&
+            BcNumberText::readDecimal(alterText, exactAlter)) {
+            BcNumberText::readInteger(alterText, alter);
+            microtone = exactAlter != static_cast<double>(alter);
         }
         filer.current = const_cast<TiXmlElement*>(note);
         const int step = stepOf(stepText);
@@ -398,7 +386,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             filer.current = const_cast<TiXmlElement*>(rest);
             int displayOctave = 0;
             BcString displayStep;
-            if (elementInt(filer, "display-octave", displayOctave) &&
+            if (ieElementNumber(filer, "display-octave", displayOctave) &&
                 filer.getElementText(BcString("display-step"), displayStep) && stepOf(displayStep) >= 0 &&
                 displayOctave > -1000 && displayOctave < 1000) {
                 const int place = (mnClefOffset(chord->clef()) + 7 * displayOctave + stepOf(displayStep)) / 2 * 2;
@@ -433,7 +421,7 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlFiler& filer, MnMeasure* meas
 {
     int actual = 0;
     int normal = 0;
-    if (!elementInt(filer, "actual-notes", actual) || !elementInt(filer, "normal-notes", normal))
+    if (!ieElementNumber(filer, "actual-notes", actual) || !ieElementNumber(filer, "normal-notes", normal))
         return true;
     if (actual != 3 || normal != 2) {
         BcString text = BcStringResources::current().loadString(unsupportedTuplet);
@@ -488,7 +476,7 @@ void IeMusicXmlImporter::readNotations(BcXmlFiler& filer, MnMeasure* measure, in
                 marks.arpeggioType = 2;
         } else if (ieIsNamed(child, "slur")) {
             int number = 1;
-            attributeInt(filer, "number", number);
+            ieAttributeNumber(filer, "number", number);
             if (ieAttributeIs(filer, "type", "start")) {
                 auto* slur = new IeOpenSlur;
                 slur->number = number;
@@ -829,7 +817,7 @@ int IeMusicXmlImporter::lyricNumberOf(const BcString& text)
         return known->second;
     int number = 0;
     if (!token.empty() && token.find_first_not_of("0123456789") == std::string::npos) {
-        number = leadingInteger(text);
+        BcNumberText::readInteger(text, number);
     } else {
         while (usedLyricNumbers.count(nextLyricNumber) > 0)
             ++nextLyricNumber;

@@ -25,6 +25,8 @@ constexpr int programKind = 0xC;
 constexpr int releaseVelocity = 64;
 constexpr int percussionChannel = 9;
 constexpr std::uint32_t maxTempo = 0xFFFFFF;
+// A meta event of type text with no text.
+constexpr unsigned char emptyTextEvent[] = {0xFF, 0x01, 0x00};
 
 } // namespace
 
@@ -119,10 +121,19 @@ std::uint32_t MpMIDI::takeDelta()
     const long long now = currentTime / deltaQuantum;
     const long long last = lastEventTime / deltaQuantum;
     lastEventTime = currentTime;
-    const long long delta = now - last;
-    if (delta < 0 || delta > (long long)BcMidiBytes::maxQuantity) {
+    long long delta = now - last;
+    if (delta < 0) {
         failed = true;
         return 0;
+    }
+    // A silence longer than one delta time can say (a few long measures of
+    // rest) is bridged by empty text events, each as far on as a delta
+    // reaches; players and readers pass over them.
+    while (delta > (long long)BcMidiBytes::maxQuantity && !failed) {
+        writeDelta(*trackBuffer, BcMidiBytes::maxQuantity);
+        for (unsigned char byte : emptyTextEvent)
+            writeByte(*trackBuffer, byte);
+        delta -= BcMidiBytes::maxQuantity;
     }
     return std::uint32_t(delta);
 }

@@ -42,8 +42,7 @@ public:
     // a file already at path is then left as it was.
     bool exportScore(const BcString& path, MnScore* score);
     // The whole file image of the score, appended to out. False, with out
-    // untouched, when a silence between two events is longer than a delta
-    // time can say (0x0FFFFFFF file ticks).
+    // untouched, when the performance cannot be walked to its end.
     bool buildFile(MnScore* score, BcArray<unsigned char>& out);
 
     void noteOn(int instrumentType, int key, double velocity) override;
@@ -82,7 +81,9 @@ private:
     void writeKeySignatureChanges();
     void writeKeySignatureEvent(BcFiler& track, std::uint32_t delta, int channel, int key);
     void writeChannelEvent(BcFiler& track, std::uint32_t delta, int kind, int channel, int data1, int data2);
-    // The file ticks since the last event; marks lastEventTime as now.
+    // The file ticks since the last event; marks lastEventTime as now. A
+    // silence past the longest delta time goes into the track buffer first,
+    // as empty events, and the rest of it is answered.
     std::uint32_t takeDelta();
     void writeByte(BcFiler& filer, int value);
     void writeDelta(BcFiler& filer, std::uint32_t delta);

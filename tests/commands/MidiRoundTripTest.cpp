@@ -1,7 +1,9 @@
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcMidiBytes.h"
 #include "interchange/IeMIDIImporter.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnPart.h"
@@ -106,5 +108,41 @@ TEST(MidiRoundTrip, NotesTempoAndMeterOfAViolinPartComeBack)
         {keyC4, 0, quarter},           {keyE4, quarter, quarter},      {keyG4, quarter, quarter},
         {keyF4, 3 * quarter, quarter}, {keyD4, 5 * quarter, 2 * quarter},
     };
+    EXPECT_EQ(soundingNotes(imported->staff(0)), expected);
+}
+
+// Nine measures of 255 whole notes of rest: a silence longer than one delta
+// time of the file can say. It goes out bridged, and the note after it comes
+// back at its time.
+TEST(MidiRoundTrip, ANoteAfterALongSilenceComesBackAtItsTime)
+{
+    constexpr int silentMeasures = 9;
+    std::unique_ptr<MnScore> score = restScore(silentMeasures + 2);
+    MnStaff* staff = score->staff(0);
+    MpVoiceWriter(staff->measure(0), 0).chord(whole, {keyC4});
+    for (int m = 1; m <= silentMeasures; ++m) {
+        MnMeasure* measure = staff->measure(m);
+        ASSERT_TRUE(measure->setBeatTicks(whole));
+        ASSERT_TRUE(measure->setBeats(MnMaxBeats));
+        MpVoiceWriter rests(measure, 0);
+        for (int beat = 0; beat < MnMaxBeats; ++beat)
+            rests.rest(whole);
+    }
+    MpVoiceWriter(staff->measure(silentMeasures + 1), 0).chord(whole, {keyD4});
+    const long long silence = (long long)silentMeasures * MnMaxBeats * whole / MpMIDI::deltaQuantum;
+    ASSERT_GT(silence, (long long)BcMidiBytes::maxQuantity);
+
+    BcArray<unsigned char> file;
+    ASSERT_TRUE(MpMIDI().buildFile(score.get(), file));
+
+    QuorvaneDocument document;
+    document.OnNewDocument();
+    IeMIDIImporter importer;
+    ASSERT_TRUE(importer.importBytes(file.data(), file.count(), document))
+        << importer.errorText().toNarrow(BcString::utf8CodePage);
+    ASSERT_EQ(document.works().count(), 2);
+    const MnScore* imported = static_cast<const MnScore*>(document.works()[1]);
+    const int afterSilence = whole + silentMeasures * MnMaxBeats * whole;
+    const std::vector<SoundingNote> expected = {{keyC4, 0, whole}, {keyD4, afterSilence, whole}};
     EXPECT_EQ(soundingNotes(imported->staff(0)), expected);
 }

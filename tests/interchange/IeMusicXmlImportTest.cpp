@@ -248,36 +248,8 @@ TEST_F(MusicXmlImport, PageSizeAndMargins)
     }
 }
 
-TEST(MusicXmlNumbers, LenientNumbersAndWholeMillimetres)
+TEST(MusicXmlNumbers, WholeMillimetres)
 {
-    struct IntegerRow
-    {
-        const char* text;
-        int value;
-        bool overflowed;
-    };
-    const IntegerRow integers[] = {
-        {"12.5", 12, false}, {"  42", 42, false},          {"-7", -7, false},
-        {"+3", 3, false},    {"abc", 0, false},            {"", 0, false},
-        {"2147483647", INT_MAX, false}, {"99999999999", INT_MAX, true}, {"\n 8 bars", 8, false},
-    };
-    for (const IntegerRow& row : integers) {
-        SCOPED_TRACE(row.text);
-        bool overflowed = !row.overflowed;
-        EXPECT_EQ(IeMusicXmlImporter::leadingInteger(BcString(row.text), &overflowed), row.value);
-        EXPECT_EQ(overflowed, row.overflowed);
-    }
-    struct DecimalRow
-    {
-        const char* text;
-        double value;
-    };
-    const DecimalRow decimals[] = {{"6.35", 6.35}, {" -1.5e2x", -150.0}, {".5", 0.5}, {"inf", 0.0},
-                                   {"0x10", 0.0},   {"+2", 2.0},          {"", 0.0},   {"7.", 7.0}};
-    for (const DecimalRow& row : decimals) {
-        SCOPED_TRACE(row.text);
-        EXPECT_DOUBLE_EQ(IeMusicXmlImporter::leadingDecimal(BcString(row.text)), row.value);
-    }
     struct LengthRow
     {
         double length;
