@@ -17,20 +17,20 @@
 
 static const int staves = 10;
 
-// A score of ten staves of 4/4 with the measures; with music, each measure
-// holds a quarter of one note, two eighths of two, a triplet of eighths of
-// one to three notes and a quarter of three.
-static std::unique_ptr<MnScore> makeScore(int measures, bool music)
+// A score of ten staves (or the count given) of 4/4 with the measures; with
+// music, each measure holds a quarter of one note, two eighths of two, a
+// triplet of eighths of one to three notes and a quarter of three.
+static std::unique_ptr<MnScore> makeScore(int measures, bool music, int staffCount = staves)
 {
     std::unique_ptr<MnScore> score(new MnScore());
     score->staff(0)->setTimeType(MnTime4_4);
-    for (int s = 1; s < staves; ++s)
+    for (int s = 1; s < staffCount; ++s)
         score->insertStaff(-1);
     for (int m = 1; m < measures; ++m)
         score->insertMeasure(-1);
     if (!music)
         return score;
-    for (int s = 0; s < staves; ++s) {
+    for (int s = 0; s < staffCount; ++s) {
         for (int m = 0; m < measures; ++m) {
             MnMeasure* measure = score->staff(s)->measure(m);
             const int seed = s + m;
@@ -155,3 +155,39 @@ static void BM_SetTimeThreeFour(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * measures * staves);
 }
 BENCHMARK(BM_SetTimeThreeFour)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One measure of four triplets of eighths pasted into the middle of a long
+// score of music: every copied chord is in a tuplet, so whether the paste
+// writes anything hangs on the tuplets fitting. Deciding that must not cost
+// a copy of the whole score; the goal is below 20 ms at 8 staves of 400
+// measures, where the time should not grow with the score.
+static void BM_PasteTupletsIntoALongScore(benchmark::State& state)
+{
+    const int measures = int(state.range(0));
+    const int staffCount = int(state.range(1));
+    std::unique_ptr<MnScore> source = makeScore(1, false, 1);
+    MnMeasure* triplets = source->staff(0)->measure(0);
+    for (int beat = 0; beat < 4; ++beat) {
+        triplets->makeTuplet(0, beat * MnTicksQuarter, MnTicksQuarter, 3, false);
+        for (int j = 0; j < 3; ++j)
+            triplets->addNote(0, beat * MnTicksQuarter + j * 20160, (beat + j) % 7, 5, MnAccidentalNone,
+                              MnTicksEighth, false);
+    }
+    EdSelection selection;
+    selection.add(triplets);
+    EdClipboard clipboard;
+    clipboard.copy(selection);
+    std::unique_ptr<MnScore> score = makeScore(measures, true, staffCount);
+    MnStaff* staff = score->staff(staffCount / 2);
+    const int time = staff->measureStartTime(measures / 2);
+    bool pasted = true;
+    for (auto _ : state)
+        pasted = clipboard.paste(staff, time, nullptr) && pasted;
+    if (!pasted)
+        state.SkipWithError("the triplets were not pasted");
+}
+BENCHMARK(BM_PasteTupletsIntoALongScore)
+    ->Args({100, 8})
+    ->Args({400, 8})
+    ->Args({800, 8})
+    ->Unit(benchmark::kMillisecond);

@@ -68,7 +68,10 @@ void EdIntervalCommands::addIntervalNote(int interval)
             int accidental = note->accidental();
             if (!intervalPitch(interval, step, octave, accidental))
                 continue;
-            if (note->chord()->addNote(step, octave, accidental, note->isTied()))
+            // A pitch the chord already holds adds nothing.
+            MnChord* chord = note->chord();
+            const int before = chord->noteCount();
+            if (chord->addNote(step, octave, accidental, note->isTied()) && chord->noteCount() > before)
                 edit.markModified();
         }
     }

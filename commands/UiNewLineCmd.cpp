@@ -40,8 +40,8 @@ void UiNewLineCmd<T>::begin()
 {
     UiCommand::begin();
     placed.set(parking->staff(0)->addLine<T>(0));
-    // From here on the tool records a step when it finishes, even one that
-    // leaves the document as it was.
+    // From here on the tool commits when it finishes; one that leaves the
+    // document as it was records no step.
     markModified();
     if (view) {
         EdSelection& selection = view->selection();

@@ -77,8 +77,9 @@ public:
     // Fills the slot at the time of the target measure with the source
     // chord's notes, written on the same staff positions under the target's
     // clef, and its settings. A grace source adds its notes after the first
-    // to the grace chord made for it before the target's main chord there;
-    // false when there is none.
+    // to the grace chord made for it before the target's main chord there.
+    // False, with nothing pasted, when the target has no chord at the time
+    // or a grace source finds no grace chord there.
     bool pasteChord(const MnChord* source, MnMeasure* target, int time);
     // Makes a new work of each clone's class, a copy of the clone, in order,
     // and adds it to made; the caller owns what is made. The clones stay, so
@@ -117,10 +118,14 @@ private:
     // last's time, in front of the target chord in the holding measure, each
     // before the one written last; true when any was.
     bool addGraceChords(const BcArray<MnChord*>& chords, int last, MnMeasure* holder, MnChord* front);
-    // Whether a chord outside any tuplet of the clone lands in a measure of
-    // its target staff, which makes the paste write something for certain.
-    bool landsPlainChord(const MnScore* clone, MnStaff* staff, int time,
-                         const std::unordered_set<const MnElement*>& chosenMeasures) const;
+    // Whether writeScore would paste a chord, found by making the slots, as
+    // it does, in copies of the target measures the chords reach, up to the
+    // first slot that takes its chord. False in decided when the copies
+    // cannot tell: a slot refused after its value ran past a bar line into
+    // measures the copies do not hold, or grace chords that the second pass
+    // might still add.
+    bool wouldPaste(const MnScore* clone, MnStaff* staff, int time,
+                    const std::unordered_set<const MnElement*>& chosenMeasures, bool& decided) const;
     // pasteScore's writing once the paste point is accepted; true when any
     // chord was pasted.
     bool writeScore(const MnScore* clone, MnStaff* staff, int time,

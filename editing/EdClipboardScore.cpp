@@ -17,6 +17,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 // Rest positions that a pasted rest takes over; others are not copied.
@@ -143,9 +144,10 @@ bool EdClipboard::pasteChord(const MnChord* source, MnMeasure* target, int time)
                             note->isTied());
         }
     }
+    // No chord at the slot (a time off the grid, say): nothing was pasted.
     MnChord* chord = target->mainChordAt(voice, time);
     if (!chord)
-        return true;
+        return false;
     if (source->isGrace()) {
         // The grace chord made for the source stands as far before the main
         // chord as the source stood before its own.
@@ -199,6 +201,29 @@ static MnStaff* targetStaffOf(MnStaff* staff, int cloneStaff)
     return score->staff(index);
 }
 
+// Makes the slot of chord i of a source voice at the time of the measure: a
+// rest of its value and look, then its tuplet again. False when the tuplet
+// cannot be made; i then stands on the tuplet's last chord, and its chords
+// stay rests.
+static bool makeSlot(MnMeasure* into, int voice, int slot, const BcArray<MnChord*>& chords, int& i)
+{
+    const MnChord* chord = chords[i];
+    into->removeTuplet(voice, slot, nullptr);
+    into->setRest(voice, slot, chord->duration());
+    if (MnChord* rest = into->mainChordAt(voice, slot)) {
+        if (chord->restPosition() >= lowestRestPosition && chord->restPosition() <= highestRestPosition)
+            rest->setRestPosition(chord->restPosition());
+        rest->setHidden(chord->isHidden());
+    }
+    const MnTuplet* tuplet = chord->tuplet();
+    if (!tuplet || into->makeTuplet(voice, slot, tuplet->span(), tuplet->number(), tuplet->isAlternative()))
+        return true;
+    const long long end = (long long)chord->time() + tuplet->span();
+    while (i + 1 < chords.count() && chords[i + 1]->time() < end)
+        ++i;
+    return false;
+}
+
 bool EdClipboard::pasteScore(MnStaff* staff, int time)
 {
     MnScore* clone = nullptr;
@@ -235,9 +260,13 @@ bool EdClipboard::pasteScore(MnStaff* staff, int time)
 
     // The slots are made rests before it is known whether their tuplets can
     // be made again, and a paste that writes nothing must leave the target as
-    // it was: unless a chord outside any tuplet lands in the target (which
-    // always pastes), the paste is tried on a copy of the score first.
-    if (!landsPlainChord(clone, staff, time, chosenMeasures)) {
+    // it was. Copies of the measures the paste reaches mostly tell; when they
+    // cannot, the paste is tried on a copy of the whole score.
+    bool decided = true;
+    const bool pastes = wouldPaste(clone, staff, time, chosenMeasures, decided);
+    if (decided && !pastes)
+        return false;
+    if (!decided) {
         const MnScore* targetScore = staff->score();
         if (!targetScore)
             return false;
@@ -250,34 +279,60 @@ bool EdClipboard::pasteScore(MnStaff* staff, int time)
     return writeScore(clone, staff, time, chosenMeasures);
 }
 
-bool EdClipboard::landsPlainChord(const MnScore* clone, MnStaff* staff, int time,
-                                  const std::unordered_set<const MnElement*>& chosenMeasures) const
+bool EdClipboard::wouldPaste(const MnScore* clone, MnStaff* staff, int time,
+                             const std::unordered_set<const MnElement*>& chosenMeasures, bool& decided) const
 {
-    bool lands = false;
-    for (int s = 0; s < clone->staffCount() && !lands; ++s) {
+    // A copy keeps the slots made in it for the chords after.
+    std::unordered_map<const MnMeasure*, std::unique_ptr<MnMeasure>> copies;
+    const auto copyOf = [&](const MnMeasure* measure) -> MnMeasure* {
+        std::unique_ptr<MnMeasure>& copy = copies[measure];
+        if (!copy) {
+            copy.reset(new MnMeasure(nullptr, measure->index(), measure->beats(), measure->beatTicks()));
+            if (!copy->copyFrom(measure))
+                copy.reset();
+        }
+        return copy.get();
+    };
+    bool pastes = false;
+    bool certain = true;
+    bool trailingGrace = false;
+    for (int s = 0; s < clone->staffCount() && !pastes && certain; ++s) {
         MnStaff* target = targetStaffOf(staff, s);
         if (!target)
             break;
         const MnStaff* source = clone->staff(s);
         const bool whole = selected.contains(source) || selected.contains(clone);
         EdMeasureCursor cursor(target);
-        eachPastedVoice(source, whole, chosenMeasures, [&](int sourceStart, int, const BcArray<MnChord*>& chords) {
-            // The first chord of a tuplet carries it; the others lie in its span.
-            long long tupletEnd = 0;
-            for (int i = 0; i < chords.count() && !lands; ++i) {
+        eachPastedVoice(source, whole, chosenMeasures, [&](int sourceStart, int voice, const BcArray<MnChord*>& chords) {
+            for (int i = 0; i < chords.count() && !pastes && certain; ++i) {
                 const MnChord* chord = chords[i];
-                if (chord->isGrace())
+                if (chord->isGrace()) {
+                    trailingGrace = trailingGrace || i == chords.count() - 1;
                     continue;
-                if (const MnTuplet* tuplet = chord->tuplet())
-                    tupletEnd = (long long)chord->time() + tuplet->span();
-                if (chord->time() < tupletEnd)
-                    continue;
+                }
                 int targetStart = 0;
-                lands = cursor.find((long long)sourceStart + chord->time() + time, targetStart) != nullptr;
+                const MnMeasure* into = cursor.find((long long)sourceStart + chord->time() + time, targetStart);
+                if (!into)
+                    continue;
+                MnMeasure* copy = copyOf(into);
+                if (!copy) {
+                    certain = false;
+                    break;
+                }
+                const int slot = sourceStart + chord->time() + time - targetStart;
+                if (makeSlot(copy, voice, slot, chords, i) && copy->mainChordAt(voice, slot)) {
+                    pastes = true;
+                    break;
+                }
+                // The real paste carries such a value into the measures after,
+                // which the copies do not hold.
+                if ((long long)slot + chord->duration() > copy->length())
+                    certain = false;
             }
         });
     }
-    return lands;
+    decided = certain && (pastes || !trailingGrace);
+    return pastes;
 }
 
 bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
@@ -303,23 +358,7 @@ bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
                 if (!into)
                     continue;
                 const int slot = sourceStart + chord->time() + time - targetStart;
-                into->removeTuplet(voice, slot, nullptr);
-                into->setRest(voice, slot, chord->duration());
-                if (MnChord* rest = into->mainChordAt(voice, slot)) {
-                    if (chord->restPosition() >= lowestRestPosition && chord->restPosition() <= highestRestPosition)
-                        rest->setRestPosition(chord->restPosition());
-                    rest->setHidden(chord->isHidden());
-                }
-                if (const MnTuplet* tuplet = chord->tuplet()) {
-                    if (!into->makeTuplet(voice, slot, tuplet->span(), tuplet->number(), tuplet->isAlternative())) {
-                        // Its chords stay rests in the target.
-                        const long long end = (long long)chord->time() + tuplet->span();
-                        while (i + 1 < chords.count() && chords[i + 1]->time() < end)
-                            ++i;
-                        continue;
-                    }
-                }
-                if (!pasteChord(chord, into, slot))
+                if (!makeSlot(into, voice, slot, chords, i) || !pasteChord(chord, into, slot))
                     continue;
                 result = true;
                 const bool hasGrace = i > 0 && chords[i - 1]->isGrace() && chords[i - 1]->time() == chord->time();

@@ -50,7 +50,8 @@ bool EdCommand::close()
     bool selectionChanged = view && selectionDiffersFromStart();
 
     if (modified && !noUndo) {
-        if (!cancel && !document->pushUndoSnapshot()) {
+        bool pushed = true;
+        if (!cancel && !document->pushUndoSnapshotIfChanged(pushed)) {
             // Without its snapshot the edit could be neither undone nor
             // redone: it is taken back as if cancelled.
             recorded = false;
@@ -58,9 +59,13 @@ bool EdCommand::close()
         }
         if (cancel) {
             document->reloadCurrentSnapshot();
-        } else {
+        } else if (pushed) {
             document->SetModifiedFlag(true);
             rebuildCollapsedItems();
+        } else {
+            // The command left the model as it was: no undo step that
+            // changes nothing, and the document stays as saved.
+            modified = false;
         }
     }
 

@@ -10,8 +10,9 @@ class MnElement;
 // The edit transaction and unit of undo. A command opens one on the stack
 // before it touches the model and sets the flags for what it did; closing
 // commits the edit (an undo snapshot, the modified flag, the folded browser
-// items), redraws the views, tells the selection observers, refreshes the
-// project browser and lets a playing player take the edited score. An
+// items) when the model now differs from the last snapshot, redraws the
+// views, tells the selection observers, refreshes the project browser and
+// lets a playing player take the edited score. An
 // interactive tool of the view is a transaction that stays open while it runs;
 // cancelling it reloads the last snapshot. An edit whose snapshot cannot be
 // written is undone: the last snapshot is read back and the modified flag

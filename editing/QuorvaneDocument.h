@@ -148,6 +148,12 @@ public:
     // Appends a snapshot of the works and drops the redo steps. False, with
     // the history untouched, when the works cannot be written.
     bool pushUndoSnapshot();
+    // The same for a committed edit, which is a step only when it changed
+    // the works: when they equal the current snapshot, nothing is appended
+    // or dropped and pushed is false.
+    bool pushUndoSnapshotIfChanged(bool& pushed);
+    // The works now written are the snapshot's bytes.
+    bool worksEqualSnapshot(int index) const;
     void clearUndo();
     int undoIndex() const { return currentIndex; }
     int savedIndex() const { return savedSnapshot; }
@@ -169,6 +175,8 @@ public:
 
 private:
     bool readSnapshot(int index);
+    bool recordSnapshot(bool onlyWhenChanged, bool& pushed);
+    bool sameAsSnapshot(int index, const BcMemoryFiler& filer) const;
     void deleteWorks(BcArray<MnElement*>& list);
     void ensureMainScore();
     void dropHistoryAbove(int index);

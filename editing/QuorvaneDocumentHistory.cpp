@@ -41,6 +41,32 @@ void QuorvaneDocument::clearUndo()
 
 bool QuorvaneDocument::pushUndoSnapshot()
 {
+    bool pushed = false;
+    return recordSnapshot(false, pushed);
+}
+
+bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed)
+{
+    return recordSnapshot(true, pushed);
+}
+
+bool QuorvaneDocument::sameAsSnapshot(int index, const BcMemoryFiler& filer) const
+{
+    if (index < 0 || index >= snapshots.count())
+        return false;
+    const int size = filer.bytes().count();
+    return size == snapshotSizes[index] &&
+           (size == 0 || std::memcmp(snapshots[index], filer.bytes().data(), static_cast<size_t>(size)) == 0);
+}
+
+bool QuorvaneDocument::worksEqualSnapshot(int index) const
+{
+    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    return writeWorks(filer) && sameAsSnapshot(index, filer);
+}
+
+bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
+{
     // Written before anything is dropped, so a snapshot that cannot be made
     // leaves the whole history, redo steps included, as it was.
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
@@ -55,6 +81,12 @@ bool QuorvaneDocument::pushUndoSnapshot()
         filer.bytes().setCapacity(int(std::min(last + last / 8 + 1024, 0x7FFFFFFFLL)));
     if (!writeWorks(filer))
         return false;
+    // An edit that left the works as they were is no step: the redo steps
+    // stay too.
+    if (onlyWhenChanged && sameAsSnapshot(currentIndex, filer)) {
+        pushed = false;
+        return true;
+    }
     int size = filer.bytes().count();
     lastSnapshotSize = size;
     unsigned char* block = new (std::nothrow) unsigned char[size > 0 ? size : 1];
@@ -75,6 +107,7 @@ bool QuorvaneDocument::pushUndoSnapshot()
     if (currentIndex > 0)
         *beforeStates[currentIndex - 1] = openingState;
     captureSelectionState(afterStates[currentIndex], nullptr);
+    pushed = true;
     return true;
 }
 

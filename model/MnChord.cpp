@@ -299,21 +299,34 @@ MnNote* MnChord::addNote(int step, int octave, int accidental, bool tied)
     return note;
 }
 
+// The written alteration that orders notes of one staff position.
+static int sortingAlteration(const MnNote* note)
+{
+    const int accidental = note->accidental();
+    return accidental == MnAccidentalNone ? MnAccidentalNatural : accidental;
+}
+
+bool MnChord::precedes(const MnNote* a, const MnNote* b)
+{
+    if (a->diatonicPosition() != b->diatonicPosition())
+        return a->diatonicPosition() < b->diatonicPosition();
+    return sortingAlteration(a) < sortingAlteration(b);
+}
+
 void MnChord::sortNotes()
 {
-    // A first run of strictly ascending notes (a record's whole chord,
-    // mostly) stays as it is.
-    int ascending = 1;
-    while (ascending < notes.count() &&
-           notes[ascending - 1]->diatonicPosition() < notes[ascending]->diatonicPosition())
-        ++ascending;
-    // In place: each note goes before the first of those already sorted
-    // that is not below it.
-    for (int i = ascending; i < notes.count(); ++i) {
+    // A first run already in order (a record's whole chord, mostly) stays as
+    // it is.
+    int ordered = 1;
+    while (ordered < notes.count() && !precedes(notes[ordered], notes[ordered - 1]))
+        ++ordered;
+    // In place and stable: each note goes after every note already placed
+    // that does not come after it.
+    for (int i = ordered; i < notes.count(); ++i) {
         MnNote* note = notes[i];
-        int place = 0;
-        while (place < i && notes[place]->diatonicPosition() < note->diatonicPosition())
-            ++place;
+        int place = i;
+        while (place > 0 && precedes(note, notes[place - 1]))
+            --place;
         for (int k = i; k > place; --k)
             notes[k] = notes[k - 1];
         notes[place] = note;

@@ -48,9 +48,13 @@ public:
     // The existing note that sounds the key (0..87), or a new one spelled in
     // the chord's key; null at 255 notes and for a key that cannot be written.
     MnNote* addNoteByKey(int key, bool tied);
-    // Ascending by diatonic position; notes of equal position come out in
-    // the reverse of their previous order.
+    // Ascending by diatonic position, then by written alteration (a note
+    // without an accidental counts as natural); notes equal in both keep
+    // their order. Sorting again, or after a save and a load, changes
+    // nothing, whatever order a file stored the notes in.
     void sortNotes();
+    // Whether a comes before b in the order of sortNotes.
+    static bool precedes(const MnNote* a, const MnNote* b);
     // Deletes every note; false for a grace chord.
     bool clearNotes();
     int noteCount() const { return notes.count(); }

@@ -354,18 +354,22 @@ void MpMIDI::noteOn(int instrumentType, int key, double velocity)
     data = data < 0 ? 0 : (data > 127 ? 127 : data);
     const int staff = soundingStaff();
     const int midiKey = (key + 21) & 0x7F;
-    // A key that the pedal holds is let go by striking it again, on every
-    // channel: the performer gives its earlier strikes no end of their own.
-    if (isPedalHeld(key)) {
+    const int slot = slotOf(instrumentType);
+    // A key that the pedal holds is let go when the piano strikes it again,
+    // on each of the piano's channels: the performer gives its earlier
+    // strikes no end of their own. Another instrument's note of the key
+    // leaves the piano's sounding.
+    if (instrumentType == pedalInstrument && isPedalHeld(key)) {
+        const int own = channelOfSlot(slot);
         for (int channel = 0; channel < channelCount; ++channel) {
-            if (pedalled[channel][midiKey] == 0)
+            if ((channel != own && lentTo[channel] != slot) || pedalled[channel][midiKey] == 0)
                 continue;
             pedalled[channel][midiKey] = 0;
             if (holders[channel][midiKey].empty())
                 writeChannelEvent(*trackBuffer, takeDelta(), noteOffKind, channel, midiKey, releaseVelocity);
         }
     }
-    const int channel = channelForNote(slotOf(instrumentType), staff, midiKey) & 0x0F;
+    const int channel = channelForNote(slot, staff, midiKey) & 0x0F;
     std::vector<int>& held = holders[channel][midiKey];
     long long& struck = struckAt[channel][midiKey];
     if (!held.empty() && struck == currentTime) {

@@ -353,14 +353,14 @@ void MpPerformer::releaseHeldKeys()
             continue;
         pedalHeld[key] = false;
         if (performerListener)
-            performerListener->noteOff(0, key);
+            performerListener->noteOff(pedalInstrument, key);
     }
     listenedStaff = staff;
 }
 
 void MpPerformer::release(int instrumentType, int key, const Moment& moment)
 {
-    if (!pedalDown || moment.pedalPressed || instrumentType != 0) {
+    if (!pedalDown || moment.pedalPressed || instrumentType != pedalInstrument) {
         if (performerListener)
             performerListener->noteOff(instrumentType, key);
         return;

@@ -35,6 +35,8 @@ public:
     static constexpr int staccatoRelease = 7560;
     static constexpr int staccatissimoRelease = 3780;
     static constexpr int startLevel = 71; // mp
+    // The instrument that the sustain pedal holds: the piano (-1 counts as it).
+    static constexpr int pedalInstrument = 0;
 
     MpPerformer();
     ~MpPerformer() override;
@@ -116,8 +118,8 @@ protected:
     int soundingStaff() const { return listenedStaff; }
     // A piano note of the staff soundingStaff ends while the pedal is down:
     // the pedal holds its key (piano key 0..87), and its listener hears of
-    // it when the pedal lets go, or not at all when the key is struck again
-    // before.
+    // it when the pedal lets go, or not at all when the piano strikes the key
+    // again before (another instrument's note of that key leaves it held).
     virtual void keyHeldByPedal(int key) { (void)key; }
 
 private:

@@ -229,7 +229,10 @@ void MpPerformer::soundChord(const MnScore* score, int staffIndex, int voice, co
         const int key = note->keyNumber();
         if (performerListener)
             performerListener->noteOn(instrumentType, key, velocityFor(volume));
-        pedalHeld[key] = false;
+        // The piano striking a key the pedal holds takes it over; another
+        // instrument's note of the key leaves the piano's to the pedal.
+        if (instrumentType == pedalInstrument)
+            pedalHeld[key] = false;
     }
 
     if (now == time && time == chord->time()) {

@@ -170,6 +170,29 @@ TEST_F(EdClipboardCommandsTest, aCopiedScoreWhoseTupletsFitNowhereLeavesTheMusic
     EXPECT_EQ(steps(), 0);
 }
 
+// At a cursor between the chords' times no chord of a copied score finds
+// its slot: nothing is written and no step recorded, and the copy goes to
+// the placing tool as with any paste that pastes nothing at the cursor.
+TEST_F(EdClipboardCommandsTest, aCopiedScoreAtACursorBetweenChordTimesPastesNothingThere)
+{
+    score = addScore(makeScore(1, 2));
+    select({score->staff(0)->measure(0)});
+    EdClipboardCommands::cmdCopy();
+    restartHistory();
+    MnMeasure* second = score->staff(0)->measure(1);
+    ASSERT_TRUE(context.view.cursor().setAtMeasureStart(second, 0));
+    context.view.cursor().setPosition(second->startTime() + 1000, 0, false);
+    const BcArray<unsigned char> before = bytes();
+
+    EdClipboardCommands::cmdPaste();
+    EXPECT_EQ(steps(), 0);
+    EXPECT_FALSE(document.IsModified());
+    ASSERT_NE(context.view.pendingTool, nullptr) << "placed as a new work instead";
+    ASSERT_TRUE(context.view.discardPendingTool());
+    EXPECT_TRUE(sameBytes(bytes(), before));
+    EXPECT_EQ(steps(), 0);
+}
+
 TEST_F(EdClipboardCommandsTest, aSheetMusicAlwaysBecomesANewWorkAndPastesAgain)
 {
     MnSheetMusic* sheet = new MnSheetMusic();

@@ -278,7 +278,8 @@ TEST_F(UiNewLineCmdTest, aClickOnNoChordEndsTheToolWithAnUnchangedDocument)
     EXPECT_EQ(lines(0).count() + lines(1).count(), 0) << "back on the waiting staff";
     click(-40);
     EXPECT_EQ(context.view.pendingTool, nullptr);
-    EXPECT_EQ(steps(), 1) << "the tool's transaction was marked when it began";
+    EXPECT_EQ(steps(), 0) << "a tool that changed nothing records no step";
+    EXPECT_FALSE(document.IsModified());
     EXPECT_TRUE(sameBytes(before, bytes()));
 }
 

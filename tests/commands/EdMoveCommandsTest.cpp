@@ -28,6 +28,19 @@ protected:
         return out;
     }
 
+    // The score of makeScore with every staff and measure told apart by the
+    // step of its first note: a move that changes nothing else still
+    // changes the music, and so records a step.
+    static MnScore* distinctScore(int staffCount, int measureCount)
+    {
+        MnScore* score = makeScore(staffCount, measureCount);
+        for (int s = 0; s < staffCount; ++s) {
+            for (int m = 0; m < measureCount; ++m)
+                score->staff(s)->measure(m)->voiceChords(0)[0]->note(0)->setStep((s * measureCount + m) % 7);
+        }
+        return score;
+    }
+
     static std::vector<MnElement*> staves(MnScore* score)
     {
         std::vector<MnElement*> out;
@@ -67,7 +80,7 @@ TEST_F(EdMoveCommandsTest, stavesMoveUnlessARunOfThemIsPressedAgainstTheEdge)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.expected << (c.up ? " up" : " down"));
         ASSERT_TRUE(document.OnNewDocument());
-        MnScore* score = addScore(makeScore(4, 1));
+        MnScore* score = addScore(distinctScore(4, 1));
         std::vector<MnElement*> original = staves(score);
         selection().clear();
         for (int s : c.selected)
@@ -105,7 +118,7 @@ TEST_F(EdMoveCommandsTest, measuresOfEqualLengthMoveInTheirStaffOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.expected << (c.left ? " left" : " right"));
         ASSERT_TRUE(document.OnNewDocument());
-        MnScore* score = addScore(makeScore(2, 4));
+        MnScore* score = addScore(distinctScore(2, 4));
         MnStaff* staff = score->staff(0);
         std::vector<MnElement*> original = measures(staff);
         std::vector<MnElement*> other = measures(score->staff(1));

@@ -119,7 +119,7 @@ TEST_F(EdTransposeCommandsTest, intervalsAddANoteToTheChordWithinThePiano)
     }
 }
 
-TEST_F(EdTransposeCommandsTest, anIntervalAlreadyInTheChordIsStillAStep)
+TEST_F(EdTransposeCommandsTest, anIntervalAlreadyInTheChordRecordsNoStep)
 {
     MnChord* target = chord(0, 0, 0);
     target->addNote(2, 4, 3, false);
@@ -127,7 +127,8 @@ TEST_F(EdTransposeCommandsTest, anIntervalAlreadyInTheChordIsStillAStep)
     select({target->note(0)});
     press(32902);
     EXPECT_EQ(target->noteCount(), 2);
-    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(steps(), 0) << "the third was there: undo would show nothing";
+    EXPECT_FALSE(document.IsModified());
 
     // Only a rest or a measure: every one of the sixteen shows the hint.
     chord(0, 0, 1)->clearNotes();
@@ -141,7 +142,7 @@ TEST_F(EdTransposeCommandsTest, anIntervalAlreadyInTheChordIsStillAStep)
         press(id);
     }
     EXPECT_EQ(context.hints, std::vector<unsigned>(16, 32908));
-    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(steps(), 0);
 }
 
 TEST_F(EdTransposeCommandsTest, pitchCommandsStopAtTheEndsOfThePiano)

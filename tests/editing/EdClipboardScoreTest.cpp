@@ -167,3 +167,49 @@ TEST(EdClipboardScore, APasteWhoseTupletsFitNowhereLeavesTheTargetAsItWas)
     ASSERT_TRUE(clipboard.pasteScore(target->staff(0), 0));
     EXPECT_NE(chordAt(target->staff(0)->measure(0), 0, 0)->tuplet(), nullptr);
 }
+
+// Whether a paste writes anything is found slot by slot in copies of the
+// measures it reaches: a first tuplet that does not fit leaves its slot a
+// rest, as the paste itself does, and a later one that fits makes the paste.
+TEST(EdClipboardScore, ATupletThatFitsAfterOneThatDoesNotMakesThePaste)
+{
+    std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
+    MnMeasure* measure = source->staff(0)->measure(0);
+    fillVoice(measure, 1, 0, 241920);
+    for (int half = 0; half < 2; ++half)
+        ASSERT_TRUE(measure->makeTuplet(0, half * 120960, 120960, 3, false));
+    const BcArray<MnChord*>& triplets = measure->voiceChords(0);
+    for (int i = 0; i < triplets.count(); ++i)
+        triplets[i]->addNote(i % 7, 5, 3, false);
+    EdClipboard clipboard;
+    copyMeasures(clipboard, source->staff(0), 0, 0);
+
+    // From the last beat of the first measure: the first triplet crosses the
+    // bar line, the second starts on the second beat of the next measure.
+    std::unique_ptr<MnScore> target(makeScore(1, 2, 1));
+    ASSERT_TRUE(clipboard.pasteScore(target->staff(0), 181440));
+    const MnChord* refused = chordAt(target->staff(0)->measure(0), 0, 181440);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(refused->isRest());
+    EXPECT_EQ(refused->tuplet(), nullptr);
+    const MnChord* made = chordAt(target->staff(0)->measure(1), 0, 60480);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->tuplet(), nullptr);
+    EXPECT_EQ(made->noteCount(), 1);
+}
+
+// A paste point between the chords' times gives no chord a slot: nothing
+// is pasted and the target stays as it was.
+TEST(EdClipboardScore, APastePointOffTheGridPastesNothing)
+{
+    std::unique_ptr<MnScore> source(makeScore(1, 1));
+    EdClipboard clipboard;
+    copyMeasures(clipboard, source->staff(0), 0, 0);
+    std::unique_ptr<MnScore> target(makeScore(1, 2, 0));
+    const Bytes before = recordOf(*target);
+    EXPECT_FALSE(clipboard.pasteScore(target->staff(0), 1000));
+    EXPECT_EQ(recordOf(*target), before);
+    EXPECT_FALSE(clipboard.pasteChord(source->staff(0)->measure(0)->voiceChords(0)[0],
+                                      target->staff(0)->measure(0), 1000));
+    EXPECT_EQ(recordOf(*target), before);
+}

@@ -1,5 +1,6 @@
 #include "EdTestScores.h"
 #include "common/EdFakeContext.h"
+#include "common/TestFiles.h"
 #include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
@@ -8,6 +9,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcClass.h"
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnCodes.h"
 #include "model/MnPart.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +242,66 @@ TEST_F(EdCommandTest, TheModifiedFlagFollowsTheSavedStep)
         EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(document.undoIndex(), 2);
     EXPECT_TRUE(document.title().endsWith(BcString("*")));
+}
+
+// A command that marks a change but leaves the works as they were records
+// no step: undo would show nothing. The redo steps stay, and the document
+// stays as saved.
+TEST_F(EdCommandTest, AnEditThatChangesNothingRecordsNoStep)
+{
+    removeANote();
+    ASSERT_TRUE(EdUndoRedo::undo());
+    ASSERT_FALSE(document.IsModified());
+    resetCounters();
+    {
+        EdCommand edit;
+        MnChord* target = chord(0, 0, 0);
+        target->addNote(target->note(0)->step(), target->note(0)->octave(), target->note(0)->accidental(), false);
+        edit.markModified();
+    }
+    EXPECT_EQ(document.snapshotCount(), 3);
+    EXPECT_EQ(document.undoIndex(), 1);
+    EXPECT_TRUE(document.canRedo());
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(context.browserRefreshes, 0);
+}
+
+// C4 and C sharp 4 in one chord keep their order through every load: the
+// file saved, opened and saved again is the same, and an undo gives the
+// chord back as it was.
+TEST_F(EdCommandTest, NotesOfOneStaffPositionKeepTheirOrderThroughSaveOpenAndUndo)
+{
+    {
+        EdCommand edit;
+        MnChord* target = chord(0, 1, 0);
+        ASSERT_TRUE(target->clearNotes());
+        ASSERT_NE(target->addNote(0, 4, MnAccidentalSharp, false), nullptr);
+        ASSERT_NE(target->addNote(0, 4, MnAccidentalNone, false), nullptr);
+        edit.markModified();
+    }
+    const auto accidentals = [this] {
+        const MnChord* target = chord(0, 1, 0);
+        std::vector<int> found;
+        for (int n = 0; n < target->noteCount(); ++n)
+            found.push_back(target->note(n)->accidental());
+        return found;
+    };
+    const std::vector<int> first = accidentals();
+    ASSERT_EQ(first, (std::vector<int>{MnAccidentalNone, MnAccidentalSharp}));
+
+    const std::string path = testOutputDir() + "/one position.qrv";
+    const std::string again = testOutputDir() + "/one position again.qrv";
+    ASSERT_TRUE(document.OnSaveDocument(BcString(path.c_str())));
+    QuorvaneDocument opened;
+    ASSERT_TRUE(opened.OnOpenDocument(BcString(path.c_str())));
+    ASSERT_TRUE(opened.OnSaveDocument(BcString(again.c_str())));
+    EXPECT_EQ(fileText(path), fileText(again));
+
+    removeANote();
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(accidentals(), first);
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(accidentals(), first);
 }
 
 TEST_F(EdCommandTest, UndoWithOneSnapshotDoesNothing)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -29,26 +30,31 @@ TEST(MnChord, AddNoteFindsTheSamePitchAndSpellingAndKeepsTheNotesSorted)
     EXPECT_NE(c4natural, c4sharp);
     ASSERT_EQ(chord->noteCount(), 3);
     EXPECT_EQ(chord->note(2), g4);
-    // Equal positions come out in the reverse of their previous order.
+    // One staff position: the natural below the sharp, however they came,
+    // and sorting again moves nothing.
     EXPECT_EQ(chord->note(0), c4natural);
     EXPECT_EQ(chord->note(1), c4sharp);
     chord->sortNotes();
-    EXPECT_EQ(chord->note(0), c4sharp);
+    EXPECT_EQ(chord->note(0), c4natural);
+    EXPECT_EQ(chord->note(1), c4sharp);
 }
 
-TEST(MnChord, SortingMatchesInsertionBeforeTheFirstNoteNotBelow)
+TEST(MnChord, SortingIsStableByPositionThenAlteration)
 {
-    // Pitches moved after the notes were added, in runs that start sorted
-    // or not, with and without equal positions, against the rule itself:
-    // each note in turn goes before the first of those already placed that
-    // is not below it.
+    // Pitches and accidentals changed after the notes were added, in runs
+    // that start sorted or not, with and without equal positions, against a
+    // stable sort by position and then by written alteration (none counting
+    // as natural); sorting the result again changes nothing.
     std::mt19937 random(51);
+    const auto alteration = [](const MnNote* note) {
+        return note->accidental() == MnAccidentalNone ? MnAccidentalNatural : note->accidental();
+    };
     for (int round = 0; round < 200; ++round) {
         MnChord chord(nullptr, 0, 0, MnTicksQuarter);
         const int count = 1 + int(random() % 8);
         for (int i = 0; i < count; ++i)
             ASSERT_NE(chord.addNote(i % 7, 3 + i / 7, MnAccidentalNone, false), nullptr);
-        std::vector<MnNote*> order;
+        std::vector<MnNote*> expected;
         for (int i = 0; i < count; ++i) {
             MnNote* note = chord.note(i);
             // Mostly ascending from a random point on, so that a sorted
@@ -56,18 +62,21 @@ TEST(MnChord, SortingMatchesInsertionBeforeTheFirstNoteNotBelow)
             const int position = round % 3 == 0 ? 20 + i : 20 + int(random() % 6);
             ASSERT_TRUE(note->setOctave(position / 7));
             ASSERT_TRUE(note->setStep(position % 7));
-            order.push_back(note);
+            if (round % 2 == 1)
+                ASSERT_TRUE(note->setAccidental(MnAccidentalDoubleFlat + int(random() % 6)));
+            expected.push_back(note);
         }
-        std::vector<MnNote*> expected;
-        for (MnNote* note : order) {
-            size_t place = 0;
-            while (place < expected.size() && expected[place]->diatonicPosition() < note->diatonicPosition())
-                ++place;
-            expected.insert(expected.begin() + long(place), note);
-        }
+        std::stable_sort(expected.begin(), expected.end(), [&](const MnNote* a, const MnNote* b) {
+            if (a->diatonicPosition() != b->diatonicPosition())
+                return a->diatonicPosition() < b->diatonicPosition();
+            return alteration(a) < alteration(b);
+        });
         chord.sortNotes();
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(chord.note(i), expected[size_t(i)]) << "round " << round << ", note " << i;
+        chord.sortNotes();
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(chord.note(i), expected[size_t(i)]) << "sorted again, round " << round << ", note " << i;
     }
 }
 
@@ -189,6 +198,35 @@ TEST(MnChord, RecordsOfTheCurrentVersionRoundTrip)
     EXPECT_EQ(copy.normal(), 2);
     EXPECT_EQ(copy.soundingDuration(), 20160);
     EXPECT_EQ(recordOf(copy), record);
+}
+
+// Files written before the order of notes on one staff position was fixed
+// may hold them either way round: they read into the fixed order, which
+// then writes and reads back unchanged.
+TEST(MnChord, NotesOfOnePositionReadIntoTheFixedOrderWhateverTheRecordHolds)
+{
+    MnScore score;
+    MnMeasure* measure = score.staff(0)->measure(0);
+    MnChord* chord = setVoice(measure, 0, {MnTicksPerWhole});
+    MnNote* lower = chord->addNote(0, 4, MnAccidentalNone, false);
+    MnNote* upper = chord->addNote(0, 4, MnAccidentalSharp, false);
+    ASSERT_EQ(chord->note(0), lower);
+    // Respelled without sorting: the sharp now stands first, as the old
+    // order left such a chord after every other sort.
+    ASSERT_TRUE(lower->setAccidental(MnAccidentalSharp));
+    ASSERT_TRUE(upper->setAccidental(MnAccidentalNone));
+    const Bytes oldOrder = recordOf(*chord);
+
+    MnChord read(measure, 0, 0, MnTicksQuarter);
+    ASSERT_TRUE(readRecord(read, oldOrder));
+    ASSERT_EQ(read.noteCount(), 2);
+    EXPECT_EQ(read.note(0)->accidental(), MnAccidentalNone);
+    EXPECT_EQ(read.note(1)->accidental(), MnAccidentalSharp);
+    const Bytes fixed = recordOf(read);
+    EXPECT_NE(fixed, oldOrder);
+    MnChord again(measure, 0, 0, MnTicksQuarter);
+    ASSERT_TRUE(readRecord(again, fixed));
+    EXPECT_EQ(recordOf(again), fixed);
 }
 
 TEST(MnChord, OldAndDamagedRecords)

@@ -583,6 +583,41 @@ TEST(MpMIDIPerformance, PedalReleasesEveryStrikeOfAKey)
     EXPECT_EQ(strikes, (std::vector<std::pair<int, long long>>{{0, 0}, {1, 0}, {0, q}, {0, 2 * q}, {0, 3 * q}}));
 }
 
+// A flute striking the key that the piano's pedal holds ends nothing of
+// the piano's: the piano's note lasts to the pedal's end on its channel.
+TEST(MpMIDIPerformance, AnotherInstrumentLeavesThePedalledPianoNoteSounding)
+{
+    std::unique_ptr<MnScore> score = restScore(2, 2);
+    score->part(0)->setInstrument(MnInstrumentPiano);
+    score->part(1)->setInstrument(MnInstrumentFlute);
+    MpVoiceWriter piano(score->staff(0)->measure(0), 0);
+    piano.chord(quarter, {keyC4});
+    piano.rest(quarter);
+    piano.rest(2 * quarter);
+    MpVoiceWriter flute(score->staff(1)->measure(0), 0);
+    flute.rest(2 * quarter);
+    flute.chord(quarter, {keyC4});
+    flute.rest(quarter);
+    ASSERT_NE(addPedal(score->staff(0), 0, whole), nullptr);
+
+    MpMIDI midi;
+    BcArray<unsigned char> bytes;
+    ASSERT_TRUE(midi.buildFile(score.get(), bytes));
+    MpMidiFile file;
+    ASSERT_TRUE(readMidiFile(bytes, file)) << file.error;
+    expectEveryKeyStruckOnce(file);
+    std::vector<std::tuple<int, long long, long long>> spans;
+    for (const MpMidiNote& note : file.notes()) {
+        if (note.key == midiKey(keyC4))
+            spans.emplace_back(note.channel, note.on, note.off);
+    }
+    const long long q = quarter / MpMIDI::deltaQuantum;
+    EXPECT_EQ(spans, (std::vector<std::tuple<int, long long, long long>>{{0, 0, 4 * q}, {1, 2 * q, 3 * q}}));
+    // Read back, the piano's note lasts the whole measure.
+    const std::vector<std::tuple<int, int, int>> imported = importedNotes(bytes);
+    EXPECT_NE(std::find(imported.begin(), imported.end(), std::make_tuple(keyC4, 0, whole)), imported.end());
+}
+
 // After a jump the file's key is the one in force where the music goes on.
 TEST(MpMIDIPerformance, KeyInForceAtTheJumpTarget)
 {

@@ -219,6 +219,32 @@ TEST(MpPerformerPedal, GuitarIgnoresThePedal)
               (std::vector<MpRecordedNote>{on(0, keyC4, guitar), off(quarter, keyC4, guitar)}));
 }
 
+// The pedal holds the piano's keys: a flute striking a key that the pedal
+// holds for the piano plays its own note and leaves the piano's to the
+// pedal.
+TEST(MpPerformerPedal, AnotherInstrumentLeavesThePianosHeldKeyToThePedal)
+{
+    const int flute = MnInstrumentFlute;
+    std::unique_ptr<MnScore> score = restScore(2, 2);
+    score->part(0)->setInstrument(MnInstrumentPiano);
+    score->part(1)->setInstrument(flute);
+    MpVoiceWriter piano(score->staff(0)->measure(0), 0);
+    piano.chord(quarter, {keyC4});
+    piano.rest(quarter);
+    piano.rest(2 * quarter);
+    MpVoiceWriter other(score->staff(1)->measure(0), 0);
+    other.rest(2 * quarter);
+    other.chord(quarter, {keyC4});
+    other.rest(quarter);
+    ASSERT_TRUE(addPedal(score->staff(0), 0, whole));
+
+    const std::vector<MpRecordedNote> notes = perform(*score);
+    EXPECT_EQ(ofKey(notes, keyC4),
+              (std::vector<MpRecordedNote>{on(0, keyC4), on(2 * quarter, keyC4, flute), off(3 * quarter, keyC4, flute),
+                                           off(whole, keyC4)}));
+    expectNothingLeftSounding(notes);
+}
+
 TEST(MpPerformerPedal, NewPedalLineReleasesWhatTheOldOneHeld)
 {
     std::unique_ptr<MnScore> score = quartersScore(MnInstrumentPiano);
