@@ -19,45 +19,6 @@
 
 namespace {
 
-class BenchView : public EdView
-{
-public:
-    QuorvaneDocument* document() override { return shown; }
-    EdSelection& selection() override { return viewSelection; }
-    EdCursor& cursor() override { return viewCursor; }
-    bool hasPendingTool() override { return false; }
-    bool discardPendingTool() override { return false; }
-    bool redraw(bool) override { return true; }
-    void camera(GePoint2d&, double&) override {}
-    void goTo(MnMeasure*, EdCommand*, bool) override {}
-    bool placeElement(MnElement*, const GeMatrix2d&) override { return false; }
-
-    QuorvaneDocument* shown = nullptr;
-    EdSelection viewSelection;
-    EdCursor viewCursor;
-};
-
-class BenchContext : public EdContext
-{
-public:
-    BenchContext() { previous = EdContext::install(this); }
-    ~BenchContext() override { EdContext::install(previous); }
-    QuorvaneDocument* activeDocument() override { return view.shown; }
-    EdView* activeView() override { return &view; }
-    bool runTransposeDialog(TransposeChoice& choice) override
-    {
-        choice.mode = 0;
-        choice.keyEntry = 7 + 2;
-        choice.direction = 0;
-        return true;
-    }
-
-    BenchView view;
-
-private:
-    EdContext* previous = nullptr;
-};
-
 void writeQuarters(MnScore* score, int measures)
 {
     while (score->staffCount() < 10)

@@ -1,6 +1,53 @@
 #pragma once
 
+#include "editing/EdContext.h"
+#include "editing/EdCursor.h"
+#include "editing/EdSelection.h"
+#include "editing/EdView.h"
+
 #include <benchmark/benchmark.h>
+
+// The active view of the benchmarks' context: it shows one document, with
+// a selection and a cursor of its own, and draws nothing.
+class BenchView : public EdView
+{
+public:
+    QuorvaneDocument* document() override { return shown; }
+    EdSelection& selection() override { return viewSelection; }
+    EdCursor& cursor() override { return viewCursor; }
+    bool hasPendingTool() override { return false; }
+    bool discardPendingTool() override { return false; }
+    bool redraw(bool) override { return true; }
+    void camera(GePoint2d&, double&) override {}
+    void goTo(MnMeasure*, EdCommand*, bool) override {}
+    bool placeElement(MnElement*, const GeMatrix2d&) override { return false; }
+
+    QuorvaneDocument* shown = nullptr;
+    EdSelection viewSelection;
+    EdCursor viewCursor;
+};
+
+// The editing context of a benchmark, installed for its lifetime.
+class BenchContext : public EdContext
+{
+public:
+    BenchContext() { previous = EdContext::install(this); }
+    ~BenchContext() override { EdContext::install(previous); }
+    QuorvaneDocument* activeDocument() override { return view.shown; }
+    EdView* activeView() override { return &view; }
+    bool runTransposeDialog(TransposeChoice& choice) override
+    {
+        choice.mode = 0;
+        choice.keyEntry = 7 + 2;
+        choice.direction = 0;
+        return true;
+    }
+
+    BenchView view;
+
+private:
+    EdContext* previous = nullptr;
+};
 
 // Runs an editing command on every note of a score of ten staves of four
 // quarter notes a measure (state.range(0) measures), all selected in a view

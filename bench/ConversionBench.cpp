@@ -89,6 +89,7 @@ void BM_MusicXmlToPdfPeakMemory(benchmark::State& state)
         return;
     }
     long peakKilobytes = 0;
+    double processMilliseconds = 0.0;
     for (auto _ : state) {
         pid_t child = ::fork();
         if (child == 0) {
@@ -104,8 +105,12 @@ void BM_MusicXmlToPdfPeakMemory(benchmark::State& state)
             break;
         }
         peakKilobytes = std::max(peakKilobytes, long(usage.ru_maxrss));
+        processMilliseconds = 1000.0 * (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     }
     state.counters["max_rss_mb"] = double(peakKilobytes) / 1024.0;
+    // The processor time of that cold process, its start-up included.
+    state.counters["process_cpu_ms"] = processMilliseconds;
     std::remove(xml.c_str());
     std::remove(pdf.c_str());
 }

@@ -10,6 +10,7 @@
 #include "render/ReBitmap.h"
 #include "render/ReExportSheets.h"
 #include "render/RePDF.h"
+#include "tests/common/DocumentSheets.h"
 #include "tests/common/RecordingRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -43,11 +44,7 @@ static MnSheetMusic* onlySheet(QuorvaneDocument& document)
 // The sheet music that an import added to a new document.
 static MnSheetMusic* importedSheet(QuorvaneDocument& document)
 {
-    for (int w = 0; w < document.works().count(); ++w) {
-        if (document.works()[w]->isKindOf(MnSheetMusic::staticClass()))
-            return static_cast<MnSheetMusic*>(document.works()[w]);
-    }
-    return nullptr;
+    return firstSheetOf(document);
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 
+#include <algorithm>
 #include <cmath>
 
 // String 10066: the file was saved with a newer version.
@@ -39,6 +40,21 @@ bool QuorvaneDocument::writeWorks(BcMemoryFiler& filer) const
 static int bytesLeft(BcMemoryFiler& filer)
 {
     return filer.bytes().count() - filer.position();
+}
+
+// The works read anew take over the layouts that the works they replace
+// kept, work by work: an undo step usually differs from the model it
+// replaces in a few measures, and the layouts of the others still hold.
+// Every kept layout stays under the key of what it was made from.
+static void keepLayoutsOf(const BcArray<MnElement*>& old, const BcArray<MnElement*>& works)
+{
+    const int count = std::min(old.count(), works.count());
+    for (int i = 0; i < count; ++i) {
+        if (old[i]->isKindOf(MnSheetMusic::staticClass()) && works[i]->isKindOf(MnSheetMusic::staticClass()))
+            static_cast<MnSheetMusic*>(works[i])->keepLayoutsOf(*static_cast<const MnSheetMusic*>(old[i]));
+        else if (old[i]->isKindOf(MnScore::staticClass()) && works[i]->isKindOf(MnScore::staticClass()))
+            static_cast<MnScore*>(works[i])->keepColumnLayoutsOf(*static_cast<const MnScore*>(old[i]));
+    }
 }
 
 bool QuorvaneDocument::readWorks(BcMemoryFiler& filer)
@@ -113,6 +129,7 @@ bool QuorvaneDocument::readWorks(BcMemoryFiler& filer)
         deleteWorks(works);
         return false;
     }
+    keepLayoutsOf(workList, works);
     BcArray<MnElement*> old = std::move(workList);
     workList = std::move(works);
     drawingOrder = std::move(order);

@@ -118,6 +118,9 @@ public:
     // The layout of the column that the first staff's measure keeps across
     // scopes (MnScore::layoutMeasureColumn).
     MnColumnLayout& columnLayout() const;
+    // Takes the other measure's kept column layout over, to be checked
+    // against its key before its next use.
+    void keepColumnLayoutOf(const MnMeasure& other) const;
 
     // Into how many equal slots the measure divides so that every chord of
     // its voices starts on one, tuplets included: for this staff (cached

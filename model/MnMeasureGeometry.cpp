@@ -48,6 +48,16 @@ MnColumnLayout& MnMeasure::columnLayout() const
     return *column;
 }
 
+void MnMeasure::keepColumnLayoutOf(const MnMeasure& other) const
+{
+    if (&other == this)
+        return;
+    column = std::move(other.column);
+    // Found current in no scope yet: the key is checked at the next use.
+    if (column)
+        column->stamp = 0;
+}
+
 GePoint2d MnMeasure::position() const
 {
     MnCache scope;

@@ -134,6 +134,9 @@ public:
     // How many column layouts this thread has computed; the kept layouts
     // spare a pass every column that did not change.
     static long long columnLayoutCount();
+    // Takes over the column layouts that the score it replaces kept, column
+    // by column; a layout is used only while its key still holds.
+    void keepColumnLayoutsOf(const MnScore& previous);
     // The notes of the first non-grace chord starting at the time in each
     // voice of the measure column (0-based), every staff from the last to
     // the first, each staff's notes from low to high; answers their count.

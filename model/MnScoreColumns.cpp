@@ -96,6 +96,17 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     return &layout;
 }
 
+void MnScore::keepColumnLayoutsOf(const MnScore& previous)
+{
+    if (&previous == this || staves.isEmpty() || previous.staves.isEmpty())
+        return;
+    const MnStaff* from = previous.staves[0];
+    const MnStaff* to = staves[0];
+    const int count = std::min(from->measureCount(), to->measureCount());
+    for (int i = 0; i < count; ++i)
+        to->measure(i)->keepColumnLayoutOf(*from->measure(i));
+}
+
 double MnScore::measureNaturalWidth(int measureIndex) const
 {
     MnCache scope;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MnElement.h"
+#include "model/MnPagination.h"
 
 class MnCredit;
 class MnPageLayout;
@@ -159,6 +160,11 @@ public:
     bool nextSpread();
     // The corners of every shown page.
     bool addSnapPoints(BcArray<GePoint2d>& points) override;
+    // Takes over the layouts the sheet it replaces (read from an undo step,
+    // say) kept: its pagination and its score's column layouts. Each stays
+    // under the key of what it was made from, so a later pass lays out again
+    // only what differs.
+    void keepLayoutsOf(const MnSheetMusic& previous);
 
 private:
     void deleteOwnedScore();
@@ -177,6 +183,20 @@ private:
     double usableWidth() const;
     double usableHeight() const;
     const MnPageLayout* lastPageLayout(int page) const;
+    // The room below the page's first system for more systems, with the
+    // score's scaled height given.
+    double pageRoom(int page, double scoreHeight) const;
+    // What the fitting of every system reads of the sheet and the score
+    // beyond the columns it fits.
+    MnLayoutKey fittingKey() const;
+    // The key of the column's layout with the break of its measure.
+    MnLayoutKey columnPrint(int measure) const;
+    // Fits the systems from the measure on into next, page by page from its
+    // own end; takes last's pages over from the first one that starts with
+    // the same measure after the last changed column and the last page
+    // whose room or distance changed.
+    void paginateFrom(double scoreHeight, int measure, MnPagination& next, const MnPagination& last,
+                      int lastChanged, int lastStale) const;
 
     GePoint2d sheetPosition;
     MnScore* sheetScore = nullptr;
@@ -203,15 +223,10 @@ private:
     bool mirrorMargins = true;
     double sheetSystemSpacing = 20.0;
 
-    // The pagination of the current MnCache scope.
+    // The pagination of the current MnCache scope, kept with what it read
+    // for the next pass to compare (MnPagination.h).
     mutable int paginationStamp = 0;
-    mutable int paginatedPages = 0;
-    mutable int paginatedSystems = 0;
-    mutable BcArray<int> systemsPerPage;
-    // Per system: its first measure, its page and its index on the page.
-    mutable BcArray<int> systemStarts;
-    mutable BcArray<int> systemPages;
-    mutable BcArray<int> systemSlots;
+    mutable MnPagination paginated;
     // Per first measure: the fitted system (0 when not fitted yet).
     mutable int fitStamp = 0;
     mutable BcArray<int> fitCounts;

@@ -5,12 +5,14 @@
 #include "model/MnSheetMusic.h"
 
 #include "model/MnCache.h"
+#include "model/MnColumnLayout.h"
 #include "model/MnMeasure.h"
 #include "model/MnPageLayout.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 double MnSheetMusic::usableWidth() const
@@ -99,7 +101,10 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
     if (firstMeasure > 0)
         room += sheetScore->keySignatureWidth(start, true, 2.0) + sheetScore->timeSignatureWidth(start, 2.0);
 
-    const double x0 = first->position().x - sheetScore->scaledByLargestPart(first->leadingBarlineSpace(true));
+    // Where each measure starts from the system's start, summed from the
+    // system's own widths alone, so that a system fits the same whatever
+    // stands before it.
+    double offset = sheetScore->scaledByLargestPart(first->leadingBarlineSpace(true)) + first->width();
     int next = firstMeasure + 1;
     for (; next < measures; ++next) {
         if (staff->measure(next - 1)->systemBreak() != 0)
@@ -107,8 +112,9 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
         const MnMeasure* measure = staff->measure(next);
         const double need =
             measure->width() + sheetScore->scaledByLargestPart(measure->barlineSpace(true)) + changeRoomAfter(next);
-        if (room < measure->position().x - x0 + need)
+        if (room < offset + need)
             break;
+        offset += measure->width();
     }
 
     double fixed = 0.0;
@@ -129,27 +135,68 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
     return next - firstMeasure;
 }
 
-int MnSheetMusic::pageCount() const
+double MnSheetMusic::pageRoom(int page, double scoreHeight) const
 {
-    if (MnCache::isCurrent(paginationStamp))
-        return paginatedPages;
-    MnCache scope;
-    systemsPerPage.removeAll();
-    systemStarts.removeAll();
-    systemPages.removeAll();
-    systemSlots.removeAll();
-    const MnStaff* staff = sheetScore ? sheetScore->staff(0) : nullptr;
-    const int measures = staff ? staff->measureCount() : 0;
-    int pages = 0;
-    int systems = 0;
-    int measure = 0;
+    return usableHeight() + pageContentOrigin(page).y - scoreHeight;
+}
+
+MnLayoutKey MnSheetMusic::fittingKey() const
+{
+    MnLayoutKey key;
+    key.add(usableWidth());
+    key.add(sheetScore->scale());
+    key.add(sheetScore->position().x);
+    key.add(sheetScore->partsExtents(true).x);
+    key.add(sheetScore->clefWidth());
+    key.add(sheetScore->scaledByLargestPart(1.0));
+    key.add(sheetScore->staffCount());
+    return key;
+}
+
+MnLayoutKey MnSheetMusic::columnPrint(int measure) const
+{
+    const MnColumnLayout* layout = sheetScore->columnLayout(measure);
+    MnLayoutKey print = layout ? layout->key : MnLayoutKey();
+    print.add(sheetScore->staff(0)->measure(measure)->systemBreak());
+    return print;
+}
+
+// Adds the values of from in first..end - 1 to the end of to.
+template <typename T>
+static void appendRange(BcArray<T>& to, const BcArray<T>& from, int first, int end)
+{
+    to.setCapacity(to.count() + std::max(0, end - first));
+    for (int i = first; i < end; ++i)
+        to.add(from[i]);
+}
+
+void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& next, const MnPagination& last,
+                                int lastChanged, int lastStale) const
+{
+    const MnStaff* staff = sheetScore->staff(0);
+    const int measures = staff->measureCount();
+    int page = next.pages;
+    // The last pass's first system of the page.
+    int lastFirst = next.systems;
     while (measure < measures) {
-        const double room = usableHeight() + pageContentOrigin(pages).y - sheetScore->height() * sheetScore->scale();
+        if (page < last.pages && page > lastStale && measure > lastChanged && last.systemStarts[lastFirst] == measure) {
+            // Nothing from here on differs: the pages come out as before.
+            appendRange(next.systemsPerPage, last.systemsPerPage, page, last.pages);
+            appendRange(next.pageRooms, last.pageRooms, page, last.pages);
+            appendRange(next.pageDistances, last.pageDistances, page, last.pages);
+            appendRange(next.systemStarts, last.systemStarts, lastFirst, last.systems);
+            appendRange(next.systemPages, last.systemPages, lastFirst, last.systems);
+            appendRange(next.systemSlots, last.systemSlots, lastFirst, last.systems);
+            next.systems += last.systems - lastFirst;
+            next.pages = last.pages;
+            return;
+        }
+        const double room = pageRoom(page, scoreHeight);
         // A page whose systems cannot be counted (no distance between them)
         // takes every system up to a page break. One whose first system does
         // not fit at all still holds that one system, so that the next ones
         // get pages of their own instead of running off this one.
-        const double distance = systemDistance(pages);
+        const double distance = systemDistance(page);
         const double quotient = room / distance;
         int fits = 0;
         if (std::isfinite(quotient) && std::fabs(quotient) < 1e9)
@@ -158,42 +205,114 @@ int MnSheetMusic::pageCount() const
             fits = 1;
         int onPage = 0;
         for (;;) {
-            systemStarts.add(measure);
-            systemPages.add(pages);
-            systemSlots.add(onPage);
+            next.systemStarts.add(measure);
+            next.systemPages.add(page);
+            next.systemSlots.add(onPage);
             double stretch = 1.0;
             measure += fitSystem(measure, stretch);
             ++onPage;
             if (onPage == fits || measure >= measures || staff->measure(measure - 1)->systemBreak() == 2)
                 break;
         }
-        systemsPerPage.add(onPage);
-        systems += onPage;
-        ++pages;
+        next.systemsPerPage.add(onPage);
+        next.pageRooms.add(room);
+        next.pageDistances.add(distance);
+        next.systems += onPage;
+        if (page < last.pages)
+            lastFirst += last.systemsPerPage[page];
+        next.pages = ++page;
     }
-    if (pages == 0) {
+}
+
+int MnSheetMusic::pageCount() const
+{
+    if (MnCache::isCurrent(paginationStamp))
+        return paginated.pages;
+    MnCache scope;
+    const MnStaff* staff = sheetScore ? sheetScore->staff(0) : nullptr;
+    const int measures = staff ? staff->measureCount() : 0;
+    const MnPagination& last = paginated;
+    MnPagination next;
+    if (measures > 0) {
+        // What this pass reads, against what the last one read: the
+        // columns whose layout or break differ, and the pages whose room
+        // or distance between systems differ.
+        next.sheetKey = fittingKey();
+        next.columns.setSize(measures);
+        const bool comparable = last.kept && last.sheetKey == next.sheetKey;
+        int firstChanged = comparable ? std::min(measures, last.columns.count()) : 0;
+        int lastChanged = comparable && last.columns.count() == measures ? -1 : measures - 1;
+        for (int i = 0; i < measures; ++i) {
+            next.columns[i] = columnPrint(i);
+            if (comparable && i < last.columns.count() && next.columns[i] != last.columns[i]) {
+                firstChanged = std::min(firstChanged, i);
+                lastChanged = std::max(lastChanged, i);
+            }
+        }
+        const double scoreHeight = sheetScore->height() * sheetScore->scale();
+        int restart = 0;
+        int lastStale = -1;
+        if (comparable) {
+            // The page of the first system whose fitting read a changed
+            // column: it reads up to the first measure of the next system.
+            restart = last.pages;
+            if (firstChanged < measures || last.columns.count() != measures) {
+                const int* starts = &last.systemStarts[0];
+                const int at = std::max(0, firstChanged - 1);
+                const int system = int(std::upper_bound(starts, starts + last.systems, at) - starts) - 1;
+                restart = last.systemPages[std::max(0, system)];
+            }
+            for (int page = 0; page < last.pages; ++page) {
+                if (pageRoom(page, scoreHeight) != last.pageRooms[page] ||
+                    systemDistance(page) != last.pageDistances[page]) {
+                    restart = std::min(restart, page);
+                    lastStale = page;
+                }
+            }
+        }
+        int system = 0;
+        for (int page = 0; page < restart; ++page)
+            system += last.systemsPerPage[page];
+        appendRange(next.systemsPerPage, last.systemsPerPage, 0, restart);
+        appendRange(next.pageRooms, last.pageRooms, 0, restart);
+        appendRange(next.pageDistances, last.pageDistances, 0, restart);
+        appendRange(next.systemStarts, last.systemStarts, 0, system);
+        appendRange(next.systemPages, last.systemPages, 0, system);
+        appendRange(next.systemSlots, last.systemSlots, 0, system);
+        next.pages = restart;
+        next.systems = system;
+        if (!comparable) {
+            paginateFrom(scoreHeight, 0, next, last, measures, INT_MAX);
+        } else {
+            const int from = system < last.systems ? last.systemStarts[system] : measures;
+            paginateFrom(scoreHeight, from, next, last, lastChanged, lastStale);
+        }
+    }
+    if (next.pages == 0) {
         // A sheet without measures still shows its paper.
-        systemsPerPage.add(0);
-        pages = 1;
+        next.systemsPerPage.add(0);
+        next.pageRooms.add(0.0);
+        next.pageDistances.add(0.0);
+        next.pages = 1;
     }
-    paginatedPages = pages;
-    paginatedSystems = systems;
+    next.kept = measures > 0;
+    paginated = std::move(next);
     paginationStamp = MnCache::currentStamp();
-    return pages;
+    return paginated.pages;
 }
 
 int MnSheetMusic::systemsOnPage(int page) const
 {
     MnCache scope;
     const int pages = pageCount();
-    return page >= 0 && page < pages ? systemsPerPage[page] : 0;
+    return page >= 0 && page < pages ? paginated.systemsPerPage[page] : 0;
 }
 
 int MnSheetMusic::systemCount() const
 {
     MnCache scope;
     pageCount();
-    return paginatedSystems;
+    return paginated.systems;
 }
 
 int MnSheetMusic::locateMeasure(int measure, int* systemOnPage, int* firstMeasureOfSystem, int* measureCount) const
@@ -201,19 +320,20 @@ int MnSheetMusic::locateMeasure(int measure, int* systemOnPage, int* firstMeasur
     MnCache scope;
     const int pages = pageCount();
     const int measures = sheetScore ? sheetScore->staff(0)->measureCount() : 0;
-    if (measure < 0 || measure >= measures || systemStarts.isEmpty())
+    const BcArray<int>& starts = paginated.systemStarts;
+    if (measure < 0 || measure >= measures || starts.isEmpty())
         return pages;
     // The last system that starts at or before the measure; the first one
     // starts at measure 0.
-    const int* first = &systemStarts[0];
-    const int low = int(std::upper_bound(first, first + systemStarts.count(), measure) - first) - 1;
+    const int* first = &starts[0];
+    const int low = int(std::upper_bound(first, first + starts.count(), measure) - first) - 1;
     if (systemOnPage)
-        *systemOnPage = systemSlots[low];
+        *systemOnPage = paginated.systemSlots[low];
     if (firstMeasureOfSystem)
-        *firstMeasureOfSystem = systemStarts[low];
+        *firstMeasureOfSystem = starts[low];
     if (measureCount)
-        *measureCount = (low + 1 < systemStarts.count() ? systemStarts[low + 1] : measures) - systemStarts[low];
-    return systemPages[low];
+        *measureCount = (low + 1 < starts.count() ? starts[low + 1] : measures) - starts[low];
+    return paginated.systemPages[low];
 }
 
 bool MnSheetMusic::startsSpread(int page) const
@@ -339,4 +459,17 @@ bool MnSheetMusic::addSnapPoints(BcArray<GePoint2d>& points)
         addPoint(GePoint2d(origin.x + pageWidth(), origin.y - pageHeight()));
     }
     return true;
+}
+
+void MnSheetMusic::keepLayoutsOf(const MnSheetMusic& previous)
+{
+    if (&previous == this)
+        return;
+    if (sheetScore && previous.sheetScore && ownsScore() && previous.ownsScore())
+        sheetScore->keepColumnLayoutsOf(*previous.sheetScore);
+    // Compared with what the next pass reads before any of it is used.
+    paginated = std::move(previous.paginated);
+    previous.paginated = MnPagination();
+    paginationStamp = 0;
+    fitStamp = 0;
 }

@@ -27,7 +27,9 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcClass.h"
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnCache.h"
 #include "model/MnLine.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTuplet.h"
 
@@ -81,6 +83,46 @@ std::string classNameOf(const MnElement* element)
 std::vector<unsigned char> bytesOf(const BcArray<unsigned char>& bytes)
 {
     return std::vector<unsigned char>(bytes.data(), bytes.data() + bytes.count());
+}
+
+// The layout of every score among the document's works as a pass makes it:
+// each sheet's systems and pages, each column's onsets and offsets. The
+// document keeps its layouts across edits, undo and redo; a document
+// loaded anew keeps none.
+std::vector<double> layoutOf(const QuorvaneDocument& document)
+{
+    std::vector<double> values;
+    MnCache scope;
+    const BcArray<MnElement*>& works = document.works();
+    for (int w = 0; w < works.count(); ++w) {
+        const MnScore* score = nullptr;
+        if (works[w]->isKindOf(MnSheetMusic::staticClass())) {
+            const MnSheetMusic* sheet = static_cast<const MnSheetMusic*>(works[w]);
+            score = sheet->score();
+            values.push_back(sheet->pageCount());
+            for (int m = 0; score && score->staffCount() > 0 && m < score->staff(0)->measureCount(); ++m) {
+                int slot = -1;
+                int first = -1;
+                values.push_back(sheet->locateMeasure(m, &slot, &first, nullptr));
+                values.push_back(slot);
+                values.push_back(first);
+            }
+        } else if (works[w]->isKindOf(MnScore::staticClass())) {
+            score = static_cast<const MnScore*>(works[w]);
+        }
+        if (!score || score->staffCount() == 0)
+            continue;
+        for (int m = 0; m < score->staff(0)->measureCount(); ++m) {
+            BcArray<int> onsets;
+            BcArray<double> x;
+            score->layoutMeasureColumn(m, onsets, x, 1.0);
+            for (int j = 0; j < x.count(); ++j) {
+                values.push_back(onsets[j]);
+                values.push_back(x[j]);
+            }
+        }
+    }
+    return values;
 }
 
 // One sequence: a document with one small score, shown in a fake view, and a
@@ -403,6 +445,10 @@ private:
         BcArray<unsigned char> again;
         if (!reopened.saveScoreBytes(again) || bytesOf(again) != bytesOf(saved)) {
             failure = where + ": saving the loaded document gives other bytes";
+            return false;
+        }
+        if (layoutOf(document) != layoutOf(reopened)) {
+            failure = where + ": the kept layouts differ from those of the loaded document";
             return false;
         }
         return true;

@@ -383,6 +383,13 @@ static std::vector<double> layoutOf(MnSheetMusic& sheet)
         values.push_back(sheet.systemsOnPage(page));
     const MnStaff* staff = score->staff(0);
     for (int i = 0; i < staff->measureCount(); ++i) {
+        int slot = -1;
+        int first = -1;
+        int count = -1;
+        values.push_back(sheet.locateMeasure(i, &slot, &first, &count));
+        values.push_back(slot);
+        values.push_back(first);
+        values.push_back(count);
         double stretch = 0.0;
         values.push_back(sheet.fitSystem(i, stretch));
         values.push_back(stretch);
@@ -475,4 +482,74 @@ TEST(MnPagination, APassAfterEditsEqualsAFreshOne)
     ASSERT_TRUE(fresh.copyFrom(&sheet));
     EXPECT_EQ(layoutOf(sheet), layoutOf(fresh));
     EXPECT_NE(layoutOf(sheet), before);
+}
+
+// A sheet of many pages: systems of a few measures, pages of a few systems.
+static void fillLongSheet(MnSheetMusic& sheet, int measures)
+{
+    growTo(sheet, measures);
+    MnScore* score = sheet.score();
+    score->insertStaff(-1);
+    for (int s = 0; s < score->staffCount(); ++s) {
+        for (int i = 0; i < measures; ++i) {
+            MnMeasure* measure = score->staff(s)->measure(i);
+            for (int q = 0; q < 4; ++q)
+                measure->addNote(0, q * Quarter, (i + q + s) % 7, 5, MnAccidentalNone, Quarter, false);
+        }
+    }
+}
+
+// A pass after an edit fits systems again only from the page the edit
+// reaches and takes the later pages over where they start as before: what
+// it takes over must be what a fresh pass makes, whatever the edit moved.
+TEST(MnPagination, APassAfterAnEditOfALongSheetEqualsAFreshOne)
+{
+    CharacterWidthMeasurer measurer;
+    MnSheetMusic sheet;
+    fillLongSheet(sheet, 120);
+    MnScore* score = sheet.score();
+    MnStaff* upper = score->staff(0);
+    MnStaff* lower = score->staff(1);
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a note in the middle", [&] { upper->measure(60)->addNote(0, 0, 2, 5, MnAccidentalSharp, Quarter, false); }},
+        {"a measure widened past its system", [&] { lower->measure(30)->setUserWidth(60.0); }},
+        {"the width given back", [&] { lower->measure(30)->setUserWidth(0.0); }},
+        {"a system break", [&] { upper->measure(45)->setSystemBreak(MnSystemBreakSystem); }},
+        {"a page break", [&] { upper->measure(70)->setSystemBreak(MnSystemBreakPage); }},
+        {"a break removed", [&] { upper->measure(45)->setSystemBreak(MnSystemBreakNone); }},
+        {"a break on a lower staff", [&] { lower->measure(20)->setSystemBreak(MnSystemBreakPage); }},
+        {"a later page's layout", [&] { readLayout(sheet, 4, -30.0, 2.0); }},
+        {"the first page's layout", [&] { readLayout(sheet, 0, -10.0, 40.0); }},
+        {"the system spacing", [&] { sheet.setSystemSpacing(35.0); }},
+        {"the margins", [&] { sheet.setMargins(30, 30, 20, 20); }},
+        {"the paper", [&] { sheet.setPaperSize(180, 260); }},
+        {"the score's scale", [&] { score->setScale(0.8); }},
+        {"a key change late", [&] {
+             upper->insertStaffChange(upper->measure(100)->startTime());
+             upper->definitionAt(upper->measure(100)->startTime(), true)->setKey(5);
+         }},
+        {"a bar line", [&] { upper->measure(80)->setBarline(MnBarlineEndStartRepeat); }},
+        {"a measure inserted", [&] { score->insertMeasure(50); }},
+        {"a measure removed", [&] { score->removeMeasure(10); }},
+        {"the last measure removed", [&] { score->removeMeasure(upper->measureCount() - 1); }},
+        {"a part's scale", [&] { score->part(1)->setScale(1.3); }},
+    };
+    int pages = 0;
+    {
+        MnCache scope;
+        pages = sheet.pageCount();
+    }
+    ASSERT_GE(pages, 4);
+    layoutOf(sheet);
+    for (const auto& edit : edits) {
+        edit.second();
+        // A pass of the pagination alone, as a view's first question is.
+        {
+            MnCache scope;
+            sheet.pageCount();
+        }
+        MnSheetMusic fresh;
+        ASSERT_TRUE(fresh.copyFrom(&sheet)) << edit.first;
+        EXPECT_EQ(layoutOf(sheet), layoutOf(fresh)) << edit.first;
+    }
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/BcArray.h"
+#include "model/MnLayoutKey.h"
+
+// How a sheet's measures fell into systems and its systems into pages in a
+// pass, with what the pass read: per column the key of its layout and its
+// break, per page the room for systems and their distance, and the values
+// of the sheet that every system's fitting reads. The next pass compares
+// what it reads with this, fits systems again only from the first page an
+// edit reaches, and takes the later pages over from the first one that
+// starts with the same measure after the last changed column.
+struct MnPagination
+{
+    // Whether this holds a whole pass that a later one may take over.
+    bool kept = false;
+    int pages = 0;
+    int systems = 0;
+    BcArray<int> systemsPerPage;
+    // Per system: its first measure, its page and its index on the page.
+    BcArray<int> systemStarts;
+    BcArray<int> systemPages;
+    BcArray<int> systemSlots;
+    // Per page.
+    BcArray<double> pageRooms;
+    BcArray<double> pageDistances;
+    MnLayoutKey sheetKey;
+    BcArray<MnLayoutKey> columns;
+};

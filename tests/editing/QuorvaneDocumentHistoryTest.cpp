@@ -1,0 +1,156 @@
+#include "common/DocumentSheets.h"
+#include "common/EdFakeContext.h"
+
+#include "editing/QuorvaneDocument.h"
+#include "model/MnCache.h"
+#include "model/MnCodes.h"
+#include "model/MnMeasure.h"
+#include "model/MnPart.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+#include "model/MnStaffDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int Quarter = 60480;
+
+// A document whose sheet has many pages: three staves of quarters, systems
+// of a few measures, pages of a few systems. Every step is recorded as a
+// command records it, by a snapshot after the change.
+class QuorvaneDocumentHistoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        auto* sheet = new MnSheetMusic;
+        MnScore* score = sheet->score();
+        while (score->staffCount() < 3)
+            score->insertStaff(-1);
+        while (score->staff(0)->measureCount() < 120)
+            score->insertMeasure(-1);
+        for (int s = 0; s < score->staffCount(); ++s) {
+            for (int i = 0; i < 120; ++i) {
+                for (int q = 0; q < 4; ++q)
+                    score->staff(s)->measure(i)->addNote(0, q * Quarter, (i + q + s) % 7, 4, MnAccidentalNone,
+                                                         Quarter, false);
+            }
+        }
+        ASSERT_TRUE(document.addWork(sheet));
+        document.clearUndo();
+        ASSERT_TRUE(document.pushUndoSnapshot());
+        context.activate(&document);
+    }
+
+    // The sheet of the model as it stands: undo and redo read new ones.
+    MnSheetMusic* sheet() const { return firstSheetOf(document); }
+
+    EdFakeContext context;
+    QuorvaneDocument document;
+};
+
+// The pages of the sheet as a view lays them out: the systems on each page
+// and where every measure stands. columns receives the column layouts the
+// pass made.
+std::vector<double> pagesOf(const MnSheetMusic& sheet, long long* columns = nullptr)
+{
+    const long long before = MnScore::columnLayoutCount();
+    std::vector<double> values;
+    MnCache scope;
+    const int pages = sheet.pageCount();
+    values.push_back(pages);
+    for (int page = 0; page < pages; ++page)
+        values.push_back(sheet.systemsOnPage(page));
+    const MnStaff* staff = sheet.score()->staff(0);
+    for (int i = 0; i < staff->measureCount(); ++i) {
+        int slot = -1;
+        int first = -1;
+        values.push_back(sheet.locateMeasure(i, &slot, &first, nullptr));
+        values.push_back(slot);
+        values.push_back(first);
+        values.push_back(staff->measure(i)->position().x);
+        values.push_back(staff->measure(i)->width());
+    }
+    if (columns)
+        *columns = MnScore::columnLayoutCount() - before;
+    return values;
+}
+
+// The same of a fresh copy of the sheet, which keeps no layout.
+std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
+{
+    MnSheetMusic fresh;
+    if (!fresh.copyFrom(&sheet))
+        return {};
+    return pagesOf(fresh);
+}
+
+} // namespace
+
+TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutItsColumnAloneAndGivesThePagesBack)
+{
+    const std::vector<double> before = pagesOf(*sheet());
+    ASSERT_GT(before[0], 3.0);
+
+    sheet()->score()->staff(1)->measure(60)->addNote(0, Quarter, 3, 5, MnAccidentalSharp, Quarter, false);
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    long long columns = 0;
+    const std::vector<double> edited = pagesOf(*sheet(), &columns);
+    EXPECT_EQ(columns, 1);
+    EXPECT_NE(edited, before);
+
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_EQ(pagesOf(*sheet(), &columns), before);
+    EXPECT_EQ(columns, 1);
+
+    ASSERT_TRUE(document.stepRedo());
+    EXPECT_EQ(pagesOf(*sheet(), &columns), edited);
+    EXPECT_EQ(columns, 1);
+}
+
+// Whatever a step changed, the layouts kept across an undo or a redo give
+// the pages a fresh model has.
+TEST_F(QuorvaneDocumentHistoryTest, KeptLayoutsGiveThePagesOfAFreshModelAfterEveryStep)
+{
+    auto score = [this] { return sheet()->score(); };
+    auto measure = [&](int staff, int index) { return score()->staff(staff)->measure(index); };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a note", [&] { measure(2, 30)->addNote(0, 0, 1, 3, MnAccidentalFlat, Quarter, false); }},
+        {"a measure widened", [&] { measure(0, 75)->setUserWidth(50.0); }},
+        {"a page break", [&] { measure(0, 40)->setSystemBreak(MnSystemBreakPage); }},
+        {"a measure inserted", [&] { score()->insertMeasure(20); }},
+        {"a measure removed", [&] { score()->removeMeasure(90); }},
+        {"a staff inserted", [&] { score()->insertStaff(1); }},
+        {"a part's scale", [&] { score()->part(0)->setScale(1.2); }},
+        {"the score's scale", [&] { score()->setScale(0.7); }},
+        {"the system spacing", [&] { sheet()->setSystemSpacing(40.0); }},
+        {"the margins", [&] { sheet()->setMargins(25, 25, 30, 30); }},
+        {"a key change", [&] {
+             MnStaff* staff = score()->staff(0);
+             const int at = staff->measure(100)->startTime();
+             if (staff->insertStaffChange(at))
+                 staff->definitionAt(at, true)->setKey(-6);
+         }},
+    };
+    for (const auto& edit : edits) {
+        const std::vector<double> before = pagesOf(*sheet());
+        edit.second();
+        ASSERT_TRUE(document.pushUndoSnapshot()) << edit.first;
+        const std::vector<double> edited = pagesOf(*sheet());
+        EXPECT_EQ(edited, freshPagesOf(*sheet())) << edit.first;
+
+        ASSERT_TRUE(document.stepUndo()) << edit.first;
+        EXPECT_EQ(pagesOf(*sheet()), before) << edit.first;
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
+
+        ASSERT_TRUE(document.stepRedo()) << edit.first;
+        EXPECT_EQ(pagesOf(*sheet()), edited) << edit.first;
+    }
+}
