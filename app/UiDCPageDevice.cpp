@@ -37,15 +37,14 @@ void UiDCPageDevice::fillTriangles(const Point* points, int pointCount, const in
     }
 }
 
-// The families the PDF's base-14 fonts stand for.
+// The faces the text is measured with, which the PDF embeds.
 static wxFont fontOf(int font, int pixelHeight)
 {
-    static const char* const faces[3] = {"Times New Roman", "Arial", "Courier New"};
     static const wxFontFamily families[3] = {wxFONTFAMILY_ROMAN, wxFONTFAMILY_SWISS, wxFONTFAMILY_TELETYPE};
     const int style = font % 4;
     return wxFont(wxFontInfo(wxSize(0, pixelHeight))
                       .Family(families[font / 4])
-                      .FaceName(faces[font / 4])
+                      .FaceName(ReFontMetrics::familyName(font))
                       .Bold((style & 1) != 0)
                       .Italic((style & 2) != 0));
 }

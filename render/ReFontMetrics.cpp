@@ -1,8 +1,10 @@
 #include "render/ReFontMetrics.h"
 
 #include "foundation/BcString.h"
+#include "render/ReGlyphOutline.h"
 
 #include <algorithm>
+#include <utility>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,13 +16,18 @@ static const char* const familyNames[3] = {"Liberation Serif", "Liberation Sans"
 
 static const ReFontMetrics::Glyph noGlyph = {0, 0, 0, 0, 0, 0};
 
+const char* ReFontMetrics::familyName(int font)
+{
+    return familyNames[font >= 0 && font < fontCount ? font / 4 : 0];
+}
+
 static bool findFontFile(FcConfig* config, int font, std::string* file, int* index)
 {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
     int style = font % 4;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyNames[font / 4]));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(ReFontMetrics::familyName(font)));
     FcPatternAddInteger(pattern, FC_WEIGHT, (style & 1) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, (style & 2) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -152,7 +159,7 @@ struct ReFontMetrics::Faces {
             return false;
         }
         const int style = font % 4;
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyNames[font / 4]));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(ReFontMetrics::familyName(font)));
         FcPatternAddInteger(pattern, FC_WEIGHT, (style & 1) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, (style & 2) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -221,40 +228,46 @@ ReFontMetrics::ReFontMetrics()
 
 ReFontMetrics::~ReFontMetrics() = default;
 
-bool ReFontMetrics::faceFor(int font, char32_t code, Face* face) const
+ReFontMetrics::Faces& ReFontMetrics::openFaces() const
 {
-    font = usableFont(font);
-    if (!isBuilt(font) || !face)
-        return false;
-    std::lock_guard<std::mutex> lock(facesLock);
     if (!faces) {
         faces.reset(new Faces);
         faces->config = FcInitLoadConfigAndFonts();
         if (FT_Init_FreeType(&faces->library) != 0)
             faces->library = nullptr;
     }
+    return *faces;
+}
+
+bool ReFontMetrics::faceFor(int font, char32_t code, Face* face) const
+{
+    font = usableFont(font);
+    if (!isBuilt(font) || !face)
+        return false;
+    std::lock_guard<std::mutex> lock(facesLock);
+    Faces& opened = openFaces();
     const auto key = std::make_pair(font, code);
-    auto known = faces->chosen.find(key);
-    if (known == faces->chosen.end()) {
+    auto known = opened.chosen.find(key);
+    if (known == opened.chosen.end()) {
         Face chosen;
         const Face own{files_[font], faceIndices_[font]};
-        if (faces->holds(own, code)) {
+        if (opened.holds(own, code)) {
             chosen = own;
         } else {
             bool found = false;
-            for (const Face& fallback : faces->fallbacks[font]) {
-                if (faces->holds(fallback, code)) {
+            for (const Face& fallback : opened.fallbacks[font]) {
+                if (opened.holds(fallback, code)) {
                     chosen = fallback;
                     found = true;
                     break;
                 }
             }
-            if (!found && faces->search(font, code, &chosen))
-                faces->fallbacks[font].push_back(chosen);
+            if (!found && opened.search(font, code, &chosen))
+                opened.fallbacks[font].push_back(chosen);
         }
-        known = faces->chosen.emplace(key, chosen).first;
-        FT_Face opened = chosen.file.empty() ? nullptr : faces->face(chosen);
-        faces->glyphs[key] = opened ? readGlyph(opened, FT_ULong(code)) : noGlyph;
+        known = opened.chosen.emplace(key, chosen).first;
+        FT_Face drawing = chosen.file.empty() ? nullptr : opened.face(chosen);
+        opened.glyphs[key] = drawing ? readGlyph(drawing, FT_ULong(code)) : noGlyph;
     }
     if (known->second.file.empty())
         return false;
@@ -270,6 +283,50 @@ ReFontMetrics::Glyph ReFontMetrics::wideGlyph(int font, char32_t code) const
     std::lock_guard<std::mutex> lock(facesLock);
     auto found = faces->glyphs.find(std::make_pair(usableFont(font), code));
     return found == faces->glyphs.end() ? noGlyph : found->second;
+}
+
+ReFontMetrics::Glyph ReFontMetrics::glyphOf(int font, char32_t code) const
+{
+    if (code < char32_t(codeCount))
+        return glyph(usableFont(font), int(code));
+    return wideGlyph(font, code);
+}
+
+bool ReFontMetrics::outline(int font, char32_t code, ReGlyphOutline* result) const
+{
+    font = usableFont(font);
+    if (!isBuilt(font) || !result)
+        return false;
+    // Characters of the table are drawn by the font's own face, as they
+    // are measured.
+    Face face{files_[font], faceIndices_[font]};
+    if (code >= char32_t(codeCount) && !faceFor(font, code, &face))
+        return false;
+    std::lock_guard<std::mutex> lock(facesLock);
+    FT_Face opened = openFaces().face(face);
+    if (!opened)
+        return false;
+    const FT_UInt glyphIndex = FT_Get_Char_Index(opened, FT_ULong(code));
+    if (glyphIndex == 0 || FT_Load_Glyph(opened, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return false;
+    ReGlyphOutline read;
+    FT_GlyphSlot slot = opened->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !read.read(&slot->outline, double(opened->units_per_EM)))
+        return false;
+    *result = std::move(read);
+    return true;
+}
+
+char32_t ReFontMetrics::codeAt(const char16_t* text, int length, int* index)
+{
+    const int i = *index;
+    const char32_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        *index = i + 2;
+        return 0x10000 + ((unit - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+    }
+    *index = i + 1;
+    return unit;
 }
 
 const ReFontMetrics& ReFontMetrics::shared()
@@ -329,12 +386,8 @@ bool ReFontMetrics::measure(const char16_t* text, int length, double size, int f
     bool counted = false;
     double left = 0, top = 0, boxWidth = 0, bottom = 0;
     double previousIncrement = 0, previousWidth = 0;
-    for (int i = 0; i < length; ++i) {
-        char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
-        }
+    for (int i = 0; i < length;) {
+        const char32_t code = codeAt(text, length, &i);
         Glyph wide;
         if (code >= char32_t(codeCount)) {
             wide = wideGlyph(font, code);

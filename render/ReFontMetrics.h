@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class ReGlyphOutline;
+
 // The glyph metrics of the twelve text fonts, read with FreeType from the
 // files that fontconfig finds, so that text measures the same with or
 // without a display or a GL context. Every back end measures text here, and
@@ -32,6 +34,9 @@ public:
     // The process-wide table, loaded on first use (thread-safe).
     static const ReFontMetrics& shared();
 
+    // The family that answers a font number (font 0's outside 0 to 11).
+    static const char* familyName(int font);
+
     // Whether the font's file was found and read.
     bool isBuilt(int font) const;
     // A font that cannot be used answers font 0 (which may itself be unbuilt).
@@ -39,6 +44,19 @@ public:
     // Metrics of a character 0 to 255; zero metrics for an unbuilt font or
     // a code outside that range.
     const Glyph& glyph(int font, int code) const;
+    // Metrics of any character as text measures it: characters 0 to 255
+    // from the font's table, the others from the face that faceFor gives
+    // them; zero metrics when no face holds it.
+    Glyph glyphOf(int font, char32_t code) const;
+    // The outline of a character in the face whose metrics glyphOf answers,
+    // for back ends that draw the shapes themselves; false, with the
+    // outline untouched, when no face holds it. A character without ink
+    // (a space) answers true and no contours.
+    bool outline(int font, char32_t code, ReGlyphOutline* outline) const;
+
+    // The character at text[*index], a surrogate pair taken together, and
+    // *index moved past it; a lone surrogate is a character of its own.
+    static char32_t codeAt(const char16_t* text, int length, int* index);
 
     // Drawing units per em unit at size 1: 1.0 until font 0 is read, then
     // (2/11) / (black-box height of "a" in font 0), so that a text of size
@@ -92,6 +110,8 @@ private:
     // The faces met beyond the table, opened on first use and kept, under
     // the lock: a text draws the same characters again and again.
     struct Faces;
+    // The faces, made on first use; the lock must be held.
+    Faces& openFaces() const;
     mutable std::mutex facesLock;
     mutable std::unique_ptr<Faces> faces;
 

@@ -158,31 +158,28 @@ void ReGDI::strokeArc(double x1, double y1, double x2, double y2, double bulge, 
     fillBand(outside, inside, ReShapes::arcPoints);
 }
 
-// The em of a text of size s is s / 2.8 units, as the PDF sets it.
-static constexpr double sizePerEm = 2.8;
-
 void ReGDI::drawText(const BcString& text, double x, double y, double size, int font, bool underline)
 {
     if (!pageDevice || text.isEmpty())
         return;
     if (font < 0 || font >= ReFontMetrics::fontCount)
         font = 0;
+    // At the em the text is measured at, as the PDF sets it.
+    const ReFontMetrics& metrics = ReFontMetrics::shared();
     GePoint2d at = topTransform().transform(GePoint2d(x, y));
     double mappedSize = ReShapes::mappedLength(topTransform(), size);
     pageDevice->drawText(text, truncated(scale * at.x), truncated(scale * at.y),
-                         truncated(scale * mappedSize / sizePerEm), font);
+                         truncated(scale * mappedSize * metrics.textScale()), font);
     if (!underline)
         return;
     // Under the advance of the text, as the PDF draws it.
-    const ReFontMetrics& metrics = ReFontMetrics::shared();
-    const int measured = metrics.usableFont(font);
     double advance = 0.0;
     const char16_t* units = text.chars();
-    for (int i = 0; i < text.length(); ++i)
-        advance += metrics.glyph(measured, units[i]).cellIncrementX;
+    for (int i = 0; i < text.length();)
+        advance += metrics.glyphOf(font, ReFontMetrics::codeAt(units, text.length(), &i)).cellIncrementX;
     if (advance == 0.0)
         return;
-    const double length = advance * size / sizePerEm;
+    const double length = advance * size * metrics.textScale();
     const double r = ReFontMetrics::underlineHalfThickness(size, font);
     const double base = metrics.underlineTop(size, font) + y;
     fillQuad(x, base, x, base - 2 * r, x + length, base - 2 * r, x + length, base);

@@ -37,6 +37,7 @@ bool ReOpenGL::createContext(ReGLHost* host)
     if (!group) {
         // The first context of its group builds what the group shares.
         group = ReGLShareGroup::add(host->shareGroup());
+        group->tableLists = glGenLists(GLsizei(ReFontMetrics::fontCount * ReFontMetrics::codeCount));
         buildFontLists(0);
         loadPaperTexture();
     }

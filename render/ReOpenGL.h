@@ -12,8 +12,9 @@ struct ReGLShareGroup;
 // and through ReBitmap the offscreen pages of an image export. It makes no
 // context of its own: createContext takes the host that the shell or the
 // export provides. Text is drawn from display lists of the outlines of the
-// fonts that ReFontMetrics measures; the lists and the paper texture belong
-// to the host's share group and are built once per group.
+// faces that ReFontMetrics measures with, every character of a text in the
+// face it is measured in; the lists and the paper texture belong to the
+// host's share group and are built once per group.
 //
 // The renderer also draws the view's two scroll-wheel widgets in the lower
 // right corner and hit-tests them.
@@ -102,6 +103,9 @@ private:
     // the widgets are drawn in window units.
     bool isOutsideView(double left, double bottom, double right, double top) const;
     bool buildFontLists(int font);
+    // The list of a character beyond the table, made on first use; 0 when
+    // no face holds it. Needs the context current.
+    unsigned wideGlyphList(int font, char32_t code);
     bool loadPaperTexture();
     void drawScrollWheel(double x, double y, double scale, int alpha, int frame);
     void drawRidgePair(double x, double y, double xScale, double scale, int alpha);

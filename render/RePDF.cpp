@@ -29,9 +29,6 @@ BC_IMPLEMENT_CREATABLE_CLASS(RePDF)
 // Drawing units are millimetres, PDF units points.
 static constexpr double pointsPerUnit = 72.0 / 25.4;
 
-// The em of a text of size s is s / 2.8 units: size 28 is a 10 mm em.
-static constexpr double sizePerEm = 2.8;
-
 // zlib's fastest level: a page's operators are short, repetitive text, and
 // the default level spends several times as long for a fifth less.
 static constexpr int pageCompressionLevel = 1;
@@ -64,15 +61,6 @@ RePDF::~RePDF()
     closeDocument();
 }
 
-const char* RePDF::fontName(int font)
-{
-    static const char* const names[ReFontMetrics::fontCount] = {
-        "Times-Roman",     "Times-Bold",        "Times-Italic",      "Times-BoldItalic",
-        "Helvetica",       "Helvetica-Bold",    "Helvetica-Oblique", "Helvetica-BoldOblique",
-        "Courier",         "Courier-Bold",      "Courier-Oblique",   "Courier-BoldOblique"};
-    return font >= 0 && font < ReFontMetrics::fontCount ? names[font] : names[0];
-}
-
 void RePDF::clearCaches()
 {
     for (int i = 0; i < meshRegions.count(); ++i)
@@ -83,8 +71,6 @@ void RePDF::clearCaches()
     ellipseForms.clear();
     trueTypeFonts.clear();
     formsWritten = 0;
-    for (auto& font : fonts)
-        font = nullptr;
     pageResourceNames.clear();
     content.clear();
     quads.clear();
@@ -260,16 +246,6 @@ const char* RePDF::resourceName(_HPDF_Dict_Rec* object, bool font)
     }
     pageResourceNames[object] = name;
     return name;
-}
-
-_HPDF_Dict_Rec* RePDF::pdfFont(int font)
-{
-    if (!fonts[font]) {
-        fonts[font] = HPDF_GetFont(document, fontName(font), "CP1252");
-        if (!fonts[font])
-            HPDF_ResetError(document);
-    }
-    return fonts[font];
 }
 
 void RePDF::fillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4)
@@ -488,20 +464,6 @@ void RePDF::strokeArc(double x1, double y1, double x2, double y2, double bulge, 
     content.line("f");
 }
 
-// Whether Windows-1252 holds every character of the text: its encoder
-// turns each character it lacks into one '?'.
-static bool heldByWindows1252(const BcString& text, const char* western)
-{
-    const char16_t* units = text.chars();
-    int marks = 0;
-    for (int i = 0; i < text.length(); ++i)
-        marks += units[i] == u'?';
-    int written = 0;
-    for (const char* c = western; *c; ++c)
-        written += *c == '?';
-    return written == marks;
-}
-
 // The character map that tells readers which character each code of an
 // embedded Unicode font shows, so that text can be searched and copied. In
 // such a font a code is the character itself (the BMP's, surrogates aside).
@@ -559,12 +521,14 @@ _HPDF_Dict_Rec* RePDF::trueTypeFont(const std::string& file, int index)
     return font;
 }
 
-double RePDF::drawUnicodeText(const BcString& text, const GePoint2d& at, double pointSize, int font)
+double RePDF::drawEmbeddedText(const BcString& text, const GePoint2d& at, double pointSize, int font)
 {
-    // Runs of characters that one face holds; a character that no face
-    // holds stays with the font's own face, so it keeps its place in the
-    // text even without a glyph.
+    // Runs of characters that one face holds. Characters 0 to 255 are set
+    // in the font's own face, as they are measured; a character beyond
+    // them that no face holds stays with the font's own face too, so it
+    // keeps its place in the text even without a glyph.
     const ReFontMetrics& metrics = ReFontMetrics::shared();
+    font = metrics.usableFont(font);
     const ReFontMetrics::Face own{metrics.fontFile(font), metrics.faceIndex(font)};
     if (own.file.empty())
         return 0.0;
@@ -574,20 +538,16 @@ double RePDF::drawUnicodeText(const BcString& text, const GePoint2d& at, double 
     };
     std::vector<Run> runs;
     const char16_t* units = text.chars();
-    for (int i = 0; i < text.length(); ++i) {
-        char32_t code = units[i];
-        int count = 1;
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.length() && units[i + 1] >= 0xDC00
-            && units[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
-            count = 2;
-        }
+    const int length = text.length();
+    for (int i = 0; i < length;) {
+        const int start = i;
+        const char32_t code = ReFontMetrics::codeAt(units, length, &i);
         ReFontMetrics::Face face = own;
-        metrics.faceFor(font, code, &face);
+        if (code >= char32_t(ReFontMetrics::codeCount))
+            metrics.faceFor(font, code, &face);
         if (runs.empty() || !(runs.back().face == face))
             runs.push_back(Run{face, std::u16string()});
-        runs.back().units.append(units + i, size_t(count));
-        i += count - 1;
+        runs.back().units.append(units + start, size_t(i - start));
     }
 
     // Each run in its face's font, written as the library writes text in
@@ -643,38 +603,22 @@ void RePDF::drawText(const BcString& text, double x, double y, double size, int 
         font = 0;
     GePoint2d at = toPage(x, y);
     double mappedSize = ReShapes::mappedLength(topTransform(), size);
-    const double fontSize = mappedSize / sizePerEm;
+    // Set at the em it is measured at, as the screen draws it.
+    const ReFontMetrics& metrics = ReFontMetrics::shared();
+    const double fontSize = mappedSize * metrics.textScale();
     // The sizes the library accepts; text of any other is not shown.
     if (!(fontSize > 0 && fontSize <= HPDF_MAX_FONTSIZE))
         return;
 
-    double textWidth = 0.0;
-    const char* western = text.toNarrow(BcString::westernCodePage);
-    if (heldByWindows1252(text, western)) {
-        // The base-14 fonts in Windows-1252 keep the file small.
-        HPDF_Font textFont = pdfFont(font);
-        const char* name = textFont ? resourceName(textFont, true) : nullptr;
-        if (!name)
-            return;
-        content.word("BT");
-        content.name(name);
-        content.number(fontSize, RePdfContent::scalePlaces);
-        content.line("Tf");
-        content.point(at.x, at.y, "Td");
-        content.literalString(western);
-        content.line("Tj ET");
-        textWidth = HPDF_Font_TextWidth(textFont, reinterpret_cast<const HPDF_BYTE*>(western),
-                                        HPDF_UINT(std::char_traits<char>::length(western)))
-                        .width;
-    } else {
-        textWidth = drawUnicodeText(text, at, fontSize, font);
-    }
+    // Every face is embedded, so the text looks the same in every viewer
+    // and printer, and as it measures.
+    const double textWidth = drawEmbeddedText(text, at, fontSize, font);
 
     if (!underline || textWidth == 0)
         return;
     // In local units, like the text, so it is mapped like every quad.
-    double length = textWidth * (size / sizePerEm) / 1000.0;
+    double length = textWidth * size * metrics.textScale() / 1000.0;
     double r = ReFontMetrics::underlineHalfThickness(size, font);
-    double base = ReFontMetrics::shared().underlineTop(size, font) + y;
+    double base = metrics.underlineTop(size, font) + y;
     fillQuad(x, base, x, base - 2 * r, x + length, base - 2 * r, x + length, base);
 }

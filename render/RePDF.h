@@ -21,9 +21,9 @@ struct _HPDF_Dict_Rec;
 // file and filled with the nonzero rule, so symbols come out as clean
 // outlines. Each distinct outline (a symbol's, or an ellipse's of given
 // radii, angle and segments) is written once as a form and placed with a
-// matrix wherever it is drawn. Text uses the base-14 fonts; text that
-// Windows-1252 cannot hold uses embedded TrueType faces of the same family
-// (or, for characters the family lacks, faces that hold them).
+// matrix wherever it is drawn. Text is set in the TrueType faces it is
+// measured with, embedded (only the glyphs used) once per file: the font's
+// own face, and for characters it lacks the faces that hold them.
 //
 // A page's operators are written as text here and handed to the library
 // compressed in one piece when the page is done. Everything is filled in
@@ -79,9 +79,6 @@ public:
     void drawText(const BcString& text, double x, double y, double size, int font, bool underline) override;
     void setClip(bool on, double minimumX) override;
 
-    // The base-14 font of a font number; Times-Roman outside 0 to 11.
-    static const char* fontName(int font);
-
 private:
     // A drawing point mapped through the top transform onto the page.
     GePoint2d toPage(double x, double y) const;
@@ -89,7 +86,6 @@ private:
     void finishPage();
     // The name under which the page's resources hold a form or a font.
     const char* resourceName(_HPDF_Dict_Rec* object, bool font);
-    _HPDF_Dict_Rec* pdfFont(int font);
     // Places a form with the matrix that maps its units onto the page.
     void placeForm(_HPDF_Dict_Rec* form, const GeMatrix2d& placement);
     // The matrix from local units at (x, y) scaled by (sx, sy) to the page.
@@ -98,10 +94,10 @@ private:
     _HPDF_Dict_Rec* meshForm(const double* vertices, int vertexCount, const int* triangles, int triangleCount);
     _HPDF_Dict_Rec* ellipseForm(double radiusX, double radiusY, double angle, int segmentCount);
     void clearCaches();
-    // Text that Windows-1252 cannot hold, in runs of the TrueType faces
-    // that hold its characters, embedded and encoded in UTF-8. Answers the
-    // width in thousandths of an em, or 0 when nothing could be set.
-    double drawUnicodeText(const BcString& text, const GePoint2d& at, double pointSize, int font);
+    // Text in runs of the TrueType faces that hold its characters,
+    // embedded and encoded in UTF-8. Answers the width in thousandths of an
+    // em, or 0 when nothing could be set.
+    double drawEmbeddedText(const BcString& text, const GePoint2d& at, double pointSize, int font);
     // The embedded font of a face, loaded once per document; null when the
     // library cannot read it.
     _HPDF_Dict_Rec* trueTypeFont(const std::string& file, int index);
@@ -120,6 +116,5 @@ private:
     RePdfContent content;               // the page's operators so far
     RePdfContent quads;                 // the page's quads, filled together at its end
     std::vector<unsigned char> packed;  // a page's operators compressed
-    _HPDF_Dict_Rec* fonts[ReFontMetrics::fontCount] = {};
     std::unordered_map<const _HPDF_Dict_Rec*, const char*> pageResourceNames;
 };

@@ -18,13 +18,39 @@
 
 #include <algorithm>
 
-// Whether lower-casing would change the text (it holds capitals). Covers
-// the characters the fonts can draw: ASCII and Latin-1.
+// Whether a character is a capital with a lower-case form, in the scripts
+// of Europe: Latin (with Latin-1, Extended-A and the Vietnamese letters),
+// Greek and Cyrillic.
+static bool isCapital(char16_t c)
+{
+    // Blocks where capitals and small letters alternate, the capital first
+    // (or, with odd true, second) of each pair.
+    struct Pairs {
+        char16_t first, last;
+        bool odd;
+    };
+    static const Pairs pairs[] = {
+        {0x0100, 0x0137, false}, {0x0139, 0x0148, true},  {0x014A, 0x0177, false}, {0x0179, 0x017E, true},
+        {0x0460, 0x0481, false}, {0x048A, 0x04BF, false}, {0x04C1, 0x04CE, true},  {0x04D0, 0x052F, false},
+        {0x1E00, 0x1EFF, false},
+    };
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return true;
+    if (c == 0x0178 || c == 0x0386 || (c >= 0x0388 && c <= 0x038F && c != 0x038B && c != 0x038D)
+        || (c >= 0x0391 && c <= 0x03AB && c != 0x03A2) || (c >= 0x0400 && c <= 0x042F) || c == 0x04C0)
+        return true;
+    for (const Pairs& range : pairs) {
+        if (c >= range.first && c <= range.last)
+            return ((c & 1) != 0) == range.odd;
+    }
+    return false;
+}
+
+// Whether lower-casing would change the text (it holds capitals).
 static bool hasCapitals(const BcString& text)
 {
     for (int i = 0; i < text.length(); ++i) {
-        char16_t c = text[i];
-        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        if (isCapital(text[i]))
             return true;
     }
     return false;

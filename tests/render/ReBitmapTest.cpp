@@ -1,14 +1,20 @@
 #include "render/ReBitmap.h"
 
 #include "editing/QuorvaneDocument.h"
+#include "model/MnCache.h"
 #include "model/MnCodes.h"
+#include "model/MnCredit.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnPart.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
 #include "render/ReExportSheets.h"
+#include "render/ReFontMetrics.h"
+#include "render/RePDF.h"
 #include "platform/PlOffscreenContext.h"
 #include "render/ReGLHost.h"
 #include "tests/common/RecordingRenderer.h"
@@ -17,6 +23,7 @@
 
 #include "tests/common/TestOutput.h"
 #include "tests/render/ExportTestSheets.h"
+#include "tests/render/PdfRaster.h"
 
 #include <algorithm>
 #include <functional>
@@ -390,4 +397,97 @@ TEST(ReBitmap, transparentComposedPageIsOpaqueOnlyWhereTheMusicIs)
                            {"under the music", 315, 700}};
     for (const Probe& probe : clear)
         EXPECT_EQ(image.pixel(probe.x, probe.y)[3], 0) << probe.name;
+}
+
+TEST(ReBitmap, textInFourScriptsInksItsBoxesAsThePdfDoes)
+{
+    // A Greek title, a Japanese credit, a Cyrillic part name and a Polish
+    // composer on a composed page, exported as an image and as a PDF.
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = new MnSheetMusic;
+    document.addWork(sheet);
+    sheet->setPaperColor(0xFFFFFF);
+    sheet->credit(0)->setText(BcString(u"\u039D\u03C5\u03C7\u03C4\u03B5\u03C1\u03B9\u03BD\u03CC"));
+    sheet->credit(1)->setText(BcString(u"Za\u017C\u00F3\u0142\u0107 G\u0119\u015Bl\u0105"));
+    MnCredit* words = sheet->addCredit(0);
+    ASSERT_NE(words, nullptr);
+    words->setText(BcString(u"\u685C\u306E\u6B4C \u4F5C\u8A5E"));
+    words->moveTo(GePoint2d(0.0, -20.0));
+    ASSERT_TRUE(sheet->score()->part(0)->setName(BcString(u"\u0421\u043A\u0440\u0438\u043F\u043A\u0430")));
+    // Systems whose measures the words of a Cyrillic lyric widen.
+    MnStaff* staff = sheet->score()->staff(0);
+    while (staff->measureCount() < 24)
+        sheet->score()->insertMeasure(-1);
+    for (int measure = 0; measure < 4; ++measure) {
+        for (int beat = 0; beat < 4; ++beat)
+            ASSERT_NE(staff->measure(measure)->setNote(0, beat * MnTicksQuarter, beat, 5, MnAccidentalNone,
+                                                       MnTicksQuarter, false),
+                      nullptr);
+    }
+    MnLyric* lyric = new MnLyric(staff);
+    lyric->setText(BcString(u"\u0412\u043E\u0441\u043A\u0440\u0435\u0441\u0435\u043D\u044C\u0435 "
+                            u"\u043F\u0440\u0435\u043A\u0440\u0430\u0441\u043D\u043E\u0435 \u0443\u0442\u0440\u043E"));
+    lyric->setStart(0);
+    staff->lyricArray().add(lyric);
+    ReFontMetrics::Face japanese;
+    ASSERT_TRUE(ReFontMetrics::shared().faceFor(0, 0x685C, &japanese))
+        << "no installed TrueType face holds Japanese; install fonts-ipafont-mincho (scripts/packages.txt)";
+
+    // Where the composers put each text, and the box it measures there.
+    RecordingRenderer recorder;
+    GePoint2d origin;
+    {
+        MnCache scope;
+        ReSpreadOut spreadOut(sheet);
+        ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, 0, origin));
+        recorder.render(&document, origin.x + 105, origin.y - 148.5, 210, 210, 297, 0, 0);
+    }
+
+    const double scale = 8;  // pixels per millimetre
+    const std::string png = outputPath("ReBitmap-scripts.png");
+    const std::string pdf = outputPath("ReBitmap-scripts.pdf");
+    ReBitmap bitmap;
+    ASSERT_TRUE(bitmap.exportImages(BcString(png.c_str()), &document, false, scale));
+    RePDF printer;
+    ASSERT_TRUE(printer.exportDocument(BcString(pdf.c_str()), &document));
+    GreyImage drawn, printed;
+    ASSERT_TRUE(readGreyPng(png, &drawn));
+    ASSERT_TRUE(rasterisePdfPage(pdf, 1, scale * 25.4, &printed));
+    ASSERT_EQ(drawn.width, 1680);
+    ASSERT_EQ(drawn.height, 2376);
+    // The PDF's page of 841.89 points may round to one row more.
+    ASSERT_NEAR(printed.width, drawn.width, 1);
+    ASSERT_NEAR(printed.height, drawn.height, 1);
+    printed.width = drawn.width;
+    printed.height = drawn.height;
+    printed.grey.resize(drawn.grey.size(), 255);
+
+    // Each text has ink in its box, the ink the PDF has there.
+    const int w = drawn.width, h = drawn.height;
+    std::vector<std::string> seen;
+    for (const RecordingRenderer::Call* call : recorder.callsNamed("drawText")) {
+        const std::vector<double>& a = call->args;
+        double x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE(measureTextExtent(call->text, a[2], int(a[3]), a[4] != 0, &x, &y, &width, &height));
+        const GePoint2d corner = call->transform.transform(GePoint2d(a[0] + x, a[1] + y));
+        const GePoint2d opposite = call->transform.transform(GePoint2d(a[0] + x + width, a[1] + y + height));
+        const int left = int((corner.x - origin.x) * scale) - 1, top = int((origin.y - corner.y) * scale) - 1;
+        const int right = int((opposite.x - origin.x) * scale) + 1, bottom = int((origin.y - opposite.y) * scale) + 1;
+        const std::string text = call->text.toNarrow(BcString::utf8CodePage);
+        seen.push_back(text);
+        int ink = 0;
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column)
+                ink += drawn.at(column, row) < 128;
+        }
+        EXPECT_GT(ink, (right - left) * (bottom - top) / 20) << text;
+        EXPECT_LT(unmatchedShare(drawn.grey, printed.grey, w, h, 2, left, top, right, bottom), 0.05) << text;
+        EXPECT_LT(unmatchedShare(printed.grey, drawn.grey, w, h, 2, left, top, right, bottom), 0.05) << text;
+    }
+    for (const char* text : {"Νυχτερινό", "Zażółć Gęślą", "桜の歌 作詞", "Скрипка"})
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(text)), 1) << text;
+    // The page as a whole: the systems break where the PDF's break, and
+    // the lyric stands where it does there.
+    EXPECT_LT(unmatchedShare(drawn.grey, printed.grey, w, h, 2), 0.02);
+    EXPECT_LT(unmatchedShare(printed.grey, drawn.grey, w, h, 2), 0.02);
 }

@@ -8,9 +8,9 @@
 #include "render/ReExportSheets.h"
 #include "render/ReFontMetrics.h"
 #include "render/RePDF.h"
-#include "tests/common/CommandOutput.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestOutput.h"
+#include "tests/render/PdfRaster.h"
 #include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <map>
-#include <png.h>
 #include <string>
 #include <vector>
 
@@ -170,7 +169,8 @@ TEST(ReGDI, textStandsOnItsBaselineInItsFontAtThePDFsSize)
     EXPECT_EQ(first.text, BcString("Allegro"));
     EXPECT_EQ(first.x, 500);
     EXPECT_EQ(first.baseline, -1000);
-    EXPECT_EQ(first.emHeight, 100);  // 5.6 / 2.8 units at 50 logical units each
+    // The em the text measures with, at 50 logical units a unit.
+    EXPECT_EQ(first.emHeight, int(5.6 * ReFontMetrics::shared().textScale() * 50));
     EXPECT_EQ(first.font, 7);
     EXPECT_EQ(frame.device.fills, 0) << "no underline";
     // The underline is a quad under the text's advance, as in the PDF.
@@ -324,55 +324,22 @@ private:
     std::map<int, FT_Face> faces;
 };
 
-// The share of the dark pixels of one image that have no dark pixel of the
-// other within reach pixels, in a box of the page (pixels), or over all of
-// it when the box is empty.
-static double unmatchedShare(const std::vector<unsigned char>& from, const std::vector<unsigned char>& to, int width,
-                             int height, int reach, int left = 0, int top = 0, int right = -1, int bottom = -1)
-{
-    if (right < 0) {
-        right = width - 1;
-        bottom = height - 1;
-    }
-    long dark = 0, unmatched = 0;
-    for (int y = std::max(0, top); y <= std::min(height - 1, bottom); ++y) {
-        for (int x = std::max(0, left); x <= std::min(width - 1, right); ++x) {
-            if (from[size_t(y) * size_t(width) + size_t(x)] >= 128)
-                continue;
-            ++dark;
-            bool matched = false;
-            for (int dy = -reach; dy <= reach && !matched; ++dy) {
-                for (int dx = -reach; dx <= reach && !matched; ++dx) {
-                    const int u = x + dx, v = y + dy;
-                    matched = u >= 0 && v >= 0 && u < width && v < height
-                           && to[size_t(v) * size_t(width) + size_t(u)] < 128;
-                }
-            }
-            unmatched += !matched;
-        }
-    }
-    return dark == 0 ? 0.0 : double(unmatched) / double(dark);
-}
-
 TEST(ReGDI, thePreviewOfAPageInksWhatItsPDFInks)
 {
     // A page with slurs, a tie, lyrics, credits, dynamics and an octave
     // line, as the preview draws it and as it prints through the PDF. The
     // preview's text goes through FreeType here, the PDF's through the
-    // rasteriser of the PDF tools, from fonts of the same metrics.
+    // rasteriser of the PDF tools, from the faces the PDF embeds: the same
+    // files, whatever fonts the machine has.
     QuorvaneDocument document;
     MnSheetMusic* sheet = makeShowcaseSheet().release();
     document.addWork(sheet);
     const std::string path = testOutputDir() + "/ReGDI-preview.pdf";
     RePDF pdf;
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
-    commandOutput("pdftoppm -r 254 -gray -f 1 -l 1 -singlefile -png '" + path + "' '" + path + "'");
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, (path + ".png").c_str()));
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<unsigned char> printed(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, printed.data(), 0, nullptr));
+    GreyImage image;
+    ASSERT_TRUE(rasterisePdfPage(path, 1, 254, &image));
+    std::vector<unsigned char>& printed = image.grey;
 
     const int pageWidth = int(sheet->pageWidth()), pageHeight = int(sheet->pageHeight());
     RasterPageDevice preview(pageWidth, pageHeight);
@@ -398,7 +365,7 @@ TEST(ReGDI, thePreviewOfAPageInksWhatItsPDFInks)
         std::vector<unsigned char> cropped(size_t(w) * size_t(h), 255);
         for (int y = 0; y < std::min(h, int(image.height)); ++y) {
             for (int x = 0; x < std::min(w, int(image.width)); ++x)
-                cropped[size_t(y) * size_t(w) + size_t(x)] = printed[size_t(y) * image.width + size_t(x)];
+                cropped[size_t(y) * size_t(w) + size_t(x)] = printed[size_t(y) * size_t(image.width) + size_t(x)];
         }
         printed.swap(cropped);
     }

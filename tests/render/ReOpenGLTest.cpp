@@ -346,6 +346,31 @@ static bool inkBox(const GLTestFrame& frame, int* left, int* bottom, int* right,
     return any;
 }
 
+// Every pixel of the ink lies in the box, and the ink reaches each side of
+// it, within slack units: a pixel for the rasteriser (curves are drawn as
+// polygons, and a pixel is drawn only where its centre is covered) and, for
+// text whose glyphs stand apart differently, the difference the measurement
+// leaves (it counts the left side-bearing of the first glyph only). The box
+// is in drawing units, top above bottom.
+static void expectInkFillsTheBox(const GLTestFrame& frame, const ReOpenGL& gl, double boxLeft, double boxTop,
+                                 double boxRight, double boxBottom, const char* what, double slack = 0)
+{
+    int left = 0, bottom = 0, right = 0, top = 0;
+    ASSERT_TRUE(inkBox(frame, &left, &bottom, &right, &top)) << what;
+    const double pixel = gl.viewWidth / frame.width;
+    auto toX = [&](int column) { return gl.viewTopLeft.x + column * pixel; };
+    auto toY = [&](int row) { return gl.viewBottomRight.y + row * pixel; };
+    const double outside = std::max(slack, pixel), near = std::max(slack, 3 * pixel);
+    EXPECT_GE(toX(left), boxLeft - outside) << what;
+    EXPECT_LE(toX(right + 1), boxRight + outside) << what;
+    EXPECT_GE(toY(bottom), boxBottom - pixel) << what;
+    EXPECT_LE(toY(top + 1), boxTop + pixel) << what;
+    EXPECT_NEAR(toX(left), boxLeft, near) << what;
+    EXPECT_NEAR(toX(right + 1), boxRight, near) << what;
+    EXPECT_NEAR(toY(bottom), boxBottom, 3 * pixel) << what;
+    EXPECT_NEAR(toY(top + 1), boxTop, 3 * pixel) << what;
+}
+
 TEST(ReOpenGL, creditIsDrawnInsideItsMeasuredBox)
 {
     MnSheetMusic sheet;
@@ -373,23 +398,60 @@ TEST(ReOpenGL, creditIsDrawnInsideItsMeasuredBox)
     ReSystem(&gl).composeText(credit, origin, nullptr);
     frame.read();
 
-    int left = 0, bottom = 0, right = 0, top = 0;
-    ASSERT_TRUE(inkBox(frame, &left, &bottom, &right, &top));
-    double unitsPerPixel = gl.viewWidth / frame.width;
-    auto toX = [&](int column) { return gl.viewTopLeft.x + column * unitsPerPixel; };
-    auto toY = [&](int row) { return gl.viewBottomRight.y + row * unitsPerPixel; };
-    // Every pixel lies in the box (a pixel of slack for the rasteriser),
-    // and the ink reaches each side of it (curves are drawn as polygons,
-    // and a pixel is drawn only where its centre is covered).
-    const double pixel = unitsPerPixel;
-    EXPECT_GE(toX(left), boxLeft - pixel);
-    EXPECT_LE(toX(right + 1), boxRight + pixel);
-    EXPECT_GE(toY(bottom), boxBottom - pixel);
-    EXPECT_LE(toY(top + 1), boxTop + pixel);
-    EXPECT_NEAR(toX(left), boxLeft, 3 * pixel);
-    EXPECT_NEAR(toX(right + 1), boxRight, 3 * pixel);
-    EXPECT_NEAR(toY(bottom), boxBottom, 3 * pixel);
-    EXPECT_NEAR(toY(top + 1), boxTop, 3 * pixel);
+    expectInkFillsTheBox(frame, gl, boxLeft, boxTop, boxRight, boxBottom, "Quartet");
+}
+
+TEST(ReOpenGL, charactersBeyondLatin1AreDrawnInTheBoxTheyMeasure)
+{
+    // Each in a font of its own; Japanese from a face other than the
+    // font's, as it is measured.
+    struct Row {
+        const char* what;
+        const char16_t* text;
+        int font;
+    };
+    const Row rows[] = {
+        {"Greek", u"\u039D\u03C5\u03C7\u03C4\u03B5\u03C1\u03B9\u03BD\u03CC", 0},
+        {"Cyrillic bold", u"\u0421\u043A\u0440\u0438\u043F\u043A\u0430", 1},
+        {"Polish sans italic", u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105", 6},
+        {"Japanese", u"\u685C\u306E\u6B4C", 0},
+        {"Greek after a character no face holds", u"\uFFFF\u03A9\u03B4\u03AE", 9},
+    };
+    ReFontMetrics::Face face;
+    ASSERT_TRUE(ReFontMetrics::shared().faceFor(0, 0x685C, &face))
+        << "no installed TrueType face holds Japanese; install fonts-ipafont-mincho (scripts/packages.txt)";
+    for (const Row& row : rows) {
+        const BcString text(row.text);
+        const double size = 30;
+        double x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE(measureTextExtent(text, size, row.font, false, &x, &y, &width, &height)) << row.what;
+        GLTestFrame frame(400, 400);
+        ReOpenGL gl;
+        ASSERT_TRUE(frame.attach(gl));
+        ASSERT_TRUE(frame.begin(gl, x + width / 2, y + height / 2, width * 1.5)) << row.what;
+        gl.setColor(0, 0, 0, 255);
+        gl.drawText(text, 0, 0, size, row.font, false);
+        frame.read();
+        const double em = size * ReFontMetrics::shared().textScale();
+        expectInkFillsTheBox(frame, gl, x, y, x + width, y + height, row.what, em / 20);
+    }
+}
+
+TEST(ReOpenGL, aCharacterNoFaceHoldsIsLeftOutAsItMeasures)
+{
+    GLTestFrame frame;
+    ReOpenGL gl;
+    ASSERT_TRUE(frame.attach(gl));
+    std::vector<unsigned char> drawn[2];
+    const BcString texts[2] = {BcString(u"\u03B1\u03B2"), BcString(u"\u03B1\uFFFF\u03B2")};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(frame.begin(gl, 0, 0, 100));
+        gl.setColor(0, 0, 0, 255);
+        gl.drawText(texts[i], -40, 0, 30, 0, false);
+        frame.read();
+        drawn[i] = frame.pixels;
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 TEST_F(ReOpenGLDrawing, underlineRunsUnderTheWholeText)

@@ -17,6 +17,7 @@
 #include "render/ReGlyph.h"
 #include "render/ReSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include "tests/common/CommandOutput.h"
@@ -24,9 +25,10 @@
 #include "tests/common/TestOutput.h"
 #include "tests/render/DrawnShapes.h"
 #include "tests/render/ExportTestSheets.h"
+#include "tests/render/PdfRaster.h"
+#include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sstream>
 #include <string>
 
@@ -195,32 +197,17 @@ TEST(RePDF, symbolDrawnFiveHundredTimesIsOutlinedOnce)
 struct RenderedPage {
     int width = 0, height = 0;
     double pixelsPerUnit = 0;
-    std::vector<unsigned char> grey;
+    GreyImage image;
 
     RenderedPage(const std::string& pdf, int dpi)
     {
-        std::string stem = pdf + "-" + std::to_string(dpi);
-        commandOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -png '" + pdf + "' '" + stem + "'");
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, (stem + ".png").c_str()))
+        if (!rasterisePdfPage(pdf, 1, dpi, &image))
             return;
-        image.format = PNG_FORMAT_GRAY;
-        grey.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr))
-            return;
-        width = int(image.width);
-        height = int(image.height);
+        width = image.width;
+        height = image.height;
         pixelsPerUnit = dpi / 25.4;
     }
-    int at(double x, double y) const
-    {
-        int column = int(x * pixelsPerUnit);
-        int row = int(-y * pixelsPerUnit);
-        if (column < 0 || row < 0 || column >= width || row >= height)
-            return 255;
-        return grey[size_t(row) * size_t(width) + size_t(column)];
-    }
+    int at(double x, double y) const { return image.at(int(x * pixelsPerUnit), int(-y * pixelsPerUnit)); }
 };
 
 TEST(RePDF, holeOfAHalfNoteStaysWhiteAlsoMirrored)
@@ -296,33 +283,116 @@ TEST(RePDF, quadsOfAPageAreFilledAsOnePathWhateverWayRoundTheyAreGiven)
     EXPECT_GT(page.at(60, -245), 200) << "above the beams";
 }
 
-TEST(RePDF, fontNumbersChooseTheBase14Fonts)
+// Japanese is set in a face the installed packages bring (fonts-ipafont-mincho
+// and fonts-ipafont-gothic, in scripts/packages.txt): without one, the tests
+// of it say what is missing instead of failing on the characters.
+static const char* const noJapaneseFace =
+    "no installed TrueType face holds Japanese; install fonts-ipafont-mincho (scripts/packages.txt)";
+
+static bool japaneseFaceInstalled()
+{
+    ReFontMetrics::Face face;
+    return ReFontMetrics::shared().faceFor(0, 0x685C, &face);
+}
+
+// What the PDF tools complain of while they read the file: a broken
+// character map, for instance.
+static std::string complaintsOf(const std::string& path)
+{
+    return commandOutput("(pdftotext '" + path + "' /dev/null 2>&1)");
+}
+
+// The fonts pdffonts lists: each one's name without the subset tag, and
+// whether the file embeds it.
+struct ListedFont {
+    std::string name;
+    bool embedded;
+};
+
+static std::vector<ListedFont> listedFonts(const std::string& path)
+{
+    std::vector<ListedFont> fonts;
+    const std::vector<std::string> lines = linesOf(commandOutput("pdffonts '" + path + "'"));
+    // After the two lines of the header, the columns from the right: the
+    // object's number and generation, then uni, sub and emb.
+    for (size_t i = 2; i < lines.size(); ++i) {
+        std::istringstream columns(lines[i]);
+        std::vector<std::string> words;
+        for (std::string word; columns >> word;)
+            words.push_back(word);
+        if (words.size() < 6)
+            continue;
+        // The library names a bold or italic face's style after a comma.
+        std::string name = words[0].substr(0, words[0].find(','));
+        const size_t tag = name.find('+');
+        if (tag != std::string::npos)
+            name = name.substr(tag + 1);
+        fonts.push_back({name, words[words.size() - 5] == "yes"});
+    }
+    return fonts;
+}
+
+static bool lists(const std::vector<ListedFont>& fonts, const std::string& name)
+{
+    return std::any_of(fonts.begin(), fonts.end(), [&](const ListedFont& font) { return font.name == name; });
+}
+
+TEST(RePDF, fontNumbersChooseTheFacesTextMeasuresWithAllEmbedded)
 {
     struct Row {
         int font;
-        const char* name;
+        const char* face;
     };
-    const Row rows[] = {{0, "Times-Roman"}, {3, "Times-BoldItalic"}, {6, "Helvetica-Oblique"},
-                        {7, "Helvetica-BoldOblique"}, {11, "Courier-BoldOblique"}, {12, "Times-Roman"},
-                        {-1, "Times-Roman"}};
-    for (const Row& row : rows)
-        EXPECT_STREQ(RePDF::fontName(row.font), row.name) << row.font;
-
-    RePDF pdf;
-    ASSERT_TRUE(pdf.openDocument());
-    addA4Page(pdf);
-    pdf.drawText(BcString("Presto"), 20, -20, 12, 7, false);
-    pdf.drawText(BcString("Lento"), 20, -40, 12, 12, false);
-    std::string path = outputPath("RePDF-fonts.pdf");
-    ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
-    std::string fonts = commandOutput("pdffonts '" + path + "'");
-    EXPECT_NE(fonts.find("Helvetica-BoldOblique"), std::string::npos) << fonts;
-    EXPECT_NE(fonts.find("Times-Roman"), std::string::npos) << fonts;
-    EXPECT_EQ(countOf(fonts, "Type 1"), 2) << fonts;
+    const Row rows[] = {{0, "LiberationSerif"},           {3, "LiberationSerif-BoldItalic"},
+                        {6, "LiberationSans-Italic"},     {7, "LiberationSans-BoldItalic"},
+                        {11, "LiberationMono-BoldItalic"}, {12, "LiberationSerif"},
+                        {-1, "LiberationSerif"}};
+    for (const Row& row : rows) {
+        RePDF pdf;
+        ASSERT_TRUE(pdf.openDocument());
+        addA4Page(pdf);
+        pdf.drawText(BcString("Presto"), 20, -20, 12, row.font, false);
+        const std::string path = outputPath("RePDF-font" + std::to_string(row.font) + ".pdf");
+        ASSERT_TRUE(pdf.saveDocument(BcString(path.c_str())));
+        const std::vector<ListedFont> fonts = listedFonts(path);
+        ASSERT_EQ(fonts.size(), 1u) << row.font;
+        EXPECT_EQ(fonts[0].name, row.face) << row.font;
+        EXPECT_TRUE(fonts[0].embedded) << row.font;
+    }
 }
 
-TEST(RePDF, textOfSize28HasATenMillimetreEm)
+TEST(RePDF, everyFontOfAnExportedScoreIsEmbeddedOncePerFace)
 {
+    // A page of every kind of text the composers draw, and a title in
+    // Greek, Japanese and Latin: each face once, each embedded, so that
+    // every viewer and printer shows the faces the layout measured.
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = makeShowcaseSheet().release();
+    document.addWork(sheet);
+    sheet->credit(0)->setText(BcString(u"\u0395\u03C3\u03C0\u03AD\u03C1\u03B1 \u685C Nocturne"));
+    sheet->credit(1)->setText(BcString(u"Fr\u00E9d\u00E9ric"));
+    ASSERT_TRUE(japaneseFaceInstalled()) << noJapaneseFace;
+    const std::string path = outputPath("RePDF-embedded.pdf");
+    RePDF pdf;
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    const std::vector<ListedFont> fonts = listedFonts(path);
+    ASSERT_GE(fonts.size(), 2u);
+    std::vector<std::string> names;
+    for (const ListedFont& font : fonts) {
+        EXPECT_TRUE(font.embedded) << font.name;
+        EXPECT_EQ(std::count(names.begin(), names.end(), font.name), 0) << font.name << " twice";
+        names.push_back(font.name);
+    }
+    EXPECT_TRUE(lists(fonts, "LiberationSerif")) << "the title's face";
+    const std::string check = commandOutput("qpdf --check '" + path + "'");
+    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+    EXPECT_EQ(complaintsOf(path), "");
+}
+
+TEST(RePDF, textIsSetAtTheEmItIsMeasuredAt)
+{
+    // The em the layout measures a text of size 28 with (about 10.7 mm).
+    const double em = 28 * ReFontMetrics::shared().textScale();
     RePDF pdf;
     ASSERT_TRUE(pdf.openDocument());
     addA4Page(pdf);
@@ -333,7 +403,7 @@ TEST(RePDF, textOfSize28HasATenMillimetreEm)
     size_t operatorAt = content.find(" Tf");
     ASSERT_NE(operatorAt, std::string::npos) << content;
     size_t numberAt = content.rfind(' ', operatorAt - 1);
-    EXPECT_NEAR(std::stod(content.substr(numberAt + 1, operatorAt - numberAt - 1)), 10.0, 1e-4);
+    EXPECT_NEAR(std::stod(content.substr(numberAt + 1, operatorAt - numberAt - 1)), em, 1e-4);
     // The page's units are millimetres.
     EXPECT_NE(content.find("2.83465 0 0 2.83465 0 0 cm"), std::string::npos);
 }
@@ -376,25 +446,6 @@ TEST(RePDF, underlineUnderAScaleIsAsLongAsTheText)
     EXPECT_NEAR(end, textEnd, 0.1);
 }
 
-// Japanese is set in a face the installed packages bring (fonts-ipafont-mincho
-// and fonts-ipafont-gothic, in scripts/packages.txt): without one, the tests
-// of it say what is missing instead of failing on the characters.
-static const char* const noJapaneseFace =
-    "no installed TrueType face holds Japanese; install fonts-ipafont-mincho (scripts/packages.txt)";
-
-static bool japaneseFaceInstalled()
-{
-    ReFontMetrics::Face face;
-    return ReFontMetrics::shared().faceFor(0, 0x685C, &face);
-}
-
-// What the PDF tools complain of while they read the file: a broken
-// character map, for instance.
-static std::string complaintsOf(const std::string& path)
-{
-    return commandOutput("(pdftotext '" + path + "' /dev/null 2>&1)");
-}
-
 TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
 {
     struct Row {
@@ -428,9 +479,9 @@ TEST(RePDF, textWindows1252LacksIsSetInEmbeddedFontsAndReadsBack)
     EXPECT_EQ(text.find('?'), std::string::npos) << text;
     EXPECT_EQ(complaintsOf(path), "");
 
-    // The Windows-1252 text keeps its base-14 font; the rest is embedded.
+    // Every face is embedded, the Windows-1252 text's too.
     const std::string fonts = commandOutput("pdffonts '" + path + "'");
-    EXPECT_NE(fonts.find("Helvetica "), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("LiberationSans "), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif "), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif-Bold"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSans-Italic"), std::string::npos) << fonts;
@@ -468,10 +519,8 @@ TEST(RePDF, unicodeTextIsAsWideAsItMeasures)
             }
         }
     }
-    // The PDF sets a text of size s at an em of s / 2.8 units.
-    const double k = (1 / 2.8) / ReFontMetrics::shared().textScale();
-    EXPECT_NEAR(left, 40 + k * x, 0.2);
-    EXPECT_NEAR(right, 40 + k * (x + width), 0.2);
+    EXPECT_NEAR(left, 40 + x, 0.2);
+    EXPECT_NEAR(right, 40 + x + width, 0.2);
 }
 
 TEST(RePDF, composedTitleLyricAndCreditInFourScriptsReadBack)

@@ -100,6 +100,43 @@ TEST(ReSystemText, anchorTableOverTheTwelveAlignmentCodes)
     }
 }
 
+TEST(ReSystemText, capitalsOfOtherScriptsCentreTheTextAsLatinCapitalsDo)
+{
+    // Code 5 centres a text on its lower-case letters, or on the middle of
+    // its capitals when it has any.
+    auto markTop = [](const char16_t* string) {
+        MnText text;
+        fill(text, "", 5, 12, 0);
+        text.setText(BcString(string));
+        RecordingRenderer renderer;
+        ReSystem(&renderer).composeText(&text, GePoint2d(0, 0), nullptr);
+        auto marks = renderer.callsNamed("markRect");
+        return marks.size() == 1 ? marks[0]->args[1] : 0.0;
+    };
+    const double withCapitals = markTop(u"Came");
+    const double withoutCapitals = markTop(u"came");
+    ASSERT_NE(withCapitals, withoutCapitals);
+    struct Row {
+        const char* what;
+        const char16_t* text;
+        bool capitals;
+    };
+    const Row rows[] = {
+        {"Cyrillic", u"\u0421\u043A\u0440\u0438\u043F\u043A\u0430", true},
+        {"Cyrillic small", u"\u0441\u043A\u0440\u0438\u043F\u043A\u0430", false},
+        {"Greek", u"\u039D\u03C5\u03C7\u03C4\u03B1", true},
+        {"Greek with tonos", u"\u038Cpa", true},
+        {"Greek small", u"\u03BD\u03C5\u03C7\u03C4\u03B1", false},
+        {"Polish Z with dot", u"\u017Bak", true},
+        {"Polish z with dot", u"\u017Cak", false},
+        {"Polish L with stroke", u"\u0141\u00F3d\u017A", true},
+        {"Vietnamese", u"\u1EA0n", true},
+        {"Japanese", u"\u685C\u306E\u6B4C", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(markTop(row.text), row.capitals ? withCapitals : withoutCapitals) << row.what;
+}
+
 TEST(ReSystemText, capitalHeightRowPutsTheBaselineOfCapitalsOnTheAnchor)
 {
     MnText text;
