@@ -4,6 +4,7 @@
 
 #include "foundation/BcStringResources.h"
 #include "foundation/BcXmlFiler.h"
+#include "foundation/GePoint2d.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeOpenSlur.h"
 #include "interchange/IeScorePart.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstddef>
 #include <unordered_set>
 
@@ -27,6 +29,9 @@ namespace
 {
 constexpr unsigned unsupportedTuplet = 10065; // "Unsupported %d:%d tuplet found"
 constexpr int slurBit = MnArticulationSlur;
+// The rows of a lyric's verses lie this many staff steps apart per point
+// of text size: a row of 10-point text takes 5 steps.
+constexpr double verseSpacing = 0.5;
 
 bool isStandardValue(long long ticks)
 {
@@ -80,8 +85,10 @@ int accidentalOf(const BcString& text)
     return MnAccidentalNone;
 }
 
-// The text without blanks at its ends, those within it no-break spaces.
-BcString joinedWords(const BcString& text)
+// A syllable's text as one syllable of a lyric line: without blanks at its
+// ends, those within it no-break spaces, and its hyphens ("major-seventh")
+// soft hyphens, which show as hyphens but part no syllables.
+BcString oneSyllable(const BcString& text)
 {
     auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
     int first = 0;
@@ -97,6 +104,7 @@ BcString joinedWords(const BcString& text)
         const char16_t find[] = {blank, 0};
         words.replaceAll(BcString(find), BcString(u"\u00A0"));
     }
+    words.replaceAll(BcString(u"-"), BcString(u"\u00AD"));
     return words;
 }
 
@@ -140,6 +148,25 @@ void addArticulations(MnChord* chord, const BcArray<int>& codes)
         chord->setArticulation(codes[i], true);
 }
 } // namespace
+
+bool IeMusicXmlImporter::canJoin(const MnChord* chord, WrittenPitch& pitch)
+{
+    if (!chord)
+        return true;
+    const int key = pitch.sounding - lowestMidiKey;
+    for (int n = 0; n < chord->noteCount(); ++n) {
+        const MnNote* note = chord->note(n);
+        if (note->keyNumber() == key)
+            return false;
+        // The chord would take a note written alike for this one (F and F
+        // sharp, both without a written accidental): this one is spelled by
+        // its key instead.
+        if (!pitch.byKey && note->step() == pitch.step && note->octave() == pitch.octave &&
+            note->accidental() == pitch.accidental)
+            pitch.byKey = true;
+    }
+    return true;
+}
 
 void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   int* chordStart, int* position)
@@ -236,9 +263,12 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             leaveOut(BcString("A third voice on a staff"), partIndex, measureIndex);
         return;
     }
-    // A note that would run past the bar line is not split into the next
-    // measure's time: there it would land on that measure's own notes.
-    if (!grace && end > measure->length()) {
+    // A measure holds every note written in it: one that runs past its bar
+    // line lengthens it (in every staff) by whole beats. Only where the
+    // score cannot hold so long a measure is the note left out; it is not
+    // split into the next measure's time, where it would land on that
+    // measure's own notes.
+    if (!grace && end > measure->length() && !fitColumn(score, measureIndex, end, false)) {
         if (sounding) {
             const size_t slotOfPart = static_cast<size_t>(partIndex);
             const bool foreign = slotOfPart < foreignTimes.size() && !foreignTimes[slotOfPart].isEmpty();
@@ -283,6 +313,12 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     if (filer.findElement(BcString("notations"), 0)) {
         readNotations(filer, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
         filer.current = const_cast<TiXmlElement*>(note);
+    }
+    // A tie that sounds is one the score draws, also where the file leaves
+    // the drawing out.
+    for (const TiXmlElement* tie = note->FirstChildElement("tie"); tie; tie = tie->NextSiblingElement("tie")) {
+        const char* type = tie->Attribute("type");
+        marks.tied = marks.tied || (type && std::strcmp(type, "stop") == 0);
     }
     BcString accidentalText;
     const int accidental =
@@ -337,11 +373,16 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             written.byKey = pitch && (alter < -2 || alter > 2);
             const bool pendingChord = chordMember && !pendingGraces.empty() &&
                                       pendingGraces.back().staffIndex == static_cast<int>(staffIndex);
+            // A chord holds each pitch once: a second note of a pitch it
+            // has (two strings sounding one pitch) is named, not merged.
+            bool repeated = false;
             if (!grace) {
-                added = written.byKey ? measure->addNoteByKey(voice, start, written.sounding - lowestMidiKey,
-                                                              noteTicks, marks.tied)
-                                      : measure->addNote(voice, start, step, written.octave, accidental, noteTicks,
-                                                         marks.tied);
+                repeated = !canJoin(measure->mainChordAt(voice, start), written);
+                if (!repeated)
+                    added = written.byKey ? measure->addNoteByKey(voice, start, written.sounding - lowestMidiKey,
+                                                                  noteTicks, marks.tied)
+                                          : measure->addNote(voice, start, step, written.octave, written.accidental,
+                                                             noteTicks, marks.tied);
             } else if (pendingChord) {
                 waiting = true;
             } else if (MnChord* main = measure->mainChordAt(voice, start)) {
@@ -349,12 +390,17 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
                     added = addGrace(measure, main, nullptr, written, noteTicks);
                 } else {
                     MnChord* before = main->previousChord();
-                    if (before && before->isGrace() && before->time() == start)
-                        added = addGrace(measure, main, before, written, noteTicks);
+                    if (before && before->isGrace() && before->time() == start) {
+                        repeated = !canJoin(before, written);
+                        if (!repeated)
+                            added = addGrace(measure, main, before, written, noteTicks);
+                    }
                 }
             } else if (!chordMember) {
                 waiting = true;
             }
+            if (repeated)
+                leaveOut(BcString("Notes that repeat a pitch of their chord"), partIndex, measureIndex);
             // Grace notes after the last note of the measure, or before a
             // main note that is elsewhere, go before the staff's next chord.
             if (waiting) {
@@ -362,7 +408,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
                                          chordMember, graceSlash});
                 ++pendingGraceCounts[static_cast<int>(staffIndex)];
             }
-            if (!added && !waiting)
+            if (!added && !waiting && !repeated)
                 leaveOut(BcString(grace ? "Grace notes the score cannot place" : "Notes the score cannot place"),
                          partIndex, measureIndex);
             if (added)
@@ -564,9 +610,9 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
                 join = BcString();
             }
         }
-        // A blank within a syllable must not part it from itself: the line
-        // would hand its words to the following notes.
-        sung.text = joinedWords(sung.text);
+        // A blank or a hyphen within a syllable must not part it from
+        // itself: the line would hand its parts to the following notes.
+        sung.text = oneSyllable(sung.text);
         BcString numberText;
         sung.number = filer.getAttribute(BcString("number"), numberText) ? lyricNumberOf(numberText) : 1;
         // Of texts joined by elisions, the first says whether the syllable
@@ -657,6 +703,13 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
     if (number != 1 && number >= 0 && number <= 15)
         line->setPassThrough(number);
     line->setText(sung.text);
+    // Each verse on a row of its own under the staff: verse 1 where a new
+    // lyric line stands, each further verse a row lower.
+    const int row = std::max(line->passThrough(), 1) - 1;
+    if (row > 0) {
+        const GePoint2d place = line->position();
+        line->moveTo(GePoint2d(place.x, place.y - row * verseSpacing * line->size()));
+    }
     lastLyrics[key] = line;
 }
 
