@@ -47,6 +47,11 @@ public:
     // Measures of all staves together: a few bytes of a hostile file must
     // not make the score grow without bound.
     static constexpr long long maxMeasureCells = 1 << 18;
+    // The semitones of the steps above C.
+    static constexpr int stepSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+    // The piano keys the score sounds: 0 = A0 .. 87 = C8, MIDI 21 .. 108.
+    static constexpr int lowestMidiKey = 21;
+    static constexpr int highestKey = 87;
 
     IeMusicXmlImporter();
     ~IeMusicXmlImporter() override;

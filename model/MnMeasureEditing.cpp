@@ -639,13 +639,21 @@ bool MnMeasure::appendBeats(int count)
         const int oldLength = measure->length();
         const int end = measure->startTime() + oldLength;
         measure->beatCount += count;
-        // Grace chords at the end of a voice stay at its end.
         for (int voice = 0; voice < voiceCount; ++voice) {
+            // A voice of plain rests is filled anew, so that it stays one
+            // whole-measure rest; grace chords at the end of a voice stay
+            // at its end.
             BcArray<MnChord*>& chords = measure->voices[voice];
+            bool plainRests = true;
             for (int c = 0; c < chords.count(); ++c) {
+                const MnChord* chord = chords[c];
+                plainRests = plainRests && chord->isRest() && !chord->isGrace() && !chord->isHidden() &&
+                             chord->soundingDuration() == chord->duration();
                 if (chords[c]->isGrace() && chords[c]->time() == oldLength)
                     chords[c]->setTime(measure->length());
             }
+            if (plainRests)
+                measure->deleteChords(voice);
             measure->fillGapsWithRests(voice, 1, 1);
         }
         if (MnStaff* staff = measure->owner) {

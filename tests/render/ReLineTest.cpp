@@ -306,6 +306,21 @@ TEST(ReLine, voltasShareOneHeightAndJumpMarksStandAboveThem)
     EXPECT_NEAR(lowVolta[0]->args[1], 2.0, 1e-9);
 }
 
+// The texts a pass over a system of the two-measure score draws, and the
+// calls that draw them, leaving out the second system's measure number.
+static std::vector<std::string> lyricTexts(const RecordingRenderer& renderer,
+                                           std::vector<const RecordingRenderer::Call*>* calls)
+{
+    std::vector<std::string> texts;
+    for (const auto* call : renderer.callsNamed("drawText")) {
+        if (call->text == BcString("2"))
+            continue;
+        texts.push_back(call->text.toNarrow(BcString::utf8CodePage));
+        calls->push_back(call);
+    }
+    return texts;
+}
+
 TEST(ReLine, lyricSeparatorsAndPlayingSyllables)
 {
     // Four quarters a measure, two measures as two systems: "a b c-d-e-f"
@@ -325,13 +340,10 @@ TEST(ReLine, lyricSeparatorsAndPlayingSyllables)
         OneSystem pass;
         pass.renderer.add(lyric);
         pass.compose(fixture.score, measure, 1);
-        std::vector<std::string> texts;
-        for (const auto* call : pass.renderer.callsNamed("drawText")) {
-            if (call->text == BcString("2"))
-                continue;  // the second system's measure number
-            texts.push_back(call->text.toNarrow(BcString::utf8CodePage));
+        std::vector<const RecordingRenderer::Call*> calls;
+        const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
+        for (const auto* call : calls)
             colours->push_back({call->color[0], call->color[1], call->color[2]});
-        }
         return texts;
     };
     std::vector<std::vector<int>> firstColours, secondColours;
@@ -374,13 +386,10 @@ TEST(ReLine, aWordSungOverUnsungNotesKeepsItsHyphen)
     auto drawn = [&](int measure, std::vector<double>* lefts) {
         OneSystem pass;
         pass.compose(fixture.score, measure, 1);
-        std::vector<std::string> texts;
-        for (const auto* call : pass.renderer.callsNamed("drawText")) {
-            if (call->text == BcString("2"))
-                continue;  // the second system's measure number
-            texts.push_back(call->text.toNarrow(BcString::utf8CodePage));
+        std::vector<const RecordingRenderer::Call*> calls;
+        const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
+        for (const auto* call : calls)
             lefts->push_back(call->args[0]);
-        }
         return texts;
     };
     std::vector<double> first, second;
