@@ -101,11 +101,11 @@ void IeMusicXmlExporter::writeDefaults(BcXmlFiler& filer, const MnSheetMusic* sh
     filer.addTextElementDouble("tenths", 40.0);
     filer.goToParent();
 
-    // The stored paper and margins, as the model keeps them; orientation and
-    // margin links are the sheet's own business.
+    // The page as it is laid out, turned for landscape; the stored margins,
+    // as the model keeps them (margin links are the sheet's own business).
     filer.addElement("page-layout");
-    filer.addTextElementDouble("page-height", sheet->paperHeight() / scale);
-    filer.addTextElementDouble("page-width", sheet->paperWidth() / scale);
+    filer.addTextElementDouble("page-height", sheet->pageHeight() / scale);
+    filer.addTextElementDouble("page-width", sheet->pageWidth() / scale);
     filer.addElement("page-margins");
     filer.setAttribute("type", "both");
     filer.addTextElementDouble("left-margin", sheet->storedLeftMargin() / scale);

@@ -92,6 +92,9 @@ public:
     // The chord holds a note of the note's step, octave and sounding key;
     // with tiedOnly, one that is itself the second note of a tie.
     bool holdsSameNote(const MnChord* chord, const MnNote* note, bool tiedOnly);
+    // Whether the note ends a tie from the chord before and starts one to
+    // the chord after.
+    void tieSides(const MnChord* chord, const MnNote* note, bool& stops, bool& starts);
     void writeLyrics(BcXmlFiler& filer, MnChord* chord);
 
     // Millimetres per tenth: 1 until the page layout is written, then the
@@ -140,11 +143,14 @@ private:
     {
         long long time;
         int voice;
+        int verse;
         int line;
         int syllable;
     };
     const MnStaff* lyricsStaff = nullptr;
     int lyricsStamp = 0;
-    // By voice, time and line.
+    // By voice, time, verse and line.
     std::vector<SyllableAt> syllables;
+    // By line: its first syllable goes on with the word of the line before.
+    std::vector<bool> continuedLines;
 };

@@ -167,11 +167,14 @@ void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
             return;
         if (filer.addElement("pedal")) {
             filer.setAttribute("type", atStart ? "start" : "stop");
-            if (atStart) {
-                const int kind = line->kind();
-                filer.setAttribute("line", kind == MnPedalSignRelease || kind == MnPedalSign ? "no" : "yes");
+            // A reader draws the line from the start to the stop only when
+            // both say so.
+            const int kind = line->kind();
+            const bool drawsLine = kind != MnPedalSignRelease && kind != MnPedalSign;
+            if (atStart || drawsLine)
+                filer.setAttribute("line", drawsLine ? "yes" : "no");
+            if (atStart)
                 filer.setAttribute("sign", kind <= MnPedalSign ? "yes" : "no");
-            }
             filer.goToParent();
         }
         closeDirection(filer);

@@ -61,6 +61,22 @@ int arpeggioNumber(const MnChord* chord, const MnNote* first)
     return std::clamp(number, 1, highestArpeggioNumber);
 }
 
+// Whether the line's first syllable goes on with a word that the verse's
+// line before it leaves open with a hyphen, over notes sung to nothing.
+bool continuesWord(const BcArray<MnLyric*>& lyrics, int line)
+{
+    const MnLyric* lyric = lyrics[line];
+    for (int before = line - 1; before >= 0; --before) {
+        const MnLyric* other = lyrics[before];
+        if (other->voice() != lyric->voice() || other->passThrough() != lyric->passThrough() ||
+            other->start() >= lyric->start())
+            continue;
+        const int last = other->syllableCount() - 1;
+        return last >= 0 && other->separator(last) != blank;
+    }
+    return false;
+}
+
 const char* syllabicOf(bool wordStarts, bool wordEnds)
 {
     if (wordStarts)
@@ -93,14 +109,21 @@ bool IeMusicXmlExporter::holdsSameNote(const MnChord* chord, const MnNote* note,
     return false;
 }
 
+void IeMusicXmlExporter::tieSides(const MnChord* chord, const MnNote* note, bool& stops, bool& starts)
+{
+    stops = note->isTied() && holdsSameNote(chord->previousChord(), note, false);
+    starts = holdsSameNote(chord->nextChord(), note, true);
+}
+
 void IeMusicXmlExporter::writeNotations(BcXmlFiler& filer, MnChord* chord, MnNote* note)
 {
     if (!chord || !note)
         return;
     MnChord* previous = chord->previousChord();
     MnChord* next = chord->nextChord();
-    const bool tieStops = note->isTied() && holdsSameNote(previous, note, false);
-    const bool tieStarts = holdsSameNote(next, note, true);
+    bool tieStops = false;
+    bool tieStarts = false;
+    tieSides(chord, note, tieStops, tieStarts);
     const int marks = chord->articulations() &
                       (MnArticulationStaccatissimo | MnArticulationStaccato | MnArticulationTenuto |
                        MnArticulationAccent | MnArticulationStrongAccent);
@@ -118,10 +141,13 @@ void IeMusicXmlExporter::writeNotations(BcXmlFiler& filer, MnChord* chord, MnNot
     if (!filer.addElement("notations"))
         return;
 
-    if ((tieStarts || tieStops) && filer.addElement("tied")) {
-        filer.setAttribute("type", tieStarts ? "start" : "stop");
-        filer.setAttribute("orientation", tieGoesOver(chord, note) ? "over" : "under");
-        filer.goToParent();
+    // A note in the middle of a tie ends one tie and starts the next.
+    for (const bool start : {false, true}) {
+        if ((start ? tieStarts : tieStops) && filer.addElement("tied")) {
+            filer.setAttribute("type", start ? "start" : "stop");
+            filer.setAttribute("orientation", tieGoesOver(chord, note) ? "over" : "under");
+            filer.goToParent();
+        }
     }
     if (marks && filer.addElement("articulations")) {
         static const struct
@@ -178,12 +204,14 @@ void IeMusicXmlExporter::indexLyrics(const MnStaff* staff)
     // Each line is walked once; every chord then finds its syllables by
     // its voice and time.
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    continuedLines.assign(size_t(lyrics.count()), false);
     for (int line = 0; line < lyrics.count(); ++line) {
+        continuedLines[size_t(line)] = continuesWord(lyrics, line);
         MnLyricIterator walk(lyrics[line]);
         for (walk.begin(); !walk.atEnd(); walk.next()) {
             const MnMeasure* measure = walk.start->measure();
             const long long time = (long long)measure->startTime() + walk.start->time();
-            syllables.push_back({time, walk.start->voice(), line, walk.syllable});
+            syllables.push_back({time, walk.start->voice(), lyrics[line]->passThrough(), line, walk.syllable});
         }
     }
     std::sort(syllables.begin(), syllables.end(), [](const SyllableAt& a, const SyllableAt& b) {
@@ -191,6 +219,9 @@ void IeMusicXmlExporter::indexLyrics(const MnStaff* staff)
             return a.voice < b.voice;
         if (a.time != b.time)
             return a.time < b.time;
+        // Verse 1 first, whichever line the staff keeps first.
+        if (a.verse != b.verse)
+            return a.verse < b.verse;
         return a.line < b.line;
     });
 }
@@ -202,7 +233,7 @@ void IeMusicXmlExporter::writeLyrics(BcXmlFiler& filer, MnChord* chord)
     if (!staff)
         return;
     indexLyrics(staff);
-    const SyllableAt key{(long long)measure->startTime() + chord->time(), chord->voice(), -1, 0};
+    const SyllableAt key{(long long)measure->startTime() + chord->time(), chord->voice(), -1, -1, 0};
     auto at = std::lower_bound(syllables.begin(), syllables.end(), key, [](const SyllableAt& a, const SyllableAt& b) {
         return a.voice != b.voice ? a.voice < b.voice : a.time < b.time;
     });
@@ -210,8 +241,9 @@ void IeMusicXmlExporter::writeLyrics(BcXmlFiler& filer, MnChord* chord)
     for (; at != syllables.end() && at->voice == key.voice && at->time == key.time; ++at) {
         const MnLyric* lyric = lyrics[at->line];
         const int k = at->syllable;
-        // Only a blank parts words; the other separators join syllables.
-        const bool wordStarts = k == 0 || lyric->separator(k - 1) == blank;
+        // Only a blank parts words; the other separators join syllables,
+        // also across the unsung notes between two lines of a verse.
+        const bool wordStarts = k == 0 ? !continuedLines[size_t(at->line)] : lyric->separator(k - 1) == blank;
         // A line's last syllable ends its word unless a hyphen follows it:
         // the word goes on in the next line, after an unsung note.
         const bool wordEnds = lyric->separator(k) == blank;
@@ -219,7 +251,10 @@ void IeMusicXmlExporter::writeLyrics(BcXmlFiler& filer, MnChord* chord)
             continue;
         filer.setAttribute("number", lyric->passThrough());
         filer.addTextElement("syllabic", syllabicOf(wordStarts, wordEnds));
-        filer.addTextElementString("text", lyric->syllable(k));
+        // A hyphen within a syllable is kept as a soft hyphen.
+        BcString text = lyric->syllable(k);
+        text.replaceAll(BcString(u"\u00AD"), BcString(u"-"));
+        filer.addTextElementString("text", text);
         filer.goToParent();
     }
 }

@@ -136,6 +136,16 @@ void IeMusicXmlExporter::writeNote(BcXmlFiler& filer, MnChord* chord, MnNote* no
 
     if (!chord->isGrace())
         filer.addTextElementInt("duration", durationInDivisions(chord, divisions));
+    // The tie as it sounds; the notations draw it.
+    bool tieStops = false;
+    bool tieStarts = false;
+    tieSides(chord, note, tieStops, tieStarts);
+    for (const bool start : {false, true}) {
+        if ((start ? tieStarts : tieStops) && filer.addElement("tie")) {
+            filer.setAttribute("type", start ? "start" : "stop");
+            filer.goToParent();
+        }
+    }
     writeVoiceAndValue(filer, chord);
     if (const char* accidental = accidentalName(note->accidental()))
         filer.addTextElement("accidental", accidental);

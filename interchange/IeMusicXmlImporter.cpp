@@ -327,17 +327,22 @@ void IeMusicXmlImporter::composeLeftOutText()
     };
     for (const BcString& line : skippedParts)
         addLine(line);
-    for (const LeftOut& entry : leftOut)
-        addLine(measuresLine(entry.reason, entry.partIndex, entry.firstMeasure, entry.lastMeasure) +
-                (entry.kind == LeftOutKind::rounded ? notesRounded(entry.notes) : notesLeftOut(entry.notes)));
-    // A time signature that cost no note is named all the same, over the
-    // measures it stood in: the score shows another one.
+    for (const LeftOut& entry : leftOut) {
+        BcString line = measuresLine(entry.reason, entry.partIndex, entry.firstMeasure, entry.lastMeasure);
+        // Notes of a meter so long that no measure of the score holds it.
+        const BcString shown = shownInPlaceOf(entry.reason, entry.partIndex, entry.firstMeasure);
+        if (!shown.isEmpty())
+            line.append(BcString(" is shown as ") + shown);
+        addLine(line + (entry.kind == LeftOutKind::rounded ? notesRounded(entry.notes) : notesLeftOut(entry.notes)));
+    }
+    // A time signature that the score shows as another one is named over
+    // the measures it stood in; their measures hold every note.
     std::vector<ForeignSpan> unsaid;
     std::unordered_map<std::string, size_t> unsaidIndex;
     for (const ForeignSpan& span : foreignSpans) {
-        const std::string key = reasonKey(span.label, span.partIndex);
-        if (leftOutIndex.count(key) > 0)
+        if (leftOutIndex.count(reasonKey(span.label, span.partIndex)) > 0)
             continue;
+        const std::string key = reasonKey(span.label + BcString("\n") + span.shown, span.partIndex);
         const auto [found, added] = unsaidIndex.emplace(key, unsaid.size());
         if (added) {
             unsaid.push_back(span);
@@ -347,9 +352,17 @@ void IeMusicXmlImporter::composeLeftOutText()
         merged.firstMeasure = std::min(merged.firstMeasure, span.firstMeasure);
         merged.lastMeasure = std::max(merged.lastMeasure, span.lastMeasure);
     }
-    for (const ForeignSpan& span : unsaid)
+    for (const ForeignSpan& span : unsaid) {
+        // Every note is kept, unless another line names notes of these
+        // measures left out for another reason.
+        bool allKept = true;
+        for (const LeftOut& entry : leftOut) {
+            allKept = allKept && !(entry.kind == LeftOutKind::leftOut && entry.partIndex == span.partIndex &&
+                                   entry.firstMeasure <= span.lastMeasure && span.firstMeasure <= entry.lastMeasure);
+        }
         addLine(measuresLine(span.label, span.partIndex, span.firstMeasure, span.lastMeasure) +
-                BcString(": the time signature is not kept"));
+                BcString(" is shown as ") + span.shown + BcString(allKept ? "; every note is kept" : ""));
+    }
     leftOutText = text;
 }
 
@@ -467,6 +480,7 @@ void IeMusicXmlImporter::freeRecords()
     openWords.clear();
     graceSyllables.clear();
     foreignTimes.clear();
+    meterTicks.clear();
     pendingGraces.clear();
     pendingGraceCounts.clear();
     pitchChecks.clear();
@@ -531,8 +545,13 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
     double width = 0.0;
     double height = 0.0;
-    if (ieElementNumber(filer, "page-width", width) && ieElementNumber(filer, "page-height", height))
-        sheet->setPaperSize(wholeMillimetres(width * scale), wholeMillimetres(height * scale));
+    if (ieElementNumber(filer, "page-width", width) && ieElementNumber(filer, "page-height", height)) {
+        const int pageWidth = wholeMillimetres(width * scale);
+        const int pageHeight = wholeMillimetres(height * scale);
+        // A page wider than tall is the paper turned.
+        if (sheet->setPaperSize(pageWidth, pageHeight))
+            sheet->setLandscape(pageWidth > pageHeight);
+    }
 
     // Odd pages carry the margins of the first page; "both" serves all
     // pages, and a block without type is taken as that too. Even pages'

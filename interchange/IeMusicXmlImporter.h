@@ -47,6 +47,11 @@ public:
     // Measures of all staves together: a few bytes of a hostile file must
     // not make the score grow without bound.
     static constexpr long long maxMeasureCells = 1 << 18;
+    // The semitones of the steps above C.
+    static constexpr int stepSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+    // The piano keys the score sounds: 0 = A0 .. 87 = C8, MIDI 21 .. 108.
+    static constexpr int lowestMidiKey = 21;
+    static constexpr int highestKey = 87;
 
     IeMusicXmlImporter();
     ~IeMusicXmlImporter() override;
@@ -93,9 +98,11 @@ public:
     int chordTicks = 0;
     // The first problem met; empty means success.
     BcString errorText;
-    // After a successful import: what was left out, one line per reason and
-    // part ("5/4 in measures 1-12 of Flute: 12 notes left out"); empty when
-    // everything was kept.
+    // After a successful import: what was left out or shown otherwise, one
+    // line per reason and part ("Pitches the score cannot hold in measure 3
+    // of Flute: 2 notes left out", "5/4 in measures 1-12 of Flute is shown
+    // as common time; every note is kept"); empty when everything was kept
+    // as the file writes it.
     BcString leftOutText;
 
 private:
@@ -136,11 +143,22 @@ private:
         int code = 0;
         BcString written;
         BcString foreign;
+        // The ticks a measure of the written meter lasts; 0 when the text
+        // gives no length.
+        long long writtenTicks = 0;
     };
     // afterNotes: the measure holds notes read before it, so it waits for
     // the next measure.
     void readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, bool afterNotes);
     void applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read);
+    // Per part: the ticks a measure of the meter in force lasts (0 unknown).
+    std::vector<long long> meterTicks;
+    // A measure that holds only this part's music takes the length its
+    // written meter needs, in whole beats of the meter the score shows.
+    void fitMeasureToMeter(MnScore* score, int partIndex, int measureIndex);
+    // Gives the measure column whole beats that hold the ticks: only more
+    // beats, or also fewer; false where the score cannot hold them.
+    static bool fitColumn(MnScore* score, int measureIndex, long long ticks, bool mayShorten);
     // Per part: a time signature that starts with the part's next measure.
     std::vector<TimeSignature> timesForNextMeasure;
     // A note of the measure being read was met.
@@ -286,9 +304,14 @@ private:
         int partIndex;
         int firstMeasure;
         int lastMeasure;
+        // The meter the score shows in its place ("common time", "4/4").
+        BcString shown;
     };
     std::vector<ForeignSpan> foreignSpans;
-    void noteForeignTime(int partIndex, int measureIndex);
+    void noteForeignTime(MnScore* score, int partIndex, int measureIndex);
+    // The meter shown in place of the part's foreign one at the measure;
+    // empty when none stands there.
+    BcString shownInPlaceOf(const BcString& label, int partIndex, int measureIndex) const;
     // Notes added in the measure being read, with the MIDI key they must
     // sound: a note read later (in another voice, say) may carry its
     // accidental onto one read before, and an octave line read later may
@@ -329,6 +352,10 @@ private:
         bool byKey = false;
     };
     static constexpr int noAlter = 99;
+    // Whether a note of the pitch can join the chord (null: none stands
+    // there yet): false when the chord sounds that key already. The pitch is
+    // spelled by its key where the chord holds a note written alike.
+    static bool canJoin(const MnChord* chord, WrittenPitch& pitch);
     // Adds a grace note to the grace chord, or before the main chord when
     // that is null.
     MnNote* addGrace(MnMeasure* measure, MnChord* mainChord, MnChord* graceChord, const WrittenPitch& pitch,

@@ -17,7 +17,9 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTicks.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <utility>
@@ -98,6 +100,27 @@ std::string trimmed(const BcString& text)
     if (first == std::string::npos)
         return std::string();
     return narrow.substr(first, narrow.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The ticks of one pair of a time signature: its beats ("3", or "3+2" for
+// a composite beat) of the beat type; 0 for a pair that gives no length
+// (no digits, a beat type that is no note value) or one past any measure.
+long long meterTicksOf(const std::string& beats, int beatType)
+{
+    if (beatType <= 0 || MnTicksPerWhole % beatType != 0)
+        return 0;
+    long long count = 0;
+    size_t from = 0;
+    while (from <= beats.size()) {
+        const size_t plus = std::min(beats.find('+', from), beats.size());
+        const std::string term = beats.substr(from, plus - from);
+        if (term.empty() || term.size() > 4 || term.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        count += std::stoll(term);
+        from = plus + 1;
+    }
+    const long long ticks = count * (MnTicksPerWhole / beatType);
+    return ticks <= MnMaxMeasureTicks ? ticks : 0;
 }
 
 // The definition exactly at the time, made when the staff has none there.
@@ -209,6 +232,8 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     bool plain = true;
     int beats = 0;
     int beatType = 0;
+    // The length of the whole meter; -1 once a pair gives none.
+    long long ticks = 0;
     const TiXmlElement* time = filer.current;
     for (const TiXmlElement* b = time->FirstChildElement("beats"); b; b = b->NextSiblingElement("beats")) {
         const TiXmlElement* t = b->NextSiblingElement("beat-type");
@@ -221,6 +246,8 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             break;
         const std::string beatsDigits = trimmed(beatsText);
         plain = plain && !beatsDigits.empty() && beatsDigits.find_first_not_of("0123456789") == std::string::npos;
+        const long long pairTicks = meterTicksOf(beatsDigits, typeNumber);
+        ticks = pairTicks > 0 && ticks >= 0 ? ticks + pairTicks : -1;
         if (pairs++ == 0) {
             BcNumberText::readInteger(beatsText, beats);
             beatType = typeNumber;
@@ -233,6 +260,7 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         return;
     TimeSignature read;
     read.written = label;
+    read.writtenTicks = std::max(ticks, 0LL);
     read.code = pairs == 1 && plain ? timeCode(beats, beatType) : MnTimeCommon;
     if (read.code != MnTimeCommon) {
         // The signs are the symbol of the meter they stand for.
@@ -263,8 +291,11 @@ void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measu
     const BcString& written = read.written;
     if (static_cast<int>(foreignTimes.size()) <= partIndex)
         foreignTimes.resize(static_cast<size_t>(scoreParts.count()));
+    if (static_cast<int>(meterTicks.size()) <= partIndex)
+        meterTicks.resize(static_cast<size_t>(scoreParts.count()));
     BcString& foreign = foreignTimes[static_cast<size_t>(partIndex)];
     foreign = label;
+    meterTicks[static_cast<size_t>(partIndex)] = read.writtenTicks;
 
     MnStaff* staff = sheet->score()->staff(scoreParts[partIndex]->firstStaff);
     // Every staff has the meter of its measure's column. Where a part read
@@ -282,15 +313,14 @@ void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measu
     // Either way the time signature goes to every staff of the score.
     if (measureIndex == 0) {
         staff->setTime(code);
-        return;
+    } else if (measureIndex < staff->measureCount()) {
+        const int start = staff->measureStartTime(measureIndex);
+        if (staff->definitionAt(start, false)->time() != code) {
+            if (MnStaffDefinition* there = definitionMadeAt(staff, start))
+                there->setTime(code);
+        }
     }
-    if (measureIndex >= staff->measureCount())
-        return;
-    const int start = staff->measureStartTime(measureIndex);
-    if (staff->definitionAt(start, false)->time() == code)
-        return;
-    if (MnStaffDefinition* there = definitionMadeAt(staff, start))
-        there->setTime(code);
+    fitMeasureToMeter(sheet->score(), partIndex, measureIndex);
 }
 
 void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,

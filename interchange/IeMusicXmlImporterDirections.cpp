@@ -145,6 +145,15 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
             line->setLength(std::max(lineEnd - target, 0));
     }
     staff->reconcileWithMeasure(measure);
+    // The marks were placed before the notes under them were read: below
+    // the staff they go below the lowest note at their time too, off its
+    // ledger lines.
+    for (int i = 0; i < lines.count(); ++i) {
+        MnLine* line = lines[i];
+        if (line->start() >= start && line->start() < end && line->isKindOf(MnDynamic::staticClass()) &&
+            !line->isAbove())
+            line->moveTo(line->position());
+    }
 }
 
 void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
@@ -240,8 +249,13 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
     if (const TiXmlElement* pedalElement = type->FirstChildElement("pedal")) {
         filer.current = const_cast<TiXmlElement*>(pedalElement);
         if (ieAttributeIs(filer, "type", "start")) {
+            // A pedal line begins with a hook unless the file asks for the
+            // sign; a pedal without a line shows its sign, and the stop adds
+            // the release.
+            const bool drawsLine = ieAttributeIs(filer, "line", "yes");
+            const bool sign = drawsLine ? ieAttributeIs(filer, "sign", "yes") : !ieAttributeIs(filer, "sign", "no");
             if (MnPedal* pedal = staff->addLine<MnPedal>(time)) {
-                pedal->setKind(MnPedalSign);
+                pedal->setKind(!drawsLine ? MnPedalSign : sign ? MnPedalSignLineHook : MnPedalHookLineHook);
                 openLines.add(pedal);
             }
         } else if (ieAttributeIs(filer, "type", "stop")) {

@@ -13,6 +13,8 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnStaffDefinition.h"
+#include "model/MnTicks.h"
 
 #include <algorithm>
 #include <climits>
@@ -127,6 +129,8 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     if (slot < timesForNextMeasure.size() && timesForNextMeasure[slot].waiting) {
         timesForNextMeasure[slot].waiting = false;
         applyTime(sheet, partIndex, measureIndex, timesForNextMeasure[slot]);
+    } else {
+        fitMeasureToMeter(score, partIndex, measureIndex);
     }
     if (!filer.current->FirstChildElement())
         return;
@@ -192,25 +196,82 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     if (measureIndex < reachedTimes.count())
         reachedTimes[measureIndex] = std::max(reachedTimes[measureIndex], filledLength);
     checkPitches(score, measureIndex);
-    noteForeignTime(partIndex, measureIndex);
+    noteForeignTime(score, partIndex, measureIndex);
 }
 
-void IeMusicXmlImporter::noteForeignTime(int partIndex, int measureIndex)
+namespace
+{
+// The name of a time signature the score shows.
+BcString meterName(int code)
+{
+    if (code == MnTimeCommon)
+        return BcString("common time");
+    if (code == MnTimeCut)
+        return BcString("cut time");
+    int beats = 0;
+    int beatTicks = 0;
+    mnTimeSignatureMeter(code, beats, beatTicks);
+    return BcString(beats) + BcString("/") + BcString(MnTicksPerWhole / beatTicks);
+}
+} // namespace
+
+void IeMusicXmlImporter::noteForeignTime(MnScore* score, int partIndex, int measureIndex)
 {
     const size_t slot = static_cast<size_t>(partIndex);
     if (slot >= foreignTimes.size() || foreignTimes[slot].isEmpty())
         return;
+    const MnStaff* staff = score->staff(scoreParts[partIndex]->firstStaff);
+    if (measureIndex >= staff->measureCount())
+        return;
     const BcString& label = foreignTimes[slot];
+    const BcString shown = meterName(staff->definitionAt(staff->measureStartTime(measureIndex), false)->time());
     for (auto span = foreignSpans.rbegin(); span != foreignSpans.rend(); ++span) {
         if (span->partIndex != partIndex)
             continue;
-        if (span->label == label && span->lastMeasure == measureIndex - 1) {
+        if (span->label == label && span->shown == shown && span->lastMeasure == measureIndex - 1) {
             span->lastMeasure = measureIndex;
             return;
         }
         break;
     }
-    foreignSpans.push_back({label, partIndex, measureIndex, measureIndex});
+    foreignSpans.push_back({label, partIndex, measureIndex, measureIndex, shown});
+}
+
+BcString IeMusicXmlImporter::shownInPlaceOf(const BcString& label, int partIndex, int measureIndex) const
+{
+    for (const ForeignSpan& span : foreignSpans) {
+        if (span.partIndex == partIndex && span.label == label && span.firstMeasure <= measureIndex &&
+            measureIndex <= span.lastMeasure)
+            return span.shown;
+    }
+    return BcString();
+}
+
+void IeMusicXmlImporter::fitMeasureToMeter(MnScore* score, int partIndex, int measureIndex)
+{
+    const size_t slot = static_cast<size_t>(partIndex);
+    // Where a part read before holds music, its measures stay as they are.
+    if (slot >= meterTicks.size() || meterTicks[slot] <= 0 || measureIndex < firstFreeMeasure)
+        return;
+    fitColumn(score, measureIndex, meterTicks[slot], true);
+}
+
+bool IeMusicXmlImporter::fitColumn(MnScore* score, int measureIndex, long long ticks, bool mayShorten)
+{
+    MnStaff* first = score->staff(0);
+    if (measureIndex < 0 || measureIndex >= first->measureCount())
+        return false;
+    MnMeasure* measure = first->measure(measureIndex);
+    const long long beatTicks = measure->beatTicks();
+    const long long beats = (ticks + beatTicks - 1) / beatTicks;
+    if (beats > measure->beats())
+        return beats <= MnMaxBeats && measure->appendBeats(static_cast<int>(beats - measure->beats()));
+    if (!mayShorten || beats >= measure->beats())
+        return true;
+    BcArray<int> after;
+    for (int beat = static_cast<int>(std::max(beats, 1LL)); beat < measure->beats(); ++beat)
+        after.add(beat);
+    return after.isEmpty() || measure->removeBeats(after);
 }
 
 void IeMusicXmlImporter::moveByDuration(BcXmlFiler& filer, int partIndex, int direction, int& position)

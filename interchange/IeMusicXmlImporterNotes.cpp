@@ -4,6 +4,7 @@
 
 #include "foundation/BcStringResources.h"
 #include "foundation/BcXmlFiler.h"
+#include "foundation/GePoint2d.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeOpenSlur.h"
 #include "interchange/IeScorePart.h"
@@ -20,13 +21,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstddef>
-#include <unordered_set>
 
 namespace
 {
 constexpr unsigned unsupportedTuplet = 10065; // "Unsupported %d:%d tuplet found"
 constexpr int slurBit = MnArticulationSlur;
+// The rows of a lyric's verses lie this many staff steps apart per point
+// of text size: a row of 10-point text takes 5 steps.
+constexpr double verseSpacing = 0.5;
 
 bool isStandardValue(long long ticks)
 {
@@ -59,12 +63,6 @@ int stepOf(const BcString& text)
     return -1;
 }
 
-// The semitones of the steps above C.
-constexpr int stepSemitones[] = {0, 2, 4, 5, 7, 9, 11};
-// The piano keys the score sounds: 0 = A0 .. 87 = C8, MIDI 21 .. 108.
-constexpr int lowestMidiKey = 21;
-constexpr int highestKey = 87;
-
 int accidentalOf(const BcString& text)
 {
     if (text == u"flat")
@@ -80,8 +78,10 @@ int accidentalOf(const BcString& text)
     return MnAccidentalNone;
 }
 
-// The text without blanks at its ends, those within it no-break spaces.
-BcString joinedWords(const BcString& text)
+// A syllable's text as one syllable of a lyric line: without blanks at its
+// ends, those within it no-break spaces, and its hyphens ("major-seventh")
+// soft hyphens, which show as hyphens but part no syllables.
+BcString oneSyllable(const BcString& text)
 {
     auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
     int first = 0;
@@ -97,6 +97,7 @@ BcString joinedWords(const BcString& text)
         const char16_t find[] = {blank, 0};
         words.replaceAll(BcString(find), BcString(u"\u00A0"));
     }
+    words.replaceAll(BcString(u"-"), BcString(u"\u00AD"));
     return words;
 }
 
@@ -220,9 +221,12 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             leaveOut(BcString("A third voice on a staff"), partIndex, measureIndex);
         return;
     }
-    // A note that would run past the bar line is not split into the next
-    // measure's time: there it would land on that measure's own notes.
-    if (!grace && end > measure->length()) {
+    // A measure holds every note written in it: one that runs past its bar
+    // line lengthens it (in every staff) by whole beats. Only where the
+    // score cannot hold so long a measure is the note left out; it is not
+    // split into the next measure's time, where it would land on that
+    // measure's own notes.
+    if (!grace && end > measure->length() && !fitColumn(score, measureIndex, end, false)) {
         if (sounding) {
             const size_t slotOfPart = static_cast<size_t>(partIndex);
             const bool foreign = slotOfPart < foreignTimes.size() && !foreignTimes[slotOfPart].isEmpty();
@@ -269,6 +273,12 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     if (filer.findElement(BcString("notations"), 0)) {
         readNotations(filer, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
         filer.current = const_cast<TiXmlElement*>(note);
+    }
+    // A tie that sounds is one the score draws, also where the file leaves
+    // the drawing out.
+    for (const TiXmlElement* tie = note->FirstChildElement("tie"); tie; tie = tie->NextSiblingElement("tie")) {
+        const char* type = tie->Attribute("type");
+        marks.tied = marks.tied || (type && std::strcmp(type, "stop") == 0);
     }
     BcString accidentalText;
     const int accidental =
@@ -325,11 +335,16 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
             written.byKey = pitch && (alter < -2 || alter > 2);
             const bool pendingChord = chordMember && !pendingGraces.empty() &&
                                       pendingGraces.back().staffIndex == static_cast<int>(staffIndex);
+            // A chord holds each pitch once: a second note of a pitch it
+            // has (two strings sounding one pitch) is named, not merged.
+            bool repeated = false;
             if (!grace) {
-                added = written.byKey ? measure->addNoteByKey(voice, start, written.sounding - lowestMidiKey,
-                                                              noteTicks, marks.tied)
-                                      : measure->addNote(voice, start, step, written.octave, accidental, noteTicks,
-                                                         marks.tied);
+                repeated = !canJoin(measure->mainChordAt(voice, start), written);
+                if (!repeated)
+                    added = written.byKey ? measure->addNoteByKey(voice, start, written.sounding - lowestMidiKey,
+                                                                  noteTicks, marks.tied)
+                                          : measure->addNote(voice, start, step, written.octave, written.accidental,
+                                                             noteTicks, marks.tied);
             } else if (pendingChord) {
                 waiting = true;
             } else if (MnChord* main = measure->mainChordAt(voice, start)) {
@@ -337,12 +352,17 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
                     added = addGrace(measure, main, nullptr, written, noteTicks);
                 } else {
                     MnChord* before = main->previousChord();
-                    if (before && before->isGrace() && before->time() == start)
-                        added = addGrace(measure, main, before, written, noteTicks);
+                    if (before && before->isGrace() && before->time() == start) {
+                        repeated = !canJoin(before, written);
+                        if (!repeated)
+                            added = addGrace(measure, main, before, written, noteTicks);
+                    }
                 }
             } else if (!chordMember) {
                 waiting = true;
             }
+            if (repeated)
+                leaveOut(BcString("Notes that repeat a pitch of their chord"), partIndex, measureIndex);
             // Grace notes after the last note of the measure, or before a
             // main note that is elsewhere, go before the staff's next chord.
             if (waiting) {
@@ -350,7 +370,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
                                          chordMember, graceSlash});
                 ++pendingGraceCounts[static_cast<int>(staffIndex)];
             }
-            if (!added && !waiting)
+            if (!added && !waiting && !repeated)
                 leaveOut(BcString(grace ? "Grace notes the score cannot place" : "Notes the score cannot place"),
                          partIndex, measureIndex);
             if (added)
@@ -552,9 +572,9 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
                 join = BcString();
             }
         }
-        // A blank within a syllable must not part it from itself: the line
-        // would hand its words to the following notes.
-        sung.text = joinedWords(sung.text);
+        // A blank or a hyphen within a syllable must not part it from
+        // itself: the line would hand its parts to the following notes.
+        sung.text = oneSyllable(sung.text);
         BcString numberText;
         sung.number = filer.getAttribute(BcString("number"), numberText) ? lyricNumberOf(numberText) : 1;
         // Of texts joined by elisions, the first says whether the syllable
@@ -645,6 +665,13 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
     if (number != 1 && number >= 0 && number <= 15)
         line->setPassThrough(number);
     line->setText(sung.text);
+    // Each verse on a row of its own under the staff: verse 1 where a new
+    // lyric line stands, each further verse a row lower.
+    const int row = std::max(line->passThrough(), 1) - 1;
+    if (row > 0) {
+        const GePoint2d place = line->position();
+        line->moveTo(GePoint2d(place.x, place.y - row * verseSpacing * line->size()));
+    }
     lastLyrics[key] = line;
 }
 
@@ -656,154 +683,6 @@ int IeMusicXmlImporter::octaveShiftAt(int staffIndex, long long time) const
             shift += span.kind;
     }
     return shift;
-}
-
-void IeMusicXmlImporter::attachPendingGraces(int staffIndex, MnMeasure* measure, MnChord* mainChord)
-{
-    auto waiting = pendingGraceCounts.find(staffIndex);
-    if (waiting == pendingGraceCounts.end() || waiting->second == 0)
-        return;
-    waiting->second = 0;
-    MnChord* graceChord = nullptr;
-    size_t kept = 0;
-    for (size_t i = 0; i < pendingGraces.size(); ++i) {
-        const PendingGrace& grace = pendingGraces[i];
-        if (grace.staffIndex != staffIndex) {
-            pendingGraces[kept++] = grace;
-            continue;
-        }
-        MnNote* added = nullptr;
-        if (!grace.chordMember || graceChord)
-            added = addGrace(measure, mainChord, grace.chordMember ? graceChord : nullptr, grace.pitch, grace.ticks);
-        if (added) {
-            graceChord = added->chord();
-            graceChord->setGraceSlash(grace.slash);
-            settlePitch(added, grace.pitch, staffIndex);
-        } else {
-            leaveOut(BcString("Grace notes the score cannot place"), grace.partIndex, grace.measureIndex);
-        }
-    }
-    pendingGraces.resize(kept);
-}
-
-void IeMusicXmlImporter::leaveOutPendingGraces(int partIndex)
-{
-    size_t kept = 0;
-    for (size_t i = 0; i < pendingGraces.size(); ++i) {
-        const PendingGrace& grace = pendingGraces[i];
-        if (grace.partIndex != partIndex) {
-            pendingGraces[kept++] = grace;
-            continue;
-        }
-        leaveOut(BcString("Grace notes after the last note"), partIndex, grace.measureIndex);
-        --pendingGraceCounts[grace.staffIndex];
-    }
-    pendingGraces.resize(kept);
-}
-
-void IeMusicXmlImporter::checkPitches(MnScore* score, int measureIndex)
-{
-    // The written key as the staff spells it, and as it must be: the
-    // sounding key less the octave lines that the file gives at its time
-    // (the model's lines wait for their stops to learn their lengths).
-    auto writtenKey = [](const MnNote* note) {
-        return 12 * (note->octave() + 1) + stepSemitones[std::clamp(note->step(), 0, 6)] + note->effectiveAccidental();
-    };
-    for (PitchCheck& check : pitchChecks) {
-        if (check.staffIndex < 1 || check.staffIndex > score->staffCount())
-            continue;
-        const MnStaff* staff = score->staff(check.staffIndex - 1);
-        if (measureIndex < 0 || measureIndex >= staff->measureCount())
-            continue;
-        const long long time = static_cast<long long>(staff->measure(measureIndex)->startTime()) + check.time;
-        check.written = check.sounding - 12 * octaveShiftAt(check.staffIndex, time);
-    }
-    // Earlier notes first: an accidental written to one carries only onto
-    // later ones. A few rounds settle what a correction carries on.
-    std::stable_sort(pitchChecks.begin(), pitchChecks.end(),
-                     [](const PitchCheck& a, const PitchCheck& b) { return a.time < b.time; });
-    std::unordered_set<const MnNote*> taken;
-    std::vector<MnNote*> notes;
-    std::vector<size_t> wrong;
-    // The notes a check may stand for: of its voice, time, kind, step and
-    // octave, and not yet taken by another check.
-    auto candidates = [&](const PitchCheck& check) {
-        notes.clear();
-        if (check.staffIndex < 1 || check.staffIndex > score->staffCount())
-            return;
-        MnStaff* staff = score->staff(check.staffIndex - 1);
-        if (measureIndex < 0 || measureIndex >= staff->measureCount())
-            return;
-        const BcArray<MnChord*>& chords = staff->measure(measureIndex)->voiceChords(check.voice);
-        for (int c = 0; c < chords.count(); ++c) {
-            if (chords[c]->time() != check.time || chords[c]->isGrace() != check.grace)
-                continue;
-            for (int n = 0; n < chords[c]->noteCount(); ++n) {
-                MnNote* note = chords[c]->note(n);
-                if (note->step() == check.step && note->octave() == check.octave && taken.count(note) == 0)
-                    notes.push_back(note);
-            }
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        // Those that sound right keep their notes; the others take one of
-        // the notes left and set its alteration.
-        taken.clear();
-        wrong.clear();
-        for (size_t i = 0; i < pitchChecks.size(); ++i) {
-            candidates(pitchChecks[i]);
-            auto right = std::find_if(notes.begin(), notes.end(),
-                                      [&](const MnNote* note) { return writtenKey(note) == pitchChecks[i].written; });
-            if (right != notes.end())
-                taken.insert(*right);
-            else
-                wrong.push_back(i);
-        }
-        bool corrected = false;
-        for (size_t i : wrong) {
-            candidates(pitchChecks[i]);
-            if (notes.empty())
-                continue;
-            MnNote* note = notes.front();
-            taken.insert(note);
-            const int off = pitchChecks[i].written - writtenKey(note);
-            const int alteration = note->effectiveAccidental() + off;
-            if (off % 12 == 0 && note->setOctave(note->octave() + off / 12)) {
-                pitchChecks[i].octave = note->octave();
-                corrected = true;
-            } else if (alteration >= -2 && alteration <= 2 && note->setAlteration(alteration)) {
-                corrected = true;
-            }
-        }
-        if (!corrected)
-            break;
-    }
-    pitchChecks.clear();
-}
-
-MnNote* IeMusicXmlImporter::addGrace(MnMeasure* measure, MnChord* mainChord, MnChord* graceChord,
-                                     const WrittenPitch& pitch, int ticks)
-{
-    const int key = pitch.sounding - lowestMidiKey;
-    if (graceChord)
-        return pitch.byKey ? measure->addNoteToGraceChordByKey(graceChord, key, ticks)
-                           : measure->addNoteToGraceChord(graceChord, pitch.step, pitch.octave, pitch.accidental,
-                                                          ticks);
-    return pitch.byKey ? measure->addGraceNoteByKey(mainChord, key, ticks)
-                       : measure->addGraceNote(mainChord, pitch.step, pitch.octave, pitch.accidental, ticks);
-}
-
-void IeMusicXmlImporter::settlePitch(MnNote* note, const WrittenPitch& pitch, int staffIndex)
-{
-    if (pitch.alter == noAlter)
-        return;
-    // The written accidental may be missing where the pitch still carries
-    // one (always so on a note tied over the bar line).
-    if (!pitch.byKey && pitch.alter != note->effectiveAccidental())
-        note->setAlteration(pitch.alter);
-    const MnChord* chord = note->chord();
-    pitchChecks.push_back({staffIndex, chord->voice(), chord->time(), chord->isGrace(), note->step(), note->octave(),
-                           pitch.sounding, pitch.key});
 }
 
 int IeMusicXmlImporter::lyricNumberOf(const BcString& text)

@@ -482,6 +482,23 @@ MnChord* MnMeasure::mainChordAt(int voice, int time) const
     return nullptr;
 }
 
+// Rests of the values that the length splits into, longest first: what a
+// voice without notes of a measure that no single value fills holds.
+static bool isSplitIntoRests(const BcArray<MnChord*>& chords, int length)
+{
+    int remaining = length;
+    for (int i = 0; i < chords.count(); ++i) {
+        int value = MnTicksPerWhole;
+        while (value > remaining && value > MnShortestValue)
+            value /= 2;
+        const MnChord* chord = chords[i];
+        if (!chord->isRest() || chord->isGrace() || chord->duration() != value || chord->soundingDuration() != value)
+            return false;
+        remaining -= value;
+    }
+    return remaining == 0;
+}
+
 bool MnMeasure::isMeasureRest(int voice) const
 {
     if (voice < 0 || voice >= voiceCount)
@@ -497,6 +514,8 @@ bool MnMeasure::isMeasureRest(int voice) const
     else if (chords.count() == 2 &&
              (measureLength == 90720 || measureLength == 181440 || measureLength == 272160 || measureLength == 362880))
         rests = chords[0]->isRest() && chords[1]->isRest();
+    else if (chords.count() >= 2)
+        rests = isSplitIntoRests(chords, measureLength);
     if (!rests)
         return false;
     int type = MnTimeCommon;

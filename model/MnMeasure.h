@@ -176,6 +176,11 @@ public:
     // out-of-range beat, a list that would leave no beat, or a voice that
     // cannot be cut at the beats.
     bool removeBeats(const BcArray<int>& beats);
+    // Adds beats of rests at the end of this measure in every staff; what
+    // the staves anchor after it (changes, lines, lyric lines) moves on with
+    // the music. False, with nothing changed, for a count below 1 and where
+    // a measure would pass MnMaxBeats or its staff MnMaxStaffTicks.
+    bool appendBeats(int count);
     bool swapVoices();
     // Exchanges the chord with its neighbour in the voice; refused across
     // the edge of a tuplet.
@@ -248,6 +253,9 @@ private:
     void deleteChordAt(int voice, int index);
     bool splitChordAt(int voice, int index);
     bool removeBeatsHere(const BcArray<int>& sortedBeats);
+    // The measure of this number in every staff of the score, this one
+    // included.
+    void sameNumberInEveryStaff(BcArray<MnMeasure*>& measures);
     bool swapWithNextChord(int voice, int index);
     // A pitch to enter: a step, octave and written accidental, or a key
     // index spelled in the key of the chord that receives it.

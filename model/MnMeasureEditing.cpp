@@ -579,18 +579,8 @@ bool MnMeasure::removeBeats(const BcArray<int>& beats)
         sorted.insertAt(place, beat);
     }
 
-    // The measure of this number in every staff of the score.
     BcArray<MnMeasure*> measures;
-    const MnScore* score = owner ? owner->score() : nullptr;
-    if (score) {
-        for (int i = 0; i < score->staffCount(); ++i) {
-            const MnStaff* staff = score->staff(i);
-            if (number >= 1 && number <= staff->measureCount())
-                measures.add(staff->measure(number - 1));
-        }
-    }
-    if (measures.indexOf(this) < 0)
-        measures.add(this);
+    sameNumberInEveryStaff(measures);
 
     // Every measure must take the cut before any of them changes: a trial on
     // a copy of each, which no staff sees.
@@ -613,6 +603,62 @@ bool MnMeasure::removeBeats(const BcArray<int>& beats)
             // The measure stays, and so do the changes at its start.
             for (int b = sorted.count() - 1; b >= 0; --b)
                 staff->removeTimeSpan(start + sorted[b] * beat, beat, sorted[b] == 0);
+        }
+    }
+    return true;
+}
+
+void MnMeasure::sameNumberInEveryStaff(BcArray<MnMeasure*>& measures)
+{
+    const MnScore* score = owner ? owner->score() : nullptr;
+    if (score) {
+        for (int i = 0; i < score->staffCount(); ++i) {
+            const MnStaff* staff = score->staff(i);
+            if (number >= 1 && number <= staff->measureCount())
+                measures.add(staff->measure(number - 1));
+        }
+    }
+    if (measures.indexOf(this) < 0)
+        measures.add(this);
+}
+
+bool MnMeasure::appendBeats(int count)
+{
+    if (count < 1)
+        return false;
+    BcArray<MnMeasure*> measures;
+    sameNumberInEveryStaff(measures);
+    for (int i = 0; i < measures.count(); ++i) {
+        const MnMeasure* measure = measures[i];
+        const long long beats = (long long)measure->beatCount + count;
+        if (beats > MnMaxBeats || !measure->fitsStaff(beats * measure->ticksPerBeat))
+            return false;
+    }
+    for (int i = 0; i < measures.count(); ++i) {
+        MnMeasure* measure = measures[i];
+        const int oldLength = measure->length();
+        const int end = measure->startTime() + oldLength;
+        measure->beatCount += count;
+        for (int voice = 0; voice < voiceCount; ++voice) {
+            // A voice of plain rests is filled anew, so that it stays one
+            // whole-measure rest; grace chords at the end of a voice stay
+            // at its end.
+            BcArray<MnChord*>& chords = measure->voices[voice];
+            bool plainRests = true;
+            for (int c = 0; c < chords.count(); ++c) {
+                const MnChord* chord = chords[c];
+                plainRests = plainRests && chord->isRest() && !chord->isGrace() && !chord->isHidden() &&
+                             chord->soundingDuration() == chord->duration();
+                if (chords[c]->isGrace() && chords[c]->time() == oldLength)
+                    chords[c]->setTime(measure->length());
+            }
+            if (plainRests)
+                measure->deleteChords(voice);
+            measure->fillGapsWithRests(voice, 1, 1);
+        }
+        if (MnStaff* staff = measure->owner) {
+            staff->measureTimesChanged();
+            staff->insertTimeSpan(end, measure->length() - oldLength);
         }
     }
     return true;

@@ -404,22 +404,27 @@ bool MnStaff::insertMeasure(int index, int beats, int beatTicks)
         for (int i = index + 1; i < measures.count(); ++i)
             measures[i]->setIndex(i + 1);
     }
-    const int start = measure->startTime();
-    const int length = measure->length();
+    insertTimeSpan(measure->startTime(), measure->length());
+    return true;
+}
+
+void MnStaff::insertTimeSpan(int time, int length)
+{
+    if (length <= 0)
+        return;
     for (int i = 0; i < changes.count(); ++i) {
-        if (changes[i]->startTime() >= start)
+        if (changes[i]->startTime() >= time)
             changes[i]->setStartTime(changes[i]->startTime() + length);
     }
     for (int i = 0; i < lines.count(); ++i) {
-        if (lines[i]->start() >= start)
+        if (lines[i]->start() >= time)
             lines[i]->setStart(lines[i]->start() + length, true);
     }
     // Lyric lines stay with the notes they are sung to.
     for (int i = 0; i < lyrics.count(); ++i) {
-        if (lyrics[i]->start() >= start)
+        if (lyrics[i]->start() >= time)
             lyrics[i]->setStart(lyrics[i]->start() + length);
     }
-    return true;
 }
 
 int MnStaff::voiceCount() const

@@ -107,6 +107,10 @@ public:
     // keepAtStart: the span is cut out of a measure that stays, and the
     // changes at its start stay with it.
     void removeTimeSpan(int time, int length, bool keepAtStart = false);
+    // Moves the changes, lines and lyric lines from the time on later by
+    // the length: room made at the time, by a new measure or by beats added
+    // to a measure that ends there.
+    void insertTimeSpan(int time, int length);
 
     // Time signature edits (MnStaffTime.cpp). They refuse, with nothing
     // changed, a code outside 0..10 and a measure outside the staff.

@@ -256,6 +256,32 @@ double ReLine::widestSyllable(const MnLyric* lyric, double size, int font, bool 
     return widest;
 }
 
+// The line after the lyric's that sings the same verse in its voice; null
+// when none follows.
+static const MnLyric* nextLineOfVerse(const BcArray<MnLyric*>& lyrics, int index)
+{
+    const MnLyric* lyric = lyrics[index];
+    for (int i = index + 1; i < lyrics.count(); ++i) {
+        const MnLyric* other = lyrics[i];
+        if (other && other->voice() == lyric->voice() && other->passThrough() == lyric->passThrough() &&
+            other->start() > lyric->start())
+            return other;
+    }
+    return nullptr;
+}
+
+bool ReLine::leftOfFirstSyllable(const MnLyric* lyric, double& left) const
+{
+    const int g = upperIndex(lyric->start());
+    double bx = 0, by = 0, w = 0, h = 0;
+    if (g < 0 || lyric->syllableCount() == 0 ||
+        !renderer->measureText(lyric->syllable(0), lyric->size(), lyric->font(), lyric->isUnderlined(), &bx, &by, &w,
+                               &h))
+        return false;
+    left = compensated(lyric->position().x + gridX[g]) - w / 2;
+    return true;
+}
+
 void ReLine::composeLyrics(MnStaff* staff, double y)
 {
     const int S = startTime;
@@ -367,6 +393,17 @@ void ReLine::composeLyrics(MnStaff* staff, double y)
                 const int T2 = lastChord->measure()->startTime() + lastChord->time() + lastChord->soundingDuration();
                 if (T2 == E && next != blank && staff->totalTicks() > E)
                     drawSeparator(next, compensated(gridX[gridCount() - 1]), baseline, true);
+                // A word whose last syllable the verse's next line sings,
+                // after notes sung to nothing: its hyphen stands between the
+                // two, or at this system's end when the next line starts in
+                // a later system.
+                const char16_t open = k == syllables - 1 ? lyric->separator(k) : blank;
+                const MnLyric* after = open != blank ? nextLineOfVerse(lyrics, li) : nullptr;
+                double nextLeft = 0.0;
+                if (after && after->start() < E && leftOfFirstSyllable(after, nextLeft))
+                    drawSeparator(open, (prevRight + nextLeft) / 2, baseline, false);
+                else if (after && after->start() >= E && T2 <= E)
+                    drawSeparator(open, compensated(gridX[gridCount() - 1]), baseline, true);
             }
             ++reached;
         }

@@ -83,6 +83,9 @@ private:
 
     // The widest syllable of the lyric with its left bearing.
     double widestSyllable(const MnLyric* lyric, double size, int font, bool underline) const;
+    // Where the lyric's first syllable begins on this system, centred on its
+    // chord as composeLyrics draws it; false when it cannot be placed.
+    bool leftOfFirstSyllable(const MnLyric* lyric, double& left) const;
 
     // Set when addMeasure met a time, or an x, smaller than the grid's last.
     bool gridUnordered = false;

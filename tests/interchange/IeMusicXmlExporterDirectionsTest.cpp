@@ -145,7 +145,7 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
          },
          {"below:octave-shift[type=up,size=8] note | below:octave-shift[type=stop] note | "
           "above:octave-shift[type=down,size=15] note backup=2 above:octave-shift[type=stop] forward=2"}},
-        {"pedals of kinds 5, 3 and 4", 1, 3,
+        {"pedals of kinds 5, 3 and 4: a line is said at both ends", 1, 3,
          [](ExportTestSheet& s) {
              hideMetronome(s);
              for (int i = 0; i < 3; ++i)
@@ -154,7 +154,7 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
              for (int i = 0; i < 3; ++i)
                  addLine<MnPedal>(s, 0, i * MnTicksPerWhole, kinds[i], MnTicksHalf);
          },
-         {"below:pedal[type=start,line=yes,sign=no] note note below:pedal[type=stop] note note | "
+         {"below:pedal[type=start,line=yes,sign=no] note note below:pedal[type=stop,line=yes] note note | "
           "below:pedal[type=start,line=no,sign=yes] note note below:pedal[type=stop] note note | "
           "below:pedal[type=start,line=no,sign=yes] note note below:pedal[type=stop] note note"}},
         {"D.C. al Fine on an inner measure, in part 1 only", 2, 2,

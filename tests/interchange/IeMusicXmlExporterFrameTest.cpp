@@ -115,6 +115,13 @@ TEST(IeMusicXmlExporter, WritesThePageLayoutInTenths)
               "scaling(millimeters=6.350000 tenths=40.000000) "
               "page-layout(page-height=1870.866142 page-width=1322.834646 page-margins[type=both]("
               "left-margin=62.992126 right-margin=62.992126 top-margin=100.787402 bottom-margin=100.787402))");
+
+    // Turned, the page is as wide as the paper is tall.
+    sheet.sheet.setLandscape(true);
+    ExportedMusicXml turned(&sheet.sheet, nullptr, "a4-landscape");
+    const TiXmlElement* layout = turned.select("defaults/page-layout")[0];
+    EXPECT_EQ(childText(layout, "page-width"), "1870.866142");
+    EXPECT_EQ(childText(layout, "page-height"), "1322.834646");
 }
 
 TEST(IeMusicXmlExporter, TwoExportsWithOneClockAreIdentical)

@@ -70,14 +70,14 @@ TEST(IeMusicXmlExporterNotations, TiesArticulationsSlursAndArpeggios)
              addNote(s.measure(0, 0), 0, MnTicksHalf, 0, 4, MnTicksHalf, true);
          },
          {"tied[type=start,orientation=under]", "tied[type=stop,orientation=under]"}},
-        {"three tied notes over the bar line: the middle one only starts", 1, 2,
+        {"three tied notes over the bar line: the middle one stops and starts", 1, 2,
          [](ExportTestSheet& s) {
              addNote(s.measure(0, 0), 0, 0, 6, 4, MnTicksHalf);
              addNote(s.measure(0, 0), 0, MnTicksHalf, 6, 4, MnTicksHalf, true);
              addNote(s.measure(0, 1), 0, 0, 6, 4, MnTicksPerWhole, true);
          },
-         {"tied[type=start,orientation=over]", "tied[type=start,orientation=over]",
-          "tied[type=stop,orientation=over]"}},
+         {"tied[type=start,orientation=over]",
+          "tied[type=stop,orientation=over] tied[type=start,orientation=over]", "tied[type=stop,orientation=over]"}},
         {"a chord with its stem up: the upper note over, the lower under; set placements win", 1, 1,
          [](ExportTestSheet& s) {
              MnMeasure* m = s.measure(0, 0);
@@ -173,6 +173,19 @@ TEST(IeMusicXmlExporterNotations, TiesArticulationsSlursAndArpeggios)
         row.write(sheet);
         ExportedMusicXml file(&sheet.sheet, nullptr, "notations-" + std::to_string(index++));
         EXPECT_EQ(notationsOf(file, row.part), row.notations);
+        // Every tie drawn also sounds: the note holds a "tie" of each type
+        // its notations hold a "tied" of, in the same order.
+        for (const TiXmlElement* note : file.notes(row.part)) {
+            std::string sounding;
+            std::string drawn;
+            for (const TiXmlElement* tie = note->FirstChildElement("tie"); tie; tie = tie->NextSiblingElement("tie"))
+                sounding += std::string(tie->Attribute("type")) + " ";
+            const TiXmlElement* notations = note->FirstChildElement("notations");
+            for (const TiXmlElement* tied = notations ? notations->FirstChildElement("tied") : nullptr; tied;
+                 tied = tied->NextSiblingElement("tied"))
+                drawn += std::string(tied->Attribute("type")) + " ";
+            EXPECT_EQ(sounding, drawn) << elementLine(note);
+        }
     }
 }
 
@@ -239,11 +252,11 @@ TEST(IeMusicXmlExporterNotations, LyricsFollowTheirChords)
              addLyric(s.score->staff(0), 0, "long held-on", 1);
              addLyric(s.score->staff(0), 0, "A B C", 2);
          },
-         // In the staff's order of the lines: the later line of one start
-         // comes first.
-         {"lyric[number=2](syllabic=single text=A) | lyric[number=1](syllabic=single text=long)",
-          "lyric[number=2](syllabic=single text=B) | lyric[number=1](syllabic=begin text=held)", "",
-          "lyric[number=2](syllabic=single text=C) | lyric[number=1](syllabic=end text=on)"}},
+         // Verse 1 first, though the staff keeps the later line of one
+         // start first.
+         {"lyric[number=1](syllabic=single text=long) | lyric[number=2](syllabic=single text=A)",
+          "lyric[number=1](syllabic=begin text=held) | lyric[number=2](syllabic=single text=B)", "",
+          "lyric[number=1](syllabic=end text=on) | lyric[number=2](syllabic=single text=C)"}},
     };
     int index = 0;
     for (const LyricRow& row : rows) {

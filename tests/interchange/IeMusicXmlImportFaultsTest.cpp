@@ -18,6 +18,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
@@ -237,7 +238,12 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"measure-number-84.musicxml", {" C4 D4 E4 F4 | G4"}, ""},
         {"measure-number-repeated.musicxml", {" C4 D4 E4 F4 | G4 A4 B4 C5"}, ""},
         {"measure-number-nonnumeric.musicxml", {" C4 | D4 E4 F4 G4 | A4 B4 | C5 B4"}, ""},
-        {"time-5-4.musicxml", {" C4 D4 E4 F4 | G4 F4 E4 D4"}, "5/4 in measures 1-2 of Voice: 2 notes left out"},
+        {"time-5-4.musicxml",
+         {" C4 D4 E4 F4 G4 | G4 F4 E4 D4 C4"},
+         "5/4 in measures 1-2 of Voice is shown as common time; every note is kept"},
+        {"time-16-2.musicxml",
+         {" C4 D4 E4 F4 G4 A4 B4 C5 | G4 G4 G4 G4 E4 E4 E4 E4 C5 D5 E5 F5 G5 A5 B5 C5"},
+         "16/2 in measures 1-2 of Voice is shown as common time; every note is kept"},
         {"time-common-symbol.musicxml", {" C4"}, ""},
         {"octave-shift-one-note.musicxml", {" A4 A6 C5 B4"}, ""},
         {"key-for-one-staff.musicxml", {" F4", " F#3"}, ""},
@@ -253,15 +259,26 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
          ""},
         {"time-composite.musicxml",
          {" C5 D5 E5 F5 G5 | G5 F5 E5 D5 C5 D5 E5"},
-         "3+2/8 in measure 1 of Flute: the time signature is not kept\n"
-         "3/8+2/4 in measure 2 of Flute: the time signature is not kept"},
+         "3+2/8 in measure 1 of Flute is shown as common time; every note is kept\n"
+         "3/8+2/4 in measure 2 of Flute is shown as common time; every note is kept"},
         // The second part's meter must not re-bar the first part's notes.
         {"time-per-part.musicxml",
          {" C5 D5 E5 F5 | G5 A5 B5 C5", " C4 D4 E4 | F4 G4 A4"},
-         "3/4 in measures 1-2 of Oboe: the time signature is not kept"},
+         "3/4 in measures 1-2 of Oboe is shown as 4/4; every note is kept"},
         {"key-number-one-staff.musicxml", {" F#4 C#5 G4 F#4 | A#4 F4 C5 E4"}, ""},
         {"lyric-elisions.musicxml", {" C4 D4 E4 F4"}, ""},
         {"lyric-verse-names.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"lyric-hyphen-in-text.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"lyric-word-over-unsung-notes.musicxml", {" C4 D4 E4 F4"}, ""},
+        {"lyric-two-verses.musicxml", {" C4 D4 E4 F4"}, ""},
+        // Two strings sounding A2: the score's chord holds the pitch once.
+        {"chord-unison.musicxml",
+         {" A2+E3 C3+E3"},
+         "Notes that repeat a pitch of their chord in measure 1 of Guitar: 1 note left out"},
+        {"page-landscape.musicxml", {" C5"}, ""},
+        {"pedal-line.musicxml", {" C3 E3 G3 C4 | C3 G2"}, ""},
+        {"dynamics-under-low-notes.musicxml", {" G3 C5 E3+A3 E4"}, ""},
+        {"tie-without-tied.musicxml", {" G4 G4 | G4 | G4 A4"}, ""},
         {"accidental-other-voice.musicxml", {" C5 F4 F4 F#4 D4 D4"}, ""},
         {"chord-note-lengths.musicxml", {" C4+E4+G4 D5"}, ""},
         {"part-id-twice.musicxml", {" C5 D5 E5 F5", " C4 D4 E4 F4"}, "A second part P1: 1 note left out"},
@@ -336,23 +353,29 @@ TEST_F(MusicXmlImportFaults, PartsTheListDoesNotName)
     }
 }
 
-// Every note of a sample is in the score, or the message counts it.
-TEST_F(MusicXmlImportFaults, SamplesKeepEveryNoteOrSayWhatWasLeftOut)
+// Every note of every sample and fault file is in the score, or the
+// message counts it; a file the importer refuses says where.
+TEST_F(MusicXmlImportFaults, EveryFileKeepsEveryNoteOrSaysWhatWasLeftOut)
 {
-    const char* const files[] = {
-        "01a-Pitches-Pitches.xml", "02a-Rests-Durations.xml", "03a-Rhythm-Durations.xml", "03b-Rhythm-Backup.xml",
-        "11a-TimeSignatures.xml",  "12a-Clefs.xml",          "13a-KeySignatures.xml",    "21a-Chord-Basic.xml",
-        "23a-Tuplets.xml",
-        "24a-GraceNotes.xml",      "31a-Directions.xml",     "32a-Notations.xml",        "33b-Spanners-Tie.xml",
-        "41c-StaffGroups.xml",     "43a-PianoStaff.xml",     "45b-RepeatWithAlternatives.xml",
-        "46a-Barlines.xml",        "51a-Header-Credits.xml", "52a-PageLayout.xml",       "61a-Lyrics.xml",
-    };
-    for (const char* file : files) {
-        SCOPED_TRACE(file);
-        const std::string path = sampleDir() + "/" + file;
-        std::string message;
-        MnSheetMusic* sheet = importWithMessage(path, message);
-        ASSERT_NE(sheet, nullptr);
+    std::vector<std::string> paths;
+    for (const std::string& dir : {sampleDir(), faultDir()}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".xml" || extension == ".musicxml"))
+                paths.push_back(entry.path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    ASSERT_GE(paths.size(), 50u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        IeMusicXmlImporter importer;
+        if (!importer.importFile(BcString(path.c_str()))) {
+            EXPECT_NE(utf8(importer.errorText).find(" in measure "), std::string::npos) << utf8(importer.errorText);
+            continue;
+        }
+        const std::string message = utf8(importer.leftOutText);
+        const auto* sheet = static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
         const std::multiset<std::string> inFile = fileNotes(path);
         const std::multiset<std::string> inScore = scoreNotes(sheet->score());
         // No note the file lacks (no wrong pitch, no note moved to another
@@ -361,13 +384,15 @@ TEST_F(MusicXmlImportFaults, SamplesKeepEveryNoteOrSayWhatWasLeftOut)
         EXPECT_EQ(static_cast<int>(without(inFile, inScore).size()), notesLeftOut(message))
             << listed(without(inFile, inScore)) << message;
     }
-    // Its breves and longas do not fit the model's values: all 45 notes are
-    // said to be left out, under the time signatures that hold them.
+    // Its measures take the length of their meters: only the breves, longs
+    // and the values below a 64th are left out, and named; the meters are
+    // named with what the score shows for them.
     std::string message;
     ASSERT_NE(importWithMessage(sampleDir() + "/03a-Rhythm-Durations.xml", message), nullptr);
-    EXPECT_EQ(message, "16/2 in measures 1-2 of MusicXML Part: 15 notes left out\n"
-                       "24/2 in measures 3-4 of MusicXML Part: 15 notes left out\n"
-                       "28/2 in measures 5-6 of MusicXML Part: 15 notes left out");
+    EXPECT_EQ(message, "Note values the score cannot hold in measures 1-6 of MusicXML Part: 32 notes left out\n"
+                       "16/2 in measures 1-2 of MusicXML Part is shown as common time\n"
+                       "24/2 in measures 3-4 of MusicXML Part is shown as common time\n"
+                       "28/2 in measures 5-6 of MusicXML Part is shown as common time");
 }
 
 TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
@@ -422,6 +447,18 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
         {"several elisions", faultDir() + "/lyric-elisions.musicxml",
          {"0 a\u203Fb c", std::to_string(q) + " d", std::to_string(2 * q) + " e f", std::to_string(3 * q) + " g"},
          {"a\u203Fb\u00A0c d e\u00A0f-g"}},
+        // A hyphen within one text stays in its syllable, as a soft hyphen.
+        {"a hyphen within a syllable", faultDir() + "/lyric-hyphen-in-text.musicxml",
+         {"0 major\u00ADseventh", std::to_string(q) + " chord", std::to_string(2 * q) + " detached\u00ADlegato",
+          std::to_string(3 * q) + " now"},
+         {"major\u00ADseventh chord detached\u00ADlegato now"}},
+        {"a word over unsung notes", faultDir() + "/lyric-word-over-unsung-notes.musicxml",
+         {"0 A", std::to_string(3 * q) + " men"},
+         {"A-", "men"}},
+        {"two verses", faultDir() + "/lyric-two-verses.musicxml",
+         {"0 Glo", std::to_string(q) + " ry", std::to_string(2 * q) + " be", std::to_string(3 * q) + " high", "0 Sing",
+          std::to_string(q) + " we", std::to_string(2 * q) + " all", std::to_string(3 * q) + " now"},
+         {"Glo-ry be high", "Sing we all now"}},
         // Verses named by tokens are lines of their own.
         {"verses named, not numbered", faultDir() + "/lyric-verse-names.musicxml",
          {"0 one", std::to_string(q) + " two", std::to_string(2 * q) + " three", std::to_string(3 * q) + " four",
@@ -456,6 +493,54 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
         EXPECT_EQ(sorted(sung(back->score()->staff(0))), sorted(row.syllables));
         EXPECT_EQ(sorted(linesOf(back->score()->staff(0))), sorted(row.lines));
     }
+}
+
+// What the export writes of the lyrics of a file: each syllable with its
+// verse and its place in its word, as "number syllabic text".
+TEST_F(MusicXmlImportFaults, VersesAndWordsAsTheExportWritesThem)
+{
+    struct Row
+    {
+        const char* file;
+        std::vector<std::string> lyrics;
+    };
+    const std::vector<Row> rows = {
+        {"lyric-hyphen-in-text.musicxml",
+         {"1 single major-seventh", "1 single chord", "1 single detached-legato", "1 single now"}},
+        // The word's end keeps its place after the notes sung to nothing.
+        {"lyric-word-over-unsung-notes.musicxml", {"1 begin A", "1 end men"}},
+        {"lyric-two-verses.musicxml",
+         {"1 begin Glo", "2 single Sing", "1 end ry", "2 single we", "1 single be", "2 single all", "1 single high",
+          "2 single now"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(faultDir() + "/" + row.file, message);
+        ASSERT_NE(sheet, nullptr);
+        ExportedMusicXml file(sheet, nullptr, std::string("verses-") + row.file);
+        ASSERT_TRUE(file.exported);
+        std::vector<std::string> lyrics;
+        for (const TiXmlElement* note : file.notes()) {
+            for (const TiXmlElement* lyric = note->FirstChildElement("lyric"); lyric;
+                 lyric = lyric->NextSiblingElement("lyric"))
+                lyrics.push_back(std::string(lyric->Attribute("number")) + " " + childText(lyric, "syllabic") + " " +
+                                 childText(lyric, "text"));
+        }
+        EXPECT_EQ(lyrics, row.lyrics);
+    }
+
+    // Verse 2 stands a row under verse 1, each of its lines alike.
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/lyric-two-verses.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    const BcArray<MnLyric*>& lines = sheet->score()->staff(0)->lyricArray();
+    ASSERT_EQ(lines.count(), 2);
+    const MnLyric* first = lines[0]->passThrough() == 1 ? lines[0] : lines[1];
+    const MnLyric* second = first == lines[0] ? lines[1] : lines[0];
+    EXPECT_EQ(second->passThrough(), 2);
+    EXPECT_EQ(first->position().y, MnLyric(nullptr).position().y);
+    EXPECT_LE(second->position().y, first->position().y - first->size() / 2);
 }
 
 // The signs and lines the file writes come back as such.
@@ -505,4 +590,99 @@ TEST_F(MusicXmlImportFaults, ChordNotesTakeTheirChordsLength)
     EXPECT_EQ(chords[1]->time(), 2 * 60480);
     EXPECT_EQ(chords[1]->duration(), 2 * 60480);
     EXPECT_EQ(message, "");
+}
+
+// Ties that only sound, pedal lines, landscape paper and dynamics under low
+// notes come in as the file means them.
+TEST_F(MusicXmlImportFaults, TiesPedalLinesPaperAndDynamics)
+{
+    std::string message;
+    // A tie written only as it sounds is drawn too.
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/tie-without-tied.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    auto tiedAt = [&](int measure, int chord) {
+        return staff->measure(measure)->voiceChords(0)[chord]->note(0)->isTied();
+    };
+    EXPECT_FALSE(tiedAt(0, 0));
+    EXPECT_FALSE(tiedAt(0, 1));
+    EXPECT_TRUE(tiedAt(1, 0));
+    EXPECT_TRUE(tiedAt(2, 0));
+    EXPECT_FALSE(tiedAt(2, 1));
+
+    // line="yes": a line from the sign, or from a hook without it.
+    sheet = importWithMessage(faultDir() + "/pedal-line.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::string> pedals;
+    const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(sheet->score()->staff(0))->lineArray();
+    for (int i = 0; i < lines.count(); ++i) {
+        pedals.push_back(std::to_string(lines[i]->kind()) + " " + std::to_string(lines[i]->start()) + "+" +
+                         std::to_string(lines[i]->length()));
+    }
+    const int q = 60480;
+    EXPECT_EQ(pedals, (std::vector<std::string>{"0 0+" + std::to_string(4 * q),
+                                                "5 " + std::to_string(4 * q) + "+" + std::to_string(4 * q)}));
+
+    // Paper wider than tall is turned paper.
+    sheet = importWithMessage(faultDir() + "/page-landscape.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isLandscape());
+    EXPECT_EQ(sheet->pageWidth(), 160);
+    EXPECT_EQ(sheet->pageHeight(), 90);
+    EXPECT_EQ(sheet->storedLeftMargin(), 10);
+
+    // A mark stands below the staff and below the lowest note at its time,
+    // 2 steps clear: G3 is at -13, E3 at -15; the staff's bottom line at -8.
+    sheet = importWithMessage(faultDir() + "/dynamics-under-low-notes.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    std::vector<double> offsets;
+    const BcArray<MnLine*>& marks = static_cast<const MnStaff*>(sheet->score()->staff(0))->lineArray();
+    for (int i = 0; i < marks.count(); ++i)
+        offsets.push_back(marks[i]->position().y);
+    EXPECT_EQ(offsets, (std::vector<double>{-15.0, -10.0, -17.0, -10.0}));
+}
+
+// A meter the score shows as another keeps its measures' lengths in whole
+// beats of the meter shown; exported and imported again, the same notes
+// in the same measures, with nothing more to say.
+TEST_F(MusicXmlImportFaults, ForeignMetersComeBackFromAnExportTheSame)
+{
+    struct Row
+    {
+        const char* file;
+        std::vector<int> beats;
+    };
+    // 7/8 (in 3/8+2/4) takes four quarter beats, its last eighth a rest;
+    // 3+2/8 three.
+    const std::vector<Row> rows = {
+        {"time-5-4.musicxml", {5, 5}},
+        {"time-16-2.musicxml", {32, 32}},
+        {"time-composite.musicxml", {3, 4}},
+    };
+    auto beatsOf = [](const MnStaff* staff) {
+        std::vector<int> beats;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            EXPECT_EQ(staff->measure(m)->beatTicks(), 60480) << m;
+            beats.push_back(staff->measure(m)->beats());
+        }
+        return beats;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(faultDir() + "/" + row.file, message);
+        ASSERT_NE(sheet, nullptr);
+        const MnStaff* staff = sheet->score()->staff(0);
+        EXPECT_EQ(beatsOf(staff), row.beats);
+        EXPECT_EQ(staff->time(), MnTimeCommon);
+
+        ExportedMusicXml file(sheet, nullptr, std::string("foreign-meter-") + row.file);
+        ASSERT_TRUE(file.exported);
+        MnSheetMusic* back = importWithMessage(file.path, message);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(staffPitches(back->score()->staff(0)), staffPitches(staff));
+        EXPECT_EQ(beatsOf(back->score()->staff(0)), row.beats);
+        EXPECT_EQ(scoreNotes(back->score()), scoreNotes(sheet->score()));
+    }
 }

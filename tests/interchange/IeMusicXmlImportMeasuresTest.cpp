@@ -443,6 +443,8 @@ TEST_F(MusicXmlImport, SampleContents)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->paperWidth(), 160);
     EXPECT_EQ(sheet->paperHeight(), 90);
+    EXPECT_TRUE(sheet->isLandscape());
+    EXPECT_EQ(sheet->pageWidth(), 160);
     EXPECT_EQ(sheet->storedLeftMargin(), 14);
     EXPECT_EQ(sheet->storedRightMargin(), 20);
     EXPECT_EQ(sheet->storedTopMargin(), 4);

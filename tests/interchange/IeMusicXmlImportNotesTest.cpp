@@ -599,7 +599,8 @@ TEST_F(MusicXmlImport, DirectionsSample)
     EXPECT_TRUE(linesOf(staff, MnOctave::staticClass()).empty());
     const std::vector<const MnLine*> pedals = linesOf(staff, MnPedal::staticClass());
     ASSERT_EQ(pedals.size(), 1u);
-    EXPECT_EQ(pedals[0]->kind(), MnPedalSignRelease);
+    // line="yes" without a sign: a line between two hooks.
+    EXPECT_EQ(pedals[0]->kind(), MnPedalHookLineHook);
     EXPECT_EQ(pedals[0]->start(), 10 * bar);
     EXPECT_EQ(pedals[0]->length(), bar);
     EXPECT_EQ(sheet->score()->tempo(0)->beatsPerMinute(), 96);

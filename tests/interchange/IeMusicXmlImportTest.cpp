@@ -241,6 +241,9 @@ TEST_F(MusicXmlImport, PageSizeAndMargins)
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->paperWidth(), row.width);
         EXPECT_EQ(sheet->paperHeight(), row.height);
+        // A page wider than tall is the paper turned, as it was laid out.
+        EXPECT_EQ(sheet->isLandscape(), row.width > row.height);
+        EXPECT_EQ(sheet->pageWidth(), row.width);
         EXPECT_EQ(sheet->storedLeftMargin(), row.left);
         EXPECT_EQ(sheet->storedRightMargin(), row.right);
         EXPECT_EQ(sheet->storedTopMargin(), row.top);

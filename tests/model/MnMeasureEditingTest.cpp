@@ -2,9 +2,11 @@
 
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
+#include "model/MnStaffChange.h"
 #include "model/MnTuplet.h"
 #include "model/ModelBuilders.h"
 #include "model/RecordBytes.h"
@@ -460,6 +462,45 @@ TEST(MnMeasureEditing, RemovingBeatsCutsEveryStaff)
     for (int staff = 0; staff < 2; ++staff)
         for (int voice = 0; voice < 2; ++voice)
             EXPECT_EQ(voiceFault(*score.staff(staff)->measure(0), voice), "");
+}
+
+TEST(MnMeasureEditing, AppendingBeatsLengthensEveryStaff)
+{
+    MnScore score;
+    MnStaff* upper = score.staff(0);
+    MnStaff* lower = score.insertStaff(1);
+    ASSERT_NE(lower, nullptr);
+    while (upper->measureCount() < 2)
+        ASSERT_TRUE(score.insertMeasure(-1));
+    ASSERT_TRUE(upper->measure(0)->addNote(0, 0, C, 5, None, Whole, false));
+    ASSERT_TRUE(upper->measure(1)->addNote(0, 0, D, 5, None, Quarter, false));
+    MnLyric* lyric = upper->addLyric(Whole, 0);
+    ASSERT_NE(lyric, nullptr);
+    ASSERT_TRUE(lyric->setText(BcString("la")));
+    ASSERT_TRUE(upper->insertStaffChange(Whole));
+
+    EXPECT_TRUE(lower->measure(0)->appendBeats(1));
+    for (MnStaff* staff : {upper, lower}) {
+        EXPECT_EQ(staff->measure(0)->beats(), 5);
+        EXPECT_EQ(staff->measure(1)->startTime(), Whole + Quarter);
+        for (int voice = 0; voice < 2; ++voice)
+            EXPECT_EQ(voiceFault(*staff->measure(0), voice), "");
+    }
+    EXPECT_EQ(voiceText(*upper->measure(0), 0), "0:241920C5 241920:60480r");
+    // A voice of rests only still counts as one whole-measure rest.
+    EXPECT_EQ(voiceText(*lower->measure(0), 0), "0:241920r 241920:60480r");
+    EXPECT_TRUE(lower->measure(0)->isMeasureRest(0));
+    // What stood at the next measure's start stays there.
+    EXPECT_EQ(lyric->start(), Whole + Quarter);
+    EXPECT_EQ(upper->change(0)->startTime(), Whole + Quarter);
+
+    // No measure passes 255 beats; a refusal changes nothing.
+    EXPECT_FALSE(upper->measure(0)->appendBeats(251));
+    EXPECT_FALSE(upper->measure(0)->appendBeats(0));
+    EXPECT_EQ(lower->measure(0)->beats(), 5);
+    EXPECT_TRUE(upper->measure(0)->appendBeats(250));
+    EXPECT_EQ(lower->measure(0)->beats(), 255);
+    EXPECT_EQ(voiceFault(*lower->measure(0), 1), "");
 }
 
 TEST(MnMeasureEditing, SwappingVoicesAndMovingChords)

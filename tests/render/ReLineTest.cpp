@@ -306,6 +306,21 @@ TEST(ReLine, voltasShareOneHeightAndJumpMarksStandAboveThem)
     EXPECT_NEAR(lowVolta[0]->args[1], 2.0, 1e-9);
 }
 
+// The texts a pass over a system of the two-measure score draws, and the
+// calls that draw them, leaving out the second system's measure number.
+static std::vector<std::string> lyricTexts(const RecordingRenderer& renderer,
+                                           std::vector<const RecordingRenderer::Call*>* calls)
+{
+    std::vector<std::string> texts;
+    for (const auto* call : renderer.callsNamed("drawText")) {
+        if (call->text == BcString("2"))
+            continue;
+        texts.push_back(call->text.toNarrow(BcString::utf8CodePage));
+        calls->push_back(call);
+    }
+    return texts;
+}
+
 TEST(ReLine, lyricSeparatorsAndPlayingSyllables)
 {
     // Four quarters a measure, two measures as two systems: "a b c-d-e-f"
@@ -325,13 +340,10 @@ TEST(ReLine, lyricSeparatorsAndPlayingSyllables)
         OneSystem pass;
         pass.renderer.add(lyric);
         pass.compose(fixture.score, measure, 1);
-        std::vector<std::string> texts;
-        for (const auto* call : pass.renderer.callsNamed("drawText")) {
-            if (call->text == BcString("2"))
-                continue;  // the second system's measure number
-            texts.push_back(call->text.toNarrow(BcString::utf8CodePage));
+        std::vector<const RecordingRenderer::Call*> calls;
+        const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
+        for (const auto* call : calls)
             colours->push_back({call->color[0], call->color[1], call->color[2]});
-        }
         return texts;
     };
     std::vector<std::vector<int>> firstColours, secondColours;
@@ -344,6 +356,51 @@ TEST(ReLine, lyricSeparatorsAndPlayingSyllables)
     const std::vector<int> red{255, 0, 0}, blue{0, 0, 255};
     EXPECT_EQ(secondColours, (std::vector<std::vector<int>>{blue, red, red}));
     EXPECT_EQ(firstColours, (std::vector<std::vector<int>>(6, red)));
+}
+
+TEST(ReLine, aWordSungOverUnsungNotesKeepsItsHyphen)
+{
+    // Four quarters a measure, each measure a system. Verse 1 sings "a-"
+    // and, after an unsung note, "b"; then "c-" at the first system's end
+    // and "d" on the second beat of the second. Verse 2 sings "x" on the
+    // note that verse 1 leaves unsung: it goes on with no word of verse 1.
+    TestServices services;
+    LoneScore fixture(1, 2);
+    for (int m = 0; m < 2; ++m) {
+        for (int i = 0; i < 4; ++i)
+            fixture.note(m, i * Q, 6, 4);
+    }
+    auto line = [&](int time, const char* text, int verse) {
+        MnLyric* lyric = fixture.staff()->addLyric(time, 0);
+        ASSERT_NE(lyric, nullptr);
+        ASSERT_TRUE(lyric->setText(BcString(text)));
+        ASSERT_TRUE(lyric->setPassThrough(verse));
+    };
+    line(0, "a-", 1);
+    line(Q, "x", 2);
+    line(2 * Q, "b", 1);
+    line(3 * Q, "c-", 1);
+    line(W + Q, "d", 1);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+    auto drawn = [&](int measure, std::vector<double>* lefts) {
+        OneSystem pass;
+        pass.compose(fixture.score, measure, 1);
+        std::vector<const RecordingRenderer::Call*> calls;
+        const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
+        for (const auto* call : calls)
+            lefts->push_back(call->args[0]);
+        return texts;
+    };
+    std::vector<double> first, second;
+    EXPECT_EQ(drawn(0, &first), (std::vector<std::string>{"a", "-", "x", "b", "c", "-"}));
+    EXPECT_EQ(drawn(1, &second), (std::vector<std::string>{"d"}));
+    ASSERT_EQ(first.size(), 6u);
+    // The hyphen stands between "a" and "b", past the unsung note's "x".
+    EXPECT_GT(first[1], first[2]);
+    EXPECT_LT(first[1], first[3]);
+    // "c-" ends the system with its hyphen last.
+    EXPECT_GT(first[5], first[4]);
 }
 
 TEST(ReLine, aLyricComposedSystemAfterSystemInOnePassMatchesFreshPasses)
