@@ -24,6 +24,9 @@ void UiPlaceElementCmd::begin()
     if (MnElement* element = placed.element())
         selection.add(element);
     selection.notifyObservers();
+    // The new element shows where it stands before the pointer first moves:
+    // no transaction closes to draw it while the tool runs.
+    core.redraw(false);
 }
 
 void UiPlaceElementCmd::collectGuideLines()

@@ -225,6 +225,10 @@ bool UiViewPrintout::OnPrintPage(int page)
     ReGDI gdi;
     gdi.outputKind = 1;
     gdi.setDevice(&device);
+    // The printed page shows its own sheet's page, whatever else lies on the
+    // desk where it stands.
+    gdi.onlySheet = sheet;
+    gdi.onlyPage = page - 1;
     // The frame takes the page's proportions, so that the whole page counts
     // as visible whatever the window's shape.
     const double pixelWidth = 1000.0;

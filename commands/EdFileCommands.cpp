@@ -168,41 +168,57 @@ MnElement* mainWork(QuorvaneDocument* document)
     return main > 0 && main < document->works().count() ? document->works()[main] : nullptr;
 }
 
+// The work on the desk that an element belongs to: a free score, a sheet
+// music (also for its score and everything in it) or the work's own
+// information; the element itself when it is a work.
+MnElement* workHolding(MnElement* element)
+{
+    while (element && element->parent())
+        element = element->parent();
+    return element;
+}
+
+// The score that a free score or a sheet music shows, else null.
+MnScore* scoreShownBy(MnElement* work)
+{
+    if (work && work->isKindOf(MnScore::staticClass()))
+        return static_cast<MnScore*>(work);
+    if (work && work->isKindOf(MnSheetMusic::staticClass()))
+        return static_cast<MnSheetMusic*>(work)->score();
+    return nullptr;
+}
+
 // The score that MIDI export writes: each selected element replaces the
-// choice (a score itself, a sheet music its score, anything else none); a
-// final none falls back to the main score.
+// choice with the score of the work that holds it (a note chooses the
+// score it is written in, a sheet music or anything on it the sheet's
+// score, the work's information none); a final none falls back to the
+// main score.
 MnScore* scoreToWrite(EdContext& context, QuorvaneDocument* document)
 {
     MnScore* score = nullptr;
     if (EdView* view = context.activeView()) {
         const EdSelection& selection = view->selection();
-        for (int i = 0; i < selection.count(); ++i) {
-            MnElement* element = selection.element(i);
-            if (element->isKindOf(MnScore::staticClass()))
-                score = static_cast<MnScore*>(element);
-            else if (element->isKindOf(MnSheetMusic::staticClass()))
-                score = static_cast<MnSheetMusic*>(element)->score();
-            else
-                score = nullptr;
-        }
+        for (int i = 0; i < selection.count(); ++i)
+            score = scoreShownBy(workHolding(selection.element(i)));
     }
     if (score)
         return score;
-    MnElement* main = mainWork(document);
-    if (!main)
-        return nullptr;
-    if (main->isKindOf(MnScore::staticClass()))
-        return static_cast<MnScore*>(main);
-    if (main->isKindOf(MnSheetMusic::staticClass()))
-        return static_cast<MnSheetMusic*>(main)->score();
-    return nullptr;
+    return scoreShownBy(mainWork(document));
 }
 
+// The sheet music that MusicXML export writes: the first that holds a
+// selected element (a selected note counts for its sheet), else the main
+// score's sheet, else the first sheet of the desk.
 MnSheetMusic* sheetToWrite(EdContext& context, QuorvaneDocument* document)
 {
-    BcArray<MnSheetMusic*> sheets = selectedSheets(context);
-    if (!sheets.isEmpty())
-        return sheets[0];
+    if (EdView* view = context.activeView()) {
+        const EdSelection& selection = view->selection();
+        for (int i = 0; i < selection.count(); ++i) {
+            MnElement* work = workHolding(selection.element(i));
+            if (work && work->isKindOf(MnSheetMusic::staticClass()))
+                return static_cast<MnSheetMusic*>(work);
+        }
+    }
     MnElement* main = mainWork(document);
     if (main && main->isKindOf(MnSheetMusic::staticClass()))
         return static_cast<MnSheetMusic*>(main);
@@ -320,15 +336,10 @@ BcString EdFileCommands::extensionOf(const BcString& path)
     return BcString();
 }
 
-BcString EdFileCommands::withFilterExtension(const BcString& path, const BcString& filter, int filterIndex)
+BcString EdFileCommands::filterExtension(const BcString& filter, int filterIndex)
 {
-    const int start = fileNameStart(path);
-    for (int i = start; i < path.length(); ++i) {
-        if (path[i] == u'.')
-            return path;
-    }
-    if (start == path.length() || filterIndex < 0)
-        return path;
+    if (filterIndex < 0)
+        return BcString();
     // Entries are "name|pattern|"; the pattern of entry n is field 2n + 1.
     int field = 0;
     int fieldStart = 0;
@@ -345,13 +356,44 @@ BcString EdFileCommands::withFilterExtension(const BcString& path, const BcStrin
                 }
             }
             if (pattern.length() > 2 && pattern[0] == u'*' && pattern[1] == u'.')
-                return path + pattern.mid(1);
-            return path;
+                return pattern.mid(1);
+            return BcString();
         }
         ++field;
         fieldStart = i + 1;
     }
-    return path;
+    return BcString();
+}
+
+BcString EdFileCommands::withFilterExtension(const BcString& path, const BcString& filter, int filterIndex)
+{
+    const int start = fileNameStart(path);
+    for (int i = start; i < path.length(); ++i) {
+        if (path[i] == u'.')
+            return path;
+    }
+    if (start == path.length())
+        return path;
+    return path + filterExtension(filter, filterIndex);
+}
+
+bool EdFileCommands::isExportName(const BcString& path)
+{
+    const BcString extension = extensionOf(path);
+    for (const char16_t* format : {u"pdf", u"png", u"mid", u"musicxml"}) {
+        if (sameIgnoringCase(extension, format))
+            return true;
+    }
+    return false;
+}
+
+BcString EdFileCommands::exportPathFor(const BcString& path, const BcString& filter, int filterIndex)
+{
+    // "song.musicxml" typed with the filter on PDF is a MusicXML file; a
+    // name that names no format, "song" or "song.v2", takes the filter's.
+    if (isExportName(path) || fileNameStart(path) == path.length())
+        return path;
+    return path + filterExtension(filter, filterIndex);
 }
 
 void EdFileCommands::cmdImport()
@@ -420,7 +462,7 @@ void EdFileCommands::cmdExport()
     int filterIndex = 0;
     if (!context.chooseFile(true, filter, defaultExportName(document->title()), path, filterIndex))
         return;
-    path = withFilterExtension(path, filter, filterIndex);
+    path = exportPathFor(path, filter, filterIndex);
     const BcString extension = extensionOf(path);
     const Formats& use = formats();
     std::unique_ptr<QuorvaneDocument> laidOut;

@@ -60,6 +60,13 @@ public:
     // A path whose file name has no extension takes that of the filter's
     // entry (0 the first).
     static BcString withFilterExtension(const BcString& path, const BcString& filter, int filterIndex);
+    // A name export writes as it stands: .pdf, .png, .mid or .musicxml, in
+    // any case.
+    static bool isExportName(const BcString& path);
+    // The file export writes for a chosen path: the typed extension
+    // decides the format when it is one of the export's, whatever entry
+    // the filter shows; any other name takes the filter entry's extension.
+    static BcString exportPathFor(const BcString& path, const BcString& filter, int filterIndex);
 
     // The message for a file that was not written: that it is read-only or
     // not a regular file when the writer refused it for that, otherwise the
@@ -73,5 +80,8 @@ public:
     static void addRows();
 
 private:
+    // The extension of the filter entry's first pattern, with its dot
+    // (".pdf"); empty when the entry has none.
+    static BcString filterExtension(const BcString& filter, int filterIndex);
     static void importPath(const BcString& path, std::unique_ptr<EdCommand> edit);
 };

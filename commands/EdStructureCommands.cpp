@@ -23,6 +23,10 @@
 
 namespace {
 
+// Room left between a wrapped sheet moved clear of the others and the work
+// on its left, in millimetres of paper.
+constexpr double sheetSpacing = 20.0;
+
 template <class T>
 T* as(MnElement* element)
 {
@@ -266,6 +270,15 @@ void EdStructureCommands::cmdNewSheetMusic()
     wrapped->moveTo(inSheet);
     const GePoint2d now = wrapped->position();
     sheet->moveTo(GePoint2d(onCanvas.x - now.x - sheet->leftMargin(0), onCanvas.y - now.y + sheet->topMargin()));
+    // The score keeps its place unless the sheet's pages would lie over
+    // other work there: then the sheet goes right of everything on the
+    // desk, level with where it would have stood, where every page of every
+    // sheet stays clear to see and to export.
+    if (document->overlapsOtherWork(sheet)) {
+        GePoint2d topLeft, bottomRight;
+        if (document->worksExtents(topLeft, bottomRight, sheet))
+            sheet->moveTo(GePoint2d(bottomRight.x + sheetSpacing, sheet->position().y));
+    }
     edit.markModified();
     view->cursor().setAtStaffStart(wrapped->staff(0), inputVoice());
 }

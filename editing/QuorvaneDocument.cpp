@@ -12,6 +12,8 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 
+#include <algorithm>
+
 // The full part and group labels, as the score composer lays them out.
 static GeVector2d measurePartLabels(const MnScore* score)
 {
@@ -300,45 +302,64 @@ bool QuorvaneDocument::bringToFront(MnElement* element)
     return true;
 }
 
-bool QuorvaneDocument::worksExtents(GePoint2d& topLeft, GePoint2d& bottomRight) const
+void QuorvaneDocument::workExtents(const MnElement* work, GePoint2d& topLeft, GePoint2d& bottomRight)
+{
+    const GePoint2d position = work->position();
+    double x = position.x;
+    double w = work->width();
+    double h = work->height();
+    if (work->isKindOf(MnScore::staticClass())) {
+        const MnScore* score = static_cast<const MnScore*>(work);
+        double labels = -partLabelExtents(score).x;
+        double scale = score->scale();
+        x -= labels * scale;
+        w = (w + labels) * scale;
+        h *= scale;
+    }
+    topLeft = GePoint2d(x, position.y);
+    bottomRight = GePoint2d(x + w, position.y - h);
+}
+
+bool QuorvaneDocument::worksExtents(GePoint2d& topLeft, GePoint2d& bottomRight, const MnElement* except) const
 {
     bool found = false;
     GePoint2d low, high;
     for (int i = 1; i < workList.count(); ++i) {
         MnElement* work = workList[i];
-        GePoint2d position = work->position();
-        double x = position.x;
-        double y = position.y;
-        double w = work->width();
-        double h = work->height();
-        if (work->isKindOf(MnScore::staticClass())) {
-            const MnScore* score = static_cast<const MnScore*>(work);
-            double labels = -partLabelExtents(score).x;
-            double scale = score->scale();
-            x -= labels * scale;
-            w = (w + labels) * scale;
-            h *= scale;
-        }
+        if (work == except)
+            continue;
+        GePoint2d from, to;
+        workExtents(work, from, to);
         if (!found) {
-            low = GePoint2d(x, y);
-            high = GePoint2d(x + w, y - h);
+            low = from;
+            high = to;
             found = true;
             continue;
         }
-        if (x < low.x)
-            low.x = x;
-        if (y > low.y)
-            low.y = y;
-        if (x + w > high.x)
-            high.x = x + w;
-        if (y - h < high.y)
-            high.y = y - h;
+        low = GePoint2d(std::min(low.x, from.x), std::max(low.y, from.y));
+        high = GePoint2d(std::max(high.x, to.x), std::min(high.y, to.y));
     }
     if (!found)
         return false;
     topLeft = low;
     bottomRight = high;
     return true;
+}
+
+bool QuorvaneDocument::overlapsOtherWork(const MnElement* work) const
+{
+    GePoint2d from, to;
+    workExtents(work, from, to);
+    for (int i = 1; i < workList.count(); ++i) {
+        if (workList[i] == work)
+            continue;
+        GePoint2d otherFrom, otherTo;
+        workExtents(workList[i], otherFrom, otherTo);
+        // Boxes that only touch leave every page free.
+        if (from.x < otherTo.x && otherFrom.x < to.x && to.y < otherFrom.y && otherTo.y < from.y)
+            return true;
+    }
+    return false;
 }
 
 // --- Project-browser folding --------------------------------------------------------

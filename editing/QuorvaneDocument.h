@@ -102,9 +102,15 @@ public:
     // score standing free on the desk, the x and y of the other free scores.
     // Anything else gets none. The caller owns the lines.
     bool addGuideLines(BcArray<EdGuideLine*>& lines, MnElement* dragged);
-    // The box of every work but the work information, y growing upwards.
-    // False, with the points untouched, when there is no such work.
-    bool worksExtents(GePoint2d& topLeft, GePoint2d& bottomRight) const;
+    // The box of every work but the work information, y growing upwards;
+    // without the work except, when given. False, with the points
+    // untouched, when there is no such work.
+    bool worksExtents(GePoint2d& topLeft, GePoint2d& bottomRight, const MnElement* except = nullptr) const;
+    // The box of one work on the desk: a sheet music's pages, a free
+    // score's staves with its part labels.
+    static void workExtents(const MnElement* work, GePoint2d& topLeft, GePoint2d& bottomRight);
+    // Whether the work's box meets that of another work of the document.
+    bool overlapsOtherWork(const MnElement* work) const;
 
     // The part-label extents of a score (x at most 0), measured by the
     // score's own label layout; tests may put in their own measure.

@@ -1,5 +1,7 @@
 #include "model/MnDynamic.h"
 
+#include "model/MnStaff.h"
+
 BC_IMPLEMENT_CLASS(MnDynamic)
 
 bool MnDynamic::read(BcFiler& filer)
@@ -30,4 +32,39 @@ bool MnDynamic::isValidKind(int kind) const
     return (kind >= MnDynamicPPP && kind <= MnDynamicMor) ||
            (kind >= MnDynamicCrescMolto && kind <= MnDynamicMorMolto) ||
            (kind >= MnDynamicPocoCresc && kind <= MnDynamicPocoMor);
+}
+
+MnDynamic* MnDynamic::hairpin() const
+{
+    MnStaff* owner = staff();
+    if (!owner || !isLevel(kind()))
+        return nullptr;
+    const BcArray<MnLine*>& lines = owner->lineArray();
+    for (int i = 0; i < lines.count(); ++i) {
+        MnLine* line = lines[i];
+        if (line != this && line->start() == start() && line->isKindOf(MnDynamic::staticClass()) &&
+            isHairpin(line->kind()))
+            return static_cast<MnDynamic*>(line);
+    }
+    return nullptr;
+}
+
+MnDynamic* MnDynamic::setHairpin(int hairpinKind)
+{
+    MnStaff* owner = staff();
+    if (!owner || !isLevel(kind()) || !isHairpin(hairpinKind))
+        return nullptr;
+    if (MnDynamic* existing = hairpin()) {
+        existing->setKind(hairpinKind);
+        return existing;
+    }
+    MnDynamic* made = new MnDynamic(owner);
+    made->setKind(hairpinKind);
+    if (!owner->insertLine(made, start())) {
+        delete made;
+        return nullptr;
+    }
+    made->setLength(length());
+    made->setOffset(offset());
+    return made;
 }

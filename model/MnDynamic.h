@@ -49,4 +49,15 @@ public:
     {
         return kind == MnDynamicCrescendoHairpin || kind == MnDynamicDiminuendoHairpin;
     }
+    // One of the eight marks ppp .. fff, which a hairpin may start with.
+    static bool isLevel(int kind) { return kind >= MnDynamicPPP && kind <= MnDynamicFFF; }
+
+    // Gives a mark ppp .. fff the hairpin of the kind (crescendo or
+    // diminuendo) that starts with it and runs its length at its height,
+    // or turns the one it has into that kind: "p" and its crescendo. The
+    // hairpin, or null for a dynamic that is no such mark or a kind that is
+    // no hairpin, or when its staff refuses a new line.
+    MnDynamic* setHairpin(int kind);
+    // The hairpin that starts with this mark on its staff, else null.
+    MnDynamic* hairpin() const;
 };

@@ -346,11 +346,29 @@ MnText* MnScore::measureNumberText(int measureIndex)
     return measureNumberScratch;
 }
 
+// A new staff reads in the key of the staff beside it: its own key and a
+// change of key wherever that staff changes key.
+static void takeKeysOf(MnStaff* staff, const MnStaff* beside)
+{
+    staff->setKey(beside->key());
+    for (int i = 0; i < beside->changeCount(); ++i) {
+        const MnStaffChange* change = beside->change(i);
+        if (change->changesKey())
+            staff->insertStaffChange(change->startTime());
+    }
+    // The changes made for the time signatures too.
+    for (int i = 0; i < staff->changeCount(); ++i) {
+        MnStaffChange* change = staff->change(i);
+        change->setKey(beside->definitionAt(change->startTime(), false)->key());
+    }
+}
+
 MnStaff* MnScore::insertStaff(int index)
 {
     MnStaff* first = staves[0];
     const int type = first->time();
     MnStaff* staff = nullptr;
+    const int position = index < 0 || index >= staves.count() ? staves.count() : index;
     if (index < 0 || index >= staves.count()) {
         staff = new MnStaff(this, staves.count(), type);
         staves.add(staff);
@@ -408,6 +426,8 @@ MnStaff* MnScore::insertStaff(int index)
         if (there && there != staff)
             static_cast<MnStaffChange*>(there)->setTimeType(change->time());
     }
+
+    takeKeysOf(staff, staves[position > 0 ? position - 1 : 1]);
 
     for (int i = 0; i < groups.count(); ++i) {
         MnPartGroup* group = groups[i];

@@ -117,6 +117,14 @@ double MnStaff::clampClearOfChords(double y, const BcArray<MnChord*>& chords)
     return std::fmin(std::fmax(y, bottom - 20.0), bottom - 2.0);
 }
 
+// A dynamic mark and a hairpin may start together ("p" and its crescendo):
+// neither cuts the other short. Two marks or two hairpins never do.
+static bool startsWithMark(const MnLine* line, const MnLine* other, int startTime)
+{
+    return line->isKindOf(MnDynamic::staticClass()) && other->start() == startTime &&
+           line->isMark() != other->isMark();
+}
+
 bool MnStaff::insertLine(MnLine* line, int startTime)
 {
     // A line already in the array would be owned twice; a line must end
@@ -134,6 +142,8 @@ bool MnStaff::insertLine(MnLine* line, int startTime)
         if (!other->isKindOf(lineClass))
             continue;
         if (other->start() > startTime || startTime >= other->start() + other->length())
+            continue;
+        if (startsWithMark(line, other, startTime))
             continue;
         if (!other->isMark() || other->start() == startTime)
             return false;

@@ -120,6 +120,12 @@ bool UiDynamicDlg::applyToElement(MnElement* element)
 {
     MnDynamic* dynamic = static_cast<MnDynamic*>(element);
     int kind = dynamic->kind();
+    // A change chosen for a mark ppp .. fff goes with the mark: "p" keeps its
+    // letter and gains the wedge that runs from it.
+    if (MnDynamic::isLevel(kind) && MnDynamic::isHairpin(marking)) {
+        dynamic->setHairpin(marking);
+        return true;
+    }
     // What the page leaves mixed, each dynamic keeps of its own.
     int base = marking != -1 ? marking : markingOf(kind);
     bool withMolto = molto != 2 ? molto == 1 : isMolto(kind);

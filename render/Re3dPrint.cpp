@@ -197,6 +197,7 @@ bool Re3dPrint::buildPageMesh(QuorvaneDocument* document, BcArray<GePoint3d>* po
         if (ReExportSheets::pageCount(sheet) > 0 && ReExportSheets::pageOrigin(sheet, 0, origin)) {
             const double w = sheet->pageWidth();
             const double h = sheet->pageHeight();
+            ReOnlyPage only(*this, sheet, 0);
             drawn = render(document, origin.x + w / 2, origin.y - h / 2, w - 4, w - 4, h - 4, 0, 0);
         }
     }

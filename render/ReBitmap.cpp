@@ -126,7 +126,7 @@ bool ReBitmap::exportImages(const BcString& path, QuorvaneDocument* document, bo
         const int total = sheets.totalPages();
         const double largest = largestSide();
         int number = 0;
-        sheets.forEachPage([&](MnSheetMusic* sheet, const GePoint2d& origin) {
+        sheets.forEachPage(*this, [&](MnSheetMusic* sheet, const GePoint2d& origin) {
             transparent = transparentBackground;
             paperColor = sheet->paperColor() & 0xFFFFFF;
             paperTextured = (sheet->paperColor() >> 24) & 0xFF;

@@ -2,6 +2,7 @@
 
 #include "foundation/BcArray.h"
 #include "foundation/GePoint2d.h"
+#include "render/ReRenderer.h"
 
 class EdSelection;
 class MnSheetMusic;
@@ -11,7 +12,9 @@ class QuorvaneDocument;
 // among the exporting renderer's selection (where the command puts the
 // chosen sheets), in selection order; without any, every sheet music of the
 // document in document order. While a sheet's pages are drawn the sheet is
-// shown spread out (ReSpreadOut), so every page has a place.
+// shown spread out (ReSpreadOut), so every page has a place, and the
+// renderer draws that page alone (ReOnlyPage), whatever else lies on the
+// desk where it stands.
 class ReExportSheets
 {
 public:
@@ -23,9 +26,10 @@ public:
     int totalPages() const;
 
     // Calls drawPage(sheet, page origin) for every page of every sheet
-    // that has a place, in order, each sheet spread out meanwhile.
+    // that has a place, in order, each sheet spread out meanwhile and the
+    // renderer drawing only that page.
     template <class DrawPage>
-    void forEachPage(DrawPage&& drawPage) const;
+    void forEachPage(ReRenderer& renderer, DrawPage&& drawPage) const;
 
     // The pages of a sheet and the top-left corner of one in the document;
     // false when the page has no place.
@@ -51,8 +55,30 @@ private:
     int presentation;
 };
 
+// Has the renderer draw one page of one sheet alone while it lives
+// (ReRenderer::onlySheet), and everything again afterwards.
+class ReOnlyPage
+{
+public:
+    ReOnlyPage(ReRenderer& renderer, MnSheetMusic* sheet, int page) : renderer(renderer)
+    {
+        renderer.onlySheet = sheet;
+        renderer.onlyPage = page;
+    }
+    ~ReOnlyPage()
+    {
+        renderer.onlySheet = nullptr;
+        renderer.onlyPage = -1;
+    }
+    ReOnlyPage(const ReOnlyPage&) = delete;
+    ReOnlyPage& operator=(const ReOnlyPage&) = delete;
+
+private:
+    ReRenderer& renderer;
+};
+
 template <class DrawPage>
-void ReExportSheets::forEachPage(DrawPage&& drawPage) const
+void ReExportSheets::forEachPage(ReRenderer& renderer, DrawPage&& drawPage) const
 {
     for (int s = 0; s < sheets.count(); ++s) {
         MnSheetMusic* sheet = sheets[s];
@@ -60,8 +86,10 @@ void ReExportSheets::forEachPage(DrawPage&& drawPage) const
         const int pages = pageCount(sheet);
         for (int page = 0; page < pages; ++page) {
             GePoint2d origin;
-            if (pageOrigin(sheet, page, origin))
-                drawPage(sheet, origin);
+            if (!pageOrigin(sheet, page, origin))
+                continue;
+            ReOnlyPage only(renderer, sheet, page);
+            drawPage(sheet, origin);
         }
     }
 }

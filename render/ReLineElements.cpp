@@ -23,6 +23,10 @@ static void drawGlyph(ReRenderer* renderer, const ReGlyph& glyph, double x, doub
     renderer->fillMesh(glyph.vertices, glyph.vertexCount, glyph.triangles, glyph.triangleCount, x, y, scale, scale);
 }
 
+// A wedge beside a mark keeps at least this length, in staff steps, even
+// where the hairpin is hardly longer than the mark.
+static constexpr double shortestWedge = 3.0;
+
 namespace {
 // A dynamic mark: its hit box (origin, width, height from the anchor x and
 // y) and up to three letters at x offsets.
@@ -63,6 +67,26 @@ static const char* wordDynamic(int kind)
     }
 }
 
+// The room a mark ppp .. fff that starts with the hairpin takes right of
+// their common start, with a gap before the wedge; 0 without one.
+double ReLine::markClearance(const MnDynamic* hairpin) const
+{
+    const MnStaff* staff = hairpin->staff();
+    if (!staff)
+        return 0.0;
+    constexpr double gap = 0.8;
+    const BcArray<MnLine*>& lines = staff->lineArray();
+    for (int i = 0; i < lines.count(); ++i) {
+        const MnLine* line = lines[i];
+        if (line->start() != hairpin->start() || !line->isKindOf(MnDynamic::staticClass()) ||
+            !MnDynamic::isLevel(line->kind()))
+            continue;
+        const DynamicMark& mark = dynamicMarks[line->kind()];
+        return mark.boxLeft + mark.boxWidth + gap;
+    }
+    return 0.0;
+}
+
 void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double width, int first, int last)
 {
     const double x = compensated(at.x);
@@ -98,16 +122,24 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
             h0 = crescendo ? 2 * f0 : 2 * (1 - f0);
             h1 = crescendo ? 2 * f1 : 2 * (1 - f1);
         }
-        drawHairpin(GePoint2d(x, y), width, h0, h1);
+        // A hairpin that starts with a mark ("p" and its crescendo) opens
+        // right of the mark's letters.
+        double from = x;
+        if (Tf == s) {
+            const double clearance = markClearance(dynamic);
+            from += std::min(clearance, std::max(0.0, width - shortestWedge));
+            width -= from - x;
+        }
+        drawHairpin(GePoint2d(from, y), width, h0, h1);
         const double H = kind == MnDynamicCrescendoHairpin ? h1 : h0;
         if (Tf == s) {
             setLinePath(dynamic, lineIndex, 0);
-            renderer->markRect(GePoint2d(x, y + H), width / 2, -2 * H, dynamic);
+            renderer->markRect(GePoint2d(from, y + H), width / 2, -2 * H, dynamic);
             resetPath();
         }
         if (Tl == s + L) {
             setLinePath(dynamic, lineIndex, 1);
-            renderer->markRect(GePoint2d(x + width, y + H), -width / 2, -2 * H, dynamic);
+            renderer->markRect(GePoint2d(from + width, y + H), -width / 2, -2 * H, dynamic);
             resetPath();
         }
         return;

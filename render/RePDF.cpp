@@ -186,7 +186,7 @@ bool RePDF::exportDocument(const BcString& path, QuorvaneDocument* source)
         return false;
     {
         MnCache cache;
-        sheets.forEachPage([&](MnSheetMusic* sheet, const GePoint2d& origin) {
+        sheets.forEachPage(*this, [&](MnSheetMusic* sheet, const GePoint2d& origin) {
             const double width = sheet->pageWidth();
             const double height = sheet->pageHeight();
             addPage(width, height);

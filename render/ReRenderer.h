@@ -101,6 +101,12 @@ public:
     void setView(double centreX, double centreY, double width, double pixelWidth, double pixelHeight);
     const GeMatrix2d& topTransform() const { return transforms[transforms.count() - 1]; }
 
+    // An exported or printed page: while set, a frame draws this page of
+    // this sheet and nothing else that lies on the desk there (another
+    // sheet's pages, a free score). A page of -1 draws the sheet's every page.
+    MnSheetMusic* onlySheet = nullptr;
+    int onlyPage = -1;
+
     EdNotePath previewNotePath;  // where the note-entry preview goes; unset for none
     GePoint2d dragStart;         // drag-selection corners; equal corners: no rectangle
     GePoint2d dragEnd;

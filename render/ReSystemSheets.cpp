@@ -53,6 +53,8 @@ void ReSystem::compose(QuorvaneDocument* document)
         MnElement* work = order[i];
         if (!isScoreOrSheet(work))
             continue;
+        if (renderer->onlySheet && work != renderer->onlySheet)
+            continue;
         const int workIndex = workIndexOf(work, works);
         if (work->isKindOf(MnSheetMusic::staticClass())) {
             composeSheetMusic(static_cast<MnSheetMusic*>(work), workIndex);
@@ -111,6 +113,8 @@ void ReSystem::composeSheetMusic(MnSheetMusic* sheet, int workIndex)
     const int paper = sheet->paperColor();
     for (int p = 0; p < pages.count(); ++p) {
         const int page = pages[p];
+        if (renderer->onlySheet == sheet && renderer->onlyPage >= 0 && page != renderer->onlyPage)
+            continue;
         const double angle = sheet->pageTurnAngle(page);
         GePoint2d origin;
         if (!sheet->pageOrigin(page, origin, false))

@@ -1,9 +1,11 @@
 #include "app/UiComputerKeyboard.h"
 
 #include "commands/EdCommandFixture.h"
+#include "commands/EdNoteInputCommands.h"
 #include "editing/EdCursor.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "panels/UiHeldKeys.h"
@@ -41,6 +43,17 @@ public:
     MrRecorder recording;
     int panelRepaints = 0;
     bool textField = false;
+};
+
+// A host that enters the notes into the active view's score as well.
+class EnteringHost : public FakeKeyboardHost
+{
+public:
+    void enterNote(int key, bool addToChord) override
+    {
+        FakeKeyboardHost::enterNote(key, addToChord);
+        EdNoteInputCommands::enterNote(key, addToChord);
+    }
 };
 
 class ComputerKeyboardTest : public EdCommandFixture
@@ -243,4 +256,39 @@ TEST_F(ComputerKeyboardTest, keypadPlusAndMinusStepTheVolume)
         EXPECT_EQ(context.savedVolume, c.after) << c.name;
         EXPECT_EQ(context.volume, c.after) << c.name;
     }
+}
+
+TEST_F(ComputerKeyboardTest, noteKeysThreeHundredMillisecondsApartAreThreeNotesInSequence)
+{
+    MnScore* score = addScore(makeScore(1, 2));
+    MnStaff* staff = score->staff(0);
+    context.noteInput().inputDuration = MnTicksQuarter;
+    context.view.cursor().setAtStaffStart(staff, 0);
+    EnteringHost entering;
+    UiComputerKeyboard typing{entering};
+    // Typed fast: each key is let go only after the next one is down.
+    const struct
+    {
+        unsigned long long at;
+        unsigned code;
+        bool press;
+    } script[] = {
+        {1000, 'Z', true}, {1300, 'X', true}, {1320, 'Z', false}, {1600, 'C', true},
+        {1610, 'X', false}, {1700, 'C', false},
+    };
+    for (const auto& step : script) {
+        context.clock = step.at;
+        step.press ? typing.keyDown(step.code, 0) : typing.keyUp(step.code);
+    }
+    EXPECT_EQ(entering.entered, (std::vector<Entered>{{36, false}, {38, false}, {39, false}}));
+    const BcArray<MnChord*>& chords = staff->measure(0)->voiceChords(0);
+    ASSERT_GE(chords.count(), 3);
+    const int keys[] = {36, 38, 39};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(chords[i]->noteCount(), 1) << i;
+        EXPECT_EQ(chords[i]->note(0)->keyNumber(), keys[i]) << i;
+        EXPECT_EQ(chords[i]->duration(), MnTicksQuarter) << i;
+        EXPECT_EQ(chords[i]->time(), i * MnTicksQuarter) << i;
+    }
+    EXPECT_EQ(steps(), 3);
 }

@@ -10,9 +10,13 @@
 #include "model/MnLyric.h"
 #include "model/MnNote.h"
 #include "model/MnPedal.h"
+#include "model/MnCredit.h"
 #include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,45 @@ TEST_F(DragPlaceToolTest, AClickWithoutDragNarrowsASelectionToTheGrabbedElement)
     EXPECT_EQ(second, core.selection().element(0));
 }
 
+TEST_F(DragPlaceToolTest, AClickOnATitleChangesNothing)
+{
+    MnSheetMusic* sheet = new MnSheetMusic();
+    ASSERT_TRUE(document.addWork(sheet));
+    ASSERT_TRUE(sheet->moveTo(GePoint2d(300, 0)));
+    core.view.setCamera(405, -100, 300);
+    core.view.drawFrame(-1, -1);
+    MnCredit* title = sheet->credit(0);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(clientOfElement(title, x, y));
+    document.SetModifiedFlag(false);
+    const int snapshots = document.snapshotCount();
+    auto bytes = [this] {
+        BcArray<unsigned char> out;
+        EXPECT_TRUE(document.saveScoreBytes(out));
+        return std::vector<unsigned char>(out.count() ? &out[0] : nullptr, out.count() ? &out[0] + out.count() : nullptr);
+    };
+    const std::vector<unsigned char> before = bytes();
+
+    // Pressed and let go where it was pressed, and again with a jitter
+    // inside the drag threshold.
+    for (int jitter : {0, 3}) {
+        SCOPED_TRACE(jitter);
+        core.leftButtonDown(leftButton, x, y);
+        ASSERT_EQ(core.selection().count(), 1);
+        EXPECT_EQ(core.selection().element(0), title);
+        core.mouseMove(leftButton, x + jitter, y - jitter);
+        core.leftButtonUp(0, x + jitter, y - jitter);
+        EXPECT_FALSE(core.hasPendingTool());
+        EXPECT_EQ(document.snapshotCount(), snapshots);
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(core.view.scrollX, 405);
+        EXPECT_EQ(core.view.scrollY, -100);
+        EXPECT_EQ(core.view.zoom, 300);
+    }
+}
+
 // A placing tool with one vertical guide line at x = 100.
 class GuidedPlace : public UiPlaceElementCmd
 {
@@ -155,8 +198,10 @@ TEST_F(DragPlaceToolTest, APlacedElementFollowsThePointerSnapsAndCommitsWithItsC
         const int snapshots = document.snapshotCount();
         MnScore* made = makeScore(1, 1);
         ASSERT_TRUE(document.addWork(made));
+        const int frames = window.frames;
         ASSERT_TRUE(core.placeElement(made, c.placement));
         EXPECT_EQ(made, core.selection().element(0));
+        EXPECT_EQ(window.frames, frames + 1) << "the new element is drawn before the pointer moves";
         core.mouseMove(0, c.x, 200);
         const GePoint2d p = core.clientToModel(c.x, 200);
         EXPECT_NEAR(p.x + c.dx, made->position().x, 1e-9);

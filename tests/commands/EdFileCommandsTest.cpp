@@ -4,6 +4,8 @@
 #include "common/TestFifo.h"
 
 #include "commands/EdFileCommands.h"
+#include "foundation/BcClass.h"
+#include "model/MnCredit.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 
@@ -134,21 +136,33 @@ TEST_F(EdFileCommandsTest, filtersNamesAndExtensions)
         EXPECT_EQ(narrow(EdFileCommands::defaultExportName(BcString(title))), expected);
 
     const BcString filter = EdFileCommands::exportFilter();
+    // A name without extension takes the filter's; what export writes keeps
+    // a typed extension of one of its formats, whatever the filter shows,
+    // and gives any other name the filter's.
     struct Case
     {
         const char16_t* path;
         int filter;
-        const char* expected;
+        const char* withFilter;
+        const char* exported;
     } cases[] = {
-        {u"/tmp/Score", 0, "/tmp/Score.pdf"},
-        {u"/tmp/Score", 3, "/tmp/Score.musicxml"},
-        {u"/tmp/v1.2/Score", 2, "/tmp/v1.2/Score.mid"},
-        {u"/tmp/Score.png", 0, "/tmp/Score.png"},
-        {u"/tmp/Score", 9, "/tmp/Score"},
-        {u"/tmp/", 0, "/tmp/"},
+        {u"/tmp/Score", 0, "/tmp/Score.pdf", "/tmp/Score.pdf"},
+        {u"/tmp/Score", 3, "/tmp/Score.musicxml", "/tmp/Score.musicxml"},
+        {u"/tmp/Score", 1, "/tmp/Score.png", "/tmp/Score.png"},
+        {u"/tmp/v1.2/Score", 2, "/tmp/v1.2/Score.mid", "/tmp/v1.2/Score.mid"},
+        {u"/tmp/Score.png", 0, "/tmp/Score.png", "/tmp/Score.png"},
+        {u"/tmp/x.musicxml", 0, "/tmp/x.musicxml", "/tmp/x.musicxml"},
+        {u"/tmp/x.Png", 3, "/tmp/x.Png", "/tmp/x.Png"},
+        {u"/tmp/song.v2", 0, "/tmp/song.v2", "/tmp/song.v2.pdf"},
+        {u"/tmp/song.xml", 3, "/tmp/song.xml", "/tmp/song.xml.musicxml"},
+        {u"/tmp/Score", 9, "/tmp/Score", "/tmp/Score"},
+        {u"/tmp/", 0, "/tmp/", "/tmp/"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(narrow(EdFileCommands::withFilterExtension(BcString(c.path), filter, c.filter)), c.expected);
+    for (const Case& c : cases) {
+        const BcString path(c.path);
+        EXPECT_EQ(narrow(EdFileCommands::withFilterExtension(path, filter, c.filter)), c.withFilter);
+        EXPECT_EQ(narrow(EdFileCommands::exportPathFor(path, filter, c.filter)), c.exported);
+    }
     // Of an entry with several patterns, the first.
     EXPECT_EQ(narrow(EdFileCommands::withFilterExtension(BcString(u"/tmp/Score"), EdFileCommands::importFilter(), 0)),
               "/tmp/Score.musicxml");
@@ -295,7 +309,9 @@ TEST_F(EdFileCommandsTest, exportChoosesWhatToWrite)
         {"MIDI, a sheet music", u"/tmp/S.mid", 0, {sheet}, false, "mid", "/tmp/S.mid"},
         {"MIDI, a sheet then a note", u"/tmp/S.mid", 0, {sheet, note}, false, "mid", "/tmp/S.mid"},
         {"MusicXML", u"/tmp/S", 3, {}, false, "musicxml", "/tmp/S.musicxml"},
-        {"another extension", u"/tmp/S.txt", 0, {}, false, nullptr, nullptr},
+        {"a typed format wins over the filter's", u"/tmp/x.musicxml", 0, {}, false, "musicxml", "/tmp/x.musicxml"},
+        {"MIDI typed with the filter on PNG", u"/tmp/x.MID", 1, {}, false, "mid", "/tmp/x.MID"},
+        {"an extension of no format takes the filter's", u"/tmp/S.txt", 0, {}, false, "pdf", "/tmp/S.txt.pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,6 +344,7 @@ TEST_F(EdFileCommandsTest, exportChoosesWhatToWrite)
 
 TEST_F(EdFileCommandsTest, exportFindsTheScoreAndTheSheetMusic)
 {
+    MnNote* note = score->staff(0)->measure(0)->voiceChords(0)[0]->note(0);
     choose(u"/tmp/S.mid", 0);
     EdFileCommands::cmdExport();
     EXPECT_EQ(calls.score, score);
@@ -355,7 +372,31 @@ TEST_F(EdFileCommandsTest, exportFindsTheScoreAndTheSheetMusic)
     EdFileCommands::cmdExport();
     EXPECT_EQ(calls.sheet, second);
 
-    // Without a main score MIDI has nothing to write.
+    // Anything selected on a sheet counts for that sheet: a note of its
+    // score, its score, a credit; MIDI writes the sheet's score.
+    MnNote* secondNote = second->score()->staff(0)->measure(0)->voiceChords(0)[0]->note(0);
+    ASSERT_TRUE(document.setMainScoreIndex(document.works().indexOf(score)));
+    const std::vector<MnElement*> onSecond = {secondNote, second->score()->staff(0), second->score(), second->credit(0)};
+    for (MnElement* element : onSecond) {
+        select({element});
+        choose(u"/tmp/S.musicxml", 0);
+        EdFileCommands::cmdExport();
+        EXPECT_EQ(calls.sheet, second) << narrow(element->dynamicClass()->name());
+        choose(u"/tmp/S.mid", 0);
+        EdFileCommands::cmdExport();
+        EXPECT_EQ(calls.score, second->score()) << narrow(element->dynamicClass()->name());
+    }
+    // A note of the free main score chooses that score for MIDI; MusicXML,
+    // which writes sheets, takes the first sheet drawn.
+    select({note});
+    EdFileCommands::cmdExport();
+    EXPECT_EQ(calls.score, score);
+    choose(u"/tmp/S.musicxml", 0);
+    EdFileCommands::cmdExport();
+    EXPECT_EQ(calls.sheet, sheet);
+
+    // Without a main score or a selection MIDI has nothing to write.
+    select({});
     ASSERT_TRUE(document.setMainScoreIndex(-1));
     choose(u"/tmp/S.mid", 0);
     EdFileCommands::cmdExport();

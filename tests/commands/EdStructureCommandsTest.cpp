@@ -96,6 +96,33 @@ TEST_F(EdStructureCommandsTest, newSheetMusicWrapsOneSelectedFreeScoreWhereItSta
     EXPECT_EQ(steps(), 1);
 }
 
+TEST_F(EdStructureCommandsTest, aScoreWrappedOverAnotherSheetGoesClearOfEveryWork)
+{
+    // A sheet at the origin, a second free score standing on its page, and
+    // a third free score far below, well clear of both.
+    MnSheetMusic* first = new MnSheetMusic();
+    ASSERT_TRUE(document.addWork(first));
+    MnScore* below = addScore(makeScore(1, 2));
+    ASSERT_TRUE(below->moveTo(GePoint2d(0.0, -2000.0)));
+    MnScore* score = addScore(makeScore(1, 2));
+    ASSERT_TRUE(score->moveTo(GePoint2d(40.0, -60.0)));
+    restartHistory();
+    select({score});
+    EdStructureCommands::cmdNewSheetMusic();
+    ASSERT_EQ(document.works().count(), 4);
+    MnSheetMusic* wrapped = score->sheetMusic();
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_FALSE(document.overlapsOtherWork(wrapped));
+    EXPECT_FALSE(document.overlapsOtherWork(first));
+
+    // Right of everything else, top level with where it would have stood.
+    GePoint2d topLeft, bottomRight;
+    ASSERT_TRUE(document.worksExtents(topLeft, bottomRight, wrapped));
+    EXPECT_GT(wrapped->position().x, bottomRight.x);
+    EXPECT_NEAR(wrapped->position().y - wrapped->topMargin() + score->position().y, -60.0, 1e-9);
+    EXPECT_EQ(steps(), 1);
+}
+
 TEST_F(EdStructureCommandsTest, newSheetMusicOtherwiseGoesToThePlacingTool)
 {
     addScore(makeScore(1, 2));

@@ -142,6 +142,50 @@ TEST(MnScore, InsertingAStaffCopiesTheMeasureColumnsAndTimeChanges)
     EXPECT_EQ(added->change(0)->clef(), MnClefTreble);
 }
 
+TEST(MnScore, AnInsertedStaffTakesTheKeysOfTheStaffBesideIt)
+{
+    // Staff 0 in G major with a change of time alone to 3/4 in measure 2
+    // and a change to E flat major in measure 3; staff 1 in D major.
+    MnScore score;
+    MnStaff* upper = score.staff(0);
+    upper->insertMeasure(-1, MnTime3_4);
+    upper->insertMeasure(-1, MnTime3_4);
+    ASSERT_TRUE(upper->setKey(1));
+    ASSERT_TRUE(upper->insertStaffChange(MnTicksPerWhole));
+    upper->change(0)->setTimeType(MnTime3_4);
+    const int third = upper->measureStartTime(2);
+    ASSERT_TRUE(upper->insertStaffChange(third));
+    ASSERT_TRUE(upper->change(1)->setKey(-3));
+    MnStaff* lower = score.insertStaff(-1);
+    ASSERT_TRUE(lower->setKey(2));
+    for (int i = 0; i < lower->changeCount(); ++i)
+        ASSERT_TRUE(lower->change(i)->setKey(2));
+
+    struct Row
+    {
+        const char* where;
+        int index;
+        int besideKey;  // the key the new staff starts in
+        bool fromUpper;
+    };
+    const Row rows[] = {
+        {"below the first staff", 1, 1, true},
+        {"above the first staff", 0, 1, true},
+        {"at the end, below the last", -1, 2, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        MnStaff* added = score.insertStaff(row.index);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->key(), row.besideKey);
+        EXPECT_EQ(added->definitionAt(MnTicksPerWhole, false)->key(), row.besideKey);
+        EXPECT_EQ(added->definitionAt(MnTicksPerWhole, false)->time(), MnTime3_4);
+        EXPECT_EQ(added->definitionAt(third, false)->key(), row.fromUpper ? -3 : 2);
+        EXPECT_EQ(added->definitionAt(third, false)->clef(), MnClefTreble);
+        score.removeStaff(added->index());
+    }
+}
+
 TEST(MnScore, PartGroupsFollowInsertedAndRemovedStaves)
 {
     {

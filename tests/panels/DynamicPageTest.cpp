@@ -107,14 +107,49 @@ TEST_F(PageFixture, aHairpinClearsPocoAndEveryPictureAndRadioPicksItsMarking)
     const int pictures[] = {1212, 1213, 1214, 1083, 1093, 1215, 1216, 1217, 1280, 1281};
     const int radios[] = {1218, 1219, 1220, 1090, 1094, 1221, 1222, 1223, 1272, 1273, 1274, 1275, 1276, 1277};
     for (int i = 0; i < 14; ++i) {
+        // A hairpin takes a word's place; a mark ppp .. fff would keep its
+        // letters and gain the hairpin beside it (below).
+        const int from = MnDynamic::isHairpin(i) ? 1274 : 1218;
         if (i < 10) {
+            controls->click(from);
             controls->click(pictures[i]);
             EXPECT_EQ(dynamic->kind(), i) << "picture " << i;
-            controls->click(1218);
         }
+        controls->click(from);
         controls->click(radios[i]);
         EXPECT_EQ(dynamic->kind(), i) << "radio " << i;
     }
+    EXPECT_EQ(score->staff(0)->lineArray().count(), 1);
+}
+
+TEST_F(PageFixture, aChangeChosenForAMarkStartsWithItAndRunsItsLength)
+{
+    MnScore* score = addScore(makeScore(1, 2));
+    MnStaff* staff = score->staff(0);
+    MnDynamic* piano = addDynamic(staff, MnDynamicP, 0);
+    piano->setLength(MnTicksPerWhole + MnTicksHalf);
+    piano->setOffset(-12.0);
+    restartHistory();
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiDynamicDlg>(controls);
+    ASSERT_TRUE(load(*page, {piano}));
+
+    controls->click(1280);  // the crescendo hairpin
+    EXPECT_EQ(piano->kind(), MnDynamicP);
+    MnDynamic* wedge = piano->hairpin();
+    ASSERT_NE(wedge, nullptr);
+    EXPECT_EQ(wedge->kind(), MnDynamicCrescendoHairpin);
+    EXPECT_EQ(wedge->start(), 0);
+    EXPECT_EQ(wedge->length(), MnTicksPerWhole + MnTicksHalf);
+    EXPECT_EQ(wedge->offset(), -12.0);
+    EXPECT_EQ(piano->length(), MnTicksPerWhole + MnTicksHalf) << "the mark still governs its span";
+    EXPECT_EQ(steps(), 1);
+
+    controls->click(1273);  // the diminuendo radio: the same hairpin turns
+    EXPECT_EQ(piano->hairpin(), wedge);
+    EXPECT_EQ(wedge->kind(), MnDynamicDiminuendoHairpin);
+    EXPECT_EQ(staff->lineArray().count(), 2);
+    EXPECT_EQ(steps(), 2);
 }
 
 TEST_F(PageFixture, theDynamicPageLaysOutItsPicturesAndAnchors)

@@ -367,11 +367,7 @@ TEST(ReBitmap, transparentComposedPageIsOpaqueOnlyWhereTheMusicIs)
     // Where the composer puts the head, on the page as exported.
     RecordingRenderer recorder;
     GePoint2d origin;
-    {
-        ReSpreadOut spreadOut(sheet);
-        ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, 0, origin));
-        recorder.render(&document, origin.x + 105, origin.y - 148.5, 210, 210, 297, 0, 0);
-    }
+    ASSERT_TRUE(recordFirstPage(document, sheet, recorder, origin));
     GePoint2d head;
     ASSERT_TRUE(markMiddle(recorder, note, &head));
 
@@ -490,4 +486,34 @@ TEST(ReBitmap, textInFourScriptsInksItsBoxesAsThePdfDoes)
     // the lyric stands where it does there.
     EXPECT_LT(unmatchedShare(drawn.grey, printed.grey, w, h, 2), 0.02);
     EXPECT_LT(unmatchedShare(printed.grey, drawn.grey, w, h, 2), 0.02);
+
+TEST(ReBitmap, eachPageOfOverlappingSheetsHoldsOnlyItsOwnSheet)
+{
+    OverlappingSheets both;
+    ReBitmap bitmap;
+    const std::string path = outputPath("ReBitmap-overlapping.png");
+    ASSERT_TRUE(bitmap.exportImages(BcString(path.c_str()), &both.document, false, 2));
+
+    // Each page is, pixel for pixel, the sheet's page with no other work on
+    // the desk.
+    for (int alone : {1, 2}) {
+        OverlappingSheets one(alone);
+        ReBitmap single;
+        const std::string onePath = outputPath("ReBitmap-overlapping-alone-" + std::to_string(alone) + ".png");
+        ASSERT_TRUE(single.exportImages(BcString(onePath.c_str()), &one.document, false, 2));
+        PngImage page(outputPath("ReBitmap-overlapping " + std::to_string(alone - 1) + ".png"));
+        PngImage expected(onePath);
+        ASSERT_TRUE(page.read && expected.read) << alone;
+        ASSERT_EQ(page.width, expected.width);
+        ASSERT_EQ(page.height, expected.height);
+        int differing = 0;
+        for (size_t i = 0; i < page.rgba.size(); ++i)
+            differing += page.rgba[i] != expected.rgba[i];
+        EXPECT_EQ(differing, 0) << "page " << alone;
+        // And it is no blank page: the music and the title are drawn.
+        int dark = 0;
+        for (size_t i = 0; i < page.rgba.size(); i += 4)
+            dark += page.rgba[i] < 128;
+        EXPECT_GT(dark, 100) << "page " << alone;
+    }
 }

@@ -9,6 +9,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 
+#include "tests/common/RecordingRenderer.h"
 #include "tests/render/ExportTestSheets.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,25 @@ TEST(ReExportSheets, EveryPageOfTheSheetsSpreadOutInRows)
         score->staff(0)->measure(i)->setSystemBreak(MnSystemBreakPage);
     book->setPresentation(MnSheetMusic::Book);
 
-    EdSelection none;
-    ReExportSheets sheets(none, &document);
+    RecordingRenderer renderer;
+    ReExportSheets sheets(renderer, &document);
     MnCache scope;
     ASSERT_EQ(sheets.count(), 2);
     EXPECT_EQ(sheets.totalPages(), 1 + 4);
 
     // The book is spread out while it is exported, and a book again after.
+    // Each page is drawn alone: its sheet and its index are the renderer's
+    // only page while it is drawn, and nothing is restricted afterwards.
     std::vector<std::pair<const MnSheetMusic*, double>> pages;
-    sheets.forEachPage([&](MnSheetMusic* sheet, const GePoint2d& origin) {
+    int page = 0;
+    sheets.forEachPage(renderer, [&](MnSheetMusic* sheet, const GePoint2d& origin) {
         pages.push_back({sheet, origin.x});
         EXPECT_EQ(origin.y, sheet->position().y);
+        EXPECT_EQ(renderer.onlySheet, sheet);
+        EXPECT_EQ(renderer.onlyPage, sheet == single ? 0 : page++);
     });
+    EXPECT_EQ(renderer.onlySheet, nullptr);
+    EXPECT_EQ(renderer.onlyPage, -1);
     const double width = book->pageWidth();
     EXPECT_EQ(pages, (std::vector<std::pair<const MnSheetMusic*, double>>{
                          {single, 0.0}, {book, 500.0}, {book, 500.0 + width}, {book, 500.0 + 2 * width},

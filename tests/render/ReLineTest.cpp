@@ -174,6 +174,41 @@ TEST(ReLine, hairpinOpeningsAndEndBoxesAcrossSystems)
     }
 }
 
+TEST(ReLine, aHairpinThatStartsWithAMarkOpensRightOfItsLetters)
+{
+    // The hairpin from the second to the fourth quarter: from x 12 to
+    // halfway to the fourth quarter's grid point, 27. A mark at its start
+    // keeps its letters and pushes the wedge's opening right of its box.
+    struct Row {
+        const char* name;
+        int mark;  // -1: none
+        int letters;
+        double from;
+    };
+    const Row rows[] = {
+        {"alone", -1, 0, 12.0},
+        {"with p", MnDynamicP, 1, 12.0 - 1.8 + 3.6 + 0.8},
+        {"with fff", MnDynamicFFF, 3, 12.0 - 4.2 + 8.4 + 0.8},
+    };
+    for (const Row& row : rows) {
+        LinePass pass;
+        if (row.mark >= 0)
+            ASSERT_NE(addLine<MnDynamic>(pass.staff(), row.mark, Q, 2 * Q, -12.0), nullptr) << row.name;
+        MnDynamic* hairpin = addLine<MnDynamic>(pass.staff(), MnDynamicCrescendoHairpin, Q, 2 * Q, -12.0);
+        ASSERT_NE(hairpin, nullptr) << row.name;
+        pass.compose();
+        EXPECT_EQ(pass.renderer.countOf("fillMesh"), row.letters) << row.name;
+        // Two strokes of the wedge, from its opening to the hairpin's end.
+        EXPECT_EQ(pass.renderer.countOf("fillQuad"), 2) << row.name;
+        const auto starts = handleMarks(pass.renderer, hairpin, 0);
+        const auto ends = handleMarks(pass.renderer, hairpin, 1);
+        ASSERT_EQ(starts.size(), 1u) << row.name;
+        ASSERT_EQ(ends.size(), 1u) << row.name;
+        EXPECT_NEAR(starts[0]->args[0], row.from, 1e-9) << row.name;
+        EXPECT_NEAR(ends[0]->args[0], 27.0, 1e-9) << row.name;
+    }
+}
+
 TEST(ReLine, pedalMarksReleasesAndDashes)
 {
     struct Row {

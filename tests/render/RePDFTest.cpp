@@ -5,6 +5,7 @@
 #include "model/MnCache.h"
 #include "model/MnCodes.h"
 #include "model/MnCredit.h"
+#include "model/MnDynamic.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -644,11 +645,7 @@ TEST(RePDF, holesOfComposedHalfNotesStayWhite)
     // Where the composer puts the heads, on the page as exported.
     RecordingRenderer recorder;
     GePoint2d origin;
-    {
-        ReSpreadOut spreadOut(sheet);
-        ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, 0, origin));
-        recorder.render(&document, origin.x + 105, origin.y - 148.5, 210, 210, 297, 0, 0);
-    }
+    ASSERT_TRUE(recordFirstPage(document, sheet, recorder, origin));
     std::string path = outputPath("RePDF-composed-halfnotes.pdf");
     RePDF pdf;
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
@@ -665,4 +662,95 @@ TEST(RePDF, holesOfComposedHalfNotesStayWhite)
             darkest = std::min(darkest, page.at(x + dx, y));
         EXPECT_LT(darkest, 60) << "rim of the head at " << x << ", " << y;
     }
+}
+
+// The words of one page as pdftotext -bbox finds them, each with its box.
+static std::vector<std::string> wordsWithBoxes(const std::string& path, int page)
+{
+    const std::string n = std::to_string(page);
+    std::vector<std::string> words;
+    for (const std::string& line : linesOf(commandOutput("pdftotext -bbox -f " + n + " -l " + n + " '" + path + "' -"))) {
+        if (line.find("<word ") != std::string::npos)
+            words.push_back(line.substr(line.find_first_not_of(' ')));
+    }
+    return words;
+}
+
+TEST(RePDF, eachPageOfOverlappingSheetsHoldsOnlyItsOwnSheet)
+{
+    OverlappingSheets both;
+    const std::string path = outputPath("RePDF-overlapping.pdf");
+    RePDF pdf;
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &both.document));
+    ASSERT_EQ(infoValue(path, "Pages"), "2");
+
+    // Page n holds word for word, box for box, what the sheet's page holds
+    // when no other work lies on the desk.
+    for (int alone : {1, 2}) {
+        OverlappingSheets one(alone);
+        const std::string onePath = outputPath("RePDF-overlapping-alone-" + std::to_string(alone) + ".pdf");
+        RePDF single;
+        ASSERT_TRUE(single.exportDocument(BcString(onePath.c_str()), &one.document));
+        const std::vector<std::string> words = wordsWithBoxes(path, alone);
+        EXPECT_EQ(words, wordsWithBoxes(onePath, 1)) << "page " << alone;
+        const std::string own = alone == 1 ? "Alpha" : "Omega";
+        const std::string other = alone == 1 ? "Omega" : "Alpha";
+        const std::string text = commandOutput("pdftotext -f " + std::to_string(alone) + " -l " +
+                                               std::to_string(alone) + " '" + path + "' -");
+        EXPECT_NE(text.find(own), std::string::npos) << text;
+        EXPECT_EQ(text.find(other), std::string::npos) << text;
+    }
+
+    // Printing one selected sheet writes its page alone too.
+    RePDF selected;
+    selected.add(both.omega);
+    ASSERT_TRUE(selected.exportDocument(BcString(path.c_str()), &both.document));
+    const std::string text = commandOutput("pdftotext '" + path + "' -");
+    EXPECT_NE(text.find("Omega"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Alpha"), std::string::npos) << text;
+}
+
+// The darkest grey of a page within a box around a point, in units.
+static int darkestAround(const RenderedPage& page, double x, double y, double halfWidth, double halfHeight)
+{
+    int darkest = 255;
+    for (double dx = -halfWidth; dx <= halfWidth; dx += 0.05) {
+        for (double dy = -halfHeight; dy <= halfHeight; dy += 0.05)
+            darkest = std::min(darkest, page.at(x + dx, y + dy));
+    }
+    return darkest;
+}
+
+TEST(RePDF, aPianoAndItsCrescendoAreBothOnThePage)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = new MnSheetMusic;
+    document.addWork(sheet);
+    MnStaff* staff = sheet->score()->staff(0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(staff->measure(0)->setNote(0, i * MnTicksQuarter, i, 5, MnAccidentalNone, MnTicksQuarter, false),
+                  nullptr);
+    MnDynamic* piano = staff->addLine<MnDynamic>(0);
+    ASSERT_NE(piano, nullptr);
+    piano->setLength(3 * MnTicksQuarter);
+    MnDynamic* crescendo = piano->setHairpin(MnDynamicCrescendoHairpin);
+    ASSERT_NE(crescendo, nullptr);
+
+    RecordingRenderer recorder;
+    GePoint2d origin;
+    ASSERT_TRUE(recordFirstPage(document, sheet, recorder, origin));
+    const std::string path = outputPath("RePDF-piano-crescendo.pdf");
+    RePDF pdf;
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    RenderedPage page(path, 300);
+    ASSERT_GT(page.width, 0);
+
+    // The letter in the middle of the mark's box; the wedge's two strokes
+    // across the middle of its open end.
+    GePoint2d letter, end;
+    ASSERT_TRUE(markMiddle(recorder, piano, &letter));
+    ASSERT_TRUE(markMiddle(recorder, crescendo, &end));
+    EXPECT_LT(darkestAround(page, letter.x - origin.x, letter.y - origin.y, 0.6, 0.6), 100) << "the p";
+    EXPECT_LT(darkestAround(page, end.x - origin.x, end.y - origin.y, 0.2, 2.0), 100) << "the wedge";
+    EXPECT_GT(end.x, letter.x + 2.0) << "the wedge opens right of the letter";
 }
