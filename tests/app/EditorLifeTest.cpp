@@ -166,6 +166,26 @@ protected:
         return original;
     }
 
+    // The index of the one running editor's backups, once its start has
+    // moved what it recovered into its own folder and removed the folder
+    // that held it; empty when that does not happen in the time allowed.
+    std::string settledBackupIndex()
+    {
+        Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < end) {
+            int locks = 0;
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(autoSaveFolder(), error), last; !error && it != last;
+                 it.increment(error))
+                locks += it->path().extension() == ".lock";
+            const std::vector<std::string> indexes = backupIndexes();
+            if (locks == 1 && indexes.size() == 1)
+                return indexes[0];
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
+    }
+
     // A start in this process offers the edit of leaveAnUnsavedEdit: the
     // file open with the backup's two staves, marked modified.
     void expectTheUnsavedEditBack(const std::string& original)
@@ -281,8 +301,8 @@ TEST_F(EditorLifeTest, anEditorEndingNormallyLeavesTheBackupsOfAnotherThatRuns)
     pid_t first = launch({}, {});
     ASSERT_GT(first, 0);
     ASSERT_TRUE(waitForWindow(display(), "Original.qrv*", 120)) << errors();
-    const std::vector<std::string> held = backupIndexes();
-    ASSERT_EQ(held.size(), 1u);
+    const std::vector<std::string> held = {settledBackupIndex()};
+    ASSERT_FALSE(held[0].empty()) << "the first editor's backups did not settle";
     const std::string index = fileText(held[0]);
     ASSERT_NE(index.find(original), std::string::npos) << index;
 
@@ -321,8 +341,8 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     ASSERT_TRUE(waitForWindow(display(), "Original.qrv*", 120)) << errors();
     // Recovery writes the index as the start ends; each pass writes it
     // anew. One written well after the start is the pass's.
-    ASSERT_EQ(backupIndexes().size(), 1u);
-    const std::string index = backupIndexes()[0];
+    const std::string index = settledBackupIndex();
+    ASSERT_FALSE(index.empty()) << "the editor's backups did not settle";
     const std::time_t shown = std::time(nullptr);
     Clock::time_point end = Clock::now() + std::chrono::seconds(100);
     bool passed = false;

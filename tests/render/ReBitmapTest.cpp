@@ -19,6 +19,7 @@
 #include "tests/render/ExportTestSheets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -151,6 +152,8 @@ TEST(ReBitmap, aPageThatFailsHalfWayIsNamed)
     ThreeSheets three;
     FailingPage bitmap;
     const std::string path = outputPath("ReBitmap-half.png");
+    for (int page = 0; page < 3; ++page)
+        std::remove(outputPath("ReBitmap-half " + std::to_string(page) + ".png").c_str());
     bitmap.failing = BcString(outputPath("ReBitmap-half 1.png").c_str());
     EXPECT_FALSE(bitmap.exportImages(BcString(path.c_str()), &three.document, false, 1));
     EXPECT_EQ(bitmap.failedFile, bitmap.failing);
