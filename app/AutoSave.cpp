@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,33 @@ int readNumber(const char* text)
             return highestNumber + 1;
     }
     return int(value);
+}
+
+// The files that earlier versions kept in the shared folder itself: the
+// index, the numbered backups, and their staging files.
+bool isSharedBackupName(const std::string& name)
+{
+    std::string base = name;
+    if (base.size() > std::strlen(stagingSuffix) &&
+        base.compare(base.size() - std::strlen(stagingSuffix), std::string::npos, stagingSuffix) == 0)
+        base.resize(base.size() - std::strlen(stagingSuffix));
+    if (base == indexName)
+        return true;
+    const size_t dot = base.find(".qrv");
+    if (dot == 0 || dot == std::string::npos || dot + 4 != base.size())
+        return false;
+    return base.find_first_not_of("0123456789") == dot;
+}
+
+// A restored backup joins this editor's folder: linked where the file
+// system allows, else copied.
+bool adoptBackup(const std::string& from, const std::string& to)
+{
+    std::remove(to.c_str());
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return true;
+    std::error_code error;
+    return fs::copy_file(from, to, error) && !error;
 }
 
 // The file-name part of a path; a title without slash stays whole.
@@ -267,19 +295,11 @@ void AutoSave::deleteUnlisted()
 
 void AutoSave::finish()
 {
-    if (!backupFolder.empty())
-        deleteFolder(backupFolder);
+    if (!backupFolder.empty() && own.remove())
+        ::rmdir(sharedFolder.c_str());  // only when no other editor's is there
+    own.release();
     backupFolder.clear();
     listed.clear();
-}
-
-bool AutoSave::deleteFolder(const std::string& path)
-{
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(path, error)))
-        return false;
-    fs::remove_all(path, error);
-    return !error && !fs::exists(fs::symlink_status(path, error));
 }
 
 void AutoSave::recover()
@@ -287,49 +307,84 @@ void AutoSave::recover()
     recover(defaultFolder());
 }
 
-void AutoSave::recover(const std::string& folder)
+void AutoSave::recover(const std::string& shared)
 {
-    backupFolder = folder;
+    own.release();
+    sharedFolder = shared;
+    backupFolder.clear();
     listed.clear();
     known.clear();
     stale.clear();
     nextNumber = 1;
-    std::error_code error;
-    if (!backupFolder.empty() && fs::is_directory(backupFolder, error)) {
-        int highest = 0;
-        std::string indexPath = backupFolder + "/" + indexName;
-        BcXmlFiler xml;
-        if (isRegularFile(indexPath) && xml.open(toBc(indexPath)) && xml.findElement(BcString("QuorvaneBackup"), 0)) {
-            for (TiXmlElement* e = xml.current->FirstChildElement(); e; e = e->NextSiblingElement()) {
-                const char* id = e->Attribute("id");
-                if (std::strcmp(e->Value(), "Document") != 0 || !id)
-                    continue;
-                int number = readNumber(id);
-                if (number < 1 || number > highestNumber)
-                    continue;
-                highest = std::max(highest, number);
-                const char* text = e->GetText();
-                restoreEntry(number, toBc(text ? text : ""));
-            }
-        }
-        nextNumber = highest + 1;
-        if (listed.empty()) {
-            deleteFolder(backupFolder);
-        } else if (writeIndex()) {
-            deleteUnlisted();
+    if (!shared.empty() && own.claimNew(shared)) {
+        backupFolder = own.path();
+        recoverShared(shared);
+        for (const std::string& lockFile : AutoSaveFolder::lockFiles(shared)) {
+            AutoSaveFolder left;
+            if (lockFile == own.lockPath() || !left.takeFree(lockFile))
+                continue;
+            if (recoverFolder(left.path()))
+                left.remove();
         }
     }
     lastPassTick = EdContext::current().tickCount();
 }
 
-bool AutoSave::restoreEntry(int number, const BcString& text)
+void AutoSave::recoverShared(const std::string& shared)
 {
-    std::string backup = backupFolder + "/" + fileName(number);
+    const std::string index = std::string("/") + indexName;
+    if (!isRegularFile(shared + index))
+        return;
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator it(shared, error), end; !error && it != end; it.increment(error))
+        if (isSharedBackupName(it->path().filename().string()) && it->is_regular_file(error))
+            found.push_back(it->path().filename().string());
+    // The backups move into a folder of their own, held like this editor's:
+    // the index first, so that of two starts only one takes them, and a
+    // crash halfway leaves them to the next start.
+    AutoSaveFolder earlier;
+    if (!earlier.claimNew(shared))
+        return;
+    if (!makeFolder(earlier.path()) || std::rename((shared + index).c_str(), (earlier.path() + index).c_str()) != 0) {
+        earlier.remove();
+        return;
+    }
+    for (const std::string& name : found)
+        if (name != indexName)
+            std::rename((shared + "/" + name).c_str(), (earlier.path() + "/" + name).c_str());
+    if (recoverFolder(earlier.path()))
+        earlier.remove();
+}
+
+bool AutoSave::recoverFolder(const std::string& from)
+{
+    const size_t before = listed.size();
+    const std::string indexPath = from + "/" + indexName;
+    BcXmlFiler xml;
+    if (isRegularFile(indexPath) && xml.open(toBc(indexPath)) && xml.findElement(BcString("QuorvaneBackup"), 0)) {
+        std::vector<int> seen;
+        for (TiXmlElement* e = xml.current->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const char* id = e->Attribute("id");
+            if (std::strcmp(e->Value(), "Document") != 0 || !id)
+                continue;
+            int number = readNumber(id);
+            if (number < 1 || number > highestNumber || std::find(seen.begin(), seen.end(), number) != seen.end())
+                continue;
+            seen.push_back(number);
+            const char* text = e->GetText();
+            restoreEntry(from, number, toBc(text ? text : ""));
+        }
+    }
+    // The index names the restored documents before their old folder goes.
+    return listed.size() == before || writeIndex();
+}
+
+bool AutoSave::restoreEntry(const std::string& from, int number, const BcString& text)
+{
+    std::string backup = from + "/" + fileName(number);
     if (!isRegularFile(backup))
         return false;
-    for (const Entry& e : listed)
-        if (e.number == number)
-            return false;
     std::string named = toUtf8(text);
     std::vector<QuorvaneDocument*> before;
     workspace.documents(before);
@@ -374,7 +429,11 @@ bool AutoSave::restoreEntry(int number, const BcString& text)
         if (std::find(now.begin(), now.end(), emptyStart) != now.end() && !emptyStart->IsModified())
             workspace.closeDocument(emptyStart);
     }
-    listed.push_back({document, number});
-    known.push_back({document, number});
+    // Its number in this editor's folder. Without its backup there, it is
+    // not listed: the next pass writes one.
+    const int kept = numberOf(document);
+    if (kept == 0 || !makeFolder(backupFolder) || !adoptBackup(backup, backupFolder + "/" + fileName(kept)))
+        return true;
+    listed.push_back({document, kept});
     return true;
 }

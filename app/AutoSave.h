@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AutoSaveFolder.h"
 #include "foundation/BcString.h"
 
 #include <string>
@@ -9,9 +10,11 @@ class QuorvaneDocument;
 
 // Crash-recovery backups. While the program runs, every modified document is
 // copied at a fixed period into the backup folder as "%03d.qrv", and
-// "index.xml" pairs each number with the document's path or title. A normal
-// end deletes the folder; finding it at the next start means the last run
-// ended abnormally, and recovery brings its documents back.
+// "index.xml" pairs each number with the document's path or title. Each
+// running editor has a folder of its own, held by a lock, inside the folder
+// all share (AutoSaveFolder). A normal end deletes the editor's folder;
+// finding one whose lock is free at the next start means its editor ended
+// abnormally, and recovery brings its documents back.
 //
 // A document keeps the number it first got for the whole run, and no number
 // is given twice, so a file never holds another document's backup. Backups
@@ -47,16 +50,21 @@ public:
     AutoSave(const AutoSave&) = delete;
     AutoSave& operator=(const AutoSave&) = delete;
 
-    // $XDG_DATA_HOME/Tolmarin/Quorvane/AutoSave.
+    // $XDG_DATA_HOME/Tolmarin/Quorvane/AutoSave: the folder all editors
+    // share.
     static std::string defaultFolder();
+    // This editor's own folder; empty when there is no autosave in this run.
     const std::string& folder() const { return backupFolder; }
 
-    // At start-up: reopens the documents of the folder left by a run that
-    // ended abnormally. Restored documents keep their backups and numbers;
-    // everything else in the folder goes. The period starts now.
+    // At start-up: takes a folder of this editor's own in the shared one,
+    // and reopens the documents of every folder whose editor ended
+    // abnormally, and of the backups that earlier versions kept in the
+    // shared folder itself. Restored documents keep their backups, moved
+    // into this editor's folder; the folders they came from go. The period
+    // starts now.
     void recover();
-    // The same over another folder (tests).
-    void recover(const std::string& folder);
+    // The same over another shared folder (tests).
+    void recover(const std::string& shared);
 
     // Called at every idle moment: a pass once the period has passed since
     // the last, which writes the backups of documents changed since, the
@@ -77,15 +85,13 @@ public:
     // the period, and the folder stays for the next start to recover; no
     // backup is written or removed after.
     void keepForNextStart();
-    // A normal end: the folder goes, and no backup is written any more.
+    // A normal end: this editor's folder goes (and the shared one when it
+    // is empty then), and no backup is written any more.
     void finish();
 
     // Rewrites the index from the listed documents; false when it could not
     // be written (the earlier index stays).
     bool writeIndex();
-    // Deletes a folder with its content; false, leaving what remains, when
-    // anything cannot be deleted.
-    static bool deleteFolder(const std::string& path);
 
     // The listed documents and their numbers, in pass order.
     struct Entry
@@ -109,10 +115,17 @@ private:
     void pass(unsigned long long now);
     int numberOf(QuorvaneDocument* document);
     bool writeBackup(QuorvaneDocument* document, int number);
-    bool restoreEntry(int number, const BcString& text);
+    void recoverShared(const std::string& shared);
+    // Restores the documents of another folder's index; false when the
+    // index of this editor's folder could not take them (the other folder
+    // must then stay).
+    bool recoverFolder(const std::string& from);
+    bool restoreEntry(const std::string& from, int number, const BcString& text);
     void deleteUnlisted();
 
     Workspace& workspace;
+    AutoSaveFolder own;
+    std::string sharedFolder;
     std::string backupFolder;
     unsigned long long lastPassTick = 0;
     std::vector<Entry> listed;

@@ -60,12 +60,15 @@ bool exportPdf(const BcString& path, QuorvaneDocument* document, const BcArray<M
 }
 
 bool exportPng(const BcString& path, QuorvaneDocument* document, const BcArray<MnSheetMusic*>& sheets,
-               bool transparent)
+               bool transparent, BcString& failedFile)
 {
     ReBitmap bitmap;
     for (int i = 0; i < sheets.count(); ++i)
         bitmap.add(sheets[i]);
-    return bitmap.exportImages(path, document, transparent, 10.0);
+    if (bitmap.exportImages(path, document, transparent, 10.0))
+        return true;
+    failedFile = bitmap.failedFile;
+    return false;
 }
 
 bool exportMidi(const BcString& path, MnScore* score)
@@ -479,7 +482,11 @@ void EdFileCommands::cmdExport()
         written = use.exportPdf(path, document, selectedSheets(context));
     } else if (sameIgnoringCase(extension, u"png")) {
         const bool transparent = context.askYesNo(transparentQuestion);
-        written = use.exportPng(path, document, selectedSheets(context), transparent);
+        // Of several pages, the message names the page's file that failed.
+        BcString failedPage;
+        written = use.exportPng(path, document, selectedSheets(context), transparent, failedPage);
+        if (!written && !failedPage.isEmpty())
+            path = failedPage;
     } else if (sameIgnoringCase(extension, u"mid")) {
         MnScore* score = scoreToWrite(context, document);
         if (!score) {

@@ -40,8 +40,9 @@ public:
         bool (*importMidi)(const BcString& path, BcString& error);
         // sheets: the selected sheet musics, none for every sheet.
         bool (*exportPdf)(const BcString& path, QuorvaneDocument* document, const BcArray<MnSheetMusic*>& sheets);
+        // failedFile: the page's file that was refused or not written.
         bool (*exportPng)(const BcString& path, QuorvaneDocument* document, const BcArray<MnSheetMusic*>& sheets,
-                          bool transparent);
+                          bool transparent, BcString& failedFile);
         bool (*exportMidi)(const BcString& path, MnScore* score);
         bool (*exportMusicXml)(const BcString& path, MnWork* work, MnSheetMusic* sheet);
     };

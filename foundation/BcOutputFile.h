@@ -9,9 +9,15 @@ class BcString;
 // here: the bytes go to a new file in the target's folder, which is renamed
 // over the target once every byte is on disk, so a failure at any point
 // leaves the old file as it was. A symbolic link is written through to the
-// file it names and stays a link; the file replaced keeps its permissions.
-// A target that is not a regular file (a FIFO, a device, a folder) or that
-// is read-only is refused before anything is written.
+// file it names and stays a link; the file replaced keeps its permissions,
+// its owner where the user may give it and its group where the user is a
+// member. A target that is not a regular file (a FIFO, a device, a folder)
+// or that is read-only is refused before anything is written.
+//
+// The new file has no name while it is written, where the file system
+// allows (a save killed then leaves nothing); elsewhere it is named after
+// the target, and the next save of the same target removes what a killed
+// save left.
 //
 // Paths are the system's bytes; a BcString path is taken through its
 // system code page.
@@ -55,10 +61,16 @@ public:
     // The path given to open.
     const std::string& path() const { return given; }
 
+    // Tests: false makes every new file a named one, as on a file system
+    // without unnamed files.
+    static void allowUnnamed(bool allow);
+
 private:
     int descriptor = -1;
     bool failed = false;
     std::string given;
     std::string target;
-    std::string temporary;
+    std::string prefix;     // of the temporary file's name
+    std::string temporary;  // its name; empty while it has none
+    static bool unnamedAllowed;
 };

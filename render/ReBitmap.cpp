@@ -2,6 +2,7 @@
 
 #include "editing/EdScoreFile.h"
 #include "foundation/BcClassManager.h"
+#include "foundation/BcOutputFile.h"
 #include "model/MnCache.h"
 #include "model/MnSheetMusic.h"
 #include "render/ReExportSheets.h"
@@ -113,8 +114,20 @@ bool ReBitmap::exportImages(const BcString& path, QuorvaneDocument* document, bo
                             double scale)
 {
     ReExportSheets sheets(*this, document);
+    failedFile = BcString();
     if (sheets.count() == 0)
         return false;
+    MnCache cache;
+    const int total = sheets.totalPages();
+    // Every page's file is checked before any is written: a refused one
+    // leaves all of them as they were.
+    for (int number = 0; number < total; ++number) {
+        BcString name = pageFileName(path, number, total);
+        if (BcOutputFile::refusal(name) != BcOutputFile::accepted) {
+            failedFile = name;
+            return false;
+        }
+    }
 
     ReGLHost* earlier = ReGLHost::current();
     if (!offscreenHost)
@@ -122,8 +135,6 @@ bool ReBitmap::exportImages(const BcString& path, QuorvaneDocument* document, bo
     bool ok = offscreenHost && createContext(offscreenHost) && loadFramebufferCalls() && scale > 0
            && std::isfinite(scale);
     if (ok) {
-        MnCache cache;
-        const int total = sheets.totalPages();
         const double largest = largestSide();
         int number = 0;
         sheets.forEachPage(*this, [&](MnSheetMusic* sheet, const GePoint2d& origin) {
@@ -144,6 +155,8 @@ bool ReBitmap::exportImages(const BcString& path, QuorvaneDocument* document, bo
                     break;
                 }
             }
+            if (!pageWritten && failedFile.isEmpty())
+                failedFile = fileName;
             ok = ok && pageWritten;
         });
         deleteFramebuffer();

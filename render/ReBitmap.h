@@ -23,8 +23,11 @@ public:
     // selection, in selection order, else every sheet of the document) at
     // scale pixels per millimetre: one page to path itself, more pages to
     // path with " 0", " 1", ... before its extension. Each sheet is drawn
-    // spread out and keeps its presentation. False when there is no sheet,
-    // or when a page could not be drawn or written (the others still are).
+    // spread out and keeps its presentation. Every page's file is checked
+    // first: when one may not be replaced (read-only, not a regular file),
+    // no page is written. False when there is no sheet, when a page's file
+    // is refused, or when a page could not be drawn or written (the others
+    // still are); failedFile then names the first such page's file.
     // The host current before is current again afterwards.
     bool exportImages(const BcString& path, QuorvaneDocument* document, bool transparent, double scale);
 
@@ -50,6 +53,9 @@ public:
     int textureLimit = 0;
     // Whether the last page was written.
     bool pageWritten = false;
+    // The file of the first page refused or not written by the last export;
+    // empty when there was none.
+    BcString failedFile;
 
 private:
     bool loadFramebufferCalls();

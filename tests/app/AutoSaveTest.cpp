@@ -7,6 +7,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "model/MnSheetMusic.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -87,8 +88,8 @@ class AutoSavePassTest : public ShellTest
 protected:
     AutoSavePassTest() : autoSave(workspace)
     {
-        folder = root + "/backups";
-        autoSave.recover(folder);  // nothing there: the period starts now
+        autoSave.recover(root + "/backups");  // nothing there: the period starts now
+        folder = autoSave.folder();
     }
     ~AutoSavePassTest() override { AutoSave::failBeforeRename(false); }
 
@@ -260,6 +261,91 @@ TEST_F(AutoSavePassTest, minutesBelowOneCountAsOne)
     EXPECT_FALSE(fs::exists(file(1)));
 }
 
+// Editors side by side, each with a folder of its own in the shared one: a
+// start takes only the folders of editors that ended without finishing
+// (killed), each once, and a normal end removes only the editor's own.
+TEST_F(AutoSavePassTest, aStartRecoversOnlyTheFoldersOfEditorsThatAreGoneAndEachOnce)
+{
+    const std::string shared = root + "/shared";
+    struct Editor
+    {
+        FakeWorkspace documents;
+        AutoSave backups{documents};
+    };
+    auto startEditor = [&shared] {
+        auto editor = std::make_unique<Editor>();
+        editor->backups.recover(shared);
+        return editor;
+    };
+    auto first = startEditor();
+    QuorvaneDocument* edited = first->documents.add("New 1", 2);
+    modify(edited);
+    context.clock += 120001;
+    first->backups.saveBackups(2);
+    const std::string firstBackup = first->backups.folder() + "/" + AutoSave::fileName(1);
+    ASSERT_EQ(worksInFile(firstBackup), 2);
+
+    // While the first runs, a start takes none of its documents, and its
+    // normal end leaves the first's backups.
+    auto second = startEditor();
+    EXPECT_NE(second->backups.folder(), first->backups.folder());
+    EXPECT_TRUE(second->documents.open.empty());
+    second->backups.finish();
+    second.reset();
+    EXPECT_EQ(worksInFile(firstBackup), 2);
+
+    // The first is killed: its lock goes, its folder stays. The next start
+    // restores its edit, keeping the backup in a folder of its own.
+    const std::string firstFolder = first->backups.folder();
+    first.reset();
+    auto third = startEditor();
+    ASSERT_EQ(third->documents.open.size(), 1u);
+    EXPECT_EQ(third->documents.open[0]->title(), BcString("New 1*"));
+    EXPECT_EQ(third->documents.open[0]->works().count(), 3);
+    EXPECT_FALSE(fs::exists(firstFolder));
+    EXPECT_EQ(worksInFile(third->backups.folder() + "/" + AutoSave::fileName(1)), 2);
+    // Taken once: a start beside it finds nothing.
+    auto fourth = startEditor();
+    EXPECT_TRUE(fourth->documents.open.empty());
+    fourth->backups.finish();
+    fourth.reset();
+
+    // Killed in turn, the third hands the edit on to the next start.
+    third.reset();
+    auto fifth = startEditor();
+    EXPECT_EQ(fifth->documents.open.size(), 1u);
+    fifth->backups.finish();
+    EXPECT_FALSE(fs::exists(shared)) << "the last normal end leaves no folder";
+}
+
+// Backups that an earlier version kept in the shared folder itself are
+// recovered once, by the first start; a start beside it finds nothing.
+TEST_F(AutoSavePassTest, backupsOfAnEarlierVersionInTheSharedFolderAreRecoveredOnce)
+{
+    const std::string shared = root + "/earlier";
+    {
+        QuorvaneDocument document;
+        document.OnNewDocument();
+        giveWorks(document, 3);
+        fs::create_directories(shared);
+        ASSERT_TRUE(document.saveScore(BcString((shared + "/" + AutoSave::fileName(7)).c_str())));
+        writeText(shared + "/index.xml", "<QuorvaneBackup><Document id=\"7\">New 2</Document></QuorvaneBackup>");
+        writeText(shared + "/008.qrv.new", "a staging file");
+    }
+    FakeWorkspace firstDocuments;
+    AutoSave first(firstDocuments);
+    first.recover(shared);
+    ASSERT_EQ(firstDocuments.open.size(), 1u);
+    EXPECT_EQ(firstDocuments.open[0]->works().count(), 4);
+    for (const char* name : {"index.xml", "007.qrv", "008.qrv.new"})
+        EXPECT_FALSE(fs::exists(shared + "/" + name)) << name;
+
+    FakeWorkspace secondDocuments;
+    AutoSave second(secondDocuments);
+    second.recover(shared);
+    EXPECT_TRUE(secondDocuments.open.empty());
+}
+
 // --- Recovery in the running program ----------------------------------------
 
 namespace {
@@ -286,6 +372,25 @@ protected:
         for (wxDocument* d : app().documentManager()->GetDocumentsVector())
             out.push_back(wxDynamicCast(d, UiDocument));
         return out;
+    }
+    // What the shared folder holds, and what the running editor's own lock
+    // and folder make of it.
+    std::vector<std::string> sharedFolderNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(autoSaveFolder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> ownFolderNames()
+    {
+        const std::string own = fs::path(app().autoSave.folder()).filename().string();
+        std::vector<std::string> names = {own + ".lock"};
+        if (fs::exists(app().autoSave.folder()))
+            names.push_back(own);
+        std::sort(names.begin(), names.end());
+        return names;
     }
     UiDocument* withTitle(const std::string& title)
     {
@@ -333,9 +438,12 @@ TEST_F(RecoveryTest, pathsReopenTitlesReturnAndTheEmptyStartDocumentMakesWay)
         EXPECT_TRUE(d->IsModified());
         EXPECT_EQ(d->document().undoIndex(), 1);  // one step back to what opened
     }
-    // The restored backups stay until the next pass; the rest went.
-    for (int n : {1, 2, 3, 5})
-        EXPECT_TRUE(fs::exists(autoSaveFolder() + "/" + AutoSave::fileName(n))) << n;
+    // The restored backups move into the editor's own folder, under its
+    // numbers; nothing else of the earlier folder stays.
+    ASSERT_EQ(app().autoSave.entries().size(), 4u);
+    for (const AutoSave::Entry& entry : app().autoSave.entries())
+        EXPECT_TRUE(fs::exists(app().autoSave.folder() + "/" + AutoSave::fileName(entry.number))) << entry.number;
+    EXPECT_EQ(sharedFolderNames(), ownFolderNames());
     stop();
     EXPECT_FALSE(fs::exists(autoSaveFolder()));
 }
@@ -350,7 +458,7 @@ TEST_F(RecoveryTest, recoverAbortRecoverBringsTheSameDocumentsBack)
     ASSERT_NE(withTitle("New 3*"), nullptr);
     // An abnormal end: the folder is what the next start finds.
     std::string kept = autoSaveFolder() + ".kept";
-    fs::copy(autoSaveFolder(), kept);
+    fs::copy(autoSaveFolder(), kept, fs::copy_options::recursive);
     stop();
     fs::rename(kept, autoSaveFolder());
     ASSERT_TRUE(start());
@@ -403,8 +511,9 @@ TEST_F(RecoveryTest, badFoldersRestoreNothingAndLeaveNoFolder)
         ASSERT_EQ(documents().size(), 1u);
         EXPECT_FALSE(documents()[0]->IsModified());
         EXPECT_TRUE(boxes.texts.empty());
-        EXPECT_FALSE(fs::exists(autoSaveFolder()));
+        EXPECT_EQ(sharedFolderNames(), ownFolderNames());
         stop();
+        EXPECT_FALSE(fs::exists(autoSaveFolder()));
     }
 }
 

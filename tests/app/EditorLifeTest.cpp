@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "common/TestFiles.h"
+
 #include "app/UiDocument.h"
 #include "app/UiInstanceServer.h"
 #include "app/UiMainFrame.h"
@@ -63,6 +65,17 @@ std::vector<std::string> windowNames(const std::string& display)
     }
     XCloseDisplay(x);
     return names;
+}
+
+int stavesOfActiveDocument(Quorvane& app)
+{
+    UiDocument* document = wxDynamicCast(app.documentManager()->GetCurrentDocument(), UiDocument);
+    if (!document)
+        return -1;
+    for (int i = 0; i < document->document().works().count(); ++i)
+        if (auto* sheet = dynamic_cast<MnSheetMusic*>(document->document().works()[i]))
+            return sheet->score()->staffCount();
+    return -1;
 }
 
 class EditorLifeTest : public ShellTest
@@ -146,6 +159,38 @@ protected:
         return original;
     }
 
+    // The index of the one running editor's backups, once its start has
+    // moved what it recovered into its own folder and removed the folder
+    // that held it; empty when that does not happen in the time allowed.
+    std::string settledBackupIndex()
+    {
+        Clock::time_point end = Clock::now() + std::chrono::seconds(patientSeconds);
+        while (Clock::now() < end) {
+            int locks = 0;
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(autoSaveFolder(), error), last; !error && it != last;
+                 it.increment(error))
+                locks += it->path().extension() == ".lock";
+            const std::vector<std::string> indexes = backupIndexes();
+            if (locks == 1 && indexes.size() == 1)
+                return indexes[0];
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
+    }
+
+    // A start in this process offers the edit of leaveAnUnsavedEdit: the
+    // file open with the backup's two staves, marked modified.
+    void expectTheUnsavedEditBack(const std::string& original)
+    {
+        ASSERT_TRUE(start());
+        EXPECT_EQ(stavesOfActiveDocument(app()), 2);
+        UiDocument* document = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetFilename().utf8_string(), original);
+        EXPECT_TRUE(document->IsModified());
+    }
+
     std::string display()
     {
         const char* name = std::getenv("DISPLAY");
@@ -200,17 +245,6 @@ private:
     pid_t pid = -1;
 };
 
-int stavesOfActiveDocument(Quorvane& app)
-{
-    UiDocument* document = wxDynamicCast(app.documentManager()->GetCurrentDocument(), UiDocument);
-    if (!document)
-        return -1;
-    for (int i = 0; i < document->document().works().count(); ++i)
-        if (auto* sheet = dynamic_cast<MnSheetMusic*>(document->document().works()[i]))
-            return sheet->score()->staffCount();
-    return -1;
-}
-
 }  // namespace
 
 TEST_F(EditorLifeTest, sigtermEndsTheEditorAndTheNextStartRecoversTheUnsavedEdit)
@@ -225,15 +259,10 @@ TEST_F(EditorLifeTest, sigtermEndsTheEditorAndTheNextStartRecoversTheUnsavedEdit
         ::kill(editor, signal);
         EXPECT_EQ(waitForExit(editor), 0) << errors();
         // Its backup stays for the next start.
-        EXPECT_TRUE(std::filesystem::exists(autoSaveFolder() + "/index.xml"));
+        EXPECT_EQ(backupIndexes().size(), 1u);
     }
 
-    ASSERT_TRUE(start());
-    EXPECT_EQ(stavesOfActiveDocument(app()), 2);
-    UiDocument* document = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->GetFilename().utf8_string(), original);
-    EXPECT_TRUE(document->IsModified());
+    expectTheUnsavedEditBack(original);
 }
 
 TEST_F(EditorLifeTest, aStartOnAnotherDisplayOpensItsOwnWindow)
@@ -251,6 +280,39 @@ TEST_F(EditorLifeTest, aStartOnAnotherDisplayOpensItsOwnWindow)
     pump(5);
     // Nothing was handed to the first.
     EXPECT_EQ(app().documentManager()->GetDocumentsVector().size(), 1u);
+}
+
+// Two editors, each on a display of its own. The first holds an unsaved
+// edit (what a crash before it left); the second starts, takes none of the
+// first's documents, and ends normally; the first is killed. The next start
+// offers the first editor's edit.
+TEST_F(EditorLifeTest, anEditorEndingNormallyLeavesTheBackupsOfAnotherThatRuns)
+{
+    SecondDisplay second;
+    ASSERT_FALSE(second.name.empty()) << "no second X server";
+    const std::string original = leaveAnUnsavedEdit();
+    pid_t first = launch({}, {});
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(waitForWindow(display(), "Original.qrv*")) << errors();
+    const std::vector<std::string> held = {settledBackupIndex()};
+    ASSERT_FALSE(held[0].empty()) << "the first editor's backups did not settle";
+    const std::string index = fileText(held[0]);
+    ASSERT_NE(index.find(original), std::string::npos) << index;
+
+    pid_t other = launch({}, {{"DISPLAY", second.name.c_str()}, {"QUORVANE_EXIT_AT_IDLE", "1"}});
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(waitForExit(other), 0) << errors();
+    // It opened no document of the first's (a file it opens goes into the
+    // recent files it saves at its end) and left the first's backups.
+    std::string recent;
+    readUser().value("Recent File List", "File1", recent);
+    EXPECT_NE(recent, original);
+    EXPECT_EQ(backupIndexes(), held);
+    EXPECT_EQ(fileText(held[0]), index);
+
+    ::kill(first, SIGKILL);
+    EXPECT_EQ(waitForExit(first), 128 + SIGKILL);
+    expectTheUnsavedEditBack(original);
 }
 
 TEST_F(EditorLifeTest, withoutAnySoundTheStartReachesItsFirstIdle)
@@ -272,7 +334,8 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     ASSERT_TRUE(waitForWindow(display(), "Original.qrv*")) << errors();
     // Recovery writes the index as the start ends; each pass writes it
     // anew. One written well after the start is the pass's.
-    const std::string index = autoSaveFolder() + "/index.xml";
+    const std::string index = settledBackupIndex();
+    ASSERT_FALSE(index.empty()) << "the editor's backups did not settle";
     const std::time_t shown = std::time(nullptr);
     Clock::time_point end = Clock::now() + std::chrono::seconds(100);
     bool passed = false;
@@ -385,7 +448,7 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
     UiDocument* document = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
     ASSERT_NE(document, nullptr);
     document->Modify(true);
-    const std::string index = autoSaveFolder() + "/index.xml";
+    const std::string index = app().autoSave.folder() + "/index.xml";
     std::filesystem::remove(index);
     // What the options dialog leaves when the user chose one minute.
     app().settings.autoSaveMinutes = 1;

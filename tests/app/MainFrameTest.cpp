@@ -312,7 +312,9 @@ TEST_F(MainFrameTest, anImageExportDrawsWhileTheViewHoldsItsContextAndTheViewGet
     ASSERT_NE(document, nullptr);
     const std::string path = root + "/Song.png";
     const BcArray<MnSheetMusic*> everySheet;
-    EXPECT_TRUE(EdFileCommands::defaultFormats().exportPng(BcString(path.c_str()), document, everySheet, false));
+    BcString failedPage;
+    EXPECT_TRUE(EdFileCommands::defaultFormats().exportPng(BcString(path.c_str()), document, everySheet, false,
+                                                           failedPage));
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     EXPECT_EQ(ReGLHost::current(), view) << "the view's context is back";
     EXPECT_TRUE(view->makeCurrent());

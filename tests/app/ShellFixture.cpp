@@ -8,6 +8,7 @@
 
 #include <wx/evtloop.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -60,6 +61,20 @@ pid_t spawnEditor(const std::vector<std::string>& arguments, const std::string& 
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+std::vector<std::string> ShellTest::backupIndexes() const
+{
+    std::vector<std::string> indexes;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(autoSaveFolder(), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string index = it->path().string() + "/index.xml";
+        if (std::filesystem::is_regular_file(index, error))
+            indexes.push_back(index);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
 }
 
 void ShellTest::storeUser(const std::string& section, const std::string& name, const std::string& value)

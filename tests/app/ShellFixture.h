@@ -196,8 +196,12 @@ protected:
     std::string root;
     std::string configHome;
     std::string dataHome;
-    // Where the backups of the application go.
+    // The folder the backups of every editor go into, each editor's in a
+    // folder of its own.
     std::string autoSaveFolder() const { return dataHome + "/Tolmarin/Quorvane/AutoSave"; }
+    // The indexes of the editors' backup folders, running or ended, in the
+    // order of their names.
+    std::vector<std::string> backupIndexes() const;
     std::string machineDirs;
     std::string runtime;
     EventLog log;

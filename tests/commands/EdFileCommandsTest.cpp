@@ -8,11 +8,13 @@
 #include "model/MnCredit.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
+#include "render/ReBitmap.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
@@ -34,6 +36,8 @@ struct Calls
     BcString error;
     // What a reader adds to the active document before it answers.
     bool addsWork = true;
+    // The page's file a failed PNG export names.
+    BcString failedPage;
 };
 
 Calls* recorded = nullptr;
@@ -60,9 +64,11 @@ const EdFileCommands::Formats recorders{
         recorded->sheets = sheets;
         return note("pdf", path);
     },
-    [](const BcString& path, QuorvaneDocument*, const BcArray<MnSheetMusic*>& sheets, bool transparent) {
+    [](const BcString& path, QuorvaneDocument*, const BcArray<MnSheetMusic*>& sheets, bool transparent,
+       BcString& failedFile) {
         recorded->sheets = sheets;
         recorded->transparent = transparent;
+        failedFile = recorded->failedPage;
         return note("png", path);
     },
     [](const BcString& path, MnScore* score) {
@@ -538,6 +544,63 @@ TEST_F(EdFileCommandsTest, anExportWritesThroughLinksAndRefusesWhatItMustNotRepl
         EXPECT_TRUE(S_ISFIFO(entryMode(fifo.path)));
     }
     EXPECT_EQ(steps(), 0);
+    std::filesystem::remove_all(folder);
+}
+
+// An image export of several pages checks every page's file before it
+// writes any: a second page's file that is read-only or a FIFO is named in
+// the message with its reason, and the first page's file stays as it was.
+TEST_F(EdFileCommandsTest, anImageExportOfSeveralPagesWritesNoneWhenOnePageIsRefused)
+{
+    EdFileCommands::formats() = EdFileCommands::defaultFormats();
+    for (int i = 0; i < 2; ++i) {
+        auto* more = new MnSheetMusic();
+        more->setScore(makeScore(1, 2));
+        ASSERT_TRUE(document.addWork(more));
+    }
+    int pages = 0;
+    for (int i = 0; i < document.works().count(); ++i)
+        if (document.works()[i]->isKindOf(MnSheetMusic::staticClass()))
+            pages += static_cast<MnSheetMusic*>(document.works()[i])->pageCount();
+    ASSERT_EQ(pages, 3);
+    char pattern[] = "/tmp/qrv-pages-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string path = folder + "/Pages.png";
+    const auto page = [&](int number) {
+        return narrow(ReBitmap::pageFileName(BcString(path.c_str()), number, pages));
+    };
+
+    struct Case
+    {
+        const char* name;
+        const char* message;  // with the second page's path for %ls
+    };
+    const Case cases[] = {
+        {"read-only", "The file %ls is read-only."},
+        {"FIFO", "The file %ls cannot be replaced: it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(page(1));
+        std::ofstream(page(0), std::ios::binary) << "first";
+        std::unique_ptr<TestFifo> fifo;
+        if (std::string(c.name) == "FIFO") {
+            fifo = std::make_unique<TestFifo>(page(1));
+            ASSERT_TRUE(fifo->made);
+        } else {
+            std::ofstream(page(1), std::ios::binary) << "second";
+            ::chmod(page(1).c_str(), 0444);
+        }
+        choose(BcString(path.c_str()).chars(), 1);
+        EdFileCommands::cmdExport();
+        ASSERT_EQ(context.messageTexts.size(), 1u);
+        std::string expected = c.message;
+        expected.replace(expected.find("%ls"), 3, page(1));
+        EXPECT_EQ(narrow(context.messageTexts[0]), expected);
+        EXPECT_EQ(fileText(page(0)), "first");
+        EXPECT_FALSE(std::filesystem::exists(page(2)));
+    }
     std::filesystem::remove_all(folder);
 }
 

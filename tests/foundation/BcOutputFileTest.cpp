@@ -6,11 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,8 +59,66 @@ protected:
         return BcOutputFile::write(at(name), text.data(), text.size());
     }
 
+    // The names in the folder other than the one given.
+    std::vector<std::string> othersThan(const std::string& name) const
+    {
+        std::vector<std::string> others;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename() != name)
+                others.push_back(entry.path().filename().string());
+        return others;
+    }
+
     std::string folder;
 };
+
+// A user and a group number that no account of the machine has.
+uid_t unusedNumber(uid_t from)
+{
+    for (uid_t n = from; n < from + 1000; ++n)
+        if (!::getpwuid(n) && !::getgrgid(n))
+            return n;
+    return from;
+}
+
+// Runs the work in a child process as the user, a member of the group, who
+// may not give files away; its answer.
+bool asAnotherUser(uid_t user, gid_t group, const std::function<bool()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {group};
+        const bool dropped = ::setgroups(1, groups) == 0 && ::setresgid(user, user, user) == 0 &&
+                             ::setresuid(user, user, user) == 0;
+        ::_exit(dropped && work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Owner
+{
+    uid_t user;
+    gid_t group;
+    mode_t mode;
+    bool operator==(const Owner& other) const
+    {
+        return user == other.user && group == other.group && mode == other.mode;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Owner& owner)
+{
+    return out << owner.user << ":" << owner.group << " " << std::oct << owner.mode << std::dec;
+}
+
+Owner ownerOf(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return {uid_t(-1), gid_t(-1), 0};
+    return {info.st_uid, info.st_gid, info.st_mode & 07777};
+}
 
 }
 
@@ -133,4 +200,123 @@ TEST_F(BcOutputFileTest, aFileWrittenInPiecesAppearsOnlyWhenCommitted)
     EXPECT_EQ(read("piece.txt"), "first second");
     EXPECT_FALSE(file.commit()) << "a file commits once";
     EXPECT_EQ(entries(), 1);
+}
+
+// A file shared through its group (0664, another user's) stays shared when
+// it is saved: the superuser keeps its owner, group and mode; a member of
+// the group, who may not give the file away, keeps its group and mode. Run
+// as a user without the superuser's rights, the second half is what can be
+// shown, with a group of the user's own.
+TEST_F(BcOutputFileTest, aReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0) {
+        std::vector<gid_t> groups(size_t(::getgroups(0, nullptr)));
+        groups.resize(size_t(::getgroups(int(groups.size()), groups.data())));
+        gid_t other = ::getegid();
+        for (gid_t group : groups)
+            if (group != ::getegid())
+                other = group;
+        if (other == ::getegid())
+            GTEST_SKIP() << "the user is a member of one group only";
+        put("ours.txt", "old", 0664);
+        ASSERT_EQ(::chown(at("ours.txt").c_str(), uid_t(-1), other), 0);
+        EXPECT_TRUE(write("ours.txt", "new"));
+        EXPECT_EQ(ownerOf(at("ours.txt")), (Owner{::geteuid(), other, 0664}));
+        return;
+    }
+    const uid_t owner = unusedNumber(61000);
+    const gid_t shared = unusedNumber(owner + 1);
+    const uid_t member = unusedNumber(shared + 1);
+    ASSERT_NE(owner, shared);
+    ASSERT_NE(shared, member);
+    // The member may make files in the folder.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const Owner before{owner, shared, 0664};
+    for (const char* name : {"root.txt", "member.txt"}) {
+        put(name, "old", 0664);
+        ASSERT_EQ(::chown(at(name).c_str(), owner, shared), 0);
+        ASSERT_EQ(ownerOf(at(name)), before);
+    }
+
+    EXPECT_TRUE(write("root.txt", "new"));
+    EXPECT_EQ(read("root.txt"), "new");
+    EXPECT_EQ(ownerOf(at("root.txt")), before);
+
+    EXPECT_TRUE(asAnotherUser(member, shared, [&] { return write("member.txt", "new"); }));
+    EXPECT_EQ(read("member.txt"), "new");
+    EXPECT_EQ(ownerOf(at("member.txt")), (Owner{member, shared, 0664}));
+    // The owner can still write the file through its group.
+    EXPECT_TRUE(asAnotherUser(owner, shared, [&] { return write("member.txt", "owner's"); }));
+    EXPECT_EQ(read("member.txt"), "owner's");
+    EXPECT_EQ(entries(), 2);
+}
+
+// Saves killed at random moments, again and again: the target is always
+// a whole file, old or new. A killed save leaves no file where the system
+// gives unnamed ones, but for one killed in the instant between naming its
+// file and renaming it; where it does not, its file is named after the
+// target, and the next save of the target removes it, so they never pile up.
+TEST_F(BcOutputFileTest, savesKilledAtRandomMomentsLeaveNothingButTheTarget)
+{
+    constexpr size_t size = size_t(4) << 20;
+    constexpr int kills = 50;
+    std::mt19937 random(57);
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "named files");
+        const std::string target = unnamed ? "unnamed.qrv" : "named.qrv";
+        int leftBehind = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                BcOutputFile::allowUnnamed(unnamed);
+                // Each save writes a file of one letter throughout.
+                for (char letter = 'a';; letter = letter == 'z' ? 'a' : char(letter + 1)) {
+                    const std::string bytes(size, letter);
+                    BcOutputFile::write(at(target), bytes.data(), bytes.size());
+                }
+            }
+            ASSERT_GT(child, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+            ::kill(child, SIGKILL);
+            ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+
+            const std::string text = read(target);
+            if (!text.empty()) {
+                ASSERT_EQ(text.size(), size);
+                ASSERT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "a broken file";
+            }
+            const std::vector<std::string> others = othersThan(target);
+            ASSERT_LE(others.size(), 1u) << others[0] << " " << others[1];
+            if (!others.empty()) {
+                ++leftBehind;
+                EXPECT_EQ(others[0].rfind("." + target + ".qrv-save-", 0), 0u) << others[0];
+            }
+        }
+        if (unnamed) {
+            EXPECT_LE(leftBehind, 5);
+        }
+        // The next save removes what the last kill may have left.
+        EXPECT_TRUE(write(target, "last"));
+        EXPECT_EQ(othersThan(target), std::vector<std::string>());
+        std::filesystem::remove(at(target));
+    }
+}
+
+// A save in progress is not stale: another save of the same target, at the
+// same time, leaves its file alone, and both commit.
+TEST_F(BcOutputFileTest, aSaveInProgressKeepsItsFileWhileAnotherSaveOfTheTargetRuns)
+{
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "named files");
+        BcOutputFile::allowUnnamed(unnamed);
+        BcOutputFile first;
+        ASSERT_TRUE(first.open(at("both.txt")));
+        EXPECT_TRUE(first.append("first", 5));
+        EXPECT_TRUE(write("both.txt", "second"));
+        EXPECT_EQ(read("both.txt"), "second");
+        EXPECT_TRUE(first.commit());
+        EXPECT_EQ(read("both.txt"), "first");
+        EXPECT_EQ(entries(), 1);
+    }
+    BcOutputFile::allowUnnamed(true);
 }

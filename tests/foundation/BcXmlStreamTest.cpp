@@ -36,7 +36,7 @@ std::string folderListing(const std::string& folder)
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
-                names.push_back(name.rfind(".qrv-save-", 0) != 0 ? name : "temporary");
+                names.push_back(name.find(".qrv-save-") == std::string::npos ? name : "temporary");
         }
         closedir(dir);
     }
@@ -284,7 +284,9 @@ TEST(BcXmlStream, ALongStreamGoesToTheFileAsItIsWritten)
         ASSERT_TRUE(stream.startStreaming());
         stream.fileName = path.c_str();
         writeLongDocument(stream);
-        EXPECT_EQ(folderListing(folder), "temporary ");
+        // Named only where the file system has no unnamed files.
+        const std::string writing = folderListing(folder);
+        EXPECT_TRUE(writing == "" || writing == "temporary ") << writing;
         ASSERT_TRUE(stream.save());
         EXPECT_EQ(readFile(path), readFile(documentPath));
         EXPECT_EQ(folderListing(folder), "long.xml ");

@@ -26,6 +26,7 @@
 #include "tests/render/PdfRaster.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -140,6 +141,36 @@ TEST(ReBitmap, writesTheSelectedSheetsInSelectionOrder)
         }
     }
     EXPECT_FALSE(exists(outputPath("ReBitmap-selection 2.png")));
+}
+
+// A page that fails while the pages are written (here its drawing) is the
+// one the export names; the pages before and after it are written.
+TEST(ReBitmap, aPageThatFailsHalfWayIsNamed)
+{
+    class FailingPage : public ReBitmap
+    {
+    public:
+        BcString failing;
+        bool begin(QuorvaneDocument* document, double cx, double cy, double pixelWidth, double pixelHeight) override
+        {
+            return fileName != failing && ReBitmap::begin(document, cx, cy, pixelWidth, pixelHeight);
+        }
+    };
+    ThreeSheets three;
+    FailingPage bitmap;
+    const std::string path = outputPath("ReBitmap-half.png");
+    for (int page = 0; page < 3; ++page)
+        std::remove(outputPath("ReBitmap-half " + std::to_string(page) + ".png").c_str());
+    bitmap.failing = BcString(outputPath("ReBitmap-half 1.png").c_str());
+    EXPECT_FALSE(bitmap.exportImages(BcString(path.c_str()), &three.document, false, 1));
+    EXPECT_EQ(bitmap.failedFile, bitmap.failing);
+    EXPECT_TRUE(exists(outputPath("ReBitmap-half 0.png")));
+    EXPECT_FALSE(exists(outputPath("ReBitmap-half 1.png")));
+    EXPECT_TRUE(exists(outputPath("ReBitmap-half 2.png")));
+
+    bitmap.failing = BcString();
+    EXPECT_TRUE(bitmap.exportImages(BcString(path.c_str()), &three.document, false, 1));
+    EXPECT_TRUE(bitmap.failedFile.isEmpty());
 }
 
 TEST(ReBitmap, withoutSelectionEverySheetOfTheDocumentIsWritten)
