@@ -17,7 +17,9 @@
 class UiControlHost
 {
 public:
-    enum Notification { clicked, textChanged, selectionChanged, scrolled };
+    // editFinished: the user is done with an edit, by Enter or by taking
+    // the focus elsewhere (Tab, a click).
+    enum Notification { clicked, textChanged, selectionChanged, scrolled, editFinished };
     using Handler = std::function<void(int id, Notification what)>;
 
     explicit UiControlHost(const UiDialogTemplate& dialogTemplate) : layout(dialogTemplate) {}

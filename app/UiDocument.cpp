@@ -174,8 +174,10 @@ void UiDocument::titleChanged()
 // --- Child frame ---------------------------------------------------------------
 
 UiChildFrame::UiChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent)
-    : wxDocChildFrameAny(document, view, parent, wxID_ANY, document->GetUserReadableName())
 {
+    // Made here rather than by the base's constructor, so that the window,
+    // realized at once in a main frame already shown, is realized as ours.
+    Create(document, view, parent, wxID_ANY, document->GetUserReadableName());
     SetMenuBar(UiMenus::build(130, Quorvane::instance()));
     SetAcceleratorTable(UiMenus::hiddenAccelerators());
     Bind(wxEVT_ACTIVATE, &UiChildFrame::onActivate, this);

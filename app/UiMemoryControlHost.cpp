@@ -390,6 +390,24 @@ void UiMemoryControlHost::keystroke(int id, Control& c, char32_t key)
     notify(id, textChanged);
 }
 
+void UiMemoryControlHost::pressEnter(int id)
+{
+    const Control* c = find(id);
+    if (!c || c->kind != UiControlKind::edit || !userCanReach(id))
+        return;
+    notify(id, editFinished);
+}
+
+void UiMemoryControlHost::leave(int id)
+{
+    const Control* c = find(id);
+    if (!c || c->kind != UiControlKind::edit)
+        return;
+    if (focusId == id)
+        focusId = 0;
+    notify(id, editFinished);
+}
+
 void UiMemoryControlHost::choose(int id, int index)
 {
     Control* c = find(id);

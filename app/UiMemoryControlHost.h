@@ -55,6 +55,10 @@ public:
     void selectText(int id, int anchor, int caret);
     int caret(int id) const;
     int selectionAnchor(int id) const;
+    // Done with an edit: Enter in it, or the focus leaving it (Tab, a
+    // click elsewhere).
+    void pressEnter(int id);
+    void leave(int id);
     void choose(int id, int index);
     void moveSlider(int id, int position);
     void clickUpDown(int id, int delta);

@@ -380,7 +380,9 @@ void UiQuorvaneView::pointer(int& x, int& y)
 {
     x = -1;
     y = -1;
-    if (!drawingCanvas)
+    // A window not on the screen yet (a file opened at start-up, before the
+    // main frame shows) has no pointer over it.
+    if (!drawingCanvas || !drawingCanvas->IsShownOnScreen())
         return;
     wxPoint point = drawingCanvas->ScreenToClient(wxGetMousePosition());
     x = point.x;
@@ -424,7 +426,7 @@ void UiQuorvaneView::takeFocus()
 
 void UiQuorvaneView::screenToClient(int& x, int& y)
 {
-    if (!drawingCanvas)
+    if (!drawingCanvas || !drawingCanvas->IsShownOnScreen())
         return;
     wxPoint point = drawingCanvas->ScreenToClient(wxPoint(x, y));
     x = point.x;

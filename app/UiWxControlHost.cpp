@@ -59,6 +59,11 @@ UiWxControlHost::UiWxControlHost(wxWindow* parent, const UiDialogTemplate& dialo
     }
 }
 
+UiWxControlHost::~UiWxControlHost()
+{
+    *alive = false;
+}
+
 bool UiWxControlHost::showsTextWhole(const UiControlTemplate& c)
 {
     switch (c.kind) {
@@ -155,6 +160,20 @@ void UiWxControlHost::create(wxWindow* parent, int index, Translate translate)
         long style = c.style & uiMultiLine ? wxTE_MULTILINE : 0;
         auto* edit = new wxTextCtrl(parent, wxId, wxEmptyString, at, size, style);
         edit->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { notify(id, textChanged); });
+        // Done with the edit: the focus goes elsewhere (also while windows
+        // close, so the host may be gone), or Enter in a one-line edit.
+        edit->Bind(wxEVT_KILL_FOCUS, [this, id, host = alive](wxFocusEvent& event) {
+            event.Skip();
+            if (*host)
+                notify(id, editFinished);
+        });
+        if (!(style & wxTE_MULTILINE)) {
+            edit->Bind(wxEVT_KEY_DOWN, [this, id](wxKeyEvent& event) {
+                event.Skip();
+                if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
+                    notify(id, editFinished);
+            });
+        }
         made = edit;
         break;
     }

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class UiColorCtrl;
@@ -25,6 +26,9 @@ public:
     // Texts: translate(context, English text); null keeps the English.
     using Translate = wxString (*)(const char* context, const char* english);
     UiWxControlHost(wxWindow* parent, const UiDialogTemplate& dialogTemplate, Translate translate = nullptr);
+    // The controls may outlive the host (a window destroyed after it): from
+    // here on they tell nobody of the focus leaving them.
+    ~UiWxControlHost() override;
 
     // The toolkit's id of a template id: 1 and 2 are the OK and Cancel
     // buttons, which the toolkit knows by its own ids.
@@ -90,4 +94,6 @@ private:
     std::map<int, Range> ranges;               // the up-downs'
     std::map<int, UiColorCtrl*> swatches;
     std::map<int, int> textLimits;             // the edits', characters
+    // False once the host is gone, for the controls' focus handlers.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

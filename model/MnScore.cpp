@@ -275,8 +275,9 @@ bool MnScore::moveTo(const GePoint2d& point)
         // The first system stays inside the printable area of the first
         // page: its labels right of the left margin, its first measure left
         // of the right margin, its staves above the bottom margin. A system
-        // taller than the page starts at the top margin instead, so that its
-        // first staves stay on the paper and only the last ones run off.
+        // taller than the page cannot end above the bottom margin: it keeps
+        // the place it is given (a new sheet's is under the title), its top
+        // never above the top margin, and its last staves run off the page.
         MnCache scope;
         const double usableWidth = sheet->pageWidth() - sheet->leftMargin(0) - sheet->rightMargin(0);
         const double usableHeight = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
@@ -287,8 +288,9 @@ bool MnScore::moveTo(const GePoint2d& point)
         const double firstEnd = first->position().x + first->width();
         if (at.x > usableWidth - firstEnd)
             at.x = usableWidth - firstEnd;
-        if (at.y < height() * drawingScale - usableHeight)
-            at.y = height() * drawingScale - usableHeight;
+        const double lowest = height() * drawingScale - usableHeight;
+        if (lowest <= 0.0 && at.y < lowest)
+            at.y = lowest;
         if (at.y > 0.0)
             at.y = 0.0;
     }

@@ -235,6 +235,9 @@ void UiPartDlg::notified(int controlId, UiControlHost::Notification what)
         else if (controlId == scaleSlider)
             sliderMoved(scaleSlider, scale, scaleMixed, true);
         return;
+    case UiControlHost::editFinished:
+        // The page shows the parts' values again (the base's).
+        return;
     case UiControlHost::clicked:
         break;
     }

@@ -58,11 +58,13 @@ public:
     explicit Tree(wxTreeCtrl& tree) : tree(tree) {}
 
     void beginRebuild() override { tree.Freeze(); }
+    // Drawn with the next frame, not at once: drawing now would draw the
+    // whole window before the toolkit has laid out what the same change
+    // added elsewhere (a new tab of the properties pane), which it refuses.
     void endRebuild() override
     {
         tree.Thaw();
         tree.Refresh(true);
-        tree.Update();
     }
     void deleteAll() override
     {

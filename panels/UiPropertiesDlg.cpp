@@ -49,7 +49,11 @@ void UiPropertiesDlg::create(std::unique_ptr<UiControlHost> made, UiPageWindow* 
     if (window)
         setupAnchors();
     controls->setHandler([this](int id, UiControlHost::Notification what) {
-        if (initialised)
+        if (!initialised)
+            return;
+        if (what == UiControlHost::editFinished)
+            showElementValues();
+        else
             notified(id, what);
     });
     initialised = true;
@@ -75,6 +79,15 @@ bool UiPropertiesDlg::loadElements(const BcArray<MnElement*>& list)
         return false;
     updateData(false);
     return true;
+}
+
+void UiPropertiesDlg::showElementValues()
+{
+    if (applying || elements.isEmpty())
+        return;
+    for (int i = 0; i < elements.count(); ++i)
+        loadElement(elements.element(i), i > 0);
+    updateData(false);
 }
 
 bool UiPropertiesDlg::apply(bool layoutChanged)

@@ -56,6 +56,11 @@ public:
     bool loadElements(const BcArray<MnElement*>& list);
     EdSelection& elementList() { return elements; }
     bool isApplying() const { return applying; }
+    // Loads the page's elements again and shows their values. While the
+    // user types, a box keeps what is typed even where the elements took
+    // another value or none (a number out of range); once the user is done
+    // with the box (Enter, Tab, a click elsewhere) it shows what they hold.
+    void showElementValues();
 
     // Writes the page's values into every element: one transaction, or,
     // while an interactive tool runs in the active view, straight into the

@@ -352,7 +352,9 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
 // Standard error holds no warning of the toolkit or its libraries (each
 // says a control was given a size or a parent the toolkit cannot use): not
 // at a first start, nor at the next with the layout the first saved, nor
-// with the sample score open.
+// with the sample score open, nor at a start that imports the MusicXML file
+// it is given or one that recovers a backup (each of these two has a
+// modified document, and ends by a signal once it shows).
 TEST_F(EditorLifeTest, theStartWritesNoToolkitWarning)
 {
     std::string sample = root + "/sample.qrv";
@@ -368,6 +370,25 @@ TEST_F(EditorLifeTest, theStartWritesNoToolkitWarning)
             EXPECT_EQ(text.find(mark), std::string::npos) << text;
         // The first start left its layout for the next.
         EXPECT_TRUE(readUser().hasSection("Workspace"));
+    }
+
+    const std::string imported = writeMusicXml("Imported.musicxml");
+    struct Shown
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* title;
+    };
+    for (const Shown& shown : {Shown{"an import", {imported}, "New 1*"}, Shown{"a recovery", {}, "Original.qrv*"}}) {
+        SCOPED_TRACE(shown.what);
+        if (shown.arguments.empty())
+            leaveAnUnsavedEdit();
+        pid_t editor = launch(shown.arguments, {});
+        ASSERT_GT(editor, 0);
+        ASSERT_TRUE(waitForWindow(display(), shown.title, 120)) << errors();
+        ::kill(editor, SIGTERM);
+        EXPECT_EQ(waitFor(editor, 60), 0) << errors();
+        EXPECT_EQ(errors(), "");
     }
 }
 

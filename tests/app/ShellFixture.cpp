@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -106,6 +107,18 @@ std::string ShellTest::writeScore(const std::string& name)
     document.addWork(new MnSheetMusic);
     std::string path = root + "/" + name;
     EXPECT_TRUE(document.saveScore(BcString::fromFileName(path.c_str())));
+    return path;
+}
+
+std::string ShellTest::writeMusicXml(const std::string& name)
+{
+    std::string path = root + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+           "<score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list><part id=\"P1\">"
+           "<measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>G</sign><line>2</line></clef>"
+           "</attributes><note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration>"
+           "<type>whole</type></note></measure></part></score-partwise>\n";
     return path;
 }
 

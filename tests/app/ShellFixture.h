@@ -178,6 +178,8 @@ protected:
     PlConfigFile readUser() const;
     // A score file written through the model, at root/name.
     std::string writeScore(const std::string& name);
+    // A MusicXML file of one measure, at root/name.
+    std::string writeMusicXml(const std::string& name);
 
     // Starts an application with the arguments, as the program does;
     // answers what its start-up answered.

@@ -3,6 +3,7 @@
 
 #include "app/UiBackSideDialog.h"
 #include "app/UiDialogTemplates.h"
+#include "app/UiDocument.h"
 #include "app/UiFretboardTuningDialog.h"
 #include "app/UiGoToDialog.h"
 #include "app/UiMainFrame.h"
@@ -20,6 +21,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnTablature.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -27,7 +29,12 @@
 #include <wx/modalhook.h>
 #include <wx/spinctrl.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -237,4 +244,89 @@ TEST_F(ToolkitWarningsTest, theMainDialogsGiveTheToolkitNothingItRefuses)
     const std::vector<std::string> logged = ToolkitWarnings::logged();
     EXPECT_TRUE(logged.empty()) << lines(logged);
     stop();
+}
+
+namespace {
+
+// The test process's standard error goes into a file while this lives.
+class StandardErrorFile
+{
+public:
+    explicit StandardErrorFile(const std::string& path) : path(path)
+    {
+        std::fflush(stderr);
+        saved = ::dup(2);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file >= 0) {
+            ::dup2(file, 2);
+            ::close(file);
+        }
+    }
+    ~StandardErrorFile() { restore(); }
+    // Standard error back where it was; what went into the file.
+    std::string restore()
+    {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+            saved = -1;
+        }
+        std::ifstream in(path);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+private:
+    std::string path;
+    int saved = -1;
+};
+
+}  // namespace
+
+// Standard error stays empty through the editor's other everyday paths: a
+// document made while the window shows, Staff > Tablature bringing up the
+// Tablature page, closing the last document, and a start that imports the
+// MusicXML file it is given.
+TEST_F(ToolkitWarningsTest, aTablatureANewDocumentClosingTheLastAndAnImportWriteNothing)
+{
+    const std::string score = sample();
+    const std::string imported = writeMusicXml("Imported.musicxml");
+    StandardErrorFile error(root + "/stderr.txt");
+    ASSERT_TRUE(start({score}));
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    auto* sheet = dynamic_cast<MnSheetMusic*>(view->core()->document()->works()[1]);
+    ASSERT_NE(sheet, nullptr);
+    MnStaff* violin = sheet->score()->staff(0);
+    view->core()->selection().add(violin);
+    view->core()->selection().notifyObservers();
+    pump(5);
+    ASSERT_TRUE(frame().runCommand(33095));
+    pump(5);
+    EXPECT_NE(violin->tablature(), nullptr);
+
+    ASSERT_TRUE(frame().runCommand(57600));
+    pump(5);
+    EXPECT_EQ(app().documentManager()->GetDocumentsVector().size(), 2u);
+    // The sample is not saved with its tablature.
+    boxes.answer = UiMessageBoxes::no;
+    for (int closing = 0; closing < 2; ++closing) {
+        ASSERT_TRUE(frame().runCommand(57602));
+        pump(5);
+    }
+    EXPECT_TRUE(app().documentManager()->GetDocumentsVector().empty());
+    stop();
+
+    ASSERT_TRUE(start({imported}));
+    pump(5);
+    EXPECT_EQ(app().documentManager()->GetDocumentsVector().size(), 1u);
+    boxes.answer = UiMessageBoxes::no;
+    stop();
+
+    const std::string written = error.restore();
+    EXPECT_EQ(written, "");
+    EXPECT_EQ(lines(ToolkitWarnings::logged()), "");
 }

@@ -194,7 +194,7 @@ TEST(MnPagination, ASystemThatDoesNotFitItsPageStandsAloneOnIt)
     EXPECT_EQ(sheet.systemCount(), 12);
 }
 
-TEST(MnPagination, ATallSystemStartsAtTheTopMarginAndHasAPageOfItsOwn)
+TEST(MnPagination, ATallSystemKeepsItsPlaceBelowTheTopMarginAndHasAPageOfItsOwn)
 {
     // Thirty staves are taller than the printable height of an A4 page.
     MnSheetMusic sheet;
@@ -207,10 +207,14 @@ TEST(MnPagination, ATallSystemStartsAtTheTopMarginAndHasAPageOfItsOwn)
         MnCache scope;
         ASSERT_GT(score->height(), 265.0);
     }
-    // Wherever it is moved, its first staff stays at the top margin.
-    for (double y : {-1000.0, -80.0, 0.0, 40.0}) {
-        score->moveTo(GePoint2d(score->position().x, y));
-        EXPECT_DOUBLE_EQ(score->position().y, 0.0) << y;
+    // It stays where it is moved, under the title or lower, its last
+    // staves running off the page; only the top margin holds it.
+    const struct {
+        double to, kept;
+    } moves[] = {{-1000.0, -1000.0}, {-80.0, -80.0}, {0.0, 0.0}, {40.0, 0.0}};
+    for (const auto& move : moves) {
+        score->moveTo(GePoint2d(score->position().x, move.to));
+        EXPECT_DOUBLE_EQ(score->position().y, move.kept) << move.to;
     }
     // A later page's layout keeps it at the top too.
     MnPageLayout* layout = sheet.pageLayout(1, true);

@@ -1,3 +1,4 @@
+#include "app/ToolkitEvents.h"
 #include "app/ToolkitInput.h"
 #include "app/ToolkitWarnings.h"
 #include "tests/panels/PagesShellFixture.h"
@@ -346,5 +347,57 @@ TEST_F(PageControlsShellTest, aPageWiderThanThePaneGivesTheToolkitNothingItRefus
         EXPECT_EQ(logged, "") << "with the page " << pane()->tabs().tabTitle(pane()->tabs().tabCount() - 1);
         ToolkitWarnings::clear();
     }
+    stop();
+}
+
+// Done with a number box, the user sees the number the score took: the
+// tempo's own where 0 was refused (left with Tab), the part's 150 % where
+// 200 was held to it (left with Enter). While typing, the box kept the keys.
+TEST_F(PageControlsShellTest, aNumberBoxLeftShowsTheNumberTheScoreTook)
+{
+    MnScore* score = openSample();
+    ASSERT_NE(score, nullptr);
+    // The main window has the keyboard focus, as a window manager gives it.
+    GtkWidget* top = gtk_widget_get_toplevel(app().mainFrame()->GetHandle());
+    GdkEvent* focusIn = gdk_event_new(GDK_FOCUS_CHANGE);
+    focusIn->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+    focusIn->focus_change.send_event = TRUE;
+    focusIn->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(top, focusIn);
+    gdk_event_free(focusIn);
+
+    struct Row
+    {
+        const char* name;
+        MnElement* element;
+        const char* tab;
+        int edit;
+        const char* typed;
+        guint leaveKey;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"beats per minute", score->tempo(0), "Tempo", 1167, "0", GDK_KEY_Tab, "96"},
+        {"part scale", score->part(0), "Part", 1086, "200", GDK_KEY_Return, "150"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UiPropertiesPage* page = select(row.element, row.tab);
+        ASSERT_NE(page, nullptr);
+        auto* entry = wxDynamicCast(page->controls()->window(row.edit), wxTextCtrl);
+        ASSERT_NE(entry, nullptr);
+        entry->SetFocus();
+        pump(2);
+        entry->SelectAll();
+        ASSERT_TRUE(ToolkitInput::type(entry, row.typed));
+        pump(1);
+        EXPECT_EQ(entry->GetValue().utf8_string(), row.typed);
+        EXPECT_EQ(entry->GetInsertionPoint(), long(std::string(row.typed).size())) << "the caret stays";
+        ToolkitEvents::key(entry, row.leaveKey, 0);
+        pump(2);
+        EXPECT_EQ(entry->GetValue().utf8_string(), row.shown);
+    }
+    EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 96);
+    EXPECT_DOUBLE_EQ(score->part(0)->partScale(), 1.5);
     stop();
 }

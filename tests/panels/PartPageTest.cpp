@@ -289,3 +289,27 @@ TEST_F(PageFixture, aGroupTakesEachBracketAndRelaysOutForItsName)
     EXPECT_EQ(whole->name(), BcString("A rather long name for an ensemble"));
     EXPECT_GT(score->position().x, left);
 }
+
+// A number the part holds otherwise (a scale held to 150 %) or not at all
+// (a volume above 100) stays in its box while typed and gives way to the
+// part's value once the user is done with the box.
+TEST_F(PageFixture, leavingANumberBoxOfThePartPageShowsThePartsValue)
+{
+    MnScore* score = addScore(makeScore(1, 1));
+    MnPart* part = score->part(0);
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiPartDlg>(controls);
+    ASSERT_TRUE(load(*page, {part}));
+
+    controls->type(scaleEdit, "200");
+    EXPECT_DOUBLE_EQ(part->partScale(), 1.5);
+    EXPECT_EQ(controls->text(scaleEdit), "200");
+    controls->pressEnter(scaleEdit);
+    EXPECT_EQ(controls->text(scaleEdit), "150");
+    EXPECT_EQ(controls->position(scaleSlider), 150);
+
+    controls->type(volumeEdit, "101");
+    EXPECT_EQ(part->volume(), 10);
+    controls->leave(volumeEdit);
+    EXPECT_EQ(controls->text(volumeEdit), "10");
+}

@@ -22,6 +22,14 @@ std::string shown(const MnTempo& mark)
     return mark.text().toNarrow(BcString::utf8CodePage);
 }
 
+// A second mark of the score, at its own tempo; null when refused.
+MnTempo* addMark(MnScore* score, int beatsPerMinute)
+{
+    auto* mark = new MnTempo(score);
+    score->tempoArray().add(mark);
+    return mark->setBeatsPerMinute(beatsPerMinute) ? mark : nullptr;
+}
+
 }
 
 TEST(TempoPageMarkingTest, aTermAndItsQualifiersGiveTheTypicalBeatsPerMinute)
@@ -107,9 +115,8 @@ TEST_F(PageFixture, aTermSetsMarksOfDifferentTempiAlike)
 {
     MnScore* score = addScore(makeScore(1, 1));
     MnTempo* first = score->tempo(0);
-    auto* second = new MnTempo(score);
-    score->tempoArray().add(second);
-    ASSERT_TRUE(second->setBeatsPerMinute(60));
+    MnTempo* second = addMark(score, 60);
+    ASSERT_NE(second, nullptr);
     restartHistory();
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiTempoDlg>(controls);
@@ -168,4 +175,39 @@ TEST_F(PageFixture, typedBeatsPerMinuteAreStoredOnlyWithinOneTo999)
     controls->type(bpmEdit, "4567");
     EXPECT_EQ(controls->text(bpmEdit), "456") << "three digits fit";
     EXPECT_EQ(mark->beatsPerMinute(), 456);
+}
+
+// While the user types, the box keeps the keystrokes; once the user is done
+// with it, it shows the tempo the marks hold: the old one where the number
+// was refused, "*Various*" again where they differed.
+TEST_F(PageFixture, leavingTheBpmBoxShowsTheTempoTheMarksHold)
+{
+    MnScore* score = addScore(makeScore(1, 1));
+    MnTempo* first = score->tempo(0);
+    MnTempo* second = addMark(score, 60);
+    ASSERT_NE(second, nullptr);
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiTempoDlg>(controls);
+    ASSERT_TRUE(load(*page, {first}));
+
+    controls->type(bpmEdit, "0");
+    EXPECT_EQ(controls->text(bpmEdit), "0") << "typing keeps what is typed";
+    controls->leave(bpmEdit);
+    EXPECT_EQ(controls->text(bpmEdit), "96");
+
+    controls->type(bpmEdit, "");
+    controls->pressEnter(bpmEdit);
+    EXPECT_EQ(controls->text(bpmEdit), "96");
+
+    controls->type(bpmEdit, "120");
+    controls->leave(bpmEdit);
+    EXPECT_EQ(first->beatsPerMinute(), 120);
+    EXPECT_EQ(controls->text(bpmEdit), "120");
+
+    ASSERT_TRUE(load(*page, {first, second}));
+    controls->type(bpmEdit, "0");
+    controls->leave(bpmEdit);
+    EXPECT_EQ(controls->text(bpmEdit), "*Various*");
+    EXPECT_EQ(first->beatsPerMinute(), 120);
+    EXPECT_EQ(second->beatsPerMinute(), 60);
 }

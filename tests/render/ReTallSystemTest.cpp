@@ -1,4 +1,5 @@
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcStringResources.h"
 #include "foundation/GePoint3d.h"
 #include "foundation/GeVector3d.h"
 #include "interchange/IeMusicXmlImporter.h"
@@ -29,9 +30,9 @@
 
 // A system of thirty staves is taller than an A4 page. Imported, the score
 // is drawn smaller so that every staff stands on the first page, under its
-// starting tempo; at full size it starts at the top margin and runs off the
-// bottom, so the top of the page, where the title side of the music is,
-// keeps its staves in every output.
+// starting tempo; at full size it keeps its place, never above the top
+// margin, and runs off the bottom, so the top of the page keeps its title
+// and first staves in every output.
 
 static std::string outputPath(const std::string& name)
 {
@@ -93,13 +94,16 @@ TEST_F(ReTallSystem, importedItIsDrawnSmallerToStandWhollyOnTheFirstPage)
     EXPECT_EQ(sheet->pageCount(), 1);
 }
 
-TEST_F(ReTallSystem, atFullSizeItStartsAtTheTopMarginWhereverItIsMoved)
+TEST_F(ReTallSystem, atFullSizeItKeepsThePlaceItIsMovedToBelowTheTopMargin)
 {
     MnScore* score = sheet->score();
     score->setScale(1.0);
-    for (double y : {-500.0, -20.0, 40.0}) {
-        score->moveTo(GePoint2d(score->position().x, y));
-        EXPECT_DOUBLE_EQ(score->position().y, 0.0) << y;
+    const struct {
+        double to, kept;
+    } moves[] = {{-500.0, -500.0}, {-20.0, -20.0}, {40.0, 0.0}};
+    for (const auto& move : moves) {
+        score->moveTo(GePoint2d(score->position().x, move.to));
+        EXPECT_DOUBLE_EQ(score->position().y, move.kept) << move.to;
     }
     // One system to a page.
     MnCache scope;
@@ -109,10 +113,12 @@ TEST_F(ReTallSystem, atFullSizeItStartsAtTheTopMarginWhereverItIsMoved)
 
 // The boxes of the staff labels on the first page of a PDF ("Staff" and
 // its number), in points from the top edge, by staff number (1 to 30; -1
-// for a label not on the page), and the bottom of the tempo mark's "96".
+// for a label not on the page), and the top and bottom of the tempo mark's
+// "96".
 struct PageLabels {
     std::vector<double> tops = std::vector<double>(31, -1.0);
     std::vector<double> bottoms = std::vector<double>(31, -1.0);
+    double tempoTop = -1.0;
     double tempoBottom = -1.0;
 };
 
@@ -133,8 +139,10 @@ static PageLabels labelsOnFirstPage(const std::string& path)
                 labels.bottoms[size_t(number)] = attribute(previous, "yMax");
             }
         }
-        if (line.find(">96<") != std::string::npos)
+        if (line.find(">96<") != std::string::npos) {
+            labels.tempoTop = attribute(line, "yMin");
             labels.tempoBottom = attribute(line, "yMax");
+        }
         previous = line;
     }
     return labels;
@@ -160,18 +168,21 @@ TEST_F(ReTallSystem, pdfShowsEveryStaffsLabelOnThePageUnderTheTempo)
     EXPECT_LT(labels.tempoBottom, labels.tops[1]) << "the tempo above the first staff";
 }
 
-TEST_F(ReTallSystem, atFullSizeThePdfShowsTheFirstStavesFromTheTopMarginDown)
+TEST_F(ReTallSystem, atFullSizeThePdfShowsTheFirstStavesFromWhereTheScoreStandsDown)
 {
-    // The staves that fit stand on the page in order from the top margin;
-    // only the later ones run past the bottom edge.
+    // The staves that fit stand on the page in order from where the score
+    // stands, under its tempo; only the later ones run past the bottom edge.
     sheet->score()->setScale(1.0);
     RePDF pdf;
     const std::string path = outputPath("ReTallSystem-full-size.pdf");
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
     const PageLabels labels = labelsOnFirstPage(path);
     const double pageHeight = sheet->pageHeight() * 72 / 25.4;
+    // Millimetres from the top edge to the first staff's top line.
+    const double firstStaff = sheet->topMargin() - sheet->score()->position().y;
     EXPECT_GT(labels.tops[1], 16 * 72 / 25.4) << "the first label below the top margin";
-    EXPECT_LT(labels.tops[1], 30 * 72 / 25.4) << "right under it";
+    EXPECT_GT(labels.tops[1], labels.tempoBottom) << "and the tempo";
+    EXPECT_LT(labels.tops[1], (firstStaff + 8) * 72 / 25.4) << "beside the first staff";
     int onPage = 0;
     for (int number = 1; number <= 30; ++number) {
         if (labels.tops[size_t(number)] < 0.0 || labels.bottoms[size_t(number)] > pageHeight)
@@ -220,6 +231,59 @@ TEST_F(ReTallSystem, pngShowsTheFirstAndTheLastStaffOnThePage)
     const double bottom = lastStaffBottom();
     EXPECT_GT(inkInRows(bottom - 4, bottom + 0.5), 100);
     EXPECT_EQ(inkInRows(bottom + 3, sheet->pageHeight()), 0);
+}
+
+// The top and bottom of the first word on the first page that reads text,
+// in points from the top edge; false when there is none.
+static bool wordOnFirstPage(const std::string& path, const std::string& text, double& top, double& bottom)
+{
+    std::istringstream boxes(commandOutput("pdftotext -f 1 -l 1 -bbox '" + path + "' -"));
+    for (std::string line; std::getline(boxes, line);) {
+        if (line.find("<word") == std::string::npos || line.find(">" + text + "<") == std::string::npos)
+            continue;
+        top = attribute(line, "yMin");
+        bottom = attribute(line, "yMax");
+        return true;
+    }
+    return false;
+}
+
+TEST(ReTallSystemNewSheet, twentyTwoStavesOnA4StandUnderTheDefaultCredits)
+{
+    EdFakeContext context;
+    QuorvaneDocument document;
+    ASSERT_TRUE(document.OnNewDocument());
+    context.activate(&document);
+    auto* sheet = new MnSheetMusic();
+    ASSERT_TRUE(document.addWork(sheet));
+    MnScore* score = sheet->score();
+    while (score->staffCount() < 22)
+        score->insertStaff(-1);
+    // Naming a part lays the score out again where it stands.
+    for (int i = 0; i < score->staffCount(); ++i)
+        score->part(i)->setName(BcString(("Staff " + std::to_string(i + 1)).c_str()));
+    {
+        MnCache scope;
+        ASSERT_GT(score->height(), sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin())
+            << "taller than the page";
+    }
+    EXPECT_DOUBLE_EQ(score->position().y, -80.0) << "where a new sheet places it";
+
+    RePDF pdf;
+    const std::string path = outputPath("ReTallSystem-new-sheet.pdf");
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    const PageLabels labels = labelsOnFirstPage(path);
+    ASSERT_GT(labels.tops[1], 0.0) << "the first staff's label is on the page";
+    ASSERT_GT(labels.tempoBottom, 0.0) << "the starting tempo is on the page";
+    const BcStringResources& strings = BcStringResources::current();
+    for (unsigned credit : {BcStringResources::untitled, BcStringResources::unknown}) {
+        const std::string text = strings.loadString(credit).toNarrow(BcString::utf8CodePage);
+        SCOPED_TRACE(text);
+        double top = 0.0, bottom = 0.0;
+        ASSERT_TRUE(wordOnFirstPage(path, text, top, bottom));
+        EXPECT_LT(bottom, labels.tempoTop) << "above the tempo mark";
+        EXPECT_LT(bottom, labels.tops[1]) << "above the first staff";
+    }
 }
 
 // A score of the given number of one-staff parts, with the credits given.

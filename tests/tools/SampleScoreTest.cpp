@@ -1,10 +1,16 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnCache.h"
+#include "model/MnChord.h"
+#include "model/MnCodes.h"
 #include "model/MnCredit.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 #include "model/MnWork.h"
 #include "render/ReExportSheets.h"
@@ -13,38 +19,52 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+namespace {
+
 // The sample score that the README's run command opens, written by the tool
-// and read back as the editor reads it.
-TEST(SampleScore, firstPageShowsTheTitleSubtitleAndComposerEachInABoxOfItsOwn)
+// and read back as the editor reads it; its sheet music.
+void openSample(QuorvaneDocument& document, MnSheetMusic*& sheet)
 {
     const std::string path = testOutputDir() + "/sample.qrv";
     ASSERT_EQ(std::system(("'" + std::string(QRV_SAMPLE_TOOL) + "' '" + path + "'").c_str()), 0);
-    QuorvaneDocument document;
     ASSERT_TRUE(document.OnOpenDocument(BcString(path.c_str())));
-    MnSheetMusic* sheet = nullptr;
+    sheet = nullptr;
     for (int i = 0; i < document.works().count() && !sheet; ++i) {
         if (document.works()[i]->isKindOf(MnSheetMusic::staticClass()))
             sheet = static_cast<MnSheetMusic*>(document.works()[i]);
     }
     ASSERT_NE(sheet, nullptr);
+}
+
+// The first page as every output composes it; each element marks the box
+// it is drawn in.
+void renderFirstPage(QuorvaneDocument& document, MnSheetMusic* sheet, RecordingRenderer& page)
+{
+    GePoint2d origin;
+    MnCache scope;
+    ReSpreadOut spreadOut(sheet);
+    ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, 0, origin));
+    const double width = sheet->pageWidth();
+    const double height = sheet->pageHeight();
+    page.render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
+}
+
+}
+
+TEST(SampleScore, firstPageShowsTheTitleSubtitleAndComposerEachInABoxOfItsOwn)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSample(document, sheet));
     const MnWork* work = static_cast<const MnWork*>(document.works()[0]);
 
-    // The first page as every output composes it; each credit marks the
-    // box it is drawn in.
     RecordingRenderer page;
-    GePoint2d origin;
-    {
-        MnCache scope;
-        ReSpreadOut spreadOut(sheet);
-        ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, 0, origin));
-        const double width = sheet->pageWidth();
-        const double height = sheet->pageHeight();
-        page.render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(renderFirstPage(document, sheet, page));
 
     const BcString untitled = BcStringResources::current().loadString(BcStringResources::untitled);
     const BcString unknown = BcStringResources::current().loadString(BcStringResources::unknown);
@@ -118,4 +138,82 @@ TEST(SampleScore, firstPageShowsTheTitleSubtitleAndComposerEachInABoxOfItsOwn)
     for (int i = 0; i < sheet->creditCount(); ++i)
         onFirstPage += sheet->credit(i)->page() == 0;
     EXPECT_EQ(onFirstPage, 3);
+}
+
+// The music as a musician reads it: the C held over the first bar line by
+// the one tie drawn, the violin's mf nearer the violin than the piano, and
+// nothing after the final bar line.
+TEST(SampleScore, itsMusicHasOneTieTheViolinsDynamicAndEndsAtTheFinalBarLine)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSample(document, sheet));
+    MnScore* score = sheet->score();
+    ASSERT_EQ(score->staffCount(), 3);
+
+    std::vector<const MnNote*> tied;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        const MnStaff* staff = score->staff(s);
+        EXPECT_EQ(staff->measureCount(), 4) << "staff " << s;
+        EXPECT_EQ(staff->measure(staff->measureCount() - 1)->barline(), MnBarlineFinal) << "staff " << s;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c)
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        if (chords[c]->note(n)->isTied())
+                            tied.push_back(chords[c]->note(n));
+            }
+        }
+    }
+    ASSERT_EQ(tied.size(), 1u);
+    // Tied from the same pitch in the chord before.
+    const MnChord* previous = tied[0]->chord()->previousChord();
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(previous->noteCount(), 1);
+    EXPECT_EQ(previous->note(0)->keyNumber(), tied[0]->keyNumber());
+
+    RecordingRenderer page;
+    ASSERT_NO_FATAL_FAILURE(renderFirstPage(document, sheet, page));
+    EXPECT_EQ(page.countOf("strokeCurve"), 1) << "the tie is drawn";
+
+    // On the page, y up: a staff's lines as its first measure marks them,
+    // and the dynamic's box.
+    auto boxOf = [](const RecordingRenderer::Call* call) {
+        const std::vector<double>& a = call->args;
+        const GePoint2d to = call->name == "markSpan" ? GePoint2d(a[2], a[3]) : GePoint2d(a[0] + a[2], a[1] + a[3]);
+        return GeBox2d(call->transform.transform(GePoint2d(a[0], a[1])), call->transform.transform(to));
+    };
+    auto staffLines = [&](int s) {
+        GeBox2d lines;
+        double height = 1e9;
+        for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+            const GeBox2d box = boxOf(call);
+            const double h = std::abs(box.a.y - box.b.y);
+            if (call->element == score->staff(s)->measure(0) && h < height) {
+                lines = box;
+                height = h;
+            }
+        }
+        EXPECT_LT(height, 1e9) << "staff " << s << " is drawn";
+        return lines;
+    };
+    auto gap = [](const GeBox2d& a, const GeBox2d& b) {
+        const double aTop = std::fmax(a.a.y, a.b.y), aBottom = std::fmin(a.a.y, a.b.y);
+        const double bTop = std::fmax(b.a.y, b.b.y), bBottom = std::fmin(b.a.y, b.b.y);
+        return std::fmax(0.0, std::fmax(aBottom - bTop, bBottom - aTop));
+    };
+    const GeBox2d violin = staffLines(0);
+    const GeBox2d piano = staffLines(1);
+    int dynamics = 0;
+    for (const char* name : {"markRect", "markSpan"}) {
+        for (const RecordingRenderer::Call* call : page.callsNamed(name)) {
+            if (!call->element || !call->element->isKindOf(MnDynamic::staticClass()))
+                continue;
+            ++dynamics;
+            const GeBox2d mf = boxOf(call);
+            EXPECT_LT(gap(mf, violin) + 2.0, gap(mf, piano)) << "the mf reads as the violin's";
+        }
+    }
+    EXPECT_GE(dynamics, 1);
 }

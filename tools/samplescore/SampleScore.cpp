@@ -36,7 +36,7 @@ struct Note
     int duration;
     int step;    // 0 C .. 6 B; -1 a rest
     int octave;
-    bool tied = false;
+    bool tied = false;  // from the previous chord of the voice
 };
 
 // Replaces the voice with the notes, one after the other from the start.
@@ -83,8 +83,9 @@ void writeMusic(MnScore* score)
     MnStaff* left = score->staff(2);
     left->setClef(MnClefBass);
 
-    fill(violin->measure(0), {{Q, 4, 5}, {Q, 2, 5}, {H, 0, 5, true}});
-    fill(violin->measure(1), {{H, 0, 5}, {E, 1, 5}, {E, 2, 5}, {E, 3, 5}, {Q, 4, 5}});
+    // The C at the end of the first measure is held over the bar line.
+    fill(violin->measure(0), {{Q, 4, 5}, {Q, 2, 5}, {H, 0, 5}});
+    fill(violin->measure(1), {{H, 0, 5, true}, {E, 1, 5}, {E, 2, 5}, {E, 3, 5}, {Q, 4, 5}});
     makeTriplet(violin->measure(1), 1);
     fill(violin->measure(2), {{Q, 5, 5}, {Q, 4, 5}, {Q, 3, 5}, {Q, 2, 5}});
     fill(violin->measure(3), {{H, 1, 5}, {H, 0, 5}});
@@ -103,11 +104,13 @@ void writeMusic(MnScore* score)
         score->staff(i)->measure(3)->setBarline(MnBarlineFinal);
     }
 
+    // Above the violin's staff, clear of its first notes: the words stand
+    // below it, and the piano's staff below them.
     MnDynamic* dynamic = new MnDynamic(violin);
     dynamic->setKind(MnDynamicMF);
     dynamic->setStart(0, true);
-    dynamic->setOffset(-14.0);
     violin->lineArray().add(dynamic);
+    dynamic->moveTo(GePoint2d(0.0, 5.0));
 
     MnLyric* lyric = new MnLyric(violin);
     lyric->setText(BcString("Sing a new song to the morn - ing"));
@@ -179,8 +182,6 @@ int main(int argc, char** argv)
             MnScore* score = sheet->score();
             score->insertStaff(-1);
             score->insertStaff(-1);
-            for (int i = 0; i < 3; ++i)
-                score->insertMeasure(-1);
             score->part(0)->setName(BcString("Violin"));
             score->part(0)->setInstrument(MnInstrumentViolin);
             score->part(1)->setName(BcString("Piano"));
