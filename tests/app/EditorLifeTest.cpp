@@ -352,9 +352,7 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
 // Standard error holds no warning of the toolkit or its libraries (each
 // says a control was given a size or a parent the toolkit cannot use): not
 // at a first start, nor at the next with the layout the first saved, nor
-// with the sample score open, nor at a start that imports the MusicXML file
-// it is given or one that recovers a backup (each of these two has a
-// modified document, and ends by a signal once it shows).
+// with the sample score open.
 TEST_F(EditorLifeTest, theStartWritesNoToolkitWarning)
 {
     std::string sample = root + "/sample.qrv";
@@ -371,7 +369,14 @@ TEST_F(EditorLifeTest, theStartWritesNoToolkitWarning)
         // The first start left its layout for the next.
         EXPECT_TRUE(readUser().hasSection("Workspace"));
     }
+}
 
+// Nor at a start that imports the MusicXML file it is given or one that
+// recovers a backup: each has a modified document, and ends by a signal
+// once it shows. A case apart, as every start of the editor under the
+// sanitizers may take minutes on a loaded machine.
+TEST_F(EditorLifeTest, aStartThatImportsOrRecoversWritesNoToolkitWarning)
+{
     const std::string imported = writeMusicXml("Imported.musicxml");
     struct Shown
     {
@@ -385,9 +390,9 @@ TEST_F(EditorLifeTest, theStartWritesNoToolkitWarning)
             leaveAnUnsavedEdit();
         pid_t editor = launch(shown.arguments, {});
         ASSERT_GT(editor, 0);
-        ASSERT_TRUE(waitForWindow(display(), shown.title, 120)) << errors();
+        ASSERT_TRUE(waitForWindow(display(), shown.title)) << errors();
         ::kill(editor, SIGTERM);
-        EXPECT_EQ(waitFor(editor, 60), 0) << errors();
+        EXPECT_EQ(waitForExit(editor), 0) << errors();
         EXPECT_EQ(errors(), "");
     }
 }
