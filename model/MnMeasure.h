@@ -174,8 +174,9 @@ public:
     // cannot be cut at the beats.
     bool removeBeats(const BcArray<int>& beats);
     bool swapVoices();
-    // Exchanges the chord with its neighbour in the voice; refused across
-    // the edge of a tuplet.
+    // Exchanges the chord with its neighbour in the voice, each with the
+    // grace chords before it; refused across the edge of a tuplet, and for a
+    // grace chord, which moves with the chord it precedes.
     bool moveChordLeft(MnChord* chord);
     bool moveChordRight(MnChord* chord);
 
