@@ -182,8 +182,9 @@ public:
     // a measure would pass MnMaxBeats or its staff MnMaxStaffTicks.
     bool appendBeats(int count);
     bool swapVoices();
-    // Exchanges the chord with its neighbour in the voice; refused across
-    // the edge of a tuplet.
+    // Exchanges the chord with its neighbour in the voice, each with the
+    // grace chords before it; refused across the edge of a tuplet, and for a
+    // grace chord, which moves with the chord it precedes.
     bool moveChordLeft(MnChord* chord);
     bool moveChordRight(MnChord* chord);
 

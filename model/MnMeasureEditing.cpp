@@ -681,38 +681,52 @@ bool MnMeasure::swapVoices()
 
 bool MnMeasure::moveChordLeft(MnChord* chord)
 {
-    if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount)
+    // A grace chord belongs to the chord it precedes and moves with it.
+    if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
-    const int index = voices[chord->voice()].indexOf(chord);
-    if (index <= 0)
+    const BcArray<MnChord*>& chords = voices[chord->voice()];
+    int before = chords.indexOf(chord) - 1;
+    while (before >= 0 && chords[before]->isGrace())
+        --before;
+    if (before < 0)
         return false;
-    return swapWithNextChord(chord->voice(), index - 1);
+    return swapWithNextChord(chord->voice(), before);
 }
 
 bool MnMeasure::moveChordRight(MnChord* chord)
 {
-    if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount)
+    if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
     const int index = voices[chord->voice()].indexOf(chord);
-    if (index < 0 || index + 1 >= voices[chord->voice()].count())
+    if (index < 0)
         return false;
     return swapWithNextChord(chord->voice(), index);
 }
 
-// The later chord takes the earlier one's time and its tuplet, the earlier
-// one follows it.
+// The next chord (past its grace chords) takes the earlier one's time and
+// its tuplet, the earlier one follows it; each keeps its grace chords in
+// front of it. False when only grace chords follow.
 bool MnMeasure::swapWithNextChord(int voice, int index)
 {
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* first = chords[index];
-    MnChord* second = chords[index + 1];
+    int next = index + 1;
+    while (next < chords.count() && chords[next]->isGrace())
+        ++next;
+    if (next >= chords.count())
+        return false;
+    MnChord* second = chords[next];
     if (tupletChordAt(voice, first->time()) != tupletChordAt(voice, second->time()))
         return false;
-    chords[index] = second;
-    chords[index + 1] = first;
+    int lead = index;
+    while (lead > 0 && chords[lead - 1]->isGrace())
+        --lead;
+    std::rotate(chords.data() + lead, chords.data() + index + 1, chords.data() + next + 1);
     const int start = first->time();
-    second->setTime(start);
-    first->setTime(start + second->soundingDuration());
+    const int later = start + second->soundingDuration();
+    const int secondEnd = lead + (next - index);
+    for (int i = lead; i <= next; ++i)
+        chords[i]->setTime(i < secondEnd ? start : later);
     if (first->tuplet())
         second->setTuplet(first->detachTuplet());
     refitStaff();

@@ -28,7 +28,11 @@
 #include "foundation/BcClass.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnCache.h"
+#include "model/MnCodes.h"
+#include "model/MnDynamic.h"
 #include "model/MnLine.h"
+#include "model/MnOctave.h"
+#include "model/MnPedal.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTuplet.h"
@@ -63,7 +67,11 @@ struct KeptSeed
     unsigned seed;
     int steps;
 };
-const std::vector<KeptSeed> keptSeeds = {};
+const std::vector<KeptSeed> keptSeeds = {
+    // Moving a chord right swapped it with the grace chord before the next
+    // chord, which took its place and its tuplet: the file did not load.
+    {11981, 18},
+};
 
 int environmentNumber(const char* name, int fallback)
 {
@@ -173,22 +181,65 @@ private:
     int below(int bound) { return bound <= 0 ? 0 : int(random() % unsigned(bound)); }
     bool chance(int percent) { return below(100) < percent; }
 
+    // Chords of one to three notes in quarters, half notes in the second
+    // voice, and now and then another meter, clef or key, a key change,
+    // rests, longer values, triplets, grace notes and lines.
     MnScore* startingScore()
     {
-        MnScore* score = makeScore(1 + below(3), 2 + below(3), below(3));
-        // Some rests and longer values among the quarters.
+        MnScore* score = makeScore(1 + below(3), 2 + below(3), 1 + below(3));
+        static const int meters[] = {MnTime3_4, MnTime6_8, MnTime2_4};
+        if (chance(25))
+            score->staff(0)->setTime(meters[below(3)]);
         for (int s = 0; s < score->staffCount(); ++s) {
-            for (int m = 0; m < score->staff(s)->measureCount(); ++m) {
-                MnMeasure* measure = score->staff(s)->measure(m);
-                if (chance(30))
-                    measure->setRest(0, MnTicksQuarter * below(4), MnTicksQuarter);
-                if (chance(20))
-                    measure->setChordDuration(0, 0, MnTicksHalf);
-                if (chance(20))
-                    fillVoice(measure, 1, 0, MnTicksPerWhole);
+            MnStaff* staff = score->staff(s);
+            if (chance(30))
+                staff->setClef(MnClefBass);
+            if (chance(40))
+                staff->setKey(below(9) - 4);
+            if (chance(20) && staff->measureCount() > 1 && staff->insertStaffChange(staff->measureStartTime(1)))
+                staff->definitionAt(staff->measureStartTime(1), true)->setKey(below(9) - 4);
+            for (int m = 0; m < staff->measureCount(); ++m)
+                varyMeasure(staff->measure(m));
+            if (chance(30)) {
+                const int start = MnTicksQuarter * below(staff->totalTicks() / MnTicksQuarter);
+                MnLine* line = nullptr;
+                switch (below(3)) {
+                case 0: line = staff->addLine<MnPedal>(start); break;
+                case 1: line = staff->addLine<MnDynamic>(start); break;
+                default: line = staff->addLine<MnOctave>(start); break;
+                }
+                if (line)
+                    line->setLength(MnTicksQuarter * (1 + below(6)));
             }
         }
         return score;
+    }
+
+    void varyMeasure(MnMeasure* measure)
+    {
+        const int quarters = measure->length() / MnTicksQuarter;
+        if (quarters < 1)
+            return;
+        if (chance(30))
+            measure->setRest(0, MnTicksQuarter * below(quarters), MnTicksQuarter);
+        if (chance(20))
+            measure->setChordDuration(0, 0, MnTicksHalf);
+        if (chance(20)) {
+            const int time = MnTicksQuarter * below(quarters);
+            if (measure->makeTuplet(0, time, MnTicksQuarter, 3, false)) {
+                for (int j = 0; j < 3; ++j)
+                    measure->addNote(0, time + j * MnTicksQuarter / 3, below(7), 4 + below(2), MnAccidentalNone,
+                                     MnTicksEighth, false);
+            }
+        }
+        if (chance(15)) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(0);
+            const int index = below(chords.count());
+            if (!chords[index]->isGrace())
+                addGraceChords(measure, 0, index, 1 + below(2));
+        }
+        if (chance(20))
+            fillVoice(measure, 1, 0, measure->length() >= MnTicksPerWhole ? MnTicksPerWhole : MnTicksQuarter);
     }
 
     std::vector<MnScore*> scores()
@@ -293,7 +344,7 @@ private:
     void execute(unsigned id, const char* name)
     {
         const bool ran = EdCommandTable::execute(id, EdCommandTable::gather());
-        note(std::string(name) + (ran ? "" : " (disabled)"));
+        note(std::string(name) + " " + std::to_string(id) + (ran ? "" : " (disabled)"));
     }
 
     // The line tool: pointed at chords (or at nothing) and clicked.

@@ -19,6 +19,21 @@ static void copyMeasures(EdClipboard& clipboard, MnStaff* staff, int first, int 
     ASSERT_EQ(clipboard.cloneCount(), 1);
 }
 
+// Copies a measure of two triplets of quarters in half notes, a note each.
+static void copyHalfNoteTriplets(EdClipboard& clipboard)
+{
+    std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
+    MnMeasure* measure = source->staff(0)->measure(0);
+    fillVoice(measure, 1, 0, 241920);
+    for (int half = 0; half < 2; ++half)
+        ASSERT_TRUE(measure->makeTuplet(0, half * 120960, 120960, 3, false));
+    const BcArray<MnChord*>& triplets = measure->voiceChords(0);
+    ASSERT_EQ(triplets.count(), 6);
+    for (int i = 0; i < triplets.count(); ++i)
+        triplets[i]->addNote(i % 7, 5, 3, false);
+    copyMeasures(clipboard, source->staff(0), 0, 0);
+}
+
 TEST(EdClipboardScore, NotesKeepTheirPlaceOnTheStaffUnderAnotherClef)
 {
     std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
@@ -142,17 +157,8 @@ TEST(EdClipboardScore, TwoStavesAtTheLastStaffPasteTheFirstOnly)
 // it was.
 TEST(EdClipboardScore, APasteWhoseTupletsFitNowhereLeavesTheTargetAsItWas)
 {
-    std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
-    MnMeasure* measure = source->staff(0)->measure(0);
-    fillVoice(measure, 1, 0, 241920);
-    for (int half = 0; half < 2; ++half)
-        ASSERT_TRUE(measure->makeTuplet(0, half * 120960, 120960, 3, false));
-    const BcArray<MnChord*>& triplets = measure->voiceChords(0);
-    ASSERT_EQ(triplets.count(), 6);
-    for (int i = 0; i < triplets.count(); ++i)
-        triplets[i]->addNote(i % 7, 5, 3, false);
     EdClipboard clipboard;
-    copyMeasures(clipboard, source->staff(0), 0, 0);
+    copyHalfNoteTriplets(clipboard);
 
     // At the last beat the first triplet would cross the bar line, and the
     // second lies past the end of the staff.
@@ -173,16 +179,8 @@ TEST(EdClipboardScore, APasteWhoseTupletsFitNowhereLeavesTheTargetAsItWas)
 // rest, as the paste itself does, and a later one that fits makes the paste.
 TEST(EdClipboardScore, ATupletThatFitsAfterOneThatDoesNotMakesThePaste)
 {
-    std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
-    MnMeasure* measure = source->staff(0)->measure(0);
-    fillVoice(measure, 1, 0, 241920);
-    for (int half = 0; half < 2; ++half)
-        ASSERT_TRUE(measure->makeTuplet(0, half * 120960, 120960, 3, false));
-    const BcArray<MnChord*>& triplets = measure->voiceChords(0);
-    for (int i = 0; i < triplets.count(); ++i)
-        triplets[i]->addNote(i % 7, 5, 3, false);
     EdClipboard clipboard;
-    copyMeasures(clipboard, source->staff(0), 0, 0);
+    copyHalfNoteTriplets(clipboard);
 
     // From the last beat of the first measure: the first triplet crosses the
     // bar line, the second starts on the second beat of the next measure.

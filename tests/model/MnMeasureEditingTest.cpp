@@ -547,6 +547,40 @@ TEST(MnMeasureEditing, SwappingVoicesAndMovingChords)
     EXPECT_EQ(voiceFault(tuplet, 0), "");
 }
 
+// Grace chords go with the chord they precede: a move exchanges a chord
+// with the next chord and its grace chords, never with a grace chord (which
+// would take the chord's place, and its tuplet). A grace chord alone does
+// not move.
+TEST(MnMeasureEditing, MovedChordsTakeTheirGraceChordsAlong)
+{
+    MnMeasure measure(nullptr, 1, MnTime4_4);
+    ASSERT_TRUE(measure.makeTuplet(0, 0, Quarter, 3, false));
+    ASSERT_TRUE(measure.addNote(0, 0, C, 4, None, Eighth, false));
+    ASSERT_TRUE(measure.addNote(0, 20160, D, 4, None, Eighth, false));
+    ASSERT_TRUE(measure.addNote(0, Half, F, 4, None, Quarter, false));
+    MnChord* c = chordAt(measure, 0, 0);
+    MnChord* d = chordAt(measure, 0, 20160);
+    MnChord* f = chordAt(measure, 0, Half);
+    ASSERT_TRUE(measure.addGraceNote(d, E, 5, None, Eighth));
+    ASSERT_TRUE(measure.addGraceNote(f, G, 5, None, Sixteenth));
+    MnChord* graceOfD = measure.voiceChords(0)[1];
+    ASSERT_TRUE(graceOfD->isGrace());
+
+    EXPECT_TRUE(measure.moveChordRight(c));
+    EXPECT_EQ(voiceText(measure, 0), "g0:30240E5 0:30240D4/3:2T3 20160:30240C4/3:2 40320:30240r/3:2 60480:60480r "
+                                     "g120960:15120G5 120960:60480F4 181440:60480r");
+    EXPECT_EQ(voiceFault(measure, 0), "");
+    EXPECT_FALSE(measure.moveChordLeft(graceOfD));
+    EXPECT_FALSE(measure.moveChordRight(graceOfD));
+
+    EXPECT_TRUE(measure.moveChordLeft(f));
+    EXPECT_EQ(voiceText(measure, 0), "g0:30240E5 0:30240D4/3:2T3 20160:30240C4/3:2 40320:30240r/3:2 "
+                                     "g60480:15120G5 60480:60480F4 120960:60480r 181440:60480r");
+    EXPECT_EQ(voiceFault(measure, 0), "");
+    EXPECT_TRUE(measure.moveChordLeft(c));
+    EXPECT_EQ(voiceText(measure, 0).substr(0, 36), "0:30240C4/3:2T3 g20160:30240E5 20160");
+}
+
 TEST(MnMeasureEditing, KeyIndexFormsSpellInTheKeyOfEachPiece)
 {
     StaffFixture fixture(2);

@@ -43,13 +43,16 @@ std::vector<int> fileBytes(MnScore& score)
     return toVector(bytes);
 }
 
-MpMidiFile exported(MnScore& score)
+// The file read back; its bytes go to bytes when given.
+MpMidiFile exported(MnScore& score, BcArray<unsigned char>* bytes = nullptr)
 {
     MpMIDI midi;
-    BcArray<unsigned char> bytes;
-    EXPECT_TRUE(midi.buildFile(&score, bytes));
+    BcArray<unsigned char> built;
+    EXPECT_TRUE(midi.buildFile(&score, built));
     MpMidiFile file;
-    EXPECT_TRUE(readMidiFile(bytes, file)) << file.error;
+    EXPECT_TRUE(readMidiFile(built, file)) << file.error;
+    if (bytes)
+        bytes->assign(built.data(), built.count());
     return file;
 }
 
@@ -587,24 +590,9 @@ TEST(MpMIDIPerformance, PedalReleasesEveryStrikeOfAKey)
 // the piano's: the piano's note lasts to the pedal's end on its channel.
 TEST(MpMIDIPerformance, AnotherInstrumentLeavesThePedalledPianoNoteSounding)
 {
-    std::unique_ptr<MnScore> score = restScore(2, 2);
-    score->part(0)->setInstrument(MnInstrumentPiano);
-    score->part(1)->setInstrument(MnInstrumentFlute);
-    MpVoiceWriter piano(score->staff(0)->measure(0), 0);
-    piano.chord(quarter, {keyC4});
-    piano.rest(quarter);
-    piano.rest(2 * quarter);
-    MpVoiceWriter flute(score->staff(1)->measure(0), 0);
-    flute.rest(2 * quarter);
-    flute.chord(quarter, {keyC4});
-    flute.rest(quarter);
-    ASSERT_NE(addPedal(score->staff(0), 0, whole), nullptr);
-
-    MpMIDI midi;
+    std::unique_ptr<MnScore> score = pianoAndFluteOnOneKeyUnderThePedal();
     BcArray<unsigned char> bytes;
-    ASSERT_TRUE(midi.buildFile(score.get(), bytes));
-    MpMidiFile file;
-    ASSERT_TRUE(readMidiFile(bytes, file)) << file.error;
+    const MpMidiFile file = exported(*score, &bytes);
     expectEveryKeyStruckOnce(file);
     std::vector<std::tuple<int, long long, long long>> spans;
     for (const MpMidiNote& note : file.notes()) {

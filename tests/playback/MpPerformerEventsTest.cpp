@@ -225,19 +225,7 @@ TEST(MpPerformerPedal, GuitarIgnoresThePedal)
 TEST(MpPerformerPedal, AnotherInstrumentLeavesThePianosHeldKeyToThePedal)
 {
     const int flute = MnInstrumentFlute;
-    std::unique_ptr<MnScore> score = restScore(2, 2);
-    score->part(0)->setInstrument(MnInstrumentPiano);
-    score->part(1)->setInstrument(flute);
-    MpVoiceWriter piano(score->staff(0)->measure(0), 0);
-    piano.chord(quarter, {keyC4});
-    piano.rest(quarter);
-    piano.rest(2 * quarter);
-    MpVoiceWriter other(score->staff(1)->measure(0), 0);
-    other.rest(2 * quarter);
-    other.chord(quarter, {keyC4});
-    other.rest(quarter);
-    ASSERT_TRUE(addPedal(score->staff(0), 0, whole));
-
+    std::unique_ptr<MnScore> score = pianoAndFluteOnOneKeyUnderThePedal();
     const std::vector<MpRecordedNote> notes = perform(*score);
     EXPECT_EQ(ofKey(notes, keyC4),
               (std::vector<MpRecordedNote>{on(0, keyC4), on(2 * quarter, keyC4, flute), off(3 * quarter, keyC4, flute),

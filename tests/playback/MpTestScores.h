@@ -135,3 +135,23 @@ inline void applyMarks(MnScore& score, std::initializer_list<MeasureMarks> marks
         }
     }
 }
+
+// Two measures: a piano's C4 quarter on the first beat under a pedal through
+// the first measure (staff 0), and a flute's C4 quarter on the third beat
+// (staff 1), while the pedal still holds the piano's.
+inline std::unique_ptr<MnScore> pianoAndFluteOnOneKeyUnderThePedal()
+{
+    std::unique_ptr<MnScore> score = restScore(2, 2);
+    score->part(0)->setInstrument(MnInstrumentPiano);
+    score->part(1)->setInstrument(MnInstrumentFlute);
+    MpVoiceWriter piano(score->staff(0)->measure(0), 0);
+    piano.chord(quarter, {keyC4});
+    piano.rest(quarter);
+    piano.rest(2 * quarter);
+    MpVoiceWriter flute(score->staff(1)->measure(0), 0);
+    flute.rest(2 * quarter);
+    flute.chord(quarter, {keyC4});
+    flute.rest(quarter);
+    addPedal(score->staff(0), 0, whole);
+    return score;
+}
