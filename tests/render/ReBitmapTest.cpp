@@ -517,6 +517,7 @@ TEST(ReBitmap, textInFourScriptsInksItsBoxesAsThePdfDoes)
     // the lyric stands where it does there.
     EXPECT_LT(unmatchedShare(drawn.grey, printed.grey, w, h, 2), 0.02);
     EXPECT_LT(unmatchedShare(printed.grey, drawn.grey, w, h, 2), 0.02);
+}
 
 TEST(ReBitmap, eachPageOfOverlappingSheetsHoldsOnlyItsOwnSheet)
 {
