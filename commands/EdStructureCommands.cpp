@@ -213,7 +213,7 @@ void EdStructureCommands::cmdNewStaff()
         ++staves;
     }
     if (staves == 1) {
-        if (MnStaff* made = chosen->score()->insertStaff(chosen->index() + 1)) {
+        if (MnStaff* made = chosen->score()->insertStaff(chosen->index() + 1, true)) {
             edit.markModified();
             selection.clear();
             selection.add(made);

@@ -365,7 +365,7 @@ static void takeKeysOf(MnStaff* staff, const MnStaff* beside)
     }
 }
 
-MnStaff* MnScore::insertStaff(int index)
+MnStaff* MnScore::insertStaff(int index, bool inKeysOfNeighbour)
 {
     MnStaff* first = staves[0];
     const int type = first->time();
@@ -429,7 +429,8 @@ MnStaff* MnScore::insertStaff(int index)
             static_cast<MnStaffChange*>(there)->setTimeType(change->time());
     }
 
-    takeKeysOf(staff, staves[position > 0 ? position - 1 : 1]);
+    if (inKeysOfNeighbour)
+        takeKeysOf(staff, staves[position > 0 ? position - 1 : 1]);
 
     for (int i = 0; i < groups.count(); ++i) {
         MnPartGroup* group = groups[i];

@@ -70,8 +70,10 @@ public:
     MnText* measureNumberText(int measureIndex);
 
     // A new staff and part at index (appended when out of range) with the
-    // measures, meters and measure attributes of staff 0.
-    MnStaff* insertStaff(int index);
+    // measures, meters and measure attributes of staff 0. A staff the user
+    // adds beside another also reads in that staff's keys; a reader that
+    // builds staves one by one gives each the keys its file says.
+    MnStaff* insertStaff(int index, bool inKeysOfNeighbour = false);
     // False when only one staff is left.
     bool removeStaff(int index);
     bool canGroupStaves(int first, int count) const;

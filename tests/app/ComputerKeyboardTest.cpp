@@ -260,8 +260,13 @@ TEST_F(ComputerKeyboardTest, keypadPlusAndMinusStepTheVolume)
 
 TEST_F(ComputerKeyboardTest, noteKeysThreeHundredMillisecondsApartAreThreeNotesInSequence)
 {
-    MnScore* score = addScore(makeScore(1, 2));
+    MnScore* score = makeScore(1, 2);
     MnStaff* staff = score->staff(0);
+    // Rests where the keys go: an entry that puts a pitch where that pitch
+    // already stands changes nothing and records no step.
+    for (int i = 0; i < staff->measure(0)->voiceChords(0).count(); ++i)
+        staff->measure(0)->voiceChords(0)[i]->clearNotes();
+    addScore(score);
     context.noteInput().inputDuration = MnTicksQuarter;
     context.view.cursor().setAtStaffStart(staff, 0);
     EnteringHost entering;

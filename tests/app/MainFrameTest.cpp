@@ -394,7 +394,8 @@ TEST_F(MainFrameTest, droppedMusicXmlFilesAreImported)
     EXPECT_EQ(documentCount(), 1u);
     EXPECT_EQ(document->document().works().count(), works + 1);
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("5/4 in measures 1-2 of Voice: 2 notes left out"), std::string::npos)
+    EXPECT_NE(boxes.texts[0].find("5/4 in measures 1-2 of Voice is shown as common time; every note is kept"),
+              std::string::npos)
         << boxes.texts[0];
 
     wxArrayString score;
@@ -415,5 +416,5 @@ TEST_F(MainFrameTest, droppedMusicXmlFilesAreImported)
     pump();
     EXPECT_EQ(piece->document().works().count(), pieceWorks + 1);
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("notes left out"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("is shown as common time"), std::string::npos) << boxes.texts[0];
 }

@@ -175,7 +175,7 @@ TEST(MnScore, AnInsertedStaffTakesTheKeysOfTheStaffBesideIt)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.where);
-        MnStaff* added = score.insertStaff(row.index);
+        MnStaff* added = score.insertStaff(row.index, true);
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->key(), row.besideKey);
         EXPECT_EQ(added->definitionAt(MnTicksPerWhole, false)->key(), row.besideKey);
