@@ -34,11 +34,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The names of the top-level windows on a display.
-std::vector<std::string> windowNames(const std::string& display)
+// The names of the top-level windows on a display; reachable says whether
+// the display could be opened at all.
+std::vector<std::string> windowNames(const std::string& display, bool* reachable = nullptr)
 {
     std::vector<std::string> names;
     Display* x = XOpenDisplay(display.c_str());
+    if (reachable)
+        *reachable = x != nullptr;
     if (!x)
         return names;
     Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
@@ -105,23 +108,30 @@ protected:
     }
 
     // Waits until a top-level window on the display has a name holding the
-    // text; after the time allowed, fails naming the windows there were.
+    // text; after the time allowed, fails naming the windows there were and
+    // what each editor started here is doing.
     ::testing::AssertionResult waitForWindow(const std::string& display, const std::string& text,
                                              int seconds = patientSeconds)
     {
         Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
         std::vector<std::string> seen;
+        bool reachable = false;
         while (Clock::now() < end) {
-            seen = windowNames(display);
+            seen = windowNames(display, &reachable);
             for (const std::string& name : seen)
                 if (name.find(text) != std::string::npos)
                     return ::testing::AssertionSuccess();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        failure << "no window named \"" << text << "\" on " << display << " within " << seconds << " s; the windows:";
+        failure << "no window named \"" << text << "\" on " << display << " within " << seconds << " s; ";
+        if (!reachable)
+            failure << "the display does not answer; ";
+        failure << "the windows:";
         for (const std::string& name : seen)
             failure << " \"" << name << "\"";
+        for (pid_t pid : started)
+            failure << "\n" << describeProcess(pid);
         return failure;
     }
 
@@ -204,7 +214,8 @@ protected:
 class SecondDisplay
 {
 public:
-    SecondDisplay()
+    // The server's own messages go into logFile.
+    explicit SecondDisplay(const std::string& logFile)
     {
         int ready[2];
         if (::pipe(ready) != 0)
@@ -218,7 +229,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ready[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -267,14 +278,15 @@ TEST_F(EditorLifeTest, sigtermEndsTheEditorAndTheNextStartRecoversTheUnsavedEdit
 
 TEST_F(EditorLifeTest, aStartOnAnotherDisplayOpensItsOwnWindow)
 {
-    SecondDisplay second;
+    SecondDisplay second(root + "/second-display.log");
     ASSERT_FALSE(second.name.empty()) << "no second X server";
     // One editor on the test's display, holding its lock and socket.
     ASSERT_TRUE(start());
     std::string other = writeStaves(root + "/Elsewhere.qrv", 1);
     pid_t editor = launch({other}, {{"DISPLAY", second.name.c_str()}});
     ASSERT_GT(editor, 0);
-    EXPECT_TRUE(waitForWindow(second.name, "Elsewhere.qrv - Quorvane")) << errors();
+    EXPECT_TRUE(waitForWindow(second.name, "Elsewhere.qrv - Quorvane"))
+        << errors() << "\nthe second display's server: " << fileText(root + "/second-display.log");
     ::kill(editor, SIGTERM);
     EXPECT_EQ(waitForExit(editor), 0) << errors();
     pump(5);
@@ -288,7 +300,7 @@ TEST_F(EditorLifeTest, aStartOnAnotherDisplayOpensItsOwnWindow)
 // offers the first editor's edit.
 TEST_F(EditorLifeTest, anEditorEndingNormallyLeavesTheBackupsOfAnotherThatRuns)
 {
-    SecondDisplay second;
+    SecondDisplay second(root + "/second-display.log");
     ASSERT_FALSE(second.name.empty()) << "no second X server";
     const std::string original = leaveAnUnsavedEdit();
     pid_t first = launch({}, {});

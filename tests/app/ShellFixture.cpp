@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -62,6 +63,50 @@ pid_t spawnEditor(const std::vector<std::string>& arguments, const std::string& 
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+namespace {
+
+std::string firstLineOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The output of a command, its standard error included.
+std::string outputOf(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+}  // namespace
+
+std::string describeProcess(pid_t pid)
+{
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::string state;
+    std::ifstream status(folder + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("State:", 0) == 0)
+            state = line;
+    if (state.empty())
+        return "";
+    std::string text = "process " + std::to_string(pid) + ": " + state + ", waiting in \"" +
+                       firstLineOf(folder + "/wchan") + "\"\n";
+    if (std::system("command -v gdb >/dev/null 2>&1") == 0)
+        text += outputOf("timeout 120 gdb -q -batch -p " + std::to_string(pid) +
+                         " -ex 'thread apply all bt 25' | grep -E '^(Thread|#)'");
+    return text;
 }
 
 std::vector<std::string> ShellTest::backupIndexes() const
@@ -195,6 +240,7 @@ int ShellTest::waitForExit(pid_t pid, int seconds)
             pump(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    ADD_FAILURE() << "still running after " << seconds << " s:\n" << describeProcess(pid);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return -1;

@@ -146,13 +146,18 @@ private:
 // window, a file, an event): a loaded machine under the sanitizers needs
 // many times what an idle one does, and a wait measures nothing. A speed
 // goal belongs in a benchmark.
-constexpr int patientSeconds = 120;
+constexpr int patientSeconds = 300;
 
 // Starts the editor program with the arguments and this process's
 // environment, its standard error going into the file; the process id, or
 // -1 when it could not be started. The toolkit's system libraries may keep
 // their allocations to the end, as in the tests themselves.
 pid_t spawnEditor(const std::vector<std::string>& arguments, const std::string& errorFile);
+
+// What a started program is doing, for a wait that ran out: its state and
+// the kernel function it sleeps in, and the stack of every thread where a
+// debugger is at hand. Empty when the process is gone.
+std::string describeProcess(pid_t pid);
 
 // A user of one's own for each test: configuration, machine configuration
 // and runtime folders in a scratch folder, and the fakes of the services.
