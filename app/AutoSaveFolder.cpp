@@ -1,5 +1,6 @@
 #include "app/AutoSaveFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,13 +62,18 @@ bool AutoSaveFolder::claimNew(const std::string& shared)
 {
     std::error_code error;
     fs::create_directories(fs::path(shared).parent_path(), error);
-    if (::mkdir(shared.c_str(), 0700) != 0 && !fs::is_directory(shared, error))
+    // Another editor's normal end removes the shared folder whenever it is
+    // empty, also between its making here and the lock file's: the lock
+    // file is then made in the folder made anew.
+    if (::mkdir(shared.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = shared + "/" + lockPrefix + "XXXXXX" + lockSuffix;
         // Close-on-exec: a program the editor starts must not hold the lock
         // after the editor ended.
         const int file = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+        if (file < 0 && errno == ENOENT && (::mkdir(shared.c_str(), 0700) == 0 || errno == EEXIST))
+            continue;
         if (file < 0)
             return false;
         // A file that a start took for a free one in the instant before

@@ -1,22 +1,51 @@
 #pragma once
 
+#include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
 #include "editing/EdSelection.h"
+#include "editing/EdTool.h"
 #include "editing/EdView.h"
+#include "foundation/GePoint2d.h"
 
 #include <benchmark/benchmark.h>
 
 // The active view of the benchmarks' context: it shows one document, with
-// a selection and a cursor of its own, and draws nothing.
+// a selection and a cursor of its own, and draws nothing. It keeps the tool
+// started in it, and maps a client pixel to a millimetre of the document
+// from its origin, y upward.
 class BenchView : public EdView
 {
 public:
+    ~BenchView() override { discardPendingTool(); }
     QuorvaneDocument* document() override { return shown; }
     EdSelection& selection() override { return viewSelection; }
     EdCursor& cursor() override { return viewCursor; }
-    bool hasPendingTool() override { return false; }
-    bool discardPendingTool() override { return false; }
+    bool hasPendingTool() override { return tool != nullptr; }
+    bool discardPendingTool() override
+    {
+        if (!tool)
+            return false;
+        EdTool* dropped = tool;
+        tool = nullptr;
+        dropped->transaction().cancel = true;
+        dropped->end();
+        delete &dropped->transaction();
+        return true;
+    }
+    bool startTool(EdTool* started) override
+    {
+        discardPendingTool();
+        tool = started;
+        tool->begin();
+        return true;
+    }
+    void releaseTool(EdTool* released) override
+    {
+        if (released == tool)
+            tool = nullptr;
+    }
+    GePoint2d clientToModel(int x, int y) override { return GePoint2d(origin.x + x, origin.y - y); }
     bool redraw(bool) override { return true; }
     void camera(GePoint2d&, double&) override {}
     void goTo(MnMeasure*, EdCommand*, bool) override {}
@@ -25,6 +54,8 @@ public:
     QuorvaneDocument* shown = nullptr;
     EdSelection viewSelection;
     EdCursor viewCursor;
+    EdTool* tool = nullptr;
+    GePoint2d origin;
 };
 
 // The editing context of a benchmark, installed for its lifetime.

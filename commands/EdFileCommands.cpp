@@ -433,7 +433,13 @@ void EdFileCommands::importPath(const BcString& path, std::unique_ptr<EdCommand>
     }
     BcString error;
     const Formats& use = formats();
+    QuorvaneDocument* document = context.activeDocument();
+    const int worksBefore = document->works().count();
     if (musicXml ? use.importMusicXml(path, error) : use.importMidi(path, error)) {
+        // What the file brought goes beside the work already on the desk,
+        // not over it.
+        for (int i = worksBefore; i < document->works().count(); ++i)
+            document->moveClearOfOtherWorks(document->works()[i]);
         edit->markModified();
         edit->close();
         // What the score could not hold is said once the import is done.

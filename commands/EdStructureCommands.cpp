@@ -23,10 +23,6 @@
 
 namespace {
 
-// Room left between a wrapped sheet moved clear of the others and the work
-// on its left, in millimetres of paper.
-constexpr double sheetSpacing = 20.0;
-
 template <class T>
 T* as(MnElement* element)
 {
@@ -274,11 +270,7 @@ void EdStructureCommands::cmdNewSheetMusic()
     // other work there: then the sheet goes right of everything on the
     // desk, level with where it would have stood, where every page of every
     // sheet stays clear to see and to export.
-    if (document->overlapsOtherWork(sheet)) {
-        GePoint2d topLeft, bottomRight;
-        if (document->worksExtents(topLeft, bottomRight, sheet))
-            sheet->moveTo(GePoint2d(bottomRight.x + sheetSpacing, sheet->position().y));
-    }
+    document->moveClearOfOtherWorks(sheet);
     edit.markModified();
     view->cursor().setAtStaffStart(wrapped->staff(0), inputVoice());
 }

@@ -362,6 +362,22 @@ bool QuorvaneDocument::overlapsOtherWork(const MnElement* work) const
     return false;
 }
 
+bool QuorvaneDocument::moveClearOfOtherWorks(MnElement* work)
+{
+    // Room between the work moved clear and the work on its left, in
+    // millimetres of paper.
+    constexpr double spacing = 20.0;
+    GePoint2d topLeft, bottomRight;
+    if (!overlapsOtherWork(work) || !worksExtents(topLeft, bottomRight, work))
+        return false;
+    // The box may reach left of the work's position (a free score's part
+    // labels): the box's left edge is what goes right of the others.
+    GePoint2d from, to;
+    workExtents(work, from, to);
+    const GePoint2d position = work->position();
+    return work->moveTo(GePoint2d(position.x + bottomRight.x + spacing - from.x, position.y));
+}
+
 // --- Project-browser folding --------------------------------------------------------
 
 void QuorvaneDocument::browserItems(BcArray<MnElement*>& out, bool onlyCollapsed) const

@@ -111,6 +111,10 @@ public:
     static void workExtents(const MnElement* work, GePoint2d& topLeft, GePoint2d& bottomRight);
     // Whether the work's box meets that of another work of the document.
     bool overlapsOtherWork(const MnElement* work) const;
+    // A work whose box meets another's goes right of every other work, with
+    // room between, level with where it stood: every page of every sheet
+    // stays clear to see and to export. False when it stays where it is.
+    bool moveClearOfOtherWorks(MnElement* work);
 
     // The part-label extents of a score (x at most 0), measured by the
     // score's own label layout; tests may put in their own measure.

@@ -1,6 +1,7 @@
 #include "EdCommandFixture.h"
 
 #include "common/TestFiles.h"
+#include "common/TestOutput.h"
 #include "common/TestFifo.h"
 
 #include "commands/EdFileCommands.h"
@@ -466,6 +467,40 @@ TEST_F(EdFileCommandsTest, theRealWritersAndReadersRoundTrip)
     std::remove((base + "/Round.mid").c_str());
     std::remove((base + "/Round.musicxml").c_str());
     rmdir(folder);
+}
+
+// An import into a document that holds work already puts what it reads
+// beside that work, not over it: a sheet music (MusicXML) or a free score
+// (MIDI) at the default place would cover the sheet standing there, on the
+// desk and in every page exported from it.
+TEST_F(EdFileCommandsTest, anImportedWorkStandsClearOfTheWorksOnTheDesk)
+{
+    EdFileCommands::formats() = EdFileCommands::defaultFormats();
+    const std::string base = testOutputDir();
+    for (const char* name : {"Beside.mid", "Beside.musicxml"}) {
+        SCOPED_TRACE(name);
+        const std::string path = base + "/" + name;
+        std::filesystem::remove(path);
+        select({sheet});
+        context.fileAnswer = BcString(path.c_str());
+        context.filterAnswer = 0;
+        context.messageTexts.clear();
+        EdFileCommands::cmdExport();
+        ASSERT_TRUE(std::filesystem::exists(path));
+
+        const int works = document.works().count();
+        EdFileCommands::cmdImport();
+        ASSERT_TRUE(context.messageTexts.empty()) << narrow(context.messageTexts[0]);
+        ASSERT_EQ(document.works().count(), works + 1);
+        MnElement* imported = document.works()[works];
+        EXPECT_FALSE(document.overlapsOtherWork(imported));
+        GePoint2d topLeft, bottomRight;
+        ASSERT_TRUE(document.worksExtents(topLeft, bottomRight, imported));
+        GePoint2d from, to;
+        QuorvaneDocument::workExtents(imported, from, to);
+        EXPECT_GT(from.x, bottomRight.x);
+    }
+    EXPECT_EQ(steps(), 2);
 }
 
 // An export keeps what it replaces, in every format: a link keeps pointing

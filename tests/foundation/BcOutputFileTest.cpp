@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
@@ -251,6 +252,25 @@ TEST_F(BcOutputFileTest, aReplacedFileKeepsItsOwnerAndGroup)
     EXPECT_EQ(entries(), 2);
 }
 
+// Whether the folder's file system makes unnamed files, as the writer asks
+// for them: not every one does (an overlay file system before Linux 6.6,
+// say), and the writer then names its files.
+bool takesUnnamedFiles(const std::string& folder)
+{
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return false;
+    const int file = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    ::close(file);
+    return true;
+#else
+    (void)folder;
+    return false;
+#endif
+}
+
 // Saves killed at random moments, again and again: the target is always
 // a whole file, old or new. A killed save leaves no file where the system
 // gives unnamed ones, but for one killed in the instant between naming its
@@ -261,6 +281,7 @@ TEST_F(BcOutputFileTest, savesKilledAtRandomMomentsLeaveNothingButTheTarget)
     constexpr size_t size = size_t(4) << 20;
     constexpr int kills = 50;
     std::mt19937 random(57);
+    const bool systemMakesUnnamed = takesUnnamedFiles(folder);
     for (bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed files" : "named files");
         const std::string target = unnamed ? "unnamed.qrv" : "named.qrv";
@@ -292,7 +313,7 @@ TEST_F(BcOutputFileTest, savesKilledAtRandomMomentsLeaveNothingButTheTarget)
                 EXPECT_EQ(others[0].rfind("." + target + ".qrv-save-", 0), 0u) << others[0];
             }
         }
-        if (unnamed) {
+        if (unnamed && systemMakesUnnamed) {
             EXPECT_LE(leftBehind, 5);
         }
         // The next save removes what the last kill may have left.
