@@ -248,9 +248,28 @@ bool hasSheetMusic(const QuorvaneDocument* document)
 // onto a new sheet music of default page, as Sheet music/New wraps a score,
 // in a document of its own with a copy of the work's texts: the user's
 // document stays as it is. Null when there is no score to write.
-std::unique_ptr<QuorvaneDocument> onSheetMusicOfItsOwn(EdContext& context, QuorvaneDocument* document)
+// The free score (one on the desk, on no sheet music) that holds the first
+// selected element belonging to a score or a sheet music, else null.
+MnScore* selectedFreeScore(EdContext& context)
 {
-    MnScore* score = scoreToWrite(context, document);
+    EdView* view = context.activeView();
+    if (!view)
+        return nullptr;
+    const EdSelection& selection = view->selection();
+    for (int i = 0; i < selection.count(); ++i) {
+        MnElement* work = workHolding(selection.element(i));
+        if (work && work->isKindOf(MnSheetMusic::staticClass()))
+            return nullptr;
+        if (work && work->isKindOf(MnScore::staticClass()))
+            return static_cast<MnScore*>(work);
+    }
+    return nullptr;
+}
+
+// A throwaway document holding a copy of the score on a sheet music made as
+// Sheet music > New makes it, with the document's work information.
+std::unique_ptr<QuorvaneDocument> onSheetMusicOfItsOwn(QuorvaneDocument* document, MnScore* score)
+{
     if (!score)
         return nullptr;
     auto laidOut = std::make_unique<QuorvaneDocument>();
@@ -396,7 +415,11 @@ BcString EdFileCommands::exportPathFor(const BcString& path, const BcString& fil
     // name that names no format, "song" or "song.v2", takes the filter's.
     if (isExportName(path) || fileNameStart(path) == path.length())
         return path;
-    return path + filterExtension(filter, filterIndex);
+    // "song." ends in the dot the extension brings: it is not doubled.
+    const BcString extension = filterExtension(filter, filterIndex);
+    if (path[path.length() - 1] == u'.' && extension.length() > 0)
+        return path + extension.mid(1);
+    return path + extension;
 }
 
 void EdFileCommands::cmdImport()
@@ -476,7 +499,7 @@ void EdFileCommands::cmdExport()
     const Formats& use = formats();
     std::unique_ptr<QuorvaneDocument> laidOut;
     if (!sameIgnoringCase(extension, u"mid") && !hasSheetMusic(document)) {
-        laidOut = onSheetMusicOfItsOwn(context, document);
+        laidOut = onSheetMusicOfItsOwn(document, scoreToWrite(context, document));
         if (!laidOut) {
             context.showInformationText(BcStringResources::current().loadString(nothingToExportString));
             return;
@@ -501,6 +524,16 @@ void EdFileCommands::cmdExport()
         }
         written = use.exportMidi(path, score);
     } else if (sameIgnoringCase(extension, u"musicxml")) {
+        // MusicXML writes sheet musics: a selected free score goes on one
+        // of its own, as the score of a document without any does.
+        if (MnScore* free = laidOut ? nullptr : selectedFreeScore(context)) {
+            laidOut = onSheetMusicOfItsOwn(document, free);
+            if (!laidOut) {
+                context.showInformationText(BcStringResources::current().loadString(nothingToExportString));
+                return;
+            }
+            document = laidOut.get();
+        }
         const BcArray<MnElement*>& order = document->displayOrder();
         if (order.isEmpty() || !order[0]->isKindOf(MnWork::staticClass()))
             return;

@@ -33,6 +33,8 @@ struct Calls
     MnScore* score = nullptr;
     MnWork* work = nullptr;
     MnSheetMusic* sheet = nullptr;
+    // The staves of the score on the sheet music written, as it was written.
+    int sheetStaves = -1;
     bool succeed = true;
     BcString error;
     // What a reader adds to the active document before it answers.
@@ -79,6 +81,7 @@ const EdFileCommands::Formats recorders{
     [](const BcString& path, MnWork* work, MnSheetMusic* sheet) {
         recorded->work = work;
         recorded->sheet = sheet;
+        recorded->sheetStaves = sheet ? sheet->score()->staffCount() : -1;
         return note("musicxml", path);
     },
 };
@@ -162,6 +165,7 @@ TEST_F(EdFileCommandsTest, filtersNamesAndExtensions)
         {u"/tmp/x.Png", 3, "/tmp/x.Png", "/tmp/x.Png"},
         {u"/tmp/song.v2", 0, "/tmp/song.v2", "/tmp/song.v2.pdf"},
         {u"/tmp/song.xml", 3, "/tmp/song.xml", "/tmp/song.xml.musicxml"},
+        {u"/tmp/song.", 0, "/tmp/song.", "/tmp/song.pdf"},
         {u"/tmp/Score", 9, "/tmp/Score", "/tmp/Score"},
         {u"/tmp/", 0, "/tmp/", "/tmp/"},
     };
@@ -394,13 +398,22 @@ TEST_F(EdFileCommandsTest, exportFindsTheScoreAndTheSheetMusic)
         EXPECT_EQ(calls.score, second->score()) << narrow(element->dynamicClass()->name());
     }
     // A note of the free main score chooses that score for MIDI; MusicXML,
-    // which writes sheets, takes the first sheet drawn.
+    // which writes sheets, writes it on a sheet music of its own, leaving
+    // the document as it was.
+    score->insertStaff(-1);
+    restartHistory();
+    const int works = document.works().count();
     select({note});
     EdFileCommands::cmdExport();
     EXPECT_EQ(calls.score, score);
     choose(u"/tmp/S.musicxml", 0);
     EdFileCommands::cmdExport();
-    EXPECT_EQ(calls.sheet, sheet);
+    ASSERT_EQ(calls.calls, std::vector<std::string>{"musicxml"});
+    EXPECT_NE(calls.sheet, sheet);
+    EXPECT_NE(calls.sheet, second);
+    EXPECT_EQ(calls.sheetStaves, 2);
+    EXPECT_EQ(document.works().count(), works);
+    EXPECT_EQ(steps(), 0);
 
     // Without a main score or a selection MIDI has nothing to write.
     select({});
