@@ -7,7 +7,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcInputFile.h"
 #include "foundation/BcStringResources.h"
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "foundation/GePoint2d.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeOpenSlur.h"
@@ -185,14 +185,14 @@ int alignmentColumn(const BcString& halign)
     return -1;
 }
 
-bool elementText(const BcXmlFiler& filer, const char* name, BcString& out)
+bool elementText(const BcXmlReader& filer, const char* name, BcString& out)
 {
-    return filer.getElementText(BcString(name), out);
+    return filer.getElementText(name, out);
 }
 
-bool attribute(const BcXmlFiler& filer, const char* name, BcString& out)
+bool attribute(const BcXmlReader& filer, const char* name, BcString& out)
 {
-    return filer.getAttribute(BcString(name), out);
+    return filer.getAttribute(name, out);
 }
 } // namespace
 
@@ -256,19 +256,6 @@ void IeMusicXmlImporter::leaveOut(const BcString& reason, int partIndex, int mea
 
 namespace
 {
-int soundingNotes(const TiXmlElement* part)
-{
-    int count = 0;
-    for (const TiXmlElement* measure = part->FirstChildElement("measure"); measure;
-         measure = measure->NextSiblingElement("measure")) {
-        for (const TiXmlElement* note = measure->FirstChildElement("note"); note;
-             note = note->NextSiblingElement("note")) {
-            if (note->FirstChildElement("pitch") || note->FirstChildElement("unpitched"))
-                ++count;
-        }
-    }
-    return count;
-}
 
 BcString notesLeftOut(int notes)
 {
@@ -287,10 +274,28 @@ BcString notesRounded(int notes)
 }
 } // namespace
 
-void IeMusicXmlImporter::leaveOutPart(const BcString& why, TiXmlElement* part)
+bool IeMusicXmlImporter::expandMeasure(BcXmlReader& filer, BcXmlElement* measure)
 {
+    if (filer.expand(measure))
+        return true;
+    errorText = BcStringResources::current().loadString(unreadableXml);
+    return false;
+}
+
+void IeMusicXmlImporter::leaveOutPart(BcXmlReader& filer, const BcString& why, BcXmlElement* part)
+{
+    int notes = 0;
+    for (BcXmlElement* measure = part->firstChild("measure"); measure; measure = measure->nextSibling("measure")) {
+        if (!expandMeasure(filer, measure))
+            return;
+        for (const BcXmlElement* note = measure->firstChild("note"); note; note = note->nextSibling("note")) {
+            if (note->firstChild("pitch") || note->firstChild("unpitched"))
+                ++notes;
+        }
+        filer.collapse(measure);
+    }
     BcString line = why;
-    line.append(notesLeftOut(soundingNotes(part)));
+    line.append(notesLeftOut(notes));
     skippedParts.push_back(line);
 }
 
@@ -383,12 +388,12 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     reachedTimes.removeAll();
     highestMeasure = -1;
 
-    // The parts are read one at a time: only the one being read is held as
-    // elements, so a long score does not keep its whole file in them.
-    BcXmlFiler filer;
-    if (!filer.open(path, "part")) {
+    // The measures are read one at a time: only the one being read is held
+    // as elements, so a long score does not keep its whole file in them.
+    BcXmlReader filer;
+    if (!filer.open(path, "measure", measureDepth)) {
         BcArray<unsigned char> bytes;
-        const bool read = BcInputFile::readAll(path, BcXmlFiler::maxFileSize, bytes);
+        const bool read = BcInputFile::readAll(path, BcXmlReader::maxFileSize, bytes);
         const bool xmlWithoutRoot = read && endsBeforeRoot(bytes);
         const unsigned message = read && isZipArchive(bytes) ? compressedFile
                                  : xmlWithoutRoot           ? notPartwise
@@ -396,7 +401,7 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
         errorText = BcStringResources::current().loadString(message);
         return false;
     }
-    if (!filer.findElement(BcString("score-partwise"), 0)) {
+    if (!filer.findElement("score-partwise", 0)) {
         errorText = BcStringResources::current().loadString(notPartwise);
         return false;
     }
@@ -426,13 +431,13 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     return true;
 }
 
-void IeMusicXmlImporter::readScore(BcXmlFiler& filer, MnWork* work, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readScore(BcXmlReader& filer, MnWork* work, MnSheetMusic* sheet)
 {
     (void)work; // its texts are written by importFile once the whole file is read
     for (int i = sheet->creditCount() - 1; i >= 0; --i)
         sheet->removeChild(sheet->credit(i));
 
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "work"))
             readWork(filer);
         else if (ieIsNamed(child, "identification"))
@@ -443,14 +448,8 @@ void IeMusicXmlImporter::readScore(BcXmlFiler& filer, MnWork* work, MnSheetMusic
             readCredit(filer, sheet);
         else if (ieIsNamed(child, "part-list"))
             readPartList(filer);
-        else if (ieIsNamed(child, "part")) {
-            if (!filer.expandDeferred(child)) {
-                errorText = BcStringResources::current().loadString(unreadableXml);
-                return false;
-            }
+        else if (ieIsNamed(child, "part"))
             readPart(filer, sheet);
-            filer.collapseDeferred(child);
-        }
         return errorText.isEmpty();
     });
     if (errorText.isEmpty()) {
@@ -491,7 +490,7 @@ void IeMusicXmlImporter::freeRecords()
     openSlurs.removeAll();
 }
 
-void IeMusicXmlImporter::readWork(BcXmlFiler& filer)
+void IeMusicXmlImporter::readWork(BcXmlReader& filer)
 {
     BcString title;
     if (elementText(filer, "work-title", title)) {
@@ -500,9 +499,9 @@ void IeMusicXmlImporter::readWork(BcXmlFiler& filer)
     }
 }
 
-void IeMusicXmlImporter::readIdentification(BcXmlFiler& filer)
+void IeMusicXmlImporter::readIdentification(BcXmlReader& filer)
 {
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         BcString text;
         if (ieIsNamed(child, "creator") && ieFirstText(child, text)) {
             if (ieAttributeIs(filer, "type", "composer")) {
@@ -523,9 +522,9 @@ void IeMusicXmlImporter::readIdentification(BcXmlFiler& filer)
     });
 }
 
-void IeMusicXmlImporter::readDefaults(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readDefaults(BcXmlReader& filer, MnSheetMusic* sheet)
 {
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "scaling")) {
             double mm = 0.0;
             double t = 0.0;
@@ -541,7 +540,7 @@ void IeMusicXmlImporter::readDefaults(BcXmlFiler& filer, MnSheetMusic* sheet)
     });
 }
 
-void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readPageLayout(BcXmlReader& filer, MnSheetMusic* sheet)
 {
     double width = 0.0;
     double height = 0.0;
@@ -556,8 +555,8 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
     // Odd pages carry the margins of the first page; "both" serves all
     // pages, and a block without type is taken as that too. Even pages'
     // margins are mirrored from the odd ones by the sheet itself.
-    auto rank = [&](const TiXmlElement* margins) {
-        const char* type = margins->Attribute("type");
+    auto rank = [&](const BcXmlElement* margins) {
+        const char* type = margins->attribute("type");
         if (!type)
             return 1;
         if (std::strcmp(type, "odd") == 0)
@@ -567,14 +566,14 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
         return 0;
     };
     int best = 0;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "page-margins"))
             best = std::max(best, rank(child));
         return true;
     });
     if (best == 0)
         return;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         if (!ieIsNamed(child, "page-margins") || rank(child) != best)
             return true;
         int margins[4] = {sheet->storedLeftMargin(), sheet->storedRightMargin(), sheet->storedTopMargin(),
@@ -590,7 +589,7 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
     });
 }
 
-void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readCredit(BcXmlReader& filer, MnSheetMusic* sheet)
 {
     // A credit without a page is on the first page.
     int page = 1;
@@ -601,7 +600,7 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
     int fontSize = -1;
     BcString justify;
 
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         BcString words;
         if (!ieIsNamed(child, "credit-words") || !ieFirstText(child, words) || words.isEmpty())
             return true;
@@ -654,9 +653,9 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
     });
 }
 
-void IeMusicXmlImporter::readPartList(BcXmlFiler& filer)
+void IeMusicXmlImporter::readPartList(BcXmlReader& filer)
 {
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "part-group"))
             readPartGroup(filer);
         else if (ieIsNamed(child, "score-part"))
@@ -665,7 +664,7 @@ void IeMusicXmlImporter::readPartList(BcXmlFiler& filer)
     });
 }
 
-void IeMusicXmlImporter::readPartGroup(BcXmlFiler& filer)
+void IeMusicXmlImporter::readPartGroup(BcXmlReader& filer)
 {
     // Only the outermost level of grouping is kept.
     int number = 1;
@@ -688,7 +687,7 @@ void IeMusicXmlImporter::readPartGroup(BcXmlFiler& filer)
     partGroups.add(group);
 }
 
-void IeMusicXmlImporter::readScorePart(BcXmlFiler& filer)
+void IeMusicXmlImporter::readScorePart(BcXmlReader& filer)
 {
     // Without an id no part can name it; the part that was meant is said
     // to be left out when it is met.

@@ -3,7 +3,7 @@
 
 #include "interchange/IeMusicXmlImporter.h"
 
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeScorePart.h"
 #include "model/MnChord.h"
@@ -135,14 +135,14 @@ MnStaffDefinition* definitionMadeAt(MnStaff* staff, int time)
 }
 } // namespace
 
-void IeMusicXmlImporter::readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readAttributes(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                         int position)
 {
     IeScorePart* part = scoreParts[partIndex];
     BcString text;
     int divisions = 0;
     bool clamped = false;
-    if (filer.getElementText(BcString("divisions"), text) && BcNumberText::readInteger(text, divisions, &clamped)) {
+    if (filer.getElementText("divisions", text) && BcNumberText::readInteger(text, divisions, &clamped)) {
         if (clamped || divisions <= 0 || divisions > maxDivisions) {
             BcString detail("divisions ");
             detail.append(text);
@@ -155,7 +155,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, 
     if (part->staffCount == 0 && !setUpStaves(filer, sheet, partIndex))
         return;
 
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "time"))
             readTime(filer, sheet, partIndex, measureIndex, position > 0 || notesInMeasure);
         else if (ieIsNamed(child, "clef"))
@@ -166,14 +166,14 @@ void IeMusicXmlImporter::readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, 
     });
 }
 
-bool IeMusicXmlImporter::setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex)
+bool IeMusicXmlImporter::setUpStaves(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex)
 {
     MnScore* score = sheet->score();
     IeScorePart* part = scoreParts[partIndex];
     int staffCount = 1;
     BcString text;
     bool clamped = false;
-    if (filer.getElementText(BcString("staves"), text) && BcNumberText::readInteger(text, staffCount, &clamped)) {
+    if (filer.getElementText("staves", text) && BcNumberText::readInteger(text, staffCount, &clamped)) {
         if (clamped || staffCount < 1 || staffCount > maxStavesPerPart) {
             BcString detail("staves ");
             detail.append(text);
@@ -222,7 +222,7 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int
     return true;
 }
 
-void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readTime(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   bool afterNotes)
 {
     // A time of several pairs (3/8+2/4) or a composite beat (3+2/8) is one
@@ -234,9 +234,9 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     int beatType = 0;
     // The length of the whole meter; -1 once a pair gives none.
     long long ticks = 0;
-    const TiXmlElement* time = filer.current;
-    for (const TiXmlElement* b = time->FirstChildElement("beats"); b; b = b->NextSiblingElement("beats")) {
-        const TiXmlElement* t = b->NextSiblingElement("beat-type");
+    const BcXmlElement* time = filer.current;
+    for (const BcXmlElement* b = time->firstChild("beats"); b; b = b->nextSibling("beats")) {
+        const BcXmlElement* t = b->nextSibling("beat-type");
         BcString beatsText;
         BcString typeText;
         // A pair that is no number counts as a missing one.
@@ -323,7 +323,7 @@ void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measu
     fitMeasureToMeter(sheet->score(), partIndex, measureIndex);
 }
 
-void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readClef(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   int position)
 {
     const IeScorePart* part = scoreParts[partIndex];
@@ -334,7 +334,7 @@ void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         return;
     BcString sign;
     int line = 0;
-    if (!filer.getElementText(BcString("sign"), sign) || !ieElementNumber(filer, "line", line))
+    if (!filer.getElementText("sign", sign) || !ieElementNumber(filer, "line", line))
         return;
     const int clef = clefCode(sign, line);
     MnStaff* staff = sheet->score()->staff(part->firstStaff + number - 1);
@@ -361,7 +361,7 @@ void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     }
 }
 
-void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex)
+void IeMusicXmlImporter::readKey(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
     int fifths = 0;
     if (!ieElementNumber(filer, "fifths", fifths))

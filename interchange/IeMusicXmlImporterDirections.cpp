@@ -3,7 +3,7 @@
 
 #include "interchange/IeMusicXmlImporter.h"
 
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IePartGroup.h"
 #include "interchange/IeScorePart.h"
@@ -36,16 +36,16 @@ MnLine* firstOpenLine(const EdSelection& lines, const BcClass* lineClass, const 
     return nullptr;
 }
 
-void readStartingTempo(BcXmlFiler& filer, MnScore* score)
+void readStartingTempo(BcXmlReader& filer, MnScore* score)
 {
-    if (!filer.findElement(BcString("metronome"), 0))
+    if (!filer.findElement("metronome", 0))
         return;
     BcString unit;
     int bpm = 0;
-    if (filer.getElementText(BcString("beat-unit"), unit) && ieElementNumber(filer, "per-minute", bpm)) {
+    if (filer.getElementText("beat-unit", unit) && ieElementNumber(filer, "per-minute", bpm)) {
         int ticks = unit == u"half" ? 120960 : unit == u"quarter" ? 60480 : unit == u"eighth" ? 30240 : 0;
         if (ticks > 0) {
-            if (filer.current->FirstChildElement("beat-unit-dot"))
+            if (filer.current->firstChild("beat-unit-dot"))
                 ticks = ticks * 3 / 2;
             MnTempo* tempo = score->tempo(0);
             const bool unitChanged = tempo->beatUnit() != ticks && tempo->setBeatUnit(ticks);
@@ -57,11 +57,11 @@ void readStartingTempo(BcXmlFiler& filer, MnScore* score)
     filer.goToParent();
 }
 
-int dynamicKindOf(const TiXmlElement* dynamics)
+int dynamicKindOf(const BcXmlElement* dynamics)
 {
     static const char* names[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff"};
     for (int kind = 0; kind < 8; ++kind) {
-        if (dynamics->FirstChildElement(names[kind]))
+        if (dynamics->firstChild(names[kind]))
             return kind;
     }
     return -1;
@@ -156,7 +156,7 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
     }
 }
 
-void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readDirection(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                        int position)
 {
     MnScore* score = sheet->score();
@@ -173,14 +173,14 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
     if (longTime > INT_MAX)
         return;
     const int time = static_cast<int>(longTime);
-    if (!filer.findElement(BcString("direction-type"), 0))
+    if (!filer.findElement("direction-type", 0))
         return;
-    const TiXmlElement* type = filer.current;
+    const BcXmlElement* type = filer.current;
 
     if (staffIndex == 1 && time == 0)
         readStartingTempo(filer, score);
 
-    if (const TiXmlElement* dynamics = type->FirstChildElement("dynamics")) {
+    if (const BcXmlElement* dynamics = type->firstChild("dynamics")) {
         const int kind = dynamicKindOf(dynamics);
         if (kind >= 0) {
             shortenOpenLines(staff, MnDynamic::staticClass(), time);
@@ -188,8 +188,8 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                 mark->setKind(kind);
         }
     }
-    if (const TiXmlElement* wedge = type->FirstChildElement("wedge")) {
-        filer.current = const_cast<TiXmlElement*>(wedge);
+    if (const BcXmlElement* wedge = type->firstChild("wedge")) {
+        filer.current = const_cast<BcXmlElement*>(wedge);
         if (ieAttributeIs(filer, "type", "crescendo") || ieAttributeIs(filer, "type", "diminuendo")) {
             const int kind =
                 ieAttributeIs(filer, "type", "crescendo") ? MnDynamicCrescendoHairpin : MnDynamicDiminuendoHairpin;
@@ -204,10 +204,10 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                 openLines.remove(hairpin);
             }
         }
-        filer.current = const_cast<TiXmlElement*>(type);
+        filer.current = const_cast<BcXmlElement*>(type);
     }
-    if (const TiXmlElement* shift = type->FirstChildElement("octave-shift")) {
-        filer.current = const_cast<TiXmlElement*>(shift);
+    if (const BcXmlElement* shift = type->firstChild("octave-shift")) {
+        filer.current = const_cast<BcXmlElement*>(shift);
         const bool up = ieAttributeIs(filer, "type", "up");
         const bool down = ieAttributeIs(filer, "type", "down");
         int size = 0;
@@ -244,10 +244,10 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                     open->end = time;
             }
         }
-        filer.current = const_cast<TiXmlElement*>(type);
+        filer.current = const_cast<BcXmlElement*>(type);
     }
-    if (const TiXmlElement* pedalElement = type->FirstChildElement("pedal")) {
-        filer.current = const_cast<TiXmlElement*>(pedalElement);
+    if (const BcXmlElement* pedalElement = type->firstChild("pedal")) {
+        filer.current = const_cast<BcXmlElement*>(pedalElement);
         if (ieAttributeIs(filer, "type", "start")) {
             // A pedal line begins with a hook unless the file asks for the
             // sign; a pedal without a line shows its sign, and the stop adds
@@ -267,7 +267,7 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                     releasedPedals.add(pedal);
             }
         }
-        filer.current = const_cast<TiXmlElement*>(type);
+        filer.current = const_cast<BcXmlElement*>(type);
     }
     filer.goToParent();
 }

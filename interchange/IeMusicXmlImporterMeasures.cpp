@@ -4,7 +4,7 @@
 
 #include "interchange/IeMusicXmlImporter.h"
 
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeScorePart.h"
 #include "model/MnCodes.h"
@@ -59,11 +59,11 @@ int endingMask(const BcString& numbers)
 }
 } // namespace
 
-void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readPart(BcXmlReader& filer, MnSheetMusic* sheet)
 {
     BcString id;
-    if (!filer.getAttribute(BcString("id"), id)) {
-        leaveOutPart(BcString("A part without an id"), filer.current);
+    if (!filer.getAttribute("id", id)) {
+        leaveOutPart(filer, BcString("A part without an id"), filer.current);
         return;
     }
     // The first entry of the list with the id that no part took yet: a list
@@ -82,7 +82,7 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
         why.append(id);
         if (!named)
             why.append(BcString(", not named in the part list"));
-        leaveOutPart(why, filer.current);
+        leaveOutPart(filer, why, filer.current);
         return;
     }
     scoreParts[partIndex]->read = true;
@@ -91,22 +91,26 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
     lyricNumbers.clear();
     usedLyricNumbers.clear();
     nextLyricNumber = 1;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
-        if (ieIsNamed(child, "measure"))
-            readMeasure(filer, sheet, partIndex);
+    ieForEachChild(filer, [&](BcXmlElement* child) {
+        if (!ieIsNamed(child, "measure"))
+            return true;
+        if (!expandMeasure(filer, child))
+            return false;
+        readMeasure(filer, sheet, partIndex);
+        filer.collapse(child);
         return errorText.isEmpty();
     });
     leaveOutPendingGraces(partIndex);
 }
 
-void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex)
+void IeMusicXmlImporter::readMeasure(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex)
 {
     MnScore* score = sheet->score();
     // The number is a label ("0" for a pickup, "X1", a repeated number, an
     // excerpt's 84): the measure's place is its place in the part.
     const int index = nextMeasureIndex++;
     BcString numberText;
-    if (!filer.getAttribute(BcString("number"), numberText))
+    if (!filer.getAttribute("number", numberText))
         numberText = BcString(index + 1);
     while (score->staff(0)->measureCount() <= index) {
         const long long cells = (long long)(score->staff(0)->measureCount() + 1) * score->staffCount();
@@ -132,7 +136,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     } else {
         fitMeasureToMeter(score, partIndex, measureIndex);
     }
-    if (!filer.current->FirstChildElement())
+    if (!filer.current->firstChild())
         return;
     for (int i = 0; i < score->staffCount(); ++i) {
         firstVoices.add(-1);
@@ -154,7 +158,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
                                      }),
                       octaveSpans.end());
     BcArray<MnStaff*> held;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(filer, [&](BcXmlElement* child) {
         // The part's staves may be made by its first attributes.
         holdStaves(partIndex, held, score);
         if (ieIsNamed(child, "print")) {
@@ -274,10 +278,10 @@ bool IeMusicXmlImporter::fitColumn(MnScore* score, int measureIndex, long long t
     return after.isEmpty() || measure->removeBeats(after);
 }
 
-void IeMusicXmlImporter::moveByDuration(BcXmlFiler& filer, int partIndex, int direction, int& position)
+void IeMusicXmlImporter::moveByDuration(BcXmlReader& filer, int partIndex, int direction, int& position)
 {
     BcString text;
-    if (!filer.getElementText(BcString("duration"), text))
+    if (!filer.getElementText("duration", text))
         return;
     int written = 0;
     bool clamped = false;
@@ -301,14 +305,14 @@ void IeMusicXmlImporter::moveByDuration(BcXmlFiler& filer, int partIndex, int di
     position = static_cast<int>(std::max(0LL, moved));
 }
 
-void IeMusicXmlImporter::readBarline(BcXmlFiler& filer, MnSheetMusic* sheet, int measureIndex)
+void IeMusicXmlImporter::readBarline(BcXmlReader& filer, MnSheetMusic* sheet, int measureIndex)
 {
     MnScore* score = sheet->score();
     const bool left = ieAttributeIs(filer, "location", "left");
     BcString style;
-    if (filer.getElementText(BcString("bar-style"), style)) {
+    if (filer.getElementText("bar-style", style)) {
         int repeat = 0;
-        if (filer.findElement(BcString("repeat"), 0)) {
+        if (filer.findElement("repeat", 0)) {
             if (ieAttributeIs(filer, "direction", "backward"))
                 repeat = -1;
             else if (ieAttributeIs(filer, "direction", "forward"))
@@ -335,11 +339,11 @@ void IeMusicXmlImporter::readBarline(BcXmlFiler& filer, MnSheetMusic* sheet, int
             }
         }
     }
-    if (!filer.findElement(BcString("ending"), 0))
+    if (!filer.findElement("ending", 0))
         return;
     BcString numbers;
     BcString type;
-    const bool complete = filer.getAttribute(BcString("number"), numbers) && filer.getAttribute(BcString("type"), type);
+    const bool complete = filer.getAttribute("number", numbers) && filer.getAttribute("type", type);
     filer.goToParent();
     if (!complete)
         return;

@@ -3,7 +3,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcMemoryFiler.h"
 #include "foundation/BcStringResources.h"
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IePartGroup.h"
 #include "interchange/IeScorePart.h"
 #include "interchange/IeMusicXmlImporter.h"
@@ -19,8 +19,6 @@
 #include "model/MnWork.h"
 
 #include <gtest/gtest.h>
-
-#include <tinyxml.h>
 
 #include <climits>
 #include <string>
@@ -353,11 +351,11 @@ TEST_F(MusicXmlImport, PartListKeepsLevelOneGroups)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        BcXmlFiler filer;
+        BcXmlReader filer;
         ASSERT_TRUE(filer.open(BcString(writeFile(scoreText("", row.partList, "")).c_str())));
-        ASSERT_TRUE(filer.findElement(BcString("score-partwise"), 0));
-        ASSERT_TRUE(filer.findElement(BcString("part-list"), 0));
-        TiXmlElement* list = filer.current;
+        ASSERT_TRUE(filer.findElement("score-partwise", 0));
+        ASSERT_TRUE(filer.findElement("part-list", 0));
+        BcXmlElement* list = filer.current;
         IeMusicXmlImporter importer;
         importer.readPartList(filer);
         EXPECT_EQ(filer.current, list);
