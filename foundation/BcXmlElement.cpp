@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-bool BcXmlElement::isNamed(const char* wanted) const
-{
-    return std::strcmp(elementName, wanted) == 0;
-}
-
 BcXmlElement* BcXmlElement::firstChild(const char* wanted) const
 {
     BcXmlElement* child = firstChildElement;

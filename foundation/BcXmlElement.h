@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 class BcXmlReader;
 
@@ -13,7 +14,11 @@ class BcXmlElement
 {
 public:
     const char* name() const { return elementName; }
-    bool isNamed(const char* wanted) const;
+    bool isNamed(const char* wanted) const
+    {
+        // Most names differ in their first letter, which spares the call.
+        return elementName[0] == wanted[0] && std::strcmp(elementName, wanted) == 0;
+    }
     BcXmlElement* parent() const { return parentElement; }
     // The first child element, or the first one of that name.
     BcXmlElement* firstChild() const { return firstChildElement; }

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-// What the MusicXML importer's readers share to walk the filer's current
+// What the MusicXML importer's reading steps share to walk the reader's current
 // element: its children in document order, compared by exact name.
 
 inline bool ieIsNamed(const BcXmlElement* element, const char* name)
@@ -25,28 +25,28 @@ inline bool ieFirstText(const BcXmlElement* element, BcString& out)
     return true;
 }
 
-// Calls read(child) for every child element of the filer's current element,
+// Calls read(child) for every child element of the reader's current element,
 // with the child as the current element, and returns the cursor to the
 // parent after each; stops early when read answers false.
 template <typename Read>
-void ieForEachChild(BcXmlReader& filer, Read read)
+void ieForEachChild(BcXmlReader& reader, Read read)
 {
-    BcXmlElement* parent = filer.current;
+    BcXmlElement* parent = reader.current;
     if (!parent)
         return;
     for (BcXmlElement* child = parent->firstChild(); child; child = child->nextSibling()) {
-        filer.current = child;
+        reader.current = child;
         const bool goOn = read(child);
-        filer.current = parent;
+        reader.current = parent;
         if (!goOn)
             return;
     }
 }
 
-// The attribute of the filer's current element, compared exactly.
-inline bool ieAttributeIs(const BcXmlReader& filer, const char* name, const char* value)
+// The attribute of the reader's current element, compared exactly.
+inline bool ieAttributeIs(const BcXmlReader& reader, const char* name, const char* value)
 {
-    const char* found = filer.attribute(name);
+    const char* found = reader.attribute(name);
     return found && std::strcmp(found, value) == 0;
 }
 
@@ -70,26 +70,26 @@ inline bool ieReadNumber(const BcString& text, double& out)
     return BcNumberText::readDecimal(text, out);
 }
 
-// A number of the filer's current element, whole or decimal as out is: the
+// A number of the reader's current element, whole or decimal as out is: the
 // text of its child element of that name, or its attribute. False, with out
 // untouched, when that is missing or is no number (BcNumberText): the
 // readers treat the two alike. A text holding a numeric reference is
 // decoded as getElementText decodes it before it is read.
 template <typename Number>
-bool ieElementNumber(const BcXmlReader& filer, const char* name, Number& out)
+bool ieElementNumber(const BcXmlReader& reader, const char* name, Number& out)
 {
-    const char* text = filer.elementText(name);
+    const char* text = reader.elementText(name);
     if (!text)
         return false;
     if (!std::strstr(text, "&#"))
         return ieReadNumber(text, out);
     BcString decoded;
-    return filer.getElementText(name, decoded) && ieReadNumber(decoded, out);
+    return reader.getElementText(name, decoded) && ieReadNumber(decoded, out);
 }
 
 template <typename Number>
-bool ieAttributeNumber(const BcXmlReader& filer, const char* name, Number& out)
+bool ieAttributeNumber(const BcXmlReader& reader, const char* name, Number& out)
 {
-    const char* text = filer.attribute(name);
+    const char* text = reader.attribute(name);
     return text && ieReadNumber(text, out);
 }

@@ -124,15 +124,15 @@ void addArticulations(MnChord* chord, const BcArray<int>& codes)
 }
 } // namespace
 
-void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   int* chordStart, int* position)
 {
-    const BcXmlElement* note = filer.current;
+    const BcXmlElement* note = reader.current;
     if (!note)
         return;
     MnScore* score = sheet->score();
     // A part whose notes come before any attributes still has its staff.
-    if (scoreParts[partIndex]->staffCount == 0 && !setUpStaves(filer, sheet, partIndex))
+    if (scoreParts[partIndex]->staffCount == 0 && !setUpStaves(reader, sheet, partIndex))
         return;
     const IeScorePart* part = scoreParts[partIndex];
 
@@ -144,17 +144,17 @@ void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int p
         graceSlash = slash && BcString(slash) == u"yes";
     }
     const bool chordMember = note->firstChild("chord") != nullptr;
-    const bool hidden = ieAttributeIs(filer, "print-object", "no");
+    const bool hidden = ieAttributeIs(reader, "print-object", "no");
     const BcXmlElement* pitch = note->firstChild("pitch");
     // Percussion notes stand at their display position.
     const BcXmlElement* unpitched = pitch ? nullptr : note->firstChild("unpitched");
     const bool sounding = pitch || unpitched;
     int staffNumber = 1;
-    ieElementNumber(filer, "staff", staffNumber);
+    ieElementNumber(reader, "staff", staffNumber);
     BcString durationText;
     int writtenDuration = 0;
     bool clamped = false;
-    const bool hasDuration = filer.getElementText("duration", durationText) &&
+    const bool hasDuration = reader.getElementText("duration", durationText) &&
                              BcNumberText::readInteger(durationText, writtenDuration, &clamped);
     if (!hasDuration && !grace) {
         if (sounding)
@@ -201,7 +201,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int p
     *position = static_cast<int>(end);
 
     int xmlVoice = 1;
-    ieElementNumber(filer, "voice", xmlVoice);
+    ieElementNumber(reader, "voice", xmlVoice);
     const int slot = static_cast<int>(staffIndex) - 1;
     if (slot >= firstVoices.count() || slot >= secondVoices.count())
         return;
@@ -238,19 +238,19 @@ void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int p
 
     const int start = *chordStart;
     int noteTicks = static_cast<int>(ticks);
-    if (filer.findElement("time-modification", 0)) {
-        const bool supported = readTimeModification(filer, measure, voice, start, noteTicks, partIndex, measureIndex);
-        filer.current = const_cast<BcXmlElement*>(note);
+    if (reader.findElement("time-modification", 0)) {
+        const bool supported = readTimeModification(reader, measure, voice, start, noteTicks, partIndex, measureIndex);
+        reader.current = const_cast<BcXmlElement*>(note);
         if (!supported)
             return;
     }
     if (grace) {
         BcString type;
-        noteTicks = filer.getElementText("type", type) ? graceTicksOf(type) : 30240;
+        noteTicks = reader.getElementText("type", type) ? graceTicksOf(type) : 30240;
     }
     int stem = 0;
     BcString stemText;
-    if (filer.getElementText("stem", stemText))
+    if (reader.getElementText("stem", stemText))
         stem = stemText == u"up" ? 1 : stemText == u"down" ? -1 : 0;
 
     int beamMode = 2;
@@ -270,9 +270,9 @@ void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int p
         beamMode = 3;
 
     NoteMarks marks;
-    if (filer.findElement("notations", 0)) {
-        readNotations(filer, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
-        filer.current = const_cast<BcXmlElement*>(note);
+    if (reader.findElement("notations", 0)) {
+        readNotations(reader, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
+        reader.current = const_cast<BcXmlElement*>(note);
     }
     // A tie that sounds is one the score draws, also where the file leaves
     // the drawing out.
@@ -282,26 +282,26 @@ void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int p
     }
     BcString accidentalText;
     const int accidental =
-        filer.getElementText("accidental", accidentalText) ? accidentalOf(accidentalText) : MnAccidentalNone;
+        reader.getElementText("accidental", accidentalText) ? accidentalOf(accidentalText) : MnAccidentalNone;
 
     if (sounding) {
-        filer.current = const_cast<BcXmlElement*>(pitch ? pitch : unpitched);
+        reader.current = const_cast<BcXmlElement*>(pitch ? pitch : unpitched);
         BcString stepText;
         int octave = 0;
-        const bool complete = filer.getElementText(pitch ? "step" : "display-step", stepText) &&
-                              ieElementNumber(filer, pitch ? "octave" : "display-octave", octave);
+        const bool complete = reader.getElementText(pitch ? "step" : "display-step", stepText) &&
+                              ieElementNumber(reader, pitch ? "octave" : "display-octave", octave);
         int alter = 0;
         // The score holds semitones: a quarter tone (alter 0.5, -1.5) is
         // kept a quarter tone nearer the natural, and the user is told.
         bool microtone = false;
         BcString alterText;
         double exactAlter = 0.0;
-        if (pitch && filer.getElementText("alter", alterText) &&
+        if (pitch && reader.getElementText("alter", alterText) &&
             BcNumberText::readDecimal(alterText, exactAlter)) {
             BcNumberText::readInteger(alterText, alter);
             microtone = exactAlter != static_cast<double>(alter);
         }
-        filer.current = const_cast<BcXmlElement*>(note);
+        reader.current = const_cast<BcXmlElement*>(note);
         const int step = stepOf(stepText);
         // The key the note sounds (a display position sounds as written).
         const long long key = 12LL * (static_cast<long long>(octave) + 1) + (step >= 0 ? stepSemitones[step] : 0) +
@@ -403,17 +403,17 @@ void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int p
         if (chord) {
             chord->setHidden(hidden);
             addArticulations(chord, marks.articulations);
-            filer.current = const_cast<BcXmlElement*>(rest);
+            reader.current = const_cast<BcXmlElement*>(rest);
             int displayOctave = 0;
             BcString displayStep;
-            if (ieElementNumber(filer, "display-octave", displayOctave) &&
-                filer.getElementText("display-step", displayStep) && stepOf(displayStep) >= 0 &&
+            if (ieElementNumber(reader, "display-octave", displayOctave) &&
+                reader.getElementText("display-step", displayStep) && stepOf(displayStep) >= 0 &&
                 displayOctave > -1000 && displayOctave < 1000) {
                 const int place = (mnClefOffset(chord->clef()) + 7 * displayOctave + stepOf(displayStep)) / 2 * 2;
                 if (place >= -14 && place <= 6)
                     chord->setRestPosition(place);
             }
-            filer.current = const_cast<BcXmlElement*>(note);
+            reader.current = const_cast<BcXmlElement*>(note);
         }
     }
 
@@ -433,15 +433,15 @@ void IeMusicXmlImporter::readNote(BcXmlReader& filer, MnSheetMusic* sheet, int p
         break;
     }
 
-    readLyrics(filer, measure, voice, start, grace);
+    readLyrics(reader, measure, voice, start, grace);
 }
 
-bool IeMusicXmlImporter::readTimeModification(BcXmlReader& filer, MnMeasure* measure, int voice, int chordStart,
+bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart,
                                               int& ticks, int partIndex, int measureIndex)
 {
     int actual = 0;
     int normal = 0;
-    if (!ieElementNumber(filer, "actual-notes", actual) || !ieElementNumber(filer, "normal-notes", normal))
+    if (!ieElementNumber(reader, "actual-notes", actual) || !ieElementNumber(reader, "normal-notes", normal))
         return true;
     if (actual != 3 || normal != 2) {
         BcString text = BcStringResources::current().loadString(unsupportedTuplet);
@@ -464,12 +464,12 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlReader& filer, MnMeasure* mea
     return true;
 }
 
-void IeMusicXmlImporter::readNotations(BcXmlReader& filer, MnMeasure* measure, int measureIndex, int staffIndex,
+void IeMusicXmlImporter::readNotations(BcXmlReader& reader, MnMeasure* measure, int measureIndex, int staffIndex,
                                        int voice, int chordStart, NoteMarks& marks)
 {
-    ieForEachChild(filer, [&](BcXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "tied")) {
-            if (ieAttributeIs(filer, "type", "stop"))
+            if (ieAttributeIs(reader, "type", "stop"))
                 marks.tied = true;
             if (const char* orientation = child->attribute("orientation"))
                 marks.tiePlacement = BcString(orientation) == u"over" ? 1 : -1;
@@ -490,14 +490,14 @@ void IeMusicXmlImporter::readNotations(BcXmlReader& filer, MnMeasure* measure, i
             marks.articulations.add(MnArticulationFermata);
         } else if (ieIsNamed(child, "arpeggiate")) {
             marks.arpeggio = true;
-            if (ieAttributeIs(filer, "direction", "up"))
+            if (ieAttributeIs(reader, "direction", "up"))
                 marks.arpeggioType = 1;
-            else if (ieAttributeIs(filer, "direction", "down"))
+            else if (ieAttributeIs(reader, "direction", "down"))
                 marks.arpeggioType = 2;
         } else if (ieIsNamed(child, "slur")) {
             int number = 1;
-            ieAttributeNumber(filer, "number", number);
-            if (ieAttributeIs(filer, "type", "start")) {
+            ieAttributeNumber(reader, "number", number);
+            if (ieAttributeIs(reader, "type", "start")) {
                 auto* slur = new IeOpenSlur;
                 slur->number = number;
                 slur->staff = staffIndex;
@@ -505,7 +505,7 @@ void IeMusicXmlImporter::readNotations(BcXmlReader& filer, MnMeasure* measure, i
                 slur->voice = voice;
                 slur->startTime = chordStart;
                 openSlurs.add(slur);
-            } else if (ieAttributeIs(filer, "type", "stop")) {
+            } else if (ieAttributeIs(reader, "type", "stop")) {
                 endSlur(measure, staffIndex, voice, chordStart, number);
             }
         }
@@ -541,18 +541,18 @@ void IeMusicXmlImporter::endSlur(MnMeasure* measure, int staffIndex, int voice, 
         chord->setArticulation(slurBit, true);
 }
 
-void IeMusicXmlImporter::readLyrics(BcXmlReader& filer, MnMeasure* measure, int voice, int chordStart, bool grace)
+void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace)
 {
     MnStaff* staff = measure->staff();
     const long long time = static_cast<long long>(measure->startTime()) + chordStart;
     if (time > INT_MAX)
         return;
     const long long voiceKey = (static_cast<long long>(staff->index()) * 2 + voice) << 32;
-    ieForEachChild(filer, [&](BcXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (!ieIsNamed(child, "lyric"))
             return true;
         Syllable sung;
-        if (!filer.getElementText("text", sung.text))
+        if (!reader.getElementText("text", sung.text))
             return true;
         // An elision joins the texts around it into the one syllable, with
         // its own sign or a blank.
@@ -576,11 +576,11 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& filer, MnMeasure* measure, int 
         // itself: the line would hand its parts to the following notes.
         sung.text = oneSyllable(sung.text);
         BcString numberText;
-        sung.number = filer.getAttribute("number", numberText) ? lyricNumberOf(numberText) : 1;
+        sung.number = reader.getAttribute("number", numberText) ? lyricNumberOf(numberText) : 1;
         // Of texts joined by elisions, the first says whether the syllable
         // goes on with the word before, the last whether the word goes on.
         BcString syllabic;
-        filer.getElementText("syllabic", syllabic);
+        reader.getElementText("syllabic", syllabic);
         BcString lastSyllabic = syllabic;
         for (const BcXmlElement* part = child->firstChild("syllabic"); part;
              part = part->nextSibling("syllabic"))
