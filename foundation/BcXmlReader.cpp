@@ -1,6 +1,5 @@
 #include "foundation/BcXmlReader.h"
 
-#include "foundation/BcArray.h"
 #include "foundation/BcInputFile.h"
 #include "foundation/BcXmlFiler.h"
 
@@ -381,15 +380,18 @@ private:
     {
         int open = 0;
         for (;;) {
-            p = std::strchr(p, '<');
-            if (!p)
+            // Loops rather than strchr: the spans between tags are short.
+            while (*p && *p != '<')
+                ++p;
+            if (!*p)
                 return nullptr;
             if (p[1] == '/') {
                 if (open == 0)
                     return p;
                 --open;
-                p = std::strchr(p, '>');
-                if (!p)
+                while (*p && *p != '>')
+                    ++p;
+                if (!*p)
                     return nullptr;
                 ++p;
                 continue;
@@ -463,10 +465,9 @@ bool BcXmlReader::open(const BcString& path, const char* name, int depth)
 {
     clear();
     fileName = path;
-    BcArray<unsigned char> bytes;
-    if (!BcInputFile::readAll(path, maxFileSize, bytes))
+    if (!BcInputFile::readAll(path, maxFileSize, text))
         return false;
-    return parse(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(bytes.count()), name, depth);
+    return parseText(name, depth);
 }
 
 bool BcXmlReader::parse(const char* bytes, size_t size, const char* name, int depth)
@@ -477,6 +478,13 @@ bool BcXmlReader::parse(const char* bytes, size_t size, const char* name, int de
     if (length > static_cast<size_t>(maxFileSize))
         return false;
     text.assign(length > 0 ? bytes : "", length);
+    return parseText(name, depth);
+}
+
+bool BcXmlReader::parseText(const char* name, int depth)
+{
+    // The text ends at its first zero byte.
+    text.resize(std::strlen(text.c_str()));
     // Line ends become single line feeds; most files have no carriage return
     // at all.
     const size_t firstReturn = text.find('\r');

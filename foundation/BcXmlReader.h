@@ -91,6 +91,8 @@ private:
         size_t block;
         size_t used;
     };
+    // Parses text as it stands, under the rules of parse.
+    bool parseText(const char* deferredName, int deferredDepth);
     void* allocate(size_t size);
     Mark mark() const { return Mark{blockIndex, blockUsed}; }
     void release(const Mark& to) { blockIndex = to.block, blockUsed = to.used; }
