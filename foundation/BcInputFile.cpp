@@ -61,7 +61,7 @@ static long long readUpTo(int fd, unsigned char* into, long long count)
     return done;
 }
 
-// Reads the size of bytes from the descriptor and closes it; false when a
+// Reads size bytes from the descriptor and closes it; false when a
 // read fails or the file is longer or shorter. A file that grew or shrank
 // while it was read is not the file checked.
 static bool readWhole(int fd, unsigned char* into, long long size)
@@ -73,6 +73,12 @@ static bool readWhole(int fd, unsigned char* into, long long size)
     return ok;
 }
 
+// A descriptor for reading the whole file, whose length must fit an int.
+static int openWhole(const std::string& path, long long maxSize, long long& size)
+{
+    return BcInputFile::open(path, maxSize > INT_MAX ? INT_MAX : maxSize, size);
+}
+
 bool BcInputFile::readAll(const BcString& path, long long maxSize, BcArray<unsigned char>& bytes)
 {
     return readAll(std::string(path.toNarrow(BcString::systemCodePage)), maxSize, bytes);
@@ -80,10 +86,8 @@ bool BcInputFile::readAll(const BcString& path, long long maxSize, BcArray<unsig
 
 bool BcInputFile::readAll(const BcString& path, long long maxSize, std::string& bytes)
 {
-    if (maxSize > INT_MAX)
-        maxSize = INT_MAX;
     long long size = 0;
-    int fd = open(path, maxSize, size);
+    int fd = openWhole(std::string(path.toNarrow(BcString::systemCodePage)), maxSize, size);
     if (fd < 0)
         return false;
     std::string content(static_cast<size_t>(size), '\0');
@@ -95,10 +99,8 @@ bool BcInputFile::readAll(const BcString& path, long long maxSize, std::string& 
 
 bool BcInputFile::readAll(const std::string& path, long long maxSize, BcArray<unsigned char>& bytes)
 {
-    if (maxSize > INT_MAX)
-        maxSize = INT_MAX;
     long long size = 0;
-    int fd = open(path, maxSize, size);
+    int fd = openWhole(path, maxSize, size);
     if (fd < 0)
         return false;
 

@@ -1,6 +1,7 @@
 #include "foundation/BcXmlFiler.h"
 
 #include "common/TestFifo.h"
+#include "common/TestNesting.h"
 #include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
@@ -296,33 +297,15 @@ static void expectOpens(const OpenRow (&rows)[count], const char* fileName)
     }
 }
 
-static std::string nested(int depth, const std::string& open, const std::string& close)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += open;
-    for (int i = 0; i < depth; ++i)
-        text += close;
-    return text;
-}
-
 // The parser recurses once per level, so a deep file would overflow the stack.
 TEST(BcXmlFiler, ElementsNestedTooDeepAreRefused)
 {
-    const int limit = BcXmlFiler::maxNesting;
-    const std::string deepInComment = "<r><!--" + nested(limit + 1, "<a>", "</a>") + "--></r>";
-    const std::string deepInData = "<r><![CDATA[" + nested(limit + 1, "<a>", "") + "]]></r>";
-    const OpenRow rows[] = {
-        {"nested to the limit", nested(limit, "<a>", "</a>"), true},
-        {"one level deeper", nested(limit + 1, "<a>", "</a>"), false},
-        {"an empty element one level deeper", nested(limit, "<a>", "</a>").insert(limit * 3, "<b/>"), false},
-        {"far deeper and never closed", nested(100000, "<a>", ""), false},
-        {"a quoted '/>' does not close the tag", nested(limit + 1, "<a t=\"/>\">", "</a>"), false},
-        {"markup inside a comment", deepInComment, true},
-        {"markup inside character data", deepInData, true},
-        {"carriage returns between the levels", nested(limit, "<a>\r\n", "</a>\r"), true},
-    };
-    expectOpens(rows, "nested.xml");
+    for (const TestNestingRow& row : testNestingRows(BcXmlFiler::maxNesting)) {
+        const std::string path = outputPath("nested.xml");
+        writeFile(path, row.text);
+        BcXmlFiler filer;
+        EXPECT_EQ(filer.open(path.c_str()), row.reads) << row.name;
+    }
 }
 
 // A first byte of a UTF-8 sequence claims up to three more bytes, which the

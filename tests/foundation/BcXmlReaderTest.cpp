@@ -1,6 +1,7 @@
 #include "foundation/BcXmlReader.h"
 
 #include "common/TestFifo.h"
+#include "common/TestNesting.h"
 #include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
@@ -51,15 +52,6 @@ std::string reading(const std::string& text)
     return printed(reader.root());
 }
 
-std::string nested(int depth, const std::string& open, const std::string& close)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += open;
-    for (int i = 0; i < depth; ++i)
-        text += close;
-    return text;
-}
 } // namespace
 
 TEST(BcXmlReader, ReadsWhatTheMarkupSays)
@@ -127,23 +119,13 @@ TEST(BcXmlReader, RefusesWhatIsNotWellFormed)
         EXPECT_EQ(reading(text), "refused") << name;
 }
 
-// The parser recurses once per level, so a deep file would overflow the stack.
 TEST(BcXmlReader, ElementsNestedTooDeepAreRefused)
 {
-    const int limit = BcXmlReader::maxNesting;
-    const std::pair<std::string, bool> rows[] = {
-        {nested(limit, "<a>", "</a>"), true},
-        {nested(limit + 1, "<a>", "</a>"), false},
-        {nested(limit, "<a>", "</a>").insert(limit * 3, "<b/>"), false},
-        {nested(100000, "<a>", ""), false},
-        {"<r><!--" + nested(limit + 1, "<a>", "</a>") + "--></r>", true},
-        {"<r><![CDATA[" + nested(limit + 1, "<a>", "") + "]]></r>", true},
-    };
-    for (size_t i = 0; i < std::size(rows); ++i) {
+    for (const TestNestingRow& row : testNestingRows(BcXmlReader::maxNesting)) {
         BcXmlReader reader;
-        EXPECT_EQ(reader.parse(rows[i].first.data(), rows[i].first.size()), rows[i].second) << i;
+        EXPECT_EQ(reader.parse(row.text.data(), row.text.size()), row.reads) << row.name;
         // Left out, the content is still measured against the limit.
-        EXPECT_EQ(reader.parse(rows[i].first.data(), rows[i].first.size(), "a", 2), rows[i].second) << i;
+        EXPECT_EQ(reader.parse(row.text.data(), row.text.size(), "a", 2), row.reads) << row.name;
     }
 }
 
