@@ -507,12 +507,16 @@ bool BcXmlReader::parseText(const char* name, int depth)
     char* p = text.data();
     if (startsWith(p, "\xEF\xBB\xBF"))
         p += 3;
-    // What follows the root element other than markup ends the document.
+    // One root element, with only comments, processing instructions and a
+    // document type around it: anything else behind it is a file damaged
+    // or cut together, whose root may have ended early.
     for (;;) {
         p = skipSpace(p);
-        if (*p != '<' || (rootElement && p[1] != '!' && p[1] != '?'))
+        if (!*p)
             break;
-        if (p[1] == '!' || p[1] == '?') {
+        if (*p != '<' || (rootElement && p[1] != '!' && p[1] != '?')) {
+            p = nullptr;
+        } else if (p[1] == '!' || p[1] == '?') {
             p = Parser::skipMarkup(p);
         } else {
             BcXmlElement* made = nullptr;

@@ -34,7 +34,9 @@ public:
     // Replaces the document by the file's; false when the file cannot be
     // opened, is not a regular file, is larger than maxFileSize, has no root
     // element, nests elements deeper than maxNesting or is not well-formed
-    // up to the end of its root element. Never blocks on a FIFO or a device.
+    // (text or elements behind the root element included; the five
+    // predefined entities are the only ones, and an ampersand that starts
+    // none of them is kept as it stands). Never blocks on a FIFO or a device.
     // The text ends at its first zero byte; line ends become line feeds.
     // With a deferred name, the content of each element of that name at
     // that depth (the root is at depth 1) is left out until expand; such

@@ -79,7 +79,6 @@ TEST(BcXmlReader, ReadsWhatTheMarkupSays)
         {"the leading text and the children", "<a> x <b>y</b> z <c/></a>", "a 'x' { b 'y' c }"},
         {"white space only is no text", "<a> \n\t </a>", "a"},
         {"end tags with white space", "<a><b></b\n></a >", "a { b }"},
-        {"text behind the root ends the document", "<a/> trailing <b>", "a"},
         {"line ends become line feeds", "<a t=\"1\r\n2\r3\"/>", "a t=1\n2\n3"},
         {"a zero byte ends the text", std::string("<a/>\0<b", 7), "a"},
     };
@@ -94,6 +93,10 @@ TEST(BcXmlReader, RefusesWhatIsNotWellFormed)
         {"not XML", "just text"},
         {"text before the root", "x<a/>"},
         {"no root element", "<?xml version=\"1.0\"?><!-- c -->"},
+        {"text behind the root", "<a/> trailing"},
+        {"an element behind the root", "<a></a><b/>"},
+        {"a root closed early, its content behind it", "<a x=\"1\"/><b>1</b></a>"},
+        {"an unclosed comment behind the root", "<a/><!-- c"},
         {"an unclosed element", "<a><b></a>"},
         {"crossed elements", "<a><b><c></b></c></a>"},
         {"an end tag of a longer name", "<a><b></bc></a>"},

@@ -111,12 +111,19 @@ TEST_F(MusicXmlImport, RefusesDamagedFilesAndChangesNothing)
         {"staves 17", damaged("<staves>17</staves>", ""), invalid("staves 17 in part P1")},
         {"measures the staves cannot hold", scoreText(damagedHeader, p1, tooManyMeasures),
          invalid("measure 4439 in part P1, more measures than the score can hold")},
-        // Parts are read one at a time; damage inside the second still
-        // refuses the whole file after the first was read.
+        // Measures are read one at a time; damage inside a later one still
+        // refuses the whole file after the first were read.
         {"a second part that is not well-formed",
          scoreText(damagedHeader, p1 + "<score-part id=\"P2\"><part-name>B</part-name></score-part>",
                    "<part id=\"P1\"><measure number=\"1\"/></part>"
                    "<part id=\"P2\"><measure number=\"1\"><note><rest></note></rest></measure></part>"),
+         text(10063)},
+        {"a malformed reference in the second measure",
+         scoreText(damagedHeader, p1,
+                   "<part id=\"P1\"><measure number=\"1\"/><measure number=\"2\">&#xZ;</measure></part>"),
+         text(10063)},
+        {"a root closed early, its parts behind it",
+         "<score-partwise version=\"3.1\"/><part-list>" + p1 + "</part-list><part id=\"P1\"/></score-partwise>",
          text(10063)},
     };
     for (const Refusal& row : rows) {
