@@ -29,9 +29,9 @@ public:
     // Null when the element has no such attribute.
     const char* attribute(const char* wanted) const;
     // The text the content starts with (comments and processing
-    // instructions aside), its white space condensed as XML editors show
-    // it: trimmed, each run one blank. CDATA comes as it stands. Null when
-    // the content starts with an element or holds no text.
+    // instructions aside), its white space condensed: trimmed at both
+    // ends, each run inside made one blank. CDATA comes as it stands. Null
+    // when the content starts with an element or holds no text.
     const char* text() const { return leadingText; }
 
     // One attribute, in document order.

@@ -464,7 +464,6 @@ void BcXmlReader::clear()
 bool BcXmlReader::open(const BcString& path, const char* name, int depth)
 {
     clear();
-    fileName = path;
     if (!BcInputFile::readAll(path, maxFileSize, text))
         return false;
     return parseText(name, depth);

@@ -74,7 +74,6 @@ public:
     const char* attribute(const char* name) const;
     bool getAttribute(const char* name, BcString& out) const;
 
-    BcString fileName;
     // Null at the document level.
     BcXmlElement* current = nullptr;
 
