@@ -19,7 +19,7 @@
 
 // Converting the import benchmark's MusicXML file (10 parts x 500 measures)
 // to a PDF: the import, the pagination and the PDF together, from a cold
-// start, should take under 400 ms and peak under 60 MB of resident memory,
+// start, should take under 200 ms and peak under 48 MB of resident memory,
 // growing in step with the score's length.
 
 bool convertMusicXmlToPdf(const std::string& musicXmlPath, const std::string& pdfPath, int* pages)

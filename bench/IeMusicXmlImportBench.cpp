@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 // MusicXML import: 10 parts x 500 measures (about 4 MB) should import in
-// under 400 ms, and the cost per measure should not grow with the length.
+// under 120 ms, and the cost per measure should not grow with the length.
 
 namespace
 {

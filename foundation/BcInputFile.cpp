@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 int BcInputFile::open(const BcString& path, long long maxSize, long long& size)
 {
@@ -60,30 +61,56 @@ static long long readUpTo(int fd, unsigned char* into, long long count)
     return done;
 }
 
+// Reads size bytes from the descriptor and closes it; false when a
+// read fails or the file is longer or shorter. A file that grew or shrank
+// while it was read is not the file checked.
+static bool readWhole(int fd, unsigned char* into, long long size)
+{
+    bool ok = size <= 0 || readUpTo(fd, into, size) == size;
+    unsigned char extra = 0;
+    ok = ok && readUpTo(fd, &extra, 1) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A descriptor for reading the whole file, whose length must fit an int.
+static int openWhole(const std::string& path, long long maxSize, long long& size)
+{
+    return BcInputFile::open(path, maxSize > INT_MAX ? INT_MAX : maxSize, size);
+}
+
 bool BcInputFile::readAll(const BcString& path, long long maxSize, BcArray<unsigned char>& bytes)
 {
     return readAll(std::string(path.toNarrow(BcString::systemCodePage)), maxSize, bytes);
 }
 
+bool BcInputFile::readAll(const BcString& path, long long maxSize, std::string& bytes)
+{
+    long long size = 0;
+    int fd = openWhole(std::string(path.toNarrow(BcString::systemCodePage)), maxSize, size);
+    if (fd < 0)
+        return false;
+    std::string content(static_cast<size_t>(size), '\0');
+    if (!readWhole(fd, reinterpret_cast<unsigned char*>(content.data()), size))
+        return false;
+    bytes = std::move(content);
+    return true;
+}
+
 bool BcInputFile::readAll(const std::string& path, long long maxSize, BcArray<unsigned char>& bytes)
 {
-    if (maxSize > INT_MAX)
-        maxSize = INT_MAX;
     long long size = 0;
-    int fd = open(path, maxSize, size);
+    int fd = openWhole(path, maxSize, size);
     if (fd < 0)
         return false;
 
     BcArray<unsigned char> content(1024);
     content.setCapacity(static_cast<int>(size));
-    bool ok = content.capacity() == static_cast<int>(size);
-    if (ok && size > 0)
-        ok = readUpTo(fd, content.data(), size) == size;
-    // A file that grew or shrank while it was read is not the file checked.
-    unsigned char extra = 0;
-    ok = ok && readUpTo(fd, &extra, 1) == 0;
-    ::close(fd);
-    if (!ok)
+    if (content.capacity() != static_cast<int>(size)) {
+        ::close(fd);
+        return false;
+    }
+    if (!readWhole(fd, content.data(), size))
         return false;
     content.setSize(static_cast<int>(size));
     bytes = std::move(content);

@@ -27,4 +27,6 @@ public:
     // int, the most an array can hold.
     static bool readAll(const BcString& path, long long maxSize, BcArray<unsigned char>& bytes);
     static bool readAll(const std::string& path, long long maxSize, BcArray<unsigned char>& bytes);
+    // The same into a text, for readers that work on the bytes in place.
+    static bool readAll(const BcString& path, long long maxSize, std::string& bytes);
 };

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 struct BcXmlReference
 {
@@ -269,133 +268,8 @@ bool BcXmlFiler::startStreaming()
 
 bool BcXmlFiler::open(const BcString& path)
 {
-    return open(path, nullptr);
-}
-
-// Where the content of each child of the root element named name lies:
-// from behind its start tag to the start of its end tag (empty for an
-// element that closes itself), in document order. Empty when the children
-// cannot be told apart with certainty (an end tag that does not match), so
-// that the whole text is parsed and TinyXML judges it.
-static std::vector<std::pair<size_t, size_t>> childContents(const std::string& text, const char* name)
-{
-    std::vector<std::pair<size_t, size_t>> contents;
-    const size_t length = text.size();
-    const size_t nameLength = std::strlen(name);
-    auto namedHere = [&](size_t at) {
-        return text.compare(at, nameLength, name) == 0 && at + nameLength < length &&
-               std::strchr(" \t\n\r/>", text[at + nameLength]) != nullptr;
-    };
-    int depth = 0;
-    size_t open = std::string::npos; // the content start of the child being walked
-    const bool told = walkMarkup(
-        text,
-        [&](size_t at) {
-            if (depth == 2 && open != std::string::npos) {
-                if (!namedHere(at + 2))
-                    return false;
-                contents.emplace_back(open, at);
-                open = std::string::npos;
-            }
-            if (depth > 0)
-                --depth;
-            return true;
-        },
-        [&](size_t at, size_t close) {
-            if (close >= length)
-                return false;
-            const bool closesItself = text[close - 1] == '/';
-            if (depth == 1 && namedHere(at + 1)) {
-                if (closesItself)
-                    contents.emplace_back(close + 1, close + 1);
-                else
-                    open = close + 1;
-            }
-            if (!closesItself)
-                ++depth;
-            return true;
-        });
-    return told && open == std::string::npos ? contents : std::vector<std::pair<size_t, size_t>>();
-}
-
-void BcXmlFiler::parse(std::string& text, const char* deferredChild)
-{
-    // TinyXML steps over a whole UTF-8 sequence, as long as its first byte
-    // claims (up to four bytes), even past the end of the text: zero bytes
-    // behind the end stop it there instead of in memory that is not the text.
-    // Explicit UTF-8, so that numeric references decode to UTF-8 also in a
-    // file without a declaration (TinyXML would otherwise store their raw byte).
-    std::vector<std::pair<size_t, size_t>> contents;
-    if (deferredChild)
-        contents = childContents(text, deferredChild);
-    if (!contents.empty()) {
-        std::string skeleton;
-        size_t kept = 0;
-        for (const auto& content : contents) {
-            skeleton.append(text, kept, content.first - kept);
-            kept = content.second;
-        }
-        skeleton.append(text, kept, std::string::npos);
-        skeleton.append(8, '\0');
-        document->Parse(skeleton.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        TiXmlElement* root = document->Error() ? nullptr : document->RootElement();
-        size_t n = 0;
-        for (TiXmlElement* child = root ? root->FirstChildElement(deferredChild) : nullptr; child;
-             child = child->NextSiblingElement(deferredChild)) {
-            if (n < contents.size())
-                deferred.push_back(Deferred{child, contents[n].first, contents[n].second});
-            ++n;
-        }
-        if (root && n == contents.size()) {
-            deferredText = std::move(text);
-            return;
-        }
-        // The children were not told apart as TinyXML tells them: the whole
-        // text is parsed after all.
-        deferred.clear();
-        document->Clear();
-        document->ClearError();
-    }
-    text.append(8, '\0');
-    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-}
-
-bool BcXmlFiler::expandDeferred(TiXmlElement* element)
-{
-    for (const Deferred& child : deferred) {
-        if (child.element != element)
-            continue;
-        element->Clear();
-        const std::string name = element->ValueStr();
-        std::string fragment = "<" + name + ">";
-        fragment.append(deferredText, child.contentStart, child.contentEnd - child.contentStart);
-        fragment += "</" + name + ">";
-        fragment.append(8, '\0');
-        // Into the element as it stands: it keeps the attributes the
-        // document gave it.
-        if (!element->Parse(fragment.c_str(), nullptr, TIXML_ENCODING_UTF8) || document->Error()) {
-            element->Clear();
-            return false;
-        }
-        return true;
-    }
-    return true;
-}
-
-void BcXmlFiler::collapseDeferred(TiXmlElement* element)
-{
-    for (const Deferred& child : deferred) {
-        if (child.element == element)
-            element->Clear();
-    }
-}
-
-bool BcXmlFiler::open(const BcString& path, const char* deferredChild)
-{
     endStream();
     delete document;
-    deferred.clear();
-    deferredText.clear();
     current = nullptr;
     fileName = path;
     document = new TiXmlDocument(path.toNarrow(BcString::systemCodePage));
@@ -406,21 +280,19 @@ bool BcXmlFiler::open(const BcString& path, const char* deferredChild)
         document->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    return parseInto(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(bytes.count()), deferredChild);
+    return parseInto(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(bytes.count()));
 }
 
 bool BcXmlFiler::parse(const char* text, size_t size)
 {
     endStream();
     delete document;
-    deferred.clear();
-    deferredText.clear();
     current = nullptr;
     document = new TiXmlDocument();
-    return parseInto(text, size, nullptr);
+    return parseInto(text, size);
 }
 
-bool BcXmlFiler::parseInto(const char* bytes, size_t size, const char* deferredChild)
+bool BcXmlFiler::parseInto(const char* bytes, size_t size)
 {
     // As TinyXML's own loading: the text ends at its first zero byte.
     const void* zero = size > 0 ? std::memchr(bytes, 0, size) : nullptr;
@@ -446,7 +318,13 @@ bool BcXmlFiler::parseInto(const char* bytes, size_t size, const char* deferredC
         document->SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    parse(text, deferredChild);
+    // TinyXML steps over a whole UTF-8 sequence, as long as its first byte
+    // claims (up to four bytes), even past the end of the text: zero bytes
+    // behind the end stop it there instead of in memory that is not the text.
+    // Explicit UTF-8, so that numeric references decode to UTF-8 also in a
+    // file without a declaration (TinyXML would otherwise store their raw byte).
+    text.append(8, '\0');
+    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     return !document->Error();
 }
 

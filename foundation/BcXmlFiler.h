@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class BcOutputFile;
 class BcXmlStream;
@@ -44,18 +43,6 @@ public:
     // size or its first zero byte, whichever comes first, under the rules of
     // open. The text needs no terminating zero; fileName stays.
     bool parse(const char* text, size_t size);
-    // The same, but the content of every child of the root element named
-    // deferredChild is left out of the document until expandDeferred is
-    // asked for it: a reader that takes one such child after the other (the
-    // parts of a score) holds one child's elements at a time instead of the
-    // whole file's. Such a child's content that is not well-formed fails its
-    // expansion instead of the open.
-    bool open(const BcString& path, const char* deferredChild);
-    // Reads the content of a child left out by open into it; true at once
-    // for any other element. False when that content is not well-formed.
-    bool expandDeferred(TiXmlElement* element);
-    // Frees the content of an expanded child again.
-    void collapseDeferred(TiXmlElement* element);
     // Saves the document under fileName through a temporary file in the same
     // folder, so a failed save leaves any earlier file as it was. A stream is
     // closed first; one written out of order is not saved. Saving ends a
@@ -122,24 +109,8 @@ public:
 
 private:
     TiXmlDocument* ensureDocument();
-    // The text into the document, from a copy that ends in zero bytes,
-    // leaving out the content of the root's children named deferredChild
-    // when there is one.
-    bool parseInto(const char* bytes, size_t size, const char* deferredChild);
-    // Parses the document from text, leaving out the content of the root's
-    // children named deferredChild when there is one.
-    void parse(std::string& text, const char* deferredChild);
-
-    // The children whose content was left out, and where it lies in the
-    // text they were read from.
-    struct Deferred
-    {
-        TiXmlElement* element;
-        size_t contentStart;
-        size_t contentEnd;
-    };
-    std::vector<Deferred> deferred;
-    std::string deferredText;
+    // The text into the document, from a copy that ends in zero bytes.
+    bool parseInto(const char* bytes, size_t size);
 
     void endStream();
     // Sends the finished text of a long stream to the temporary file.

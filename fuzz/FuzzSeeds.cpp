@@ -45,12 +45,17 @@ static bool recordSeed(const std::string& entry, const std::string& name, const 
     return record.write(filer) && writeSeed(entry, name, filer.bytes().data(), filer.bytes().count());
 }
 
+// The same file for the filer's entry point and the reader's.
 static bool xmlSeed(const std::string& name, BcXmlFiler& filer)
 {
-    std::filesystem::path folder = corpus / "xml";
-    std::filesystem::create_directories(folder);
-    filer.fileName = BcString((folder / name).string().c_str());
-    return filer.save();
+    bool ok = true;
+    for (const char* entry : {"xml", "xml_reader"}) {
+        std::filesystem::path folder = corpus / entry;
+        std::filesystem::create_directories(folder);
+        filer.fileName = BcString((folder / name).string().c_str());
+        ok = filer.save() && ok;
+    }
+    return ok;
 }
 
 static bool documentSeeds()
@@ -134,6 +139,17 @@ static bool xmlSeeds()
 static bool textSeed(const std::string& entry, const std::string& name, const std::string& text)
 {
     return writeSeed(entry, name, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+}
+
+// Markup inside a measure that could be taken for its end, and references.
+static bool xmlReaderSeeds()
+{
+    return textSeed("xml_reader", "measure-markup.xml",
+                    "<?xml version=\"1.0\"?>\n<!DOCTYPE score-partwise [ <!ENTITY e \"x\"> ]>"
+                    "<score-partwise><part id=\"P1\"><measure n=\"a>b\"><!-- </measure> -->"
+                    "<text><![CDATA[</measure>]]></text><?pi </measure>?>Caf&#233; &amp;#233;</measure>"
+                    "<measure/><measure>\r\n  <note><measure>inner</measure></note>\n</measure></part>"
+                    "</score-partwise>");
 }
 
 // Answers of the update check: a newer version, one whose file name differs,
@@ -238,8 +254,8 @@ int main(int argc, char** argv)
     EdStartup::install();
     BcClassManager::instance()->linkClasses();
     corpus = argv[1];
-    bool ok = documentSeeds() && xmlSeeds() && soundFontSeeds() && midiSeeds() && updateCheckSeeds() &&
-              settingsSeeds();
+    bool ok = documentSeeds() && xmlSeeds() && xmlReaderSeeds() && soundFontSeeds() && midiSeeds() &&
+              updateCheckSeeds() && settingsSeeds();
     if (!ok)
         std::fprintf(stderr, "fuzz_seeds: a seed could not be written\n");
     return ok ? 0 : 1;

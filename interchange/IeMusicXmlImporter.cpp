@@ -7,7 +7,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcInputFile.h"
 #include "foundation/BcStringResources.h"
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "foundation/GePoint2d.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeOpenSlur.h"
@@ -185,14 +185,14 @@ int alignmentColumn(const BcString& halign)
     return -1;
 }
 
-bool elementText(const BcXmlFiler& filer, const char* name, BcString& out)
+bool elementText(const BcXmlReader& reader, const char* name, BcString& out)
 {
-    return filer.getElementText(BcString(name), out);
+    return reader.getElementText(name, out);
 }
 
-bool attribute(const BcXmlFiler& filer, const char* name, BcString& out)
+bool attribute(const BcXmlReader& reader, const char* name, BcString& out)
 {
-    return filer.getAttribute(BcString(name), out);
+    return reader.getAttribute(name, out);
 }
 } // namespace
 
@@ -256,19 +256,6 @@ void IeMusicXmlImporter::leaveOut(const BcString& reason, int partIndex, int mea
 
 namespace
 {
-int soundingNotes(const TiXmlElement* part)
-{
-    int count = 0;
-    for (const TiXmlElement* measure = part->FirstChildElement("measure"); measure;
-         measure = measure->NextSiblingElement("measure")) {
-        for (const TiXmlElement* note = measure->FirstChildElement("note"); note;
-             note = note->NextSiblingElement("note")) {
-            if (note->FirstChildElement("pitch") || note->FirstChildElement("unpitched"))
-                ++count;
-        }
-    }
-    return count;
-}
 
 BcString notesLeftOut(int notes)
 {
@@ -287,10 +274,28 @@ BcString notesRounded(int notes)
 }
 } // namespace
 
-void IeMusicXmlImporter::leaveOutPart(const BcString& why, TiXmlElement* part)
+bool IeMusicXmlImporter::expandMeasure(BcXmlReader& reader, BcXmlElement* measure)
 {
+    if (reader.expand(measure))
+        return true;
+    errorText = BcStringResources::current().loadString(unreadableXml);
+    return false;
+}
+
+void IeMusicXmlImporter::leaveOutPart(BcXmlReader& reader, const BcString& why, BcXmlElement* part)
+{
+    int notes = 0;
+    for (BcXmlElement* measure = part->firstChild("measure"); measure; measure = measure->nextSibling("measure")) {
+        if (!expandMeasure(reader, measure))
+            return;
+        for (const BcXmlElement* note = measure->firstChild("note"); note; note = note->nextSibling("note")) {
+            if (note->firstChild("pitch") || note->firstChild("unpitched"))
+                ++notes;
+        }
+        reader.collapse(measure);
+    }
     BcString line = why;
-    line.append(notesLeftOut(soundingNotes(part)));
+    line.append(notesLeftOut(notes));
     skippedParts.push_back(line);
 }
 
@@ -383,12 +388,12 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     reachedTimes.removeAll();
     highestMeasure = -1;
 
-    // The parts are read one at a time: only the one being read is held as
-    // elements, so a long score does not keep its whole file in them.
-    BcXmlFiler filer;
-    if (!filer.open(path, "part")) {
+    // The measures are read one at a time: only the one being read is held
+    // as elements, so a long score does not keep its whole file in them.
+    BcXmlReader reader;
+    if (!reader.open(path, "measure", measureDepth)) {
         BcArray<unsigned char> bytes;
-        const bool read = BcInputFile::readAll(path, BcXmlFiler::maxFileSize, bytes);
+        const bool read = BcInputFile::readAll(path, BcXmlReader::maxFileSize, bytes);
         const bool xmlWithoutRoot = read && endsBeforeRoot(bytes);
         const unsigned message = read && isZipArchive(bytes) ? compressedFile
                                  : xmlWithoutRoot           ? notPartwise
@@ -396,7 +401,7 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
         errorText = BcStringResources::current().loadString(message);
         return false;
     }
-    if (!filer.findElement(BcString("score-partwise"), 0)) {
+    if (!reader.findElement("score-partwise", 0)) {
         errorText = BcStringResources::current().loadString(notPartwise);
         return false;
     }
@@ -406,7 +411,7 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     MnWork* work = static_cast<MnWork*>(order[0]);
 
     MnSheetMusic* sheet = new MnSheetMusic();
-    readScore(filer, work, sheet);
+    readScore(reader, work, sheet);
     if (errorText.isEmpty() && !document->addWork(sheet))
         refuse(BcString("a work more than the document can hold"));
     if (!errorText.isEmpty()) {
@@ -426,31 +431,25 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     return true;
 }
 
-void IeMusicXmlImporter::readScore(BcXmlFiler& filer, MnWork* work, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMusic* sheet)
 {
     (void)work; // its texts are written by importFile once the whole file is read
     for (int i = sheet->creditCount() - 1; i >= 0; --i)
         sheet->removeChild(sheet->credit(i));
 
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "work"))
-            readWork(filer);
+            readWork(reader);
         else if (ieIsNamed(child, "identification"))
-            readIdentification(filer);
+            readIdentification(reader);
         else if (ieIsNamed(child, "defaults"))
-            readDefaults(filer, sheet);
+            readDefaults(reader, sheet);
         else if (ieIsNamed(child, "credit"))
-            readCredit(filer, sheet);
+            readCredit(reader, sheet);
         else if (ieIsNamed(child, "part-list"))
-            readPartList(filer);
-        else if (ieIsNamed(child, "part")) {
-            if (!filer.expandDeferred(child)) {
-                errorText = BcStringResources::current().loadString(unreadableXml);
-                return false;
-            }
-            readPart(filer, sheet);
-            filer.collapseDeferred(child);
-        }
+            readPartList(reader);
+        else if (ieIsNamed(child, "part"))
+            readPart(reader, sheet);
         return errorText.isEmpty();
     });
     if (errorText.isEmpty()) {
@@ -491,27 +490,27 @@ void IeMusicXmlImporter::freeRecords()
     openSlurs.removeAll();
 }
 
-void IeMusicXmlImporter::readWork(BcXmlFiler& filer)
+void IeMusicXmlImporter::readWork(BcXmlReader& reader)
 {
     BcString title;
-    if (elementText(filer, "work-title", title)) {
+    if (elementText(reader, "work-title", title)) {
         workTexts.title = title;
         workTexts.hasTitle = true;
     }
 }
 
-void IeMusicXmlImporter::readIdentification(BcXmlFiler& filer)
+void IeMusicXmlImporter::readIdentification(BcXmlReader& reader)
 {
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         BcString text;
         if (ieIsNamed(child, "creator") && ieFirstText(child, text)) {
-            if (ieAttributeIs(filer, "type", "composer")) {
+            if (ieAttributeIs(reader, "type", "composer")) {
                 workTexts.composer = text;
                 workTexts.hasComposer = true;
-            } else if (ieAttributeIs(filer, "type", "lyricist")) {
+            } else if (ieAttributeIs(reader, "type", "lyricist")) {
                 workTexts.lyricist = text;
                 workTexts.hasLyricist = true;
-            } else if (ieAttributeIs(filer, "type", "arranger")) {
+            } else if (ieAttributeIs(reader, "type", "arranger")) {
                 workTexts.arranger = text;
                 workTexts.hasArranger = true;
             }
@@ -523,29 +522,29 @@ void IeMusicXmlImporter::readIdentification(BcXmlFiler& filer)
     });
 }
 
-void IeMusicXmlImporter::readDefaults(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readDefaults(BcXmlReader& reader, MnSheetMusic* sheet)
 {
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "scaling")) {
             double mm = 0.0;
             double t = 0.0;
-            if (ieElementNumber(filer, "millimeters", mm) && ieElementNumber(filer, "tenths", t)) {
+            if (ieElementNumber(reader, "millimeters", mm) && ieElementNumber(reader, "tenths", t)) {
                 // Anything else would make every length infinite, negative or 0.
                 if (mm > 0.0 && t > 0.0 && std::isfinite(mm / t) && mm / t > 0.0)
                     scale = mm / t;
             }
         } else if (ieIsNamed(child, "page-layout")) {
-            readPageLayout(filer, sheet);
+            readPageLayout(reader, sheet);
         }
         return true;
     });
 }
 
-void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readPageLayout(BcXmlReader& reader, MnSheetMusic* sheet)
 {
     double width = 0.0;
     double height = 0.0;
-    if (ieElementNumber(filer, "page-width", width) && ieElementNumber(filer, "page-height", height)) {
+    if (ieElementNumber(reader, "page-width", width) && ieElementNumber(reader, "page-height", height)) {
         const int pageWidth = wholeMillimetres(width * scale);
         const int pageHeight = wholeMillimetres(height * scale);
         // A page wider than tall is the paper turned.
@@ -556,8 +555,8 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
     // Odd pages carry the margins of the first page; "both" serves all
     // pages, and a block without type is taken as that too. Even pages'
     // margins are mirrored from the odd ones by the sheet itself.
-    auto rank = [&](const TiXmlElement* margins) {
-        const char* type = margins->Attribute("type");
+    auto rank = [&](const BcXmlElement* margins) {
+        const char* type = margins->attribute("type");
         if (!type)
             return 1;
         if (std::strcmp(type, "odd") == 0)
@@ -567,14 +566,14 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
         return 0;
     };
     int best = 0;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "page-margins"))
             best = std::max(best, rank(child));
         return true;
     });
     if (best == 0)
         return;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (!ieIsNamed(child, "page-margins") || rank(child) != best)
             return true;
         int margins[4] = {sheet->storedLeftMargin(), sheet->storedRightMargin(), sheet->storedTopMargin(),
@@ -582,7 +581,7 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
         static const char* const names[4] = {"left-margin", "right-margin", "top-margin", "bottom-margin"};
         for (int i = 0; i < 4; ++i) {
             double value = 0.0;
-            if (ieElementNumber(filer, names[i], value))
+            if (ieElementNumber(reader, names[i], value))
                 margins[i] = wholeMillimetres(value * scale);
         }
         sheet->setMargins(margins[0], margins[1], margins[2], margins[3]);
@@ -590,18 +589,18 @@ void IeMusicXmlImporter::readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet)
     });
 }
 
-void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readCredit(BcXmlReader& reader, MnSheetMusic* sheet)
 {
     // A credit without a page is on the first page.
     int page = 1;
-    ieAttributeNumber(filer, "page", page);
+    ieAttributeNumber(reader, "page", page);
     const int pageIndex = page > INT_MIN ? page - 1 : page;
     double defaultX = 0.0;
     double defaultY = 0.0;
     int fontSize = -1;
     BcString justify;
 
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         BcString words;
         if (!ieIsNamed(child, "credit-words") || !ieFirstText(child, words) || words.isEmpty())
             return true;
@@ -611,13 +610,13 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
             return false;
         }
         credit->setText(words);
-        ieAttributeNumber(filer, "default-x", defaultX);
-        ieAttributeNumber(filer, "default-y", defaultY);
+        ieAttributeNumber(reader, "default-x", defaultX);
+        ieAttributeNumber(reader, "default-y", defaultY);
         // MusicXML measures default-y up from the page's bottom; a credit's y
         // runs down from the top margin, negative.
         credit->moveTo(GePoint2d(defaultX * scale, -(sheet->pageHeight() - sheet->topMargin() - defaultY * scale)));
 
-        ieAttributeNumber(filer, "font-size", fontSize);
+        ieAttributeNumber(reader, "font-size", fontSize);
         if (fontSize > 0) {
             const int size = std::clamp(fontSize, 1, 99);
             if (size != credit->size())
@@ -626,8 +625,8 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
 
         BcString halign("left");
         BcString valign("top");
-        const bool hasHalign = attribute(filer, "halign", halign);
-        attribute(filer, "valign", valign);
+        const bool hasHalign = attribute(reader, "halign", halign);
+        attribute(reader, "valign", valign);
         const int row = alignmentRow(valign);
         const int column = alignmentColumn(halign);
         if (row >= 0 && column >= 0 && credit->alignment() != 3 * row + column)
@@ -641,7 +640,7 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
             return true;
         }
         BcString value;
-        if (attribute(filer, "justify", value))
+        if (attribute(reader, "justify", value))
             justify = value;
         const int justification = justify == u"left" ? 0 : justify == u"center" ? 1 : justify == u"right" ? 2 : -1;
         if (credit->creditAlignment() != justification) {
@@ -654,26 +653,26 @@ void IeMusicXmlImporter::readCredit(BcXmlFiler& filer, MnSheetMusic* sheet)
     });
 }
 
-void IeMusicXmlImporter::readPartList(BcXmlFiler& filer)
+void IeMusicXmlImporter::readPartList(BcXmlReader& reader)
 {
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "part-group"))
-            readPartGroup(filer);
+            readPartGroup(reader);
         else if (ieIsNamed(child, "score-part"))
-            readScorePart(filer);
+            readScorePart(reader);
         return errorText.isEmpty();
     });
 }
 
-void IeMusicXmlImporter::readPartGroup(BcXmlFiler& filer)
+void IeMusicXmlImporter::readPartGroup(BcXmlReader& reader)
 {
     // Only the outermost level of grouping is kept.
     int number = 1;
-    if (ieAttributeNumber(filer, "number", number) && number != 1)
+    if (ieAttributeNumber(reader, "number", number) && number != 1)
         return;
     BcString value;
     BcString type;
-    if (!attribute(filer, "type", type))
+    if (!attribute(reader, "type", type))
         return;
     if (type != u"start") {
         if (!partGroups.isEmpty() && partGroups[partGroups.count() - 1]->open)
@@ -681,24 +680,24 @@ void IeMusicXmlImporter::readPartGroup(BcXmlFiler& filer)
         return;
     }
     IePartGroup* group = new IePartGroup();
-    if (elementText(filer, "group-symbol", value))
+    if (elementText(reader, "group-symbol", value))
         group->symbol = value == u"brace" ? 0 : value == u"square" ? 2 : value == u"line" ? 3 : 1;
-    elementText(filer, "group-name", group->name);
-    elementText(filer, "group-abbreviation", group->abbreviation);
+    elementText(reader, "group-name", group->name);
+    elementText(reader, "group-abbreviation", group->abbreviation);
     partGroups.add(group);
 }
 
-void IeMusicXmlImporter::readScorePart(BcXmlFiler& filer)
+void IeMusicXmlImporter::readScorePart(BcXmlReader& reader)
 {
     // Without an id no part can name it; the part that was meant is said
     // to be left out when it is met.
     BcString id;
-    if (!attribute(filer, "id", id))
+    if (!attribute(reader, "id", id))
         return;
     IeScorePart* part = new IeScorePart();
     part->id = id;
-    elementText(filer, "part-name", part->name);
-    elementText(filer, "part-abbreviation", part->abbreviation);
+    elementText(reader, "part-name", part->name);
+    elementText(reader, "part-abbreviation", part->abbreviation);
     scoreParts.add(part);
     if (!partGroups.isEmpty() && partGroups[partGroups.count() - 1]->open) {
         IePartGroup* group = partGroups[partGroups.count() - 1];

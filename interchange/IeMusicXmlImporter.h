@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-class BcXmlFiler;
+class BcXmlReader;
 class MnChord;
 class MnLyric;
 class MnMeasure;
@@ -19,7 +19,7 @@ class MnScore;
 class MnStaff;
 class MnSheetMusic;
 class MnWork;
-class TiXmlElement;
+class BcXmlElement;
 struct IeOpenSlur;
 struct IePartGroup;
 struct IeScorePart;
@@ -63,16 +63,16 @@ public:
     virtual bool importFile(const BcString& path);
 
     // The reading steps, in the order readScore runs them. Each works on the
-    // filer's current element and leaves the cursor where it found it.
-    void readScore(BcXmlFiler& filer, MnWork* work, MnSheetMusic* sheet);
+    // reader's current element and leaves the cursor where it found it.
+    void readScore(BcXmlReader& reader, MnWork* work, MnSheetMusic* sheet);
     // Fills scoreParts and partGroups; the model gets nothing from it.
-    void readPartList(BcXmlFiler& filer);
-    void readPart(BcXmlFiler& filer, MnSheetMusic* sheet);
-    void readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex);
-    void readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
-    void readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, int* chordStart,
+    void readPartList(BcXmlReader& reader);
+    void readPart(BcXmlReader& reader, MnSheetMusic* sheet);
+    void readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex);
+    void readAttributes(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
+    void readNote(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int* chordStart,
                   int* position);
-    void readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
+    void readDirection(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
     void applyPartGroups(MnSheetMusic* sheet);
 
     // Numbers go through BcNumberText: a text that is no number ("NaN",
@@ -122,19 +122,19 @@ private:
         BcString rights;
     };
 
-    void readWork(BcXmlFiler& filer);
-    void readIdentification(BcXmlFiler& filer);
-    void readDefaults(BcXmlFiler& filer, MnSheetMusic* sheet);
-    void readPageLayout(BcXmlFiler& filer, MnSheetMusic* sheet);
-    void readCredit(BcXmlFiler& filer, MnSheetMusic* sheet);
-    void readPartGroup(BcXmlFiler& filer);
-    void readScorePart(BcXmlFiler& filer);
-    void readBarline(BcXmlFiler& filer, MnSheetMusic* sheet, int measureIndex);
+    void readWork(BcXmlReader& reader);
+    void readIdentification(BcXmlReader& reader);
+    void readDefaults(BcXmlReader& reader, MnSheetMusic* sheet);
+    void readPageLayout(BcXmlReader& reader, MnSheetMusic* sheet);
+    void readCredit(BcXmlReader& reader, MnSheetMusic* sheet);
+    void readPartGroup(BcXmlReader& reader);
+    void readScorePart(BcXmlReader& reader);
+    void readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int measureIndex);
     // Moves position by a backup (direction -1) or forward (1).
-    void moveByDuration(BcXmlFiler& filer, int partIndex, int direction, int& position);
+    void moveByDuration(BcXmlReader& reader, int partIndex, int direction, int& position);
     // Makes the part's staves at its first attributes; false with errorText
     // set when the file asks for what the score cannot hold.
-    bool setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex);
+    bool setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex);
     // A time signature as read: its code, the text it is written with
     // ("3+2/8"), and that text again when the score cannot hold it.
     struct TimeSignature
@@ -149,7 +149,7 @@ private:
     };
     // afterNotes: the measure holds notes read before it, so it waits for
     // the next measure.
-    void readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, bool afterNotes);
+    void readTime(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, bool afterNotes);
     void applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read);
     // Per part: the ticks a measure of the meter in force lasts (0 unknown).
     std::vector<long long> meterTicks;
@@ -163,8 +163,8 @@ private:
     std::vector<TimeSignature> timesForNextMeasure;
     // A note of the measure being read was met.
     bool notesInMeasure = false;
-    void readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
-    void readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex);
+    void readClef(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
+    void readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
     // Trims the incomplete measures and drops the score's measures after
     // the last one the file addressed, once every part is read.
     void finishMeasures(MnSheetMusic* sheet);
@@ -182,9 +182,9 @@ private:
     // The written ticks of a note in a 3:2 tuplet (making the triplet when
     // none covers the chord's start); false with errorText set for any
     // other ratio, naming the part and measure.
-    bool readTimeModification(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart, int& ticks,
+    bool readTimeModification(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, int& ticks,
                               int partIndex, int measureIndex);
-    void readNotations(BcXmlFiler& filer, MnMeasure* measure, int measureIndex, int staffIndex, int voice,
+    void readNotations(BcXmlReader& reader, MnMeasure* measure, int measureIndex, int staffIndex, int voice,
                        int chordStart, NoteMarks& marks);
     void endSlur(MnMeasure* measure, int staffIndex, int voice, int chordStart, int number);
     // One syllable as a lyric element gives it.
@@ -196,7 +196,7 @@ private:
         bool continuesWord = false;
         bool leavesWordOpen = false;
     };
-    void readLyrics(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart, bool grace);
+    void readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace);
     void placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung);
     // By the keys of lastLyrics: syllables of grace notes waiting for the
     // main note after them.
@@ -232,7 +232,13 @@ private:
     void leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes = 1,
                   LeftOutKind kind = LeftOutKind::leftOut);
     // Names a part that is read not at all and the notes it holds.
-    void leaveOutPart(const BcString& why, TiXmlElement* part);
+    void leaveOutPart(BcXmlReader& reader, const BcString& why, BcXmlElement* part);
+    // The depth of the measures in a partwise file, whose content the
+    // reader leaves out until each is read.
+    static constexpr int measureDepth = 3;
+    // Makes the measure's elements; false with errorText set when its
+    // content is not well-formed.
+    bool expandMeasure(BcXmlReader& reader, BcXmlElement* measure);
     void composeLeftOutText();
     // "<reason> in measures 3-5 of <part>".
     BcString measuresLine(const BcString& reason, int partIndex, int firstMeasure, int lastMeasure) const;

@@ -3,7 +3,7 @@
 
 #include "interchange/IeMusicXmlImporter.h"
 
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeScorePart.h"
 #include "model/MnChord.h"
@@ -135,14 +135,14 @@ MnStaffDefinition* definitionMadeAt(MnStaff* staff, int time)
 }
 } // namespace
 
-void IeMusicXmlImporter::readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                         int position)
 {
     IeScorePart* part = scoreParts[partIndex];
     BcString text;
     int divisions = 0;
     bool clamped = false;
-    if (filer.getElementText(BcString("divisions"), text) && BcNumberText::readInteger(text, divisions, &clamped)) {
+    if (reader.getElementText("divisions", text) && BcNumberText::readInteger(text, divisions, &clamped)) {
         if (clamped || divisions <= 0 || divisions > maxDivisions) {
             BcString detail("divisions ");
             detail.append(text);
@@ -152,28 +152,28 @@ void IeMusicXmlImporter::readAttributes(BcXmlFiler& filer, MnSheetMusic* sheet, 
         }
         part->divisions = divisions;
     }
-    if (part->staffCount == 0 && !setUpStaves(filer, sheet, partIndex))
+    if (part->staffCount == 0 && !setUpStaves(reader, sheet, partIndex))
         return;
 
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "time"))
-            readTime(filer, sheet, partIndex, measureIndex, position > 0 || notesInMeasure);
+            readTime(reader, sheet, partIndex, measureIndex, position > 0 || notesInMeasure);
         else if (ieIsNamed(child, "clef"))
-            readClef(filer, sheet, partIndex, measureIndex, position);
+            readClef(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "key"))
-            readKey(filer, sheet, partIndex, measureIndex);
+            readKey(reader, sheet, partIndex, measureIndex);
         return errorText.isEmpty();
     });
 }
 
-bool IeMusicXmlImporter::setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex)
+bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex)
 {
     MnScore* score = sheet->score();
     IeScorePart* part = scoreParts[partIndex];
     int staffCount = 1;
     BcString text;
     bool clamped = false;
-    if (filer.getElementText(BcString("staves"), text) && BcNumberText::readInteger(text, staffCount, &clamped)) {
+    if (reader.getElementText("staves", text) && BcNumberText::readInteger(text, staffCount, &clamped)) {
         if (clamped || staffCount < 1 || staffCount > maxStavesPerPart) {
             BcString detail("staves ");
             detail.append(text);
@@ -222,7 +222,7 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlFiler& filer, MnSheetMusic* sheet, int
     return true;
 }
 
-void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readTime(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   bool afterNotes)
 {
     // A time of several pairs (3/8+2/4) or a composite beat (3+2/8) is one
@@ -234,9 +234,9 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     int beatType = 0;
     // The length of the whole meter; -1 once a pair gives none.
     long long ticks = 0;
-    const TiXmlElement* time = filer.current;
-    for (const TiXmlElement* b = time->FirstChildElement("beats"); b; b = b->NextSiblingElement("beats")) {
-        const TiXmlElement* t = b->NextSiblingElement("beat-type");
+    const BcXmlElement* time = reader.current;
+    for (const BcXmlElement* b = time->firstChild("beats"); b; b = b->nextSibling("beats")) {
+        const BcXmlElement* t = b->nextSibling("beat-type");
         BcString beatsText;
         BcString typeText;
         // A pair that is no number counts as a missing one.
@@ -264,9 +264,9 @@ void IeMusicXmlImporter::readTime(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     read.code = pairs == 1 && plain ? timeCode(beats, beatType) : MnTimeCommon;
     if (read.code != MnTimeCommon) {
         // The signs are the symbol of the meter they stand for.
-        if (read.code == MnTime4_4 && ieAttributeIs(filer, "symbol", "common"))
+        if (read.code == MnTime4_4 && ieAttributeIs(reader, "symbol", "common"))
             read.code = MnTimeCommon;
-        else if (read.code == MnTime2_2 && ieAttributeIs(filer, "symbol", "cut"))
+        else if (read.code == MnTime2_2 && ieAttributeIs(reader, "symbol", "cut"))
             read.code = MnTimeCut;
     } else {
         read.foreign = label;
@@ -323,18 +323,18 @@ void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measu
     fitMeasureToMeter(sheet->score(), partIndex, measureIndex);
 }
 
-void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   int position)
 {
     const IeScorePart* part = scoreParts[partIndex];
     int number = 1;
-    ieAttributeNumber(filer, "number", number);
+    ieAttributeNumber(reader, "number", number);
     // A clef of a staff the part does not have would land on another part's.
     if (number < 1 || number > part->staffCount)
         return;
     BcString sign;
     int line = 0;
-    if (!filer.getElementText(BcString("sign"), sign) || !ieElementNumber(filer, "line", line))
+    if (!reader.getElementText("sign", sign) || !ieElementNumber(reader, "line", line))
         return;
     const int clef = clefCode(sign, line);
     MnStaff* staff = sheet->score()->staff(part->firstStaff + number - 1);
@@ -361,10 +361,10 @@ void IeMusicXmlImporter::readClef(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     }
 }
 
-void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex)
+void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
     int fifths = 0;
-    if (!ieElementNumber(filer, "fifths", fifths))
+    if (!ieElementNumber(reader, "fifths", fifths))
         return;
     if (!mnIsKeySignature(fifths))
         return;
@@ -374,7 +374,7 @@ void IeMusicXmlImporter::readKey(BcXmlFiler& filer, MnSheetMusic* sheet, int par
     int firstStaff = part->firstStaff;
     int endStaff = part->firstStaff + part->staffCount;
     int number = 0;
-    if (ieAttributeNumber(filer, "number", number)) {
+    if (ieAttributeNumber(reader, "number", number)) {
         if (number < 1 || number > part->staffCount)
             return;
         firstStaff = part->firstStaff + number - 1;

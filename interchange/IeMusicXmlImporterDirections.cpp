@@ -3,7 +3,7 @@
 
 #include "interchange/IeMusicXmlImporter.h"
 
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IePartGroup.h"
 #include "interchange/IeScorePart.h"
@@ -36,16 +36,16 @@ MnLine* firstOpenLine(const EdSelection& lines, const BcClass* lineClass, const 
     return nullptr;
 }
 
-void readStartingTempo(BcXmlFiler& filer, MnScore* score)
+void readStartingTempo(BcXmlReader& reader, MnScore* score)
 {
-    if (!filer.findElement(BcString("metronome"), 0))
+    if (!reader.findElement("metronome", 0))
         return;
     BcString unit;
     int bpm = 0;
-    if (filer.getElementText(BcString("beat-unit"), unit) && ieElementNumber(filer, "per-minute", bpm)) {
+    if (reader.getElementText("beat-unit", unit) && ieElementNumber(reader, "per-minute", bpm)) {
         int ticks = unit == u"half" ? 120960 : unit == u"quarter" ? 60480 : unit == u"eighth" ? 30240 : 0;
         if (ticks > 0) {
-            if (filer.current->FirstChildElement("beat-unit-dot"))
+            if (reader.current->firstChild("beat-unit-dot"))
                 ticks = ticks * 3 / 2;
             MnTempo* tempo = score->tempo(0);
             const bool unitChanged = tempo->beatUnit() != ticks && tempo->setBeatUnit(ticks);
@@ -54,14 +54,14 @@ void readStartingTempo(BcXmlFiler& filer, MnScore* score)
                 tempo->buildTempoText();
         }
     }
-    filer.goToParent();
+    reader.goToParent();
 }
 
-int dynamicKindOf(const TiXmlElement* dynamics)
+int dynamicKindOf(const BcXmlElement* dynamics)
 {
     static const char* names[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff"};
     for (int kind = 0; kind < 8; ++kind) {
-        if (dynamics->FirstChildElement(names[kind]))
+        if (dynamics->firstChild(names[kind]))
             return kind;
     }
     return -1;
@@ -156,12 +156,12 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
     }
 }
 
-void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                        int position)
 {
     MnScore* score = sheet->score();
     int staffNumber = 1;
-    ieElementNumber(filer, "staff", staffNumber);
+    ieElementNumber(reader, "staff", staffNumber);
     const long long staffIndex = static_cast<long long>(staffNumber) + scoreParts[partIndex]->firstStaff;
     // A staff the part does not have would be another part's.
     if (staffNumber < 1 || staffNumber > scoreParts[partIndex]->staffCount || staffIndex > score->staffCount())
@@ -173,14 +173,14 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
     if (longTime > INT_MAX)
         return;
     const int time = static_cast<int>(longTime);
-    if (!filer.findElement(BcString("direction-type"), 0))
+    if (!reader.findElement("direction-type", 0))
         return;
-    const TiXmlElement* type = filer.current;
+    const BcXmlElement* type = reader.current;
 
     if (staffIndex == 1 && time == 0)
-        readStartingTempo(filer, score);
+        readStartingTempo(reader, score);
 
-    if (const TiXmlElement* dynamics = type->FirstChildElement("dynamics")) {
+    if (const BcXmlElement* dynamics = type->firstChild("dynamics")) {
         const int kind = dynamicKindOf(dynamics);
         if (kind >= 0) {
             shortenOpenLines(staff, MnDynamic::staticClass(), time);
@@ -188,30 +188,30 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                 mark->setKind(kind);
         }
     }
-    if (const TiXmlElement* wedge = type->FirstChildElement("wedge")) {
-        filer.current = const_cast<TiXmlElement*>(wedge);
-        if (ieAttributeIs(filer, "type", "crescendo") || ieAttributeIs(filer, "type", "diminuendo")) {
+    if (const BcXmlElement* wedge = type->firstChild("wedge")) {
+        reader.current = const_cast<BcXmlElement*>(wedge);
+        if (ieAttributeIs(reader, "type", "crescendo") || ieAttributeIs(reader, "type", "diminuendo")) {
             const int kind =
-                ieAttributeIs(filer, "type", "crescendo") ? MnDynamicCrescendoHairpin : MnDynamicDiminuendoHairpin;
+                ieAttributeIs(reader, "type", "crescendo") ? MnDynamicCrescendoHairpin : MnDynamicDiminuendoHairpin;
             shortenOpenLines(staff, MnDynamic::staticClass(), time);
             if (MnDynamic* hairpin = staff->addLine<MnDynamic>(time)) {
                 hairpin->setKind(kind);
                 openLines.add(hairpin);
             }
-        } else if (ieAttributeIs(filer, "type", "stop")) {
+        } else if (ieAttributeIs(reader, "type", "stop")) {
             if (MnLine* hairpin = firstOpenLine(openLines, MnDynamic::staticClass(), staff)) {
                 hairpin->setLength(time - hairpin->start());
                 openLines.remove(hairpin);
             }
         }
-        filer.current = const_cast<TiXmlElement*>(type);
+        reader.current = const_cast<BcXmlElement*>(type);
     }
-    if (const TiXmlElement* shift = type->FirstChildElement("octave-shift")) {
-        filer.current = const_cast<TiXmlElement*>(shift);
-        const bool up = ieAttributeIs(filer, "type", "up");
-        const bool down = ieAttributeIs(filer, "type", "down");
+    if (const BcXmlElement* shift = type->firstChild("octave-shift")) {
+        reader.current = const_cast<BcXmlElement*>(shift);
+        const bool up = ieAttributeIs(reader, "type", "up");
+        const bool down = ieAttributeIs(reader, "type", "down");
         int size = 0;
-        if ((up || down) && ieAttributeNumber(filer, "size", size)) {
+        if ((up || down) && ieAttributeNumber(reader, "size", size)) {
             int kind = up ? -1 : 1;
             if (size == 15)
                 kind *= 2;
@@ -223,7 +223,7 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                 openLines.add(line);
                 octaveSpans.push_back({static_cast<int>(staffIndex), time, LLONG_MAX, kind, false});
             }
-        } else if (ieAttributeIs(filer, "type", "stop")) {
+        } else if (ieAttributeIs(reader, "type", "stop")) {
             MnLine* line = firstOpenLine(openLines, MnOctave::staticClass(), staff);
             OctaveSpan* open = nullptr;
             for (OctaveSpan& span : octaveSpans) {
@@ -244,21 +244,21 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                     open->end = time;
             }
         }
-        filer.current = const_cast<TiXmlElement*>(type);
+        reader.current = const_cast<BcXmlElement*>(type);
     }
-    if (const TiXmlElement* pedalElement = type->FirstChildElement("pedal")) {
-        filer.current = const_cast<TiXmlElement*>(pedalElement);
-        if (ieAttributeIs(filer, "type", "start")) {
+    if (const BcXmlElement* pedalElement = type->firstChild("pedal")) {
+        reader.current = const_cast<BcXmlElement*>(pedalElement);
+        if (ieAttributeIs(reader, "type", "start")) {
             // A pedal line begins with a hook unless the file asks for the
             // sign; a pedal without a line shows its sign, and the stop adds
             // the release.
-            const bool drawsLine = ieAttributeIs(filer, "line", "yes");
-            const bool sign = drawsLine ? ieAttributeIs(filer, "sign", "yes") : !ieAttributeIs(filer, "sign", "no");
+            const bool drawsLine = ieAttributeIs(reader, "line", "yes");
+            const bool sign = drawsLine ? ieAttributeIs(reader, "sign", "yes") : !ieAttributeIs(reader, "sign", "no");
             if (MnPedal* pedal = staff->addLine<MnPedal>(time)) {
                 pedal->setKind(!drawsLine ? MnPedalSign : sign ? MnPedalSignLineHook : MnPedalHookLineHook);
                 openLines.add(pedal);
             }
-        } else if (ieAttributeIs(filer, "type", "stop")) {
+        } else if (ieAttributeIs(reader, "type", "stop")) {
             if (MnLine* pedal = firstOpenLine(openLines, MnPedal::staticClass(), staff)) {
                 if (pedal->kind() == MnPedalSign)
                     pedal->setKind(MnPedalSignRelease);
@@ -267,9 +267,9 @@ void IeMusicXmlImporter::readDirection(BcXmlFiler& filer, MnSheetMusic* sheet, i
                     releasedPedals.add(pedal);
             }
         }
-        filer.current = const_cast<TiXmlElement*>(type);
+        reader.current = const_cast<BcXmlElement*>(type);
     }
-    filer.goToParent();
+    reader.goToParent();
 }
 
 void IeMusicXmlImporter::applyPartGroups(MnSheetMusic* sheet)

@@ -2,54 +2,62 @@
 
 #include "foundation/BcNumberText.h"
 #include "foundation/BcString.h"
-#include "foundation/BcXmlFiler.h"
-
-#include <tinyxml.h>
+#include "foundation/BcXmlReader.h"
 
 #include <cstring>
 
-// What the MusicXML importer's readers share to walk the filer's current
+// What the MusicXML importer's reading steps share to walk the reader's current
 // element: its children in document order, compared by exact name.
 
-inline bool ieIsNamed(const TiXmlElement* element, const char* name)
+inline bool ieIsNamed(const BcXmlElement* element, const char* name)
 {
-    return std::strcmp(element->Value(), name) == 0;
+    return element->isNamed(name);
 }
 
-// The text of the element's first child, as the parser delivers it; false
-// when that child is not text.
-inline bool ieFirstText(const TiXmlElement* element, BcString& out)
+// The text the element's content starts with, as the reader delivers it;
+// false when the content starts with an element or holds no text.
+inline bool ieFirstText(const BcXmlElement* element, BcString& out)
 {
-    const TiXmlNode* first = element->FirstChild();
-    if (!first || !first->ToText())
+    const char* text = element->text();
+    if (!text)
         return false;
-    out = BcString(first->Value());
+    out = BcString(text);
     return true;
 }
 
-// Calls read(child) for every child element of the filer's current element,
+// Calls read(child) for every child element of the reader's current element,
 // with the child as the current element, and returns the cursor to the
 // parent after each; stops early when read answers false.
 template <typename Read>
-void ieForEachChild(BcXmlFiler& filer, Read read)
+void ieForEachChild(BcXmlReader& reader, Read read)
 {
-    TiXmlElement* parent = filer.current;
+    BcXmlElement* parent = reader.current;
     if (!parent)
         return;
-    for (TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        filer.current = child;
+    for (BcXmlElement* child = parent->firstChild(); child; child = child->nextSibling()) {
+        reader.current = child;
         const bool goOn = read(child);
-        filer.current = parent;
+        reader.current = parent;
         if (!goOn)
             return;
     }
 }
 
-// The attribute of the filer's current element, compared exactly.
-inline bool ieAttributeIs(const BcXmlFiler& filer, const char* name, const char* value)
+// The attribute of the reader's current element, compared exactly.
+inline bool ieAttributeIs(const BcXmlReader& reader, const char* name, const char* value)
 {
-    const char* found = filer.current ? filer.current->Attribute(name) : nullptr;
+    const char* found = reader.attribute(name);
     return found && std::strcmp(found, value) == 0;
+}
+
+inline bool ieReadNumber(const char* text, int& out)
+{
+    return BcNumberText::readInteger(text, out);
+}
+
+inline bool ieReadNumber(const char* text, double& out)
+{
+    return BcNumberText::readDecimal(text, out);
 }
 
 inline bool ieReadNumber(const BcString& text, int& out)
@@ -62,20 +70,26 @@ inline bool ieReadNumber(const BcString& text, double& out)
     return BcNumberText::readDecimal(text, out);
 }
 
-// A number of the filer's current element, whole or decimal as out is: the
+// A number of the reader's current element, whole or decimal as out is: the
 // text of its child element of that name, or its attribute. False, with out
 // untouched, when that is missing or is no number (BcNumberText): the
-// readers treat the two alike.
+// readers treat the two alike. A text holding a numeric reference is
+// decoded as getElementText decodes it before it is read.
 template <typename Number>
-bool ieElementNumber(const BcXmlFiler& filer, const char* name, Number& out)
+bool ieElementNumber(const BcXmlReader& reader, const char* name, Number& out)
 {
-    BcString text;
-    return filer.getElementText(BcString(name), text) && ieReadNumber(text, out);
+    const char* text = reader.elementText(name);
+    if (!text)
+        return false;
+    if (!std::strstr(text, "&#"))
+        return ieReadNumber(text, out);
+    BcString decoded;
+    return reader.getElementText(name, decoded) && ieReadNumber(decoded, out);
 }
 
 template <typename Number>
-bool ieAttributeNumber(const BcXmlFiler& filer, const char* name, Number& out)
+bool ieAttributeNumber(const BcXmlReader& reader, const char* name, Number& out)
 {
-    BcString text;
-    return filer.getAttribute(BcString(name), text) && ieReadNumber(text, out);
+    const char* text = reader.attribute(name);
+    return text && ieReadNumber(text, out);
 }

@@ -4,7 +4,7 @@
 
 #include "interchange/IeMusicXmlImporter.h"
 
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeScorePart.h"
 #include "model/MnCodes.h"
@@ -59,11 +59,11 @@ int endingMask(const BcString& numbers)
 }
 } // namespace
 
-void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
+void IeMusicXmlImporter::readPart(BcXmlReader& reader, MnSheetMusic* sheet)
 {
     BcString id;
-    if (!filer.getAttribute(BcString("id"), id)) {
-        leaveOutPart(BcString("A part without an id"), filer.current);
+    if (!reader.getAttribute("id", id)) {
+        leaveOutPart(reader, BcString("A part without an id"), reader.current);
         return;
     }
     // The first entry of the list with the id that no part took yet: a list
@@ -82,7 +82,7 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
         why.append(id);
         if (!named)
             why.append(BcString(", not named in the part list"));
-        leaveOutPart(why, filer.current);
+        leaveOutPart(reader, why, reader.current);
         return;
     }
     scoreParts[partIndex]->read = true;
@@ -91,22 +91,26 @@ void IeMusicXmlImporter::readPart(BcXmlFiler& filer, MnSheetMusic* sheet)
     lyricNumbers.clear();
     usedLyricNumbers.clear();
     nextLyricNumber = 1;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
-        if (ieIsNamed(child, "measure"))
-            readMeasure(filer, sheet, partIndex);
+    ieForEachChild(reader, [&](BcXmlElement* child) {
+        if (!ieIsNamed(child, "measure"))
+            return true;
+        if (!expandMeasure(reader, child))
+            return false;
+        readMeasure(reader, sheet, partIndex);
+        reader.collapse(child);
         return errorText.isEmpty();
     });
     leaveOutPendingGraces(partIndex);
 }
 
-void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex)
+void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex)
 {
     MnScore* score = sheet->score();
     // The number is a label ("0" for a pickup, "X1", a repeated number, an
     // excerpt's 84): the measure's place is its place in the part.
     const int index = nextMeasureIndex++;
     BcString numberText;
-    if (!filer.getAttribute(BcString("number"), numberText))
+    if (!reader.getAttribute("number", numberText))
         numberText = BcString(index + 1);
     while (score->staff(0)->measureCount() <= index) {
         const long long cells = (long long)(score->staff(0)->measureCount() + 1) * score->staffCount();
@@ -132,7 +136,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
     } else {
         fitMeasureToMeter(score, partIndex, measureIndex);
     }
-    if (!filer.current->FirstChildElement())
+    if (!reader.current->firstChild())
         return;
     for (int i = 0; i < score->staffCount(); ++i) {
         firstVoices.add(-1);
@@ -154,25 +158,25 @@ void IeMusicXmlImporter::readMeasure(BcXmlFiler& filer, MnSheetMusic* sheet, int
                                      }),
                       octaveSpans.end());
     BcArray<MnStaff*> held;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         // The part's staves may be made by its first attributes.
         holdStaves(partIndex, held, score);
         if (ieIsNamed(child, "print")) {
-            if (ieAttributeIs(filer, "new-system", "yes") && measureIndex > 0)
+            if (ieAttributeIs(reader, "new-system", "yes") && measureIndex > 0)
                 forColumn(score, measureIndex - 1, [](MnMeasure* m) { m->setSystemBreak(MnSystemBreakSystem); });
         } else if (ieIsNamed(child, "attributes")) {
-            readAttributes(filer, sheet, partIndex, measureIndex, position);
+            readAttributes(reader, sheet, partIndex, measureIndex, position);
         } else if (ieIsNamed(child, "barline")) {
-            readBarline(filer, sheet, measureIndex);
+            readBarline(reader, sheet, measureIndex);
         } else if (ieIsNamed(child, "backup")) {
-            moveByDuration(filer, partIndex, -1, position);
+            moveByDuration(reader, partIndex, -1, position);
         } else if (ieIsNamed(child, "forward")) {
-            moveByDuration(filer, partIndex, 1, position);
+            moveByDuration(reader, partIndex, 1, position);
         } else if (ieIsNamed(child, "note")) {
-            readNote(filer, sheet, partIndex, measureIndex, &chordStart, &position);
+            readNote(reader, sheet, partIndex, measureIndex, &chordStart, &position);
             notesInMeasure = true;
         } else if (ieIsNamed(child, "direction")) {
-            readDirection(filer, sheet, partIndex, measureIndex, position);
+            readDirection(reader, sheet, partIndex, measureIndex, position);
         }
         filledLength = std::max(filledLength, position);
         return errorText.isEmpty();
@@ -274,10 +278,10 @@ bool IeMusicXmlImporter::fitColumn(MnScore* score, int measureIndex, long long t
     return after.isEmpty() || measure->removeBeats(after);
 }
 
-void IeMusicXmlImporter::moveByDuration(BcXmlFiler& filer, int partIndex, int direction, int& position)
+void IeMusicXmlImporter::moveByDuration(BcXmlReader& reader, int partIndex, int direction, int& position)
 {
     BcString text;
-    if (!filer.getElementText(BcString("duration"), text))
+    if (!reader.getElementText("duration", text))
         return;
     int written = 0;
     bool clamped = false;
@@ -301,19 +305,19 @@ void IeMusicXmlImporter::moveByDuration(BcXmlFiler& filer, int partIndex, int di
     position = static_cast<int>(std::max(0LL, moved));
 }
 
-void IeMusicXmlImporter::readBarline(BcXmlFiler& filer, MnSheetMusic* sheet, int measureIndex)
+void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int measureIndex)
 {
     MnScore* score = sheet->score();
-    const bool left = ieAttributeIs(filer, "location", "left");
+    const bool left = ieAttributeIs(reader, "location", "left");
     BcString style;
-    if (filer.getElementText(BcString("bar-style"), style)) {
+    if (reader.getElementText("bar-style", style)) {
         int repeat = 0;
-        if (filer.findElement(BcString("repeat"), 0)) {
-            if (ieAttributeIs(filer, "direction", "backward"))
+        if (reader.findElement("repeat", 0)) {
+            if (ieAttributeIs(reader, "direction", "backward"))
                 repeat = -1;
-            else if (ieAttributeIs(filer, "direction", "forward"))
+            else if (ieAttributeIs(reader, "direction", "forward"))
                 repeat = 1;
-            filer.goToParent();
+            reader.goToParent();
         }
         const int target = left ? measureIndex - 1 : measureIndex;
         if (target >= 0) {
@@ -335,12 +339,12 @@ void IeMusicXmlImporter::readBarline(BcXmlFiler& filer, MnSheetMusic* sheet, int
             }
         }
     }
-    if (!filer.findElement(BcString("ending"), 0))
+    if (!reader.findElement("ending", 0))
         return;
     BcString numbers;
     BcString type;
-    const bool complete = filer.getAttribute(BcString("number"), numbers) && filer.getAttribute(BcString("type"), type);
-    filer.goToParent();
+    const bool complete = reader.getAttribute("number", numbers) && reader.getAttribute("type", type);
+    reader.goToParent();
     if (!complete)
         return;
     if (type == u"start" && left) {

@@ -3,7 +3,7 @@
 #include "interchange/IeMusicXmlImporter.h"
 
 #include "foundation/BcStringResources.h"
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "foundation/GePoint2d.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeOpenSlur.h"
@@ -124,37 +124,37 @@ void addArticulations(MnChord* chord, const BcArray<int>& codes)
 }
 } // namespace
 
-void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int partIndex, int measureIndex,
+void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   int* chordStart, int* position)
 {
-    const TiXmlElement* note = filer.current;
+    const BcXmlElement* note = reader.current;
     if (!note)
         return;
     MnScore* score = sheet->score();
     // A part whose notes come before any attributes still has its staff.
-    if (scoreParts[partIndex]->staffCount == 0 && !setUpStaves(filer, sheet, partIndex))
+    if (scoreParts[partIndex]->staffCount == 0 && !setUpStaves(reader, sheet, partIndex))
         return;
     const IeScorePart* part = scoreParts[partIndex];
 
-    const TiXmlElement* graceElement = note->FirstChildElement("grace");
+    const BcXmlElement* graceElement = note->firstChild("grace");
     const bool grace = graceElement != nullptr;
     bool graceSlash = false;
     if (graceElement) {
-        const char* slash = graceElement->Attribute("slash");
+        const char* slash = graceElement->attribute("slash");
         graceSlash = slash && BcString(slash) == u"yes";
     }
-    const bool chordMember = note->FirstChildElement("chord") != nullptr;
-    const bool hidden = ieAttributeIs(filer, "print-object", "no");
-    const TiXmlElement* pitch = note->FirstChildElement("pitch");
+    const bool chordMember = note->firstChild("chord") != nullptr;
+    const bool hidden = ieAttributeIs(reader, "print-object", "no");
+    const BcXmlElement* pitch = note->firstChild("pitch");
     // Percussion notes stand at their display position.
-    const TiXmlElement* unpitched = pitch ? nullptr : note->FirstChildElement("unpitched");
+    const BcXmlElement* unpitched = pitch ? nullptr : note->firstChild("unpitched");
     const bool sounding = pitch || unpitched;
     int staffNumber = 1;
-    ieElementNumber(filer, "staff", staffNumber);
+    ieElementNumber(reader, "staff", staffNumber);
     BcString durationText;
     int writtenDuration = 0;
     bool clamped = false;
-    const bool hasDuration = filer.getElementText(BcString("duration"), durationText) &&
+    const bool hasDuration = reader.getElementText("duration", durationText) &&
                              BcNumberText::readInteger(durationText, writtenDuration, &clamped);
     if (!hasDuration && !grace) {
         if (sounding)
@@ -201,7 +201,7 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
     *position = static_cast<int>(end);
 
     int xmlVoice = 1;
-    ieElementNumber(filer, "voice", xmlVoice);
+    ieElementNumber(reader, "voice", xmlVoice);
     const int slot = static_cast<int>(staffIndex) - 1;
     if (slot >= firstVoices.count() || slot >= secondVoices.count())
         return;
@@ -238,25 +238,25 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
 
     const int start = *chordStart;
     int noteTicks = static_cast<int>(ticks);
-    if (filer.findElement(BcString("time-modification"), 0)) {
-        const bool supported = readTimeModification(filer, measure, voice, start, noteTicks, partIndex, measureIndex);
-        filer.current = const_cast<TiXmlElement*>(note);
+    if (reader.findElement("time-modification", 0)) {
+        const bool supported = readTimeModification(reader, measure, voice, start, noteTicks, partIndex, measureIndex);
+        reader.current = const_cast<BcXmlElement*>(note);
         if (!supported)
             return;
     }
     if (grace) {
         BcString type;
-        noteTicks = filer.getElementText(BcString("type"), type) ? graceTicksOf(type) : 30240;
+        noteTicks = reader.getElementText("type", type) ? graceTicksOf(type) : 30240;
     }
     int stem = 0;
     BcString stemText;
-    if (filer.getElementText(BcString("stem"), stemText))
+    if (reader.getElementText("stem", stemText))
         stem = stemText == u"up" ? 1 : stemText == u"down" ? -1 : 0;
 
     int beamMode = 2;
     int secondaryBeam = 2;
-    for (const TiXmlElement* beam = note->FirstChildElement("beam"); beam; beam = beam->NextSiblingElement("beam")) {
-        const char* numberText = beam->Attribute("number");
+    for (const BcXmlElement* beam = note->firstChild("beam"); beam; beam = beam->nextSibling("beam")) {
+        const char* numberText = beam->attribute("number");
         int number = 1;
         if (numberText)
             BcNumberText::readInteger(numberText, number);
@@ -270,38 +270,38 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         beamMode = 3;
 
     NoteMarks marks;
-    if (filer.findElement(BcString("notations"), 0)) {
-        readNotations(filer, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
-        filer.current = const_cast<TiXmlElement*>(note);
+    if (reader.findElement("notations", 0)) {
+        readNotations(reader, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
+        reader.current = const_cast<BcXmlElement*>(note);
     }
     // A tie that sounds is one the score draws, also where the file leaves
     // the drawing out.
-    for (const TiXmlElement* tie = note->FirstChildElement("tie"); tie; tie = tie->NextSiblingElement("tie")) {
-        const char* type = tie->Attribute("type");
+    for (const BcXmlElement* tie = note->firstChild("tie"); tie; tie = tie->nextSibling("tie")) {
+        const char* type = tie->attribute("type");
         marks.tied = marks.tied || (type && std::strcmp(type, "stop") == 0);
     }
     BcString accidentalText;
     const int accidental =
-        filer.getElementText(BcString("accidental"), accidentalText) ? accidentalOf(accidentalText) : MnAccidentalNone;
+        reader.getElementText("accidental", accidentalText) ? accidentalOf(accidentalText) : MnAccidentalNone;
 
     if (sounding) {
-        filer.current = const_cast<TiXmlElement*>(pitch ? pitch : unpitched);
+        reader.current = const_cast<BcXmlElement*>(pitch ? pitch : unpitched);
         BcString stepText;
         int octave = 0;
-        const bool complete = filer.getElementText(BcString(pitch ? "step" : "display-step"), stepText) &&
-                              ieElementNumber(filer, pitch ? "octave" : "display-octave", octave);
+        const bool complete = reader.getElementText(pitch ? "step" : "display-step", stepText) &&
+                              ieElementNumber(reader, pitch ? "octave" : "display-octave", octave);
         int alter = 0;
         // The score holds semitones: a quarter tone (alter 0.5, -1.5) is
         // kept a quarter tone nearer the natural, and the user is told.
         bool microtone = false;
         BcString alterText;
         double exactAlter = 0.0;
-        if (pitch && filer.getElementText(BcString("alter"), alterText) &&
+        if (pitch && reader.getElementText("alter", alterText) &&
             BcNumberText::readDecimal(alterText, exactAlter)) {
             BcNumberText::readInteger(alterText, alter);
             microtone = exactAlter != static_cast<double>(alter);
         }
-        filer.current = const_cast<TiXmlElement*>(note);
+        reader.current = const_cast<BcXmlElement*>(note);
         const int step = stepOf(stepText);
         // The key the note sounds (a display position sounds as written).
         const long long key = 12LL * (static_cast<long long>(octave) + 1) + (step >= 0 ? stepSemitones[step] : 0) +
@@ -396,24 +396,24 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
                                  static_cast<long long>(measure->startTime()) + start, static_cast<int>(ticks));
             }
         }
-    } else if (const TiXmlElement* rest = note->FirstChildElement("rest")) {
+    } else if (const BcXmlElement* rest = note->firstChild("rest")) {
         MnChord* chord = nullptr;
         if (noteTicks >= 0 && measure->setRest(voice, start, noteTicks))
             chord = measure->mainChordAt(voice, start);
         if (chord) {
             chord->setHidden(hidden);
             addArticulations(chord, marks.articulations);
-            filer.current = const_cast<TiXmlElement*>(rest);
+            reader.current = const_cast<BcXmlElement*>(rest);
             int displayOctave = 0;
             BcString displayStep;
-            if (ieElementNumber(filer, "display-octave", displayOctave) &&
-                filer.getElementText(BcString("display-step"), displayStep) && stepOf(displayStep) >= 0 &&
+            if (ieElementNumber(reader, "display-octave", displayOctave) &&
+                reader.getElementText("display-step", displayStep) && stepOf(displayStep) >= 0 &&
                 displayOctave > -1000 && displayOctave < 1000) {
                 const int place = (mnClefOffset(chord->clef()) + 7 * displayOctave + stepOf(displayStep)) / 2 * 2;
                 if (place >= -14 && place <= 6)
                     chord->setRestPosition(place);
             }
-            filer.current = const_cast<TiXmlElement*>(note);
+            reader.current = const_cast<BcXmlElement*>(note);
         }
     }
 
@@ -433,15 +433,15 @@ void IeMusicXmlImporter::readNote(BcXmlFiler& filer, MnSheetMusic* sheet, int pa
         break;
     }
 
-    readLyrics(filer, measure, voice, start, grace);
+    readLyrics(reader, measure, voice, start, grace);
 }
 
-bool IeMusicXmlImporter::readTimeModification(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart,
+bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart,
                                               int& ticks, int partIndex, int measureIndex)
 {
     int actual = 0;
     int normal = 0;
-    if (!ieElementNumber(filer, "actual-notes", actual) || !ieElementNumber(filer, "normal-notes", normal))
+    if (!ieElementNumber(reader, "actual-notes", actual) || !ieElementNumber(reader, "normal-notes", normal))
         return true;
     if (actual != 3 || normal != 2) {
         BcString text = BcStringResources::current().loadString(unsupportedTuplet);
@@ -464,17 +464,17 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlFiler& filer, MnMeasure* meas
     return true;
 }
 
-void IeMusicXmlImporter::readNotations(BcXmlFiler& filer, MnMeasure* measure, int measureIndex, int staffIndex,
+void IeMusicXmlImporter::readNotations(BcXmlReader& reader, MnMeasure* measure, int measureIndex, int staffIndex,
                                        int voice, int chordStart, NoteMarks& marks)
 {
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "tied")) {
-            if (ieAttributeIs(filer, "type", "stop"))
+            if (ieAttributeIs(reader, "type", "stop"))
                 marks.tied = true;
-            if (const char* orientation = child->Attribute("orientation"))
+            if (const char* orientation = child->attribute("orientation"))
                 marks.tiePlacement = BcString(orientation) == u"over" ? 1 : -1;
         } else if (ieIsNamed(child, "articulations")) {
-            for (const TiXmlElement* a = child->FirstChildElement(); a; a = a->NextSiblingElement()) {
+            for (const BcXmlElement* a = child->firstChild(); a; a = a->nextSibling()) {
                 if (ieIsNamed(a, "staccatissimo") || ieIsNamed(a, "spiccato"))
                     marks.articulations.add(MnArticulationStaccatissimo);
                 else if (ieIsNamed(a, "staccato"))
@@ -490,14 +490,14 @@ void IeMusicXmlImporter::readNotations(BcXmlFiler& filer, MnMeasure* measure, in
             marks.articulations.add(MnArticulationFermata);
         } else if (ieIsNamed(child, "arpeggiate")) {
             marks.arpeggio = true;
-            if (ieAttributeIs(filer, "direction", "up"))
+            if (ieAttributeIs(reader, "direction", "up"))
                 marks.arpeggioType = 1;
-            else if (ieAttributeIs(filer, "direction", "down"))
+            else if (ieAttributeIs(reader, "direction", "down"))
                 marks.arpeggioType = 2;
         } else if (ieIsNamed(child, "slur")) {
             int number = 1;
-            ieAttributeNumber(filer, "number", number);
-            if (ieAttributeIs(filer, "type", "start")) {
+            ieAttributeNumber(reader, "number", number);
+            if (ieAttributeIs(reader, "type", "start")) {
                 auto* slur = new IeOpenSlur;
                 slur->number = number;
                 slur->staff = staffIndex;
@@ -505,7 +505,7 @@ void IeMusicXmlImporter::readNotations(BcXmlFiler& filer, MnMeasure* measure, in
                 slur->voice = voice;
                 slur->startTime = chordStart;
                 openSlurs.add(slur);
-            } else if (ieAttributeIs(filer, "type", "stop")) {
+            } else if (ieAttributeIs(reader, "type", "stop")) {
                 endSlur(measure, staffIndex, voice, chordStart, number);
             }
         }
@@ -541,24 +541,24 @@ void IeMusicXmlImporter::endSlur(MnMeasure* measure, int staffIndex, int voice, 
         chord->setArticulation(slurBit, true);
 }
 
-void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int voice, int chordStart, bool grace)
+void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace)
 {
     MnStaff* staff = measure->staff();
     const long long time = static_cast<long long>(measure->startTime()) + chordStart;
     if (time > INT_MAX)
         return;
     const long long voiceKey = (static_cast<long long>(staff->index()) * 2 + voice) << 32;
-    ieForEachChild(filer, [&](TiXmlElement* child) {
+    ieForEachChild(reader, [&](BcXmlElement* child) {
         if (!ieIsNamed(child, "lyric"))
             return true;
         Syllable sung;
-        if (!filer.getElementText(BcString("text"), sung.text))
+        if (!reader.getElementText("text", sung.text))
             return true;
         // An elision joins the texts around it into the one syllable, with
         // its own sign or a blank.
         bool firstText = true;
         BcString join;
-        for (const TiXmlElement* part = child->FirstChildElement(); part; part = part->NextSiblingElement()) {
+        for (const BcXmlElement* part = child->firstChild(); part; part = part->nextSibling()) {
             if (ieIsNamed(part, "elision")) {
                 if (!ieFirstText(part, join) || join.isEmpty())
                     join = BcString(u" ");
@@ -576,14 +576,14 @@ void IeMusicXmlImporter::readLyrics(BcXmlFiler& filer, MnMeasure* measure, int v
         // itself: the line would hand its parts to the following notes.
         sung.text = oneSyllable(sung.text);
         BcString numberText;
-        sung.number = filer.getAttribute(BcString("number"), numberText) ? lyricNumberOf(numberText) : 1;
+        sung.number = reader.getAttribute("number", numberText) ? lyricNumberOf(numberText) : 1;
         // Of texts joined by elisions, the first says whether the syllable
         // goes on with the word before, the last whether the word goes on.
         BcString syllabic;
-        filer.getElementText(BcString("syllabic"), syllabic);
+        reader.getElementText("syllabic", syllabic);
         BcString lastSyllabic = syllabic;
-        for (const TiXmlElement* part = child->FirstChildElement("syllabic"); part;
-             part = part->NextSiblingElement("syllabic"))
+        for (const BcXmlElement* part = child->firstChild("syllabic"); part;
+             part = part->nextSibling("syllabic"))
             ieFirstText(part, lastSyllabic);
         sung.continuesWord = syllabic == u"middle" || syllabic == u"end";
         sung.leavesWordOpen = lastSyllabic == u"begin" || lastSyllabic == u"middle";

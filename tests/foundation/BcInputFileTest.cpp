@@ -53,6 +53,15 @@ TEST(BcInputFile, ReadsRegularFilesUpToTheLimitWhole)
             ASSERT_EQ(bytes.count(), 1) << row.name;
             EXPECT_EQ(bytes[0], 0xEE) << row.name;
         }
+        std::string text = "kept";
+        EXPECT_EQ(BcInputFile::readAll(BcString(path.c_str()), row.limit, text), row.reads) << row.name;
+        if (row.reads) {
+            ASSERT_EQ(text.size(), row.size) << row.name;
+            for (size_t i = 0; i < text.size(); ++i)
+                ASSERT_EQ(text[i], static_cast<char>(i)) << row.name;
+        } else {
+            EXPECT_EQ(text, "kept") << row.name;
+        }
     }
 }
 
@@ -67,8 +76,11 @@ TEST(BcInputFile, RefusesWhatIsNotARegularFileAtOnce)
         "",
     };
     BcArray<unsigned char> bytes;
-    for (const std::string& path : others)
+    std::string text;
+    for (const std::string& path : others) {
         EXPECT_FALSE(BcInputFile::readAll(BcString(path.c_str()), 1 << 20, bytes)) << path;
+        EXPECT_FALSE(BcInputFile::readAll(BcString(path.c_str()), 1 << 20, text)) << path;
+    }
 
     bool answer = true;
     EXPECT_TRUE(fifo.answersAtOnce(

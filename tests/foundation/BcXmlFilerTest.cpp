@@ -1,6 +1,7 @@
 #include "foundation/BcXmlFiler.h"
 
 #include "common/TestFifo.h"
+#include "common/TestNesting.h"
 #include "common/TestOutput.h"
 #include "common/TestPrinters.h"
 
@@ -296,33 +297,15 @@ static void expectOpens(const OpenRow (&rows)[count], const char* fileName)
     }
 }
 
-static std::string nested(int depth, const std::string& open, const std::string& close)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += open;
-    for (int i = 0; i < depth; ++i)
-        text += close;
-    return text;
-}
-
 // The parser recurses once per level, so a deep file would overflow the stack.
 TEST(BcXmlFiler, ElementsNestedTooDeepAreRefused)
 {
-    const int limit = BcXmlFiler::maxNesting;
-    const std::string deepInComment = "<r><!--" + nested(limit + 1, "<a>", "</a>") + "--></r>";
-    const std::string deepInData = "<r><![CDATA[" + nested(limit + 1, "<a>", "") + "]]></r>";
-    const OpenRow rows[] = {
-        {"nested to the limit", nested(limit, "<a>", "</a>"), true},
-        {"one level deeper", nested(limit + 1, "<a>", "</a>"), false},
-        {"an empty element one level deeper", nested(limit, "<a>", "</a>").insert(limit * 3, "<b/>"), false},
-        {"far deeper and never closed", nested(100000, "<a>", ""), false},
-        {"a quoted '/>' does not close the tag", nested(limit + 1, "<a t=\"/>\">", "</a>"), false},
-        {"markup inside a comment", deepInComment, true},
-        {"markup inside character data", deepInData, true},
-        {"carriage returns between the levels", nested(limit, "<a>\r\n", "</a>\r"), true},
-    };
-    expectOpens(rows, "nested.xml");
+    for (const TestNestingRow& row : testNestingRows(BcXmlFiler::maxNesting)) {
+        const std::string path = outputPath("nested.xml");
+        writeFile(path, row.text);
+        BcXmlFiler filer;
+        EXPECT_EQ(filer.open(path.c_str()), row.reads) << row.name;
+    }
 }
 
 // A first byte of a UTF-8 sequence claims up to three more bytes, which the
@@ -350,82 +333,3 @@ TEST(BcXmlFiler, ParsedDocumentHandedIn)
     EXPECT_EQ(file, BcString("quorvane.msi"));
 }
 
-// The elements below an element, printed, for comparing two readings.
-static std::string printed(const TiXmlElement* element)
-{
-    TiXmlPrinter printer;
-    for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())
-        child->Accept(&printer);
-    return printer.Str();
-}
-
-TEST(BcXmlFiler, DeferredChildrenAreReadOneAtATimeAsAWholeReadingGivesThem)
-{
-    // Markup that could be taken for the end of a part inside a comment,
-    // a CDATA section, an attribute and a processing instruction; a part
-    // that closes itself; a part nested deeper, which is not deferred.
-    const std::string text =
-        "<?xml version=\"1.0\"?>\n<!-- </part> --><score><part-list/>"
-        "<part id=\"P1\"><measure n=\"a>b\"><!-- </part> --><text><![CDATA[</part>]]></text>"
-        "<?pi </part>?>&#233;&amp;</measure></part>"
-        "<part id=\"P2\"/>"
-        "<part id=\"P3\">\n  <measure><part>inner</part></measure>\n</part></score>";
-    const std::string path = outputPath("deferred.xml");
-    writeFile(path, text);
-
-    BcXmlFiler whole;
-    ASSERT_TRUE(whole.open(BcString(path.c_str())));
-    BcXmlFiler deferred;
-    ASSERT_TRUE(deferred.open(BcString(path.c_str()), "part"));
-    TiXmlElement* wholePart = whole.document->RootElement()->FirstChildElement("part");
-    TiXmlElement* part = deferred.document->RootElement()->FirstChildElement("part");
-    int parts = 0;
-    for (; part && wholePart; part = part->NextSiblingElement("part"), wholePart = wholePart->NextSiblingElement("part")) {
-        SCOPED_TRACE(wholePart->Attribute("id"));
-        EXPECT_STREQ(part->Attribute("id"), wholePart->Attribute("id"));
-        EXPECT_EQ(part->FirstChild(), nullptr);
-        ASSERT_TRUE(deferred.expandDeferred(part));
-        EXPECT_EQ(printed(part), printed(wholePart));
-        deferred.collapseDeferred(part);
-        EXPECT_EQ(part->FirstChild(), nullptr);
-        ++parts;
-    }
-    EXPECT_EQ(parts, 3);
-    EXPECT_EQ(part, nullptr);
-    EXPECT_EQ(wholePart, nullptr);
-    // An element that was never left out expands to itself.
-    EXPECT_TRUE(deferred.expandDeferred(deferred.document->RootElement()));
-    EXPECT_NE(deferred.document->RootElement()->FirstChild(), nullptr);
-}
-
-TEST(BcXmlFiler, DamageInsideADeferredChildFailsItsExpansion)
-{
-    struct Row {
-        const char* name;
-        std::string text;
-        bool opens;        // with the parts deferred
-        bool secondExpands;
-    } rows[] = {
-        {"crossed elements inside the second part",
-         "<score><part id=\"1\"><m/></part><part id=\"2\"><m><n></m></n></part></score>", true, false},
-        {"an unclosed element inside a part", "<score><part id=\"1\"><m></part></score>", false, false},
-        {"a part closed by another name", "<score><part id=\"1\"></parts></score>", false, false},
-        {"a part never closed", "<score><part id=\"1\"><m/>", false, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string path = outputPath("deferred-damaged.xml");
-        writeFile(path, row.text);
-        BcXmlFiler whole;
-        EXPECT_FALSE(whole.open(BcString(path.c_str())));
-        BcXmlFiler deferred;
-        ASSERT_EQ(deferred.open(BcString(path.c_str()), "part"), row.opens);
-        if (!row.opens)
-            continue;
-        TiXmlElement* first = deferred.document->RootElement()->FirstChildElement("part");
-        ASSERT_TRUE(first && deferred.expandDeferred(first));
-        TiXmlElement* second = first->NextSiblingElement("part");
-        ASSERT_TRUE(second);
-        EXPECT_EQ(deferred.expandDeferred(second), row.secondExpands);
-    }
-}

@@ -3,7 +3,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcMemoryFiler.h"
 #include "foundation/BcStringResources.h"
-#include "foundation/BcXmlFiler.h"
+#include "foundation/BcXmlReader.h"
 #include "interchange/IePartGroup.h"
 #include "interchange/IeScorePart.h"
 #include "interchange/IeMusicXmlImporter.h"
@@ -19,8 +19,6 @@
 #include "model/MnWork.h"
 
 #include <gtest/gtest.h>
-
-#include <tinyxml.h>
 
 #include <climits>
 #include <string>
@@ -113,12 +111,19 @@ TEST_F(MusicXmlImport, RefusesDamagedFilesAndChangesNothing)
         {"staves 17", damaged("<staves>17</staves>", ""), invalid("staves 17 in part P1")},
         {"measures the staves cannot hold", scoreText(damagedHeader, p1, tooManyMeasures),
          invalid("measure 4439 in part P1, more measures than the score can hold")},
-        // Parts are read one at a time; damage inside the second still
-        // refuses the whole file after the first was read.
+        // Measures are read one at a time; damage inside a later one still
+        // refuses the whole file after the first were read.
         {"a second part that is not well-formed",
          scoreText(damagedHeader, p1 + "<score-part id=\"P2\"><part-name>B</part-name></score-part>",
                    "<part id=\"P1\"><measure number=\"1\"/></part>"
                    "<part id=\"P2\"><measure number=\"1\"><note><rest></note></rest></measure></part>"),
+         text(10063)},
+        {"a malformed reference in the second measure",
+         scoreText(damagedHeader, p1,
+                   "<part id=\"P1\"><measure number=\"1\"/><measure number=\"2\">&#xZ;</measure></part>"),
+         text(10063)},
+        {"a root closed early, its parts behind it",
+         "<score-partwise version=\"3.1\"/><part-list>" + p1 + "</part-list><part id=\"P1\"/></score-partwise>",
          text(10063)},
     };
     for (const Refusal& row : rows) {
@@ -353,11 +358,11 @@ TEST_F(MusicXmlImport, PartListKeepsLevelOneGroups)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        BcXmlFiler filer;
+        BcXmlReader filer;
         ASSERT_TRUE(filer.open(BcString(writeFile(scoreText("", row.partList, "")).c_str())));
-        ASSERT_TRUE(filer.findElement(BcString("score-partwise"), 0));
-        ASSERT_TRUE(filer.findElement(BcString("part-list"), 0));
-        TiXmlElement* list = filer.current;
+        ASSERT_TRUE(filer.findElement("score-partwise", 0));
+        ASSERT_TRUE(filer.findElement("part-list", 0));
+        BcXmlElement* list = filer.current;
         IeMusicXmlImporter importer;
         importer.readPartList(filer);
         EXPECT_EQ(filer.current, list);

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "foundation/BcString.h"
+#include "foundation/BcXmlElement.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A read-only XML document with an element cursor, for readers of large
+// files: the elements are made in blocks the reader owns, and names, values
+// and texts are decoded where they stand in the file's text, so reading a
+// file costs a few allocations rather than several per element. Text is
+// read as UTF-8. A document that is not well-formed is refused whole.
+//
+// The content of the elements of one name at one depth (the measures of a
+// score, say) can be left out until a reader asks for it with expand, and
+// given back with collapse: the document then holds the elements of one
+// such element at a time instead of the whole file's.
+class BcXmlReader
+{
+public:
+    BcXmlReader();
+    ~BcXmlReader();
+    BcXmlReader(const BcXmlReader&) = delete;
+    BcXmlReader& operator=(const BcXmlReader&) = delete;
+
+    // Texts end up in strings whose length is an int.
+    static constexpr long long maxFileSize = 0x7FFFFFFF;
+    // Elements nested deeper are refused; no document of the formats read
+    // here comes near it.
+    static constexpr int maxNesting = 256;
+
+    // Replaces the document by the file's; false when the file cannot be
+    // opened, is not a regular file, is larger than maxFileSize, has no root
+    // element, nests elements deeper than maxNesting or is not well-formed
+    // (text or elements behind the root element included; the five
+    // predefined entities are the only ones, and an ampersand that starts
+    // none of them is kept as it stands). Never blocks on a FIFO or a device.
+    // The text ends at its first zero byte; line ends become line feeds.
+    // With a deferred name, the content of each element of that name at
+    // that depth (the root is at depth 1) is left out until expand; such
+    // content that is not well-formed fails its expansion instead of the
+    // open. The cursor is at the document level.
+    bool open(const BcString& path, const char* deferredName = nullptr, int deferredDepth = 0);
+    // The same from the text, which ends at its size or its first zero byte,
+    // whichever comes first.
+    bool parse(const char* text, size_t size, const char* deferredName = nullptr, int deferredDepth = 0);
+
+    BcXmlElement* root() const { return rootElement; }
+    // Makes the children and text of an element whose content was left
+    // out; true at once for any other element and for one expanded already.
+    // False, leaving it empty, when that content is not well-formed.
+    bool expand(BcXmlElement* element);
+    // Frees what expand made for the element, and what was expanded after
+    // it; nothing happens to any other element.
+    void collapse(BcXmlElement* element);
+
+    // The index-th child element of that name becomes the cursor; at the
+    // document level it is the root element (index 0 only).
+    bool findElement(const char* name, int index);
+    // Up one element; from the root element the cursor goes to the document
+    // level and the answer is false.
+    bool goToParent();
+    // The text of the cursor's first child element of that name, as
+    // BcXmlElement::text gives it; null when it has none.
+    const char* elementText(const char* name) const;
+    // The same with the numeric character references of BcXmlFiler's table
+    // decoded as well (those written with an escaped ampersand); out is
+    // unchanged when there is no such text.
+    bool getElementText(const char* name, BcString& out) const;
+    // Null, or false with out unchanged, when the cursor has no such
+    // attribute.
+    const char* attribute(const char* name) const;
+    bool getAttribute(const char* name, BcString& out) const;
+
+    // Null at the document level.
+    BcXmlElement* current = nullptr;
+
+private:
+    class Parser;
+
+    // Memory for elements, attributes and expanded content, handed out in
+    // order and taken back to a mark.
+    struct Block
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t size;
+    };
+    struct Mark
+    {
+        size_t block;
+        size_t used;
+    };
+    // Parses text as it stands, under the rules of parse.
+    bool parseText(const char* deferredName, int deferredDepth);
+    void* allocate(size_t size);
+    Mark mark() const { return Mark{blockIndex, blockUsed}; }
+    void release(const Mark& to) { blockIndex = to.block, blockUsed = to.used; }
+    void clear();
+
+    std::vector<Block> blocks;
+    size_t blockIndex = 0;
+    size_t blockUsed = 0;
+    // The document's text, decoded in place outside the deferred content.
+    std::string text;
+    std::string deferredName;
+    int deferredDepth = 0;
+    BcXmlElement* rootElement = nullptr;
+    // The elements expanded, innermost last, with the memory mark that
+    // frees what their expansion made.
+    struct Expansion
+    {
+        BcXmlElement* element;
+        Mark before;
+    };
+    std::vector<Expansion> expansions;
+};

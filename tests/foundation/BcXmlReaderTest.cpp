@@ -1,0 +1,262 @@
+#include "foundation/BcXmlReader.h"
+
+#include "common/TestFifo.h"
+#include "common/TestNesting.h"
+#include "common/TestOutput.h"
+#include "common/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace
+{
+std::string outputPath(const std::string& name)
+{
+    return testOutputDir() + "/" + name;
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+// The element and everything below it as one line: names, attributes in
+// order, the leading text in quotes, children in braces.
+std::string printed(const BcXmlElement* element)
+{
+    std::string text = element->name();
+    for (const BcXmlElement::Attribute* a = element->firstAttribute(); a; a = a->next)
+        text += std::string(" ") + a->name + "=" + a->value;
+    if (element->text())
+        text += std::string(" '") + element->text() + "'";
+    if (element->firstChild()) {
+        text += " {";
+        for (const BcXmlElement* child = element->firstChild(); child; child = child->nextSibling())
+            text += " " + printed(child);
+        text += " }";
+    }
+    return text;
+}
+
+// The document of the text, printed; "refused" when it is not read.
+std::string reading(const std::string& text)
+{
+    BcXmlReader reader;
+    if (!reader.parse(text.data(), text.size()))
+        return "refused";
+    EXPECT_EQ(reader.current, nullptr);
+    return printed(reader.root());
+}
+
+} // namespace
+
+TEST(BcXmlReader, ReadsWhatTheMarkupSays)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"prolog, document type and comments around the root",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE a PUBLIC \"-//x//y\" \"z.dtd\">\n<!-- c --><a/><!-- d -->",
+         "a"},
+        {"a document type with an internal subset", "<!DOCTYPE a [ <!ENTITY e \"x>\"> ]><a>t</a>", "a 't'"},
+        {"attributes in both quotes and unquoted", "<a x=\"1\" y='2' z=3/>", "a x=1 y=2 z=3"},
+        {"a name with its punctuation", "<m:a-b.c_d/>", "m:a-b.c_d"},
+        {"references in an attribute, white space kept", "<a t=\" &lt;&amp;&gt; &quot;&apos; \"/>", "a t= <&> \"' "},
+        {"text trimmed and condensed", "<a>\n  one\t two \n three  </a>", "a 'one two three'"},
+        {"character references", "<a>Caf&#233; &#x263A;&#65;</a>", "a 'Caf\xC3\xA9 \xE2\x98\xBA" "A'"},
+        {"an ampersand that starts no entity stays", "<a>R&B &unknown;</a>", "a 'R&B &unknown;'"},
+        {"character data as it stands", "<a><![CDATA[ <b> & </b> ]]></a>", "a ' <b> & </b> '"},
+        {"text after a comment leads", "<a><!-- c -->C<?pi x?></a>", "a 'C'"},
+        {"text after a child does not lead", "<a><b/>late</a>", "a { b }"},
+        {"the leading text and the children", "<a> x <b>y</b> z <c/></a>", "a 'x' { b 'y' c }"},
+        {"white space only is no text", "<a> \n\t </a>", "a"},
+        {"end tags with white space", "<a><b></b\n></a >", "a { b }"},
+        {"line ends become line feeds", "<a t=\"1\r\n2\r3\"/>", "a t=1\n2\n3"},
+        {"a zero byte ends the text", std::string("<a/>\0<b", 7), "a"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(reading(row.text), row.expected) << row.name;
+}
+
+TEST(BcXmlReader, RefusesWhatIsNotWellFormed)
+{
+    const std::pair<const char*, std::string> rows[] = {
+        {"empty", ""},
+        {"not XML", "just text"},
+        {"text before the root", "x<a/>"},
+        {"no root element", "<?xml version=\"1.0\"?><!-- c -->"},
+        {"text behind the root", "<a/> trailing"},
+        {"an element behind the root", "<a></a><b/>"},
+        {"a root closed early, its content behind it", "<a x=\"1\"/><b>1</b></a>"},
+        {"an unclosed comment behind the root", "<a/><!-- c"},
+        {"an unclosed element", "<a><b></a>"},
+        {"crossed elements", "<a><b><c></b></c></a>"},
+        {"an end tag of a longer name", "<a><b></bc></a>"},
+        {"a cut-off attribute", "<?xml version=\"1.0\"?><a attr=\"x"},
+        {"an attribute without a value", "<a b/>"},
+        {"an attribute twice", "<a b=\"1\" b=\"2\"/>"},
+        {"a quote inside an unquoted value", "<a b=x\"y\"/>"},
+        {"a name starting with a digit", "<1a/>"},
+        {"a slash not closing the tag", "<a / >"},
+        {"an unclosed comment", "<a><!-- c </a>"},
+        {"unclosed character data", "<a><![CDATA[ x </a>"},
+        {"a reference without its semicolon", "<a>&#65</a>"},
+        {"a reference without digits", "<a>&#;</a>"},
+        {"a reference to no character", "<a>&#0;</a>"},
+        {"a reference to a surrogate", "<a>&#xD800;</a>"},
+        {"a reference past the last character", "<a>&#x110000;</a>"},
+        {"a reference far past it", "<a t=\"&#99999999999999999999;\"/>"},
+        {"a sequence cut off in an element's name", "<div\xe9"},
+        {"a sequence cut off in an attribute value", "<a b=\"\xf0"},
+        {"a sequence cut off in an element's text", "<a>\xe9"},
+    };
+    for (const auto& [name, text] : rows)
+        EXPECT_EQ(reading(text), "refused") << name;
+}
+
+TEST(BcXmlReader, ElementsNestedTooDeepAreRefused)
+{
+    for (const TestNestingRow& row : testNestingRows(BcXmlReader::maxNesting)) {
+        BcXmlReader reader;
+        EXPECT_EQ(reader.parse(row.text.data(), row.text.size()), row.reads) << row.name;
+        // Left out, the content is still measured against the limit.
+        EXPECT_EQ(reader.parse(row.text.data(), row.text.size(), "a", 2), row.reads) << row.name;
+    }
+}
+
+TEST(BcXmlReader, CursorAndTexts)
+{
+    const std::string text = "<root><b>1</b><b>2</b><c/><t>Caf&amp;#233;</t><n x=\"7\">text</n></root>";
+    BcXmlReader reader;
+    ASSERT_TRUE(reader.parse(text.data(), text.size()));
+    BcString out("kept");
+    EXPECT_FALSE(reader.getElementText("b", out)); // document level
+    EXPECT_FALSE(reader.findElement("root", 1));
+    EXPECT_FALSE(reader.findElement("other", 0));
+    ASSERT_TRUE(reader.findElement("root", 0));
+    EXPECT_FALSE(reader.getElementText("c", out));
+    EXPECT_FALSE(reader.getElementText("missing", out));
+    EXPECT_EQ(out, BcString("kept"));
+    // The escaped reference goes through the filer's table.
+    EXPECT_TRUE(reader.getElementText("t", out));
+    EXPECT_EQ(out, BcString("Caf\xC3\xA9"));
+    EXPECT_STREQ(reader.elementText("t"), "Caf&#233;");
+    ASSERT_TRUE(reader.findElement("b", 1));
+    EXPECT_STREQ(reader.current->text(), "2");
+    EXPECT_TRUE(reader.goToParent());
+    EXPECT_FALSE(reader.findElement("b", 2));
+    ASSERT_TRUE(reader.findElement("n", 0));
+    EXPECT_TRUE(reader.getAttribute("x", out));
+    EXPECT_EQ(out, BcString("7"));
+    EXPECT_EQ(reader.attribute("y"), nullptr);
+    EXPECT_TRUE(reader.goToParent());
+    EXPECT_FALSE(reader.goToParent());
+    EXPECT_EQ(reader.current, nullptr);
+}
+
+TEST(BcXmlReader, AMissingFileAFolderOrAPipeIsRefusedAtOnce)
+{
+    BcXmlReader reader;
+    const std::string missing = outputPath("missing.xml");
+    std::remove(missing.c_str());
+    EXPECT_FALSE(reader.open(BcString(missing.c_str())));
+    EXPECT_FALSE(reader.open(BcString(testOutputDir().c_str())));
+    EXPECT_EQ(reader.root(), nullptr);
+
+    TestFifo fifo(outputPath("pipe.xml"));
+    ASSERT_TRUE(fifo.made);
+    bool answer = true;
+    EXPECT_TRUE(fifo.answersAtOnce([&] { return reader.open(BcString(fifo.path.c_str())); }, answer));
+    EXPECT_FALSE(answer);
+}
+
+TEST(BcXmlReader, DeferredContentIsReadOneElementAtATimeAsAWholeReadingGivesIt)
+{
+    // Markup that could be taken for the end of a measure inside a comment,
+    // a CDATA section, an attribute and a processing instruction; a measure
+    // that closes itself; one nested deeper, which is not left out.
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<!-- </measure> --><score><part-list/>"
+        "<part id=\"P1\"><measure n=\"a>b\"><!-- </measure> --><text><![CDATA[</measure>]]></text>"
+        "<?pi </measure>?>&#233;&amp;</measure>"
+        "<measure n=\"2\"/>"
+        "<measure>\n  <note><measure>inner</measure></note>\n</measure></part></score>";
+    const std::string path = outputPath("deferred.xml");
+    writeFile(path, text);
+
+    BcXmlReader whole;
+    ASSERT_TRUE(whole.open(BcString(path.c_str())));
+    BcXmlReader deferred;
+    ASSERT_TRUE(deferred.open(BcString(path.c_str()), "measure", 3));
+    const BcXmlElement* wholeMeasure = whole.root()->firstChild("part")->firstChild();
+    BcXmlElement* measure = deferred.root()->firstChild("part")->firstChild();
+    int measures = 0;
+    for (; measure && wholeMeasure; measure = measure->nextSibling(), wholeMeasure = wholeMeasure->nextSibling()) {
+        SCOPED_TRACE(measures);
+        EXPECT_EQ(measure->firstChild(), nullptr);
+        EXPECT_EQ(measure->text(), nullptr);
+        // Twice, as a reader that comes back to an element does.
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(deferred.expand(measure));
+            EXPECT_EQ(printed(measure), printed(wholeMeasure));
+            // A cursor inside goes back to the collapsed element.
+            BcXmlElement* inside = measure->firstChild();
+            deferred.current = inside;
+            deferred.collapse(measure);
+            EXPECT_EQ(deferred.current, inside ? measure : nullptr);
+            EXPECT_EQ(measure->firstChild(), nullptr);
+        }
+        ++measures;
+    }
+    EXPECT_EQ(measures, 3);
+    EXPECT_EQ(measure, nullptr);
+    EXPECT_EQ(wholeMeasure, nullptr);
+    // An element that was never left out expands to itself.
+    EXPECT_TRUE(deferred.expand(deferred.root()));
+    EXPECT_NE(deferred.root()->firstChild(), nullptr);
+}
+
+TEST(BcXmlReader, DamageInsideDeferredContentFailsItsExpansion)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        bool opens; // with the measures left out
+    } rows[] = {
+        {"crossed elements inside the second measure",
+         "<s><p><m><n/></m><m><n><o></n></o></m></p></s>", true},
+        {"a malformed reference inside the second measure", "<s><p><m><n/></m><m>&#;</m></p></s>", true},
+        {"an unclosed element inside a measure", "<s><p><m><n></p></s>", false},
+        {"a measure closed by another name", "<s><p><m></ms></p></s>", false},
+        {"a measure never closed", "<s><p><m><n/>", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BcXmlReader whole;
+        EXPECT_FALSE(whole.parse(row.text.data(), row.text.size()));
+        BcXmlReader deferred;
+        ASSERT_EQ(deferred.parse(row.text.data(), row.text.size(), "m", 3), row.opens);
+        if (!row.opens)
+            continue;
+        BcXmlElement* first = deferred.root()->firstChild()->firstChild("m");
+        ASSERT_TRUE(first && deferred.expand(first));
+        EXPECT_STREQ(first->firstChild()->name(), "n");
+        BcXmlElement* second = first->nextSibling("m");
+        ASSERT_TRUE(second);
+        EXPECT_FALSE(deferred.expand(second));
+        EXPECT_EQ(second->firstChild(), nullptr);
+        // What the first expansion made stays until it is collapsed.
+        EXPECT_STREQ(first->firstChild()->name(), "n");
+        deferred.collapse(first);
+        EXPECT_EQ(first->firstChild(), nullptr);
+    }
+}
