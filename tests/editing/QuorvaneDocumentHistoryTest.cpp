@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -205,8 +206,11 @@ TEST_F(QuorvaneDocumentHistoryTest, KeptLayoutsGiveThePagesOfAFreshModelAfterEve
         {"a bar line, which the next column reads", [&] { measure(0, 64)->setBarline(MnBarlineDouble); }},
         {"a lyric line", [&] {
              MnLyric* lyric = score()->staff(2)->addLyric(0, 0);
-             lyric->setText(BcString("la la la la la la la la la la la la la la la la la la la la la la "
-                                     "la la la la la la la la la la la la la la la la la la la la la la"));
+             // Syllables of different widths, so that a shift shows.
+             std::string text;
+             for (int i = 0; i < 60; ++i)
+                 text += i % 3 == 0 ? "Hallelujah " : "la ";
+             lyric->setText(BcString(text.c_str()));
          }},
         // The syllables from here on fall on other chords.
         {"a rest under the lyrics", [&] { measure(2, 3)->setRest(0, Quarter, Quarter); }},
