@@ -29,6 +29,8 @@ EdCommand::EdCommand()
         for (int i = 0; i < folded.count(); ++i)
             collapsedAtStart.add(folded[i]);
         document->captureSelectionState(&document->startState(), nullptr);
+        document->beginEdit();
+        editedDocument = document;
     }
 }
 
@@ -68,6 +70,9 @@ bool EdCommand::close()
             modified = false;
         }
     }
+    if (editedDocument == document)
+        document->endEdit();
+    editedDocument = nullptr;
 
     if (refreshViews || layoutChanged || selectionChanged) {
         if (view)

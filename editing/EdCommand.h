@@ -6,6 +6,7 @@
 #include "foundation/BcObject.h"
 
 class MnElement;
+class QuorvaneDocument;
 
 // The edit transaction and unit of undo. A command opens one on the stack
 // before it touches the model and sets the flags for what it did; closing
@@ -61,6 +62,9 @@ public:
 
 private:
     bool selectionDiffersFromStart() const;
+    // The document whose edit this transaction opened (never dereferenced
+    // unless it is still the active one).
+    QuorvaneDocument* editedDocument = nullptr;
     bool closed = false;
     bool recorded = true;
     void rebuildCollapsedItems();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EdRecordDiff.h"
 #include "editing/EdScoreFile.h"
 #include "editing/EdSelectionState.h"
 #include "foundation/BcArray.h"
@@ -13,6 +14,7 @@
 class BcMemoryFiler;
 class EdGuideLine;
 class MnElement;
+class MnMeasure;
 class MnScore;
 
 // One project: the works laid out on the desk (entry 0 the work information,
@@ -179,12 +181,37 @@ public:
     // Reads the current snapshot back over the works (a cancelled edit).
     bool reloadCurrentSnapshot();
 
+    // An edit opens and ends (a command's transaction): while one is open,
+    // the works' scores check the key of every kept layout they use; when
+    // the last one ends, the next layout of each score uses again without a
+    // check the layouts of the columns the edits did not change
+    // (MnScore::settleColumns).
+    void beginEdit();
+    void endEdit();
+
     void captureSelectionState(EdSelectionState* out, const EdSelectionState* from);
     void restoreSelectionState(const EdSelectionState& state);
     EdSelectionState& startState() { return openingState; }
 
 private:
     bool readSnapshot(int index);
+    // Reads the snapshot of an undo or redo step over the works.
+    bool readStep(int index);
+    // Reads again only the measures whose records differ between the
+    // current snapshot, which the works equal, and the one at the index.
+    // False, with the works untouched, when anything else differs.
+    // changed receives the indices of the measures' records read.
+    bool readChangedMeasures(int index, BcArray<int>& changed);
+    EdRecordDiff::Image snapshotImage(int index) const;
+    // The works' scores, and their measures with each one's index in its
+    // staff, in the order writeWorks writes them.
+    void scoresInWriteOrder(BcArray<const MnScore*>& scores) const;
+    void measuresInWriteOrder(BcArray<MnMeasure*>& measures, BcArray<int>& indices) const;
+    // The works now stand as the snapshot at index to: marks the columns
+    // of the measures whose records differ from the snapshot at from
+    // (changed, from EdRecordDiff; every column when null) to be checked
+    // again when the scores are next settled.
+    void settleLayouts(int from, int to, const BcArray<int>* changed);
     bool recordSnapshot(bool onlyWhenChanged, bool& pushed);
     bool sameAsSnapshot(int index, const BcMemoryFiler& filer) const;
     void deleteWorks(BcArray<MnElement*>& list);
@@ -201,12 +228,19 @@ private:
 
     BcArray<unsigned char*> snapshots;
     BcArray<int> snapshotSizes;
+    // Per snapshot, where each measure's record begins and ends, in the
+    // order the works are written.
+    BcArray<BcArray<int>*> snapshotMarks;
     // The size of the last snapshot written, kept when the history is
     // cleared: the next one is about as large.
     int lastSnapshotSize = 0;
+    // The buffer snapshots are written into, kept from one to the next.
+    BcArray<unsigned char> writeBuffer{1024};
     BcArray<EdSelectionState*> afterStates;
     BcArray<EdSelectionState*> beforeStates;
     int currentIndex = -1;
+    // Edits open (beginEdit).
+    int openEdits = 0;
     int savedSnapshot = -1;
     EdSelectionState openingState;
 

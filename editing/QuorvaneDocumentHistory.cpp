@@ -3,13 +3,18 @@
 
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
+#include "editing/EdRecordDiff.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnMeasure.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 // The view whose selection and cursor belong to this document, if active.
@@ -24,10 +29,12 @@ void QuorvaneDocument::dropHistoryAbove(int index)
     while (snapshots.count() > index + 1) {
         int last = snapshots.count() - 1;
         delete[] snapshots[last];
+        delete snapshotMarks[last];
         delete afterStates[last];
         delete beforeStates[last];
         snapshots.removeAt(last);
         snapshotSizes.removeAt(last);
+        snapshotMarks.removeAt(last);
         afterStates.removeAt(last);
         beforeStates.removeAt(last);
     }
@@ -70,6 +77,17 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     // Written before anything is dropped, so a snapshot that cannot be made
     // leaves the whole history, redo steps included, as it was.
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    // The works are written into the buffer of the last snapshot written,
+    // which is given back however this ends: a large score's buffer taken
+    // anew is cleared and faulted in at every edit.
+    filer.bytes() = std::move(writeBuffer);
+    filer.bytes().removeAll();
+    struct GiveBack
+    {
+        BcArray<unsigned char>& to;
+        BcMemoryFiler& from;
+        ~GiveBack() { to = std::move(from.bytes()); }
+    } giveBack{writeBuffer, filer};
     // An edit rarely changes the size of the works much: room for the last
     // snapshot and an eighth more is taken at once. Grown from nothing, a
     // large score's buffer is reallocated, cleared and copied a dozen times
@@ -77,13 +95,24 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     // score once it no longer fits in the processor caches.
     const long long last = currentIndex >= 0 && currentIndex < snapshotSizes.count() ? snapshotSizes[currentIndex]
                                                                                      : lastSnapshotSize;
-    if (last > 0)
-        filer.bytes().setCapacity(int(std::min(last + last / 8 + 1024, 0x7FFFFFFFLL)));
-    if (!writeWorks(filer))
+    const int room = int(std::min(last + last / 8 + 1024, 0x7FFFFFFFLL));
+    if (last > 0 && filer.bytes().capacity() < room)
+        filer.bytes().setCapacity(room);
+    std::unique_ptr<BcArray<int>> marks(new (std::nothrow) BcArray<int>(1024));
+    if (!marks)
+        return false;
+    if (currentIndex >= 0 && currentIndex < snapshotMarks.count() && snapshotMarks[currentIndex])
+        marks->setCapacity(snapshotMarks[currentIndex]->count() + 64);
+    filer.keepMarks(marks.get());
+    const bool written = writeWorks(filer);
+    filer.keepMarks(nullptr);
+    if (!written)
         return false;
     // An edit that left the works as they were is no step: the redo steps
     // stay too.
     if (onlyWhenChanged && sameAsSnapshot(currentIndex, filer)) {
+        BcArray<int> none;
+        settleLayouts(currentIndex, currentIndex, &none);
         pushed = false;
         return true;
     }
@@ -101,6 +130,7 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     dropHistoryAbove(currentIndex);
     snapshots.add(block);
     snapshotSizes.add(size);
+    snapshotMarks.add(marks.release());
     afterStates.add(new EdSelectionState());
     beforeStates.add(new EdSelectionState());
     ++currentIndex;
@@ -108,7 +138,23 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
         *beforeStates[currentIndex - 1] = openingState;
     captureSelectionState(afterStates[currentIndex], nullptr);
     pushed = true;
+
+    // The layouts of the measures the edit left as they were hold.
+    const int previous = currentIndex - 1;
+    BcArray<int> changed;
+    const bool compared = previous >= 0 && snapshotMarks[previous] &&
+                          EdRecordDiff::changedRecords(snapshotImage(previous), snapshotImage(currentIndex), changed);
+    settleLayouts(previous, currentIndex, compared ? &changed : nullptr);
     return true;
+}
+
+EdRecordDiff::Image QuorvaneDocument::snapshotImage(int index) const
+{
+    EdRecordDiff::Image image;
+    image.bytes = snapshots[index];
+    image.size = snapshotSizes[index];
+    image.marks = snapshotMarks[index];
+    return image;
 }
 
 bool QuorvaneDocument::readSnapshot(int index)
@@ -122,12 +168,73 @@ bool QuorvaneDocument::readSnapshot(int index)
 
 bool QuorvaneDocument::reloadCurrentSnapshot()
 {
-    return readSnapshot(currentIndex);
+    if (!readSnapshot(currentIndex))
+        return false;
+    settleLayouts(currentIndex, currentIndex, nullptr);
+    return true;
+}
+
+bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
+{
+    if (currentIndex < 0 || currentIndex >= snapshots.count() || index < 0 || index >= snapshots.count() ||
+        !snapshotMarks[currentIndex] || !snapshotMarks[index])
+        return false;
+    if (!EdRecordDiff::changedRecords(snapshotImage(currentIndex), snapshotImage(index), changed))
+        return false;
+    const BcArray<int>& marks = *snapshotMarks[index];
+    BcArray<MnMeasure*> measures(1024);
+    BcArray<int> indices(1024);
+    measuresInWriteOrder(measures, indices);
+    if (measures.count() * 2 != marks.count())
+        return false;
+
+    // Every changed measure is read before any is put in place, so that a
+    // record that does not read leaves the works as they were.
+    BcArray<MnMeasure*> read;
+    for (int i = 0; i < changed.count(); ++i) {
+        const int record = changed[i];
+        const int start = marks[2 * record];
+        const int size = marks[2 * record + 1] - start;
+        BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+        filer.bytes().assign(snapshots[index] + start, size);
+        MnMeasure* measure = MnMeasure::readNew(measures[record]->staff(), indices[record] + 1, filer);
+        if (!measure || filer.position() != size) {
+            delete measure;
+            for (int j = 0; j < read.count(); ++j)
+                delete read[j];
+            return false;
+        }
+        read.add(measure);
+    }
+    for (int i = 0; i < changed.count(); ++i) {
+        const int record = changed[i];
+        measures[record]->staff()->replaceMeasure(indices[record], read[i]);
+    }
+    // As after a whole reading, the active view's selection is what the
+    // step puts back, and nothing of what was selected before.
+    if (EdView* view = viewOf(this))
+        view->selection().clear();
+    return true;
+}
+
+bool QuorvaneDocument::readStep(int index)
+{
+    // An undo step usually differs from the works in a few measures: those
+    // alone are read again, the rest, with the layouts it keeps, stays.
+    BcArray<int> changed;
+    if (readChangedMeasures(index, changed)) {
+        settleLayouts(currentIndex, index, &changed);
+        return true;
+    }
+    if (!readSnapshot(index))
+        return false;
+    settleLayouts(currentIndex, index, nullptr);
+    return true;
 }
 
 bool QuorvaneDocument::stepUndo()
 {
-    if (!canUndo() || !readSnapshot(currentIndex - 1))
+    if (!canUndo() || !readStep(currentIndex - 1))
         return false;
     --currentIndex;
     restoreSelectionState(*beforeStates[currentIndex]);
@@ -137,7 +244,7 @@ bool QuorvaneDocument::stepUndo()
 
 bool QuorvaneDocument::stepRedo()
 {
-    if (!canRedo() || !readSnapshot(currentIndex + 1))
+    if (!canRedo() || !readStep(currentIndex + 1))
         return false;
     ++currentIndex;
     restoreSelectionState(*afterStates[currentIndex]);

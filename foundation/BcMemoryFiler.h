@@ -45,6 +45,15 @@ public:
     const BcArray<unsigned char>& bytes() const { return data; }
     int position() const { return offset; }
 
+    // Where the records of a writer that marks them begin and end: while an
+    // array is given, each mark() adds the position to it.
+    void keepMarks(BcArray<int>* into) { marks = into; }
+    void mark()
+    {
+        if (marks)
+            marks->add(offset);
+    }
+
 private:
     // The n bytes at the position, which moves past them; null, failing the
     // filer, when they are not all there.
@@ -104,6 +113,7 @@ private:
     int ok = 1;
     BcArray<unsigned char> data{1024};
     int offset = 0;
+    BcArray<int>* marks = nullptr;
 };
 
 // The reads and writes of a few bytes are defined here: a record read or

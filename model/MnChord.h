@@ -187,8 +187,8 @@ public:
     void mergeVoiceNotes(const MnChord* other, BcArray<MnNote*>& notes, BcArray<bool>& ownFlags) const;
     double headHalfWidth() const;
     // The widest syllable that a lyric line of the staff sings on the chord,
-    // as the measure layout of the current MnCache scope measured it; 0 when
-    // none (MnStaff::measureSyllables).
+    // as the staff's last walk of its lyrics measured it while that walk is
+    // current; 0 when none (MnStaff::measureSyllables).
     double syllableWidth() const;
     // Keeps the larger of the width and the one already measured in the
     // current scope.

@@ -567,13 +567,15 @@ double MnChord::width() const
 
 double MnChord::syllableWidth() const
 {
-    return MnCache::isCurrent(syllableStamp) ? syllableCached : 0.0;
+    const MnStaff* staff = owner ? owner->staff() : nullptr;
+    return staff && staff->syllablesCurrent(syllableStamp) ? syllableCached : 0.0;
 }
 
 void MnChord::raiseSyllableWidth(double width) const
 {
-    if (!MnCache::isCurrent(syllableStamp)) {
-        syllableStamp = MnCache::currentStamp();
+    const int stamp = MnCache::currentStamp();
+    if (syllableStamp != stamp || stamp == 0) {
+        syllableStamp = stamp;
         syllableCached = width;
         return;
     }

@@ -15,6 +15,9 @@ struct MnColumnLayout
     bool computed = false;
     // The scope in which the key was last found current.
     int stamp = 0;
+    // The key was found current while the score was settled, and the column
+    // has not been marked changed since (MnScore::settleColumns).
+    bool settled = false;
     double naturalWidth = 0.0;
     BcArray<int> onsets;
     BcArray<double> x;

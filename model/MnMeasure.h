@@ -121,6 +121,9 @@ public:
     // Takes the other measure's kept column layout over, to be checked
     // against its key before its next use.
     void keepColumnLayoutOf(const MnMeasure& other) const;
+    // The kept column layout, if any, is checked against its key before its
+    // next use even in a settled score.
+    void unsettleColumnLayout() const;
 
     // Into how many equal slots the measure divides so that every chord of
     // its voices starts on one, tuplets included: for this staff (cached

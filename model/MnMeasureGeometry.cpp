@@ -54,8 +54,16 @@ void MnMeasure::keepColumnLayoutOf(const MnMeasure& other) const
         return;
     column = std::move(other.column);
     // Found current in no scope yet: the key is checked at the next use.
-    if (column)
+    if (column) {
         column->stamp = 0;
+        column->settled = false;
+    }
+}
+
+void MnMeasure::unsettleColumnLayout() const
+{
+    if (column)
+        column->settled = false;
 }
 
 GePoint2d MnMeasure::position() const

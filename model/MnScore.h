@@ -139,6 +139,27 @@ public:
     // Takes over the column layouts that the score it replaces kept, column
     // by column; a layout is used only while its key still holds.
     void keepColumnLayoutsOf(const MnScore& previous);
+    // In the first MnCache scope that lays the score out after it was
+    // settled, a kept column layout whose key was found current in such a
+    // scope before is used again without a look at the column's music,
+    // unless its column was marked changed since. The owner of the works
+    // (the document) settles a score right after an edit that it followed
+    // whole: it unsettles the score when the edit opens and marks the
+    // columns that the edit changed. Any other scope checks every key, as
+    // by default, so that a change made outside an edit shows at the latest
+    // in the next scope but one.
+    void settleColumns() const
+    {
+        columnsSettled = true;
+        settledStamp = 0;
+    }
+    void unsettleColumns() const { columnsSettled = false; }
+    // Whether the current scope is the one that uses the settling.
+    bool columnsAreSettled() const;
+    // Marks the columns at the indices, and those right after them (which
+    // read their bar lines), to be checked again, with every column from
+    // restFrom on.
+    void markColumnsChanged(const BcArray<int>& columns, int restFrom) const;
     // The notes of the first non-grace chord starting at the time in each
     // voice of the measure column (0-based), every staff from the last to
     // the first, each staff's notes from low to high; answers their count.
@@ -174,6 +195,9 @@ private:
     bool hideStaves = false;
     MnMeasureNumber* measureNumber = nullptr;
     MnText* measureNumberScratch = nullptr;
+    mutable bool columnsSettled = false;
+    // The scope that uses the settling; 0 until one does.
+    mutable int settledStamp = 0;
     mutable int extentsStamps[2] = {};
     mutable double extentsLeft[2] = {};
 };

@@ -84,16 +84,62 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     const int stamp = MnCache::currentStamp();
     if (stamp != 0 && layout.stamp == stamp)
         return &layout;
+    const bool settled = columnsAreSettled();
+    if (settled && layout.settled && layout.computed) {
+        layout.stamp = stamp;
+        return &layout;
+    }
     MnLayoutKey key;
     columnKey(measureIndex, key);
     if (!layout.computed || layout.key != key) {
         computeColumnLayout(measureIndex, layout);
         layout.key = key;
         layout.computed = true;
+        // Laid out from music that an unsettled score may still change.
+        layout.settled = false;
         ++columnLayouts;
     }
+    if (settled)
+        layout.settled = true;
     layout.stamp = stamp;
     return &layout;
+}
+
+bool MnScore::columnsAreSettled() const
+{
+    if (!columnsSettled)
+        return false;
+    const int stamp = MnCache::currentStamp();
+    if (stamp == 0)
+        return false;
+    if (settledStamp == 0)
+        settledStamp = stamp;
+    if (settledStamp == stamp)
+        return true;
+    columnsSettled = false;
+    return false;
+}
+
+void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) const
+{
+    if (staves.isEmpty())
+        return;
+    const MnStaff* lead = staves[0];
+    const int count = lead->measureCount();
+    auto mark = [&](int index) {
+        if (index >= 0 && index < count)
+            lead->measure(index)->unsettleColumnLayout();
+    };
+    for (int i = 0; i < columns.count(); ++i) {
+        mark(columns[i]);
+        mark(columns[i] + 1);
+    }
+    for (int index = std::max(0, restFrom); index < count; ++index)
+        mark(index);
+    if (restFrom > 0)
+        return;
+    for (int s = 0; s < staves.count(); ++s)
+        staves[s]->unsettleSyllables();
 }
 
 void MnScore::keepColumnLayoutsOf(const MnScore& previous)

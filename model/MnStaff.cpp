@@ -1,6 +1,7 @@
 #include "model/MnStaff.h"
 
 #include "foundation/BcFiler.h"
+#include "foundation/BcMemoryFiler.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnDynamic.h"
@@ -157,6 +158,18 @@ bool MnStaff::readChanges(BcFiler& filer)
     return true;
 }
 
+bool MnStaff::replaceMeasure(int index, MnMeasure* measure)
+{
+    if (!measure || measure->staff() != this || index < 0 || index >= measures.count() || measures[index] == measure)
+        return false;
+    MnMeasure* old = measures[index];
+    measure->keepColumnLayoutOf(*old);
+    measures[index] = measure;
+    measureTimesChanged();
+    delete old;
+    return true;
+}
+
 bool MnStaff::readMeasures(BcFiler& filer)
 {
     int count = 0;
@@ -256,8 +269,16 @@ bool MnStaff::write(BcFiler& filer) const
     for (int i = 0; i < changes.count(); ++i)
         changes[i]->write(filer);
     filer.writeInt(measures.count());
-    for (int i = 0; i < measures.count(); ++i)
+    // A memory filer may mark where each measure's record begins and ends:
+    // an undo step compares its records one by one.
+    BcMemoryFiler* memory = filer.memoryFiler();
+    for (int i = 0; i < measures.count(); ++i) {
+        if (memory)
+            memory->mark();
         measures[i]->write(filer);
+        if (memory)
+            memory->mark();
+    }
     filer.writeInt(lines.count());
     for (int i = 0; i < lines.count(); ++i) {
         const MnLine* line = lines[i];

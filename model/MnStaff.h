@@ -73,6 +73,13 @@ public:
     // chords (MnChord::syllableWidth), walking each line once per MnCache
     // scope.
     void measureSyllables() const;
+    // Whether the widths a walk of measureSyllables measured under the stamp
+    // are current: in that walk's scope, and in later ones while the score
+    // is settled (MnScore::settleColumns) and no measure of the staff has
+    // been marked changed since.
+    bool syllablesCurrent(int stamp) const;
+    // A measure of the staff changed: the next scope walks the lyrics again.
+    void unsettleSyllables() const { syllablesSettled = false; }
 
     MnScore* score() const { return owner; }
     int index() const { return staffIndex; }
@@ -182,6 +189,11 @@ public:
 
     int measureCount() const { return measures.count(); }
     MnMeasure* measure(int index) const { return measures[index]; }
+    // Puts the measure, which this staff owns from now on, in the place of
+    // the one at the index and deletes that one; the first staff's measure
+    // hands its kept column layout on. False, with nothing changed, for an
+    // index out of range or a measure of another staff.
+    bool replaceMeasure(int index, MnMeasure* measure);
     // The start of the measure at the index (0..count): the sum of the
     // lengths before it. The sums are kept until the measures change, so
     // that editing a measure of a long staff does not add up the staff.
@@ -250,6 +262,7 @@ private:
     mutable BcArray<int> startTimes;
     mutable bool startTimesValid = false;
     mutable int syllableStamp = 0;
+    mutable bool syllablesSettled = false;
     mutable BcArray<MnLine*> octaves;
     mutable bool octaveLinesValid = false;
 };

@@ -261,11 +261,19 @@ GePoint2d MnStaff::toPageCoordinates(const GePoint2d& point, const EdPath* path)
                      pageCorner.y - sheet->topMargin() + start.y + (point.y - start.y) * scale);
 }
 
+bool MnStaff::syllablesCurrent(int stamp) const
+{
+    if (stamp == 0 || stamp != syllableStamp)
+        return false;
+    return MnCache::isCurrent(stamp) || (syllablesSettled && owner && owner->columnsAreSettled());
+}
+
 void MnStaff::measureSyllables() const
 {
-    if (MnCache::isCurrent(syllableStamp))
+    if (syllablesCurrent(syllableStamp))
         return;
     syllableStamp = MnCache::currentStamp();
+    syllablesSettled = owner && owner->columnsAreSettled();
     // One walk per line: each syllable stands on the chord that begins it.
     for (int i = 0; i < lyrics.count(); ++i) {
         const MnLyric* lyric = lyrics[i];

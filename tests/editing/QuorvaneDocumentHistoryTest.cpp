@@ -4,6 +4,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "model/MnCache.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,29 @@ protected:
 
     // The sheet of the model as it stands: undo and redo read new ones.
     MnSheetMusic* sheet() const { return firstSheetOf(document); }
+
+    // Runs the step as a command's transaction runs it, so that the next
+    // layout uses what the document knows the step left alone.
+    template <typename Step>
+    auto asEdit(Step step)
+    {
+        document.beginEdit();
+        auto result = step();
+        document.endEdit();
+        return result;
+    }
+    bool undo()
+    {
+        return asEdit([this] { return document.stepUndo(); });
+    }
+    bool redo()
+    {
+        return asEdit([this] { return document.stepRedo(); });
+    }
+    bool record()
+    {
+        return asEdit([this] { return document.pushUndoSnapshot(); });
+    }
 
     EdFakeContext context;
     QuorvaneDocument document;
@@ -98,21 +123,59 @@ TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutItsColumnAloneAndGi
 {
     const std::vector<double> before = pagesOf(*sheet());
     ASSERT_GT(before[0], 3.0);
+    const MnSheetMusic* kept = sheet();
 
     sheet()->score()->staff(1)->measure(60)->addNote(0, Quarter, 3, 5, MnAccidentalSharp, Quarter, false);
-    ASSERT_TRUE(document.pushUndoSnapshot());
+    ASSERT_TRUE(record());
     long long columns = 0;
     const std::vector<double> edited = pagesOf(*sheet(), &columns);
     EXPECT_EQ(columns, 1);
     EXPECT_NE(edited, before);
 
-    ASSERT_TRUE(document.stepUndo());
+    // The step reads the one measure that differs into the works it keeps,
+    // which then equal the snapshot.
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(sheet(), kept);
+    EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
     EXPECT_EQ(pagesOf(*sheet(), &columns), before);
     EXPECT_EQ(columns, 1);
+    EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 
-    ASSERT_TRUE(document.stepRedo());
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(sheet(), kept);
+    EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
     EXPECT_EQ(pagesOf(*sheet(), &columns), edited);
     EXPECT_EQ(columns, 1);
+    EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+}
+
+// An edit that lays the pages out while it is open (a tool dragging a note)
+// and ends as the works began leaves no layout of its passing states.
+TEST_F(QuorvaneDocumentHistoryTest, AnEditLaidOutWhileOpenLeavesNoLayoutOfItsPassingStates)
+{
+    const std::vector<double> before = pagesOf(*sheet());
+    MnMeasure* measure = sheet()->score()->staff(0)->measure(45);
+    document.beginEdit();
+    measure->setUserWidth(80.0);
+    const std::vector<double> dragged = pagesOf(*sheet());
+    EXPECT_NE(dragged, before);
+    EXPECT_EQ(dragged, freshPagesOf(*sheet()));
+    ASSERT_TRUE(document.reloadCurrentSnapshot());
+    document.endEdit();
+    EXPECT_EQ(pagesOf(*sheet()), before);
+
+    // The same drag taken back by hand, without a reading.
+    measure = sheet()->score()->staff(0)->measure(45);
+    document.beginEdit();
+    measure->setUserWidth(80.0);
+    EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+    measure->setUserWidth(0.0);
+    document.endEdit();
+    bool pushed = true;
+    ASSERT_TRUE(document.pushUndoSnapshotIfChanged(pushed));
+    EXPECT_FALSE(pushed);
+    EXPECT_EQ(pagesOf(*sheet()), before);
+    EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 }
 
 // Whatever a step changed, the layouts kept across an undo or a redo give
@@ -138,19 +201,38 @@ TEST_F(QuorvaneDocumentHistoryTest, KeptLayoutsGiveThePagesOfAFreshModelAfterEve
              if (staff->insertStaffChange(at))
                  staff->definitionAt(at, true)->setKey(-6);
          }},
+        // The later measures start later: the key change falls elsewhere.
+        {"beats added before the key change", [&] { measure(1, 80)->appendBeats(2); }},
+        {"a bar line, which the next column reads", [&] { measure(0, 64)->setBarline(MnBarlineDouble); }},
+        {"a lyric line", [&] {
+             MnLyric* lyric = score()->staff(2)->addLyric(0, 0);
+             // Syllables of different widths, so that a shift shows.
+             std::string text;
+             for (int i = 0; i < 60; ++i)
+                 text += i % 3 == 0 ? "Hallelujah " : "la ";
+             lyric->setText(BcString(text.c_str()));
+         }},
+        // The syllables from here on fall on other chords.
+        {"a rest under the lyrics", [&] { measure(2, 3)->setRest(0, Quarter, Quarter); }},
+        {"a note under the lyrics", [&] { measure(2, 3)->addNote(0, Quarter, 2, 5, MnAccidentalNone, Quarter, false); }},
     };
     for (const auto& edit : edits) {
         const std::vector<double> before = pagesOf(*sheet());
-        edit.second();
-        ASSERT_TRUE(document.pushUndoSnapshot()) << edit.first;
+        ASSERT_TRUE(asEdit([&] {
+            edit.second();
+            return document.pushUndoSnapshot();
+        })) << edit.first;
         const std::vector<double> edited = pagesOf(*sheet());
         EXPECT_EQ(edited, freshPagesOf(*sheet())) << edit.first;
 
-        ASSERT_TRUE(document.stepUndo()) << edit.first;
+        ASSERT_TRUE(undo()) << edit.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << edit.first;
         EXPECT_EQ(pagesOf(*sheet()), before) << edit.first;
         EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
 
-        ASSERT_TRUE(document.stepRedo()) << edit.first;
+        ASSERT_TRUE(redo()) << edit.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << edit.first;
         EXPECT_EQ(pagesOf(*sheet()), edited) << edit.first;
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
     }
 }
