@@ -209,19 +209,31 @@ MnScore* scoreToWrite(EdContext& context, QuorvaneDocument* document)
     return scoreShownBy(mainWork(document));
 }
 
-// The sheet music that MusicXML export writes: the first that holds a
-// selected element (a selected note counts for its sheet), else the main
-// score's sheet, else the first sheet of the desk.
+// The sheet music or free score that holds the first selected element
+// belonging to either (a selected note counts for its sheet or score),
+// else null.
+MnElement* firstSelectedScoreWork(EdContext& context)
+{
+    EdView* view = context.activeView();
+    if (!view)
+        return nullptr;
+    const EdSelection& selection = view->selection();
+    for (int i = 0; i < selection.count(); ++i) {
+        MnElement* work = workHolding(selection.element(i));
+        if (work && (work->isKindOf(MnSheetMusic::staticClass()) || work->isKindOf(MnScore::staticClass())))
+            return work;
+    }
+    return nullptr;
+}
+
+// The sheet music that MusicXML export writes: the selected one
+// (firstSelectedScoreWork), else the main score's sheet, else the first
+// sheet of the desk.
 MnSheetMusic* sheetToWrite(EdContext& context, QuorvaneDocument* document)
 {
-    if (EdView* view = context.activeView()) {
-        const EdSelection& selection = view->selection();
-        for (int i = 0; i < selection.count(); ++i) {
-            MnElement* work = workHolding(selection.element(i));
-            if (work && work->isKindOf(MnSheetMusic::staticClass()))
-                return static_cast<MnSheetMusic*>(work);
-        }
-    }
+    MnElement* selected = firstSelectedScoreWork(context);
+    if (selected && selected->isKindOf(MnSheetMusic::staticClass()))
+        return static_cast<MnSheetMusic*>(selected);
     MnElement* main = mainWork(document);
     if (main && main->isKindOf(MnSheetMusic::staticClass()))
         return static_cast<MnSheetMusic*>(main);
@@ -244,30 +256,10 @@ bool hasSheetMusic(const QuorvaneDocument* document)
 }
 
 // Pages come from sheet music, which a document of free scores (a MIDI
-// import, say) does not have. The score that MIDI export would write goes
-// onto a new sheet music of default page, as Sheet music/New wraps a score,
-// in a document of its own with a copy of the work's texts: the user's
-// document stays as it is. Null when there is no score to write.
-// The free score (one on the desk, on no sheet music) that holds the first
-// selected element belonging to a score or a sheet music, else null.
-MnScore* selectedFreeScore(EdContext& context)
-{
-    EdView* view = context.activeView();
-    if (!view)
-        return nullptr;
-    const EdSelection& selection = view->selection();
-    for (int i = 0; i < selection.count(); ++i) {
-        MnElement* work = workHolding(selection.element(i));
-        if (work && work->isKindOf(MnSheetMusic::staticClass()))
-            return nullptr;
-        if (work && work->isKindOf(MnScore::staticClass()))
-            return static_cast<MnScore*>(work);
-    }
-    return nullptr;
-}
-
-// A throwaway document holding a copy of the score on a sheet music made as
-// Sheet music > New makes it, with the document's work information.
+// import, say) does not have. The score goes onto a new sheet music of
+// default page, as Sheet music/New wraps a score, in a document of its own
+// with a copy of the work's texts: the user's document stays as it is. Null
+// when there is no score to write.
 std::unique_ptr<QuorvaneDocument> onSheetMusicOfItsOwn(QuorvaneDocument* document, MnScore* score)
 {
     if (!score)
@@ -526,8 +518,9 @@ void EdFileCommands::cmdExport()
     } else if (sameIgnoringCase(extension, u"musicxml")) {
         // MusicXML writes sheet musics: a selected free score goes on one
         // of its own, as the score of a document without any does.
-        if (MnScore* free = laidOut ? nullptr : selectedFreeScore(context)) {
-            laidOut = onSheetMusicOfItsOwn(document, free);
+        MnElement* selected = laidOut ? nullptr : firstSelectedScoreWork(context);
+        if (selected && selected->isKindOf(MnScore::staticClass())) {
+            laidOut = onSheetMusicOfItsOwn(document, static_cast<MnScore*>(selected));
             if (!laidOut) {
                 context.showInformationText(BcStringResources::current().loadString(nothingToExportString));
                 return;
