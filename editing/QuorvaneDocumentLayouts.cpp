@@ -104,11 +104,11 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
             // moves the staff's later times (and with them the changes of
             // clef, key and time that fall in each measure), or when the
             // staff's lyrics may fall on other chords from it on.
+            // The works stand as the snapshot at to: the measure in place is
+            // the one recorded there; the one recorded at from is read back.
             const BcArray<int>& a = *snapshotMarks[from];
-            const BcArray<int>& b = *snapshotMarks[to];
             const long long before = recordedLength(snapshots[from] + a[2 * record], a[2 * record + 1] - a[2 * record]);
-            const long long after = recordedLength(snapshots[to] + b[2 * record], b[2 * record + 1] - b[2 * record]);
-            if (before != after || before < 0 || !staff->lyricArray().isEmpty())
+            if (before != measures[record]->length() || before < 0 || !staff->lyricArray().isEmpty())
                 restFrom = std::min(restFrom, column);
         }
         score->markColumnsChanged(columns, restFrom);
