@@ -185,15 +185,6 @@ int alignmentColumn(const BcString& halign)
     return -1;
 }
 
-bool elementText(const BcXmlReader& reader, const char* name, BcString& out)
-{
-    return reader.getElementText(name, out);
-}
-
-bool attribute(const BcXmlReader& reader, const char* name, BcString& out)
-{
-    return reader.getAttribute(name, out);
-}
 } // namespace
 
 IeMusicXmlImporter::IeMusicXmlImporter() = default;
@@ -493,7 +484,7 @@ void IeMusicXmlImporter::freeRecords()
 void IeMusicXmlImporter::readWork(BcXmlReader& reader)
 {
     BcString title;
-    if (elementText(reader, "work-title", title)) {
+    if (reader.getElementText("work-title", title)) {
         workTexts.title = title;
         workTexts.hasTitle = true;
     }
@@ -625,8 +616,8 @@ void IeMusicXmlImporter::readCredit(BcXmlReader& reader, MnSheetMusic* sheet)
 
         BcString halign("left");
         BcString valign("top");
-        const bool hasHalign = attribute(reader, "halign", halign);
-        attribute(reader, "valign", valign);
+        const bool hasHalign = reader.getAttribute("halign", halign);
+        reader.getAttribute("valign", valign);
         const int row = alignmentRow(valign);
         const int column = alignmentColumn(halign);
         if (row >= 0 && column >= 0 && credit->alignment() != 3 * row + column)
@@ -640,7 +631,7 @@ void IeMusicXmlImporter::readCredit(BcXmlReader& reader, MnSheetMusic* sheet)
             return true;
         }
         BcString value;
-        if (attribute(reader, "justify", value))
+        if (reader.getAttribute("justify", value))
             justify = value;
         const int justification = justify == u"left" ? 0 : justify == u"center" ? 1 : justify == u"right" ? 2 : -1;
         if (credit->creditAlignment() != justification) {
@@ -672,7 +663,7 @@ void IeMusicXmlImporter::readPartGroup(BcXmlReader& reader)
         return;
     BcString value;
     BcString type;
-    if (!attribute(reader, "type", type))
+    if (!reader.getAttribute("type", type))
         return;
     if (type != u"start") {
         if (!partGroups.isEmpty() && partGroups[partGroups.count() - 1]->open)
@@ -680,10 +671,10 @@ void IeMusicXmlImporter::readPartGroup(BcXmlReader& reader)
         return;
     }
     IePartGroup* group = new IePartGroup();
-    if (elementText(reader, "group-symbol", value))
+    if (reader.getElementText("group-symbol", value))
         group->symbol = value == u"brace" ? 0 : value == u"square" ? 2 : value == u"line" ? 3 : 1;
-    elementText(reader, "group-name", group->name);
-    elementText(reader, "group-abbreviation", group->abbreviation);
+    reader.getElementText("group-name", group->name);
+    reader.getElementText("group-abbreviation", group->abbreviation);
     partGroups.add(group);
 }
 
@@ -692,12 +683,12 @@ void IeMusicXmlImporter::readScorePart(BcXmlReader& reader)
     // Without an id no part can name it; the part that was meant is said
     // to be left out when it is met.
     BcString id;
-    if (!attribute(reader, "id", id))
+    if (!reader.getAttribute("id", id))
         return;
     IeScorePart* part = new IeScorePart();
     part->id = id;
-    elementText(reader, "part-name", part->name);
-    elementText(reader, "part-abbreviation", part->abbreviation);
+    reader.getElementText("part-name", part->name);
+    reader.getElementText("part-abbreviation", part->abbreviation);
     scoreParts.add(part);
     if (!partGroups.isEmpty() && partGroups[partGroups.count() - 1]->open) {
         IePartGroup* group = partGroups[partGroups.count() - 1];
