@@ -271,21 +271,67 @@ bool takesUnnamedFiles(const std::string& folder)
 #endif
 }
 
+// A save killed while it writes: where the system gives unnamed files it
+// leaves nothing; where it does not, its named file stays until the next
+// save of the target removes it. The save is killed at a known moment,
+// half its bytes written, so the test holds however fast the machine is.
+TEST_F(BcOutputFileTest, aSaveKilledWhileWritingLeavesNothingTheNextSaveKeeps)
+{
+    const bool systemMakesUnnamed = takesUnnamedFiles(folder);
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "named files");
+        const std::string target = unnamed ? "unnamed.qrv" : "named.qrv";
+        ASSERT_TRUE(write(target, "old"));
+        int written[2];
+        ASSERT_EQ(::pipe(written), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            BcOutputFile::allowUnnamed(unnamed);
+            BcOutputFile file;
+            const bool half = file.open(at(target)) && file.append("new ", 4);
+            const char answer = half ? 'y' : 'n';
+            (void)!::write(written[1], &answer, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        ::close(written[1]);
+        char answer = 0;
+        const bool told = ::read(written[0], &answer, 1) == 1;
+        ::close(written[0]);
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        ASSERT_TRUE(told && answer == 'y') << "the save could not begin";
+
+        EXPECT_EQ(read(target), "old");
+        const std::vector<std::string> others = othersThan(target);
+        if (unnamed && systemMakesUnnamed) {
+            EXPECT_EQ(others, std::vector<std::string>());
+        } else {
+            ASSERT_EQ(others.size(), 1u);
+            EXPECT_EQ(others[0].rfind("." + target + ".qrv-save-", 0), 0u) << others[0];
+        }
+        EXPECT_TRUE(write(target, "last"));
+        EXPECT_EQ(read(target), "last");
+        EXPECT_EQ(othersThan(target), std::vector<std::string>());
+        std::filesystem::remove(at(target));
+    }
+}
+
 // Saves killed at random moments, again and again: the target is always
-// a whole file, old or new. A killed save leaves no file where the system
-// gives unnamed ones, but for one killed in the instant between naming its
-// file and renaming it; where it does not, its file is named after the
-// target, and the next save of the target removes it, so they never pile up.
+// a whole file, old or new, and a killed save leaves at most its own file,
+// named after the target, which the next save of the target removes, so
+// they never pile up. (How often a kill lands between a file's naming and
+// its rename depends on the machine's file system and load, so that is not
+// counted here: the test above shows the save that writes leaves nothing.)
 TEST_F(BcOutputFileTest, savesKilledAtRandomMomentsLeaveNothingButTheTarget)
 {
     constexpr size_t size = size_t(4) << 20;
     constexpr int kills = 50;
     std::mt19937 random(57);
-    const bool systemMakesUnnamed = takesUnnamedFiles(folder);
     for (bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed files" : "named files");
         const std::string target = unnamed ? "unnamed.qrv" : "named.qrv";
-        int leftBehind = 0;
         for (int kill = 0; kill < kills; ++kill) {
             const pid_t child = ::fork();
             if (child == 0) {
@@ -309,12 +355,8 @@ TEST_F(BcOutputFileTest, savesKilledAtRandomMomentsLeaveNothingButTheTarget)
             const std::vector<std::string> others = othersThan(target);
             ASSERT_LE(others.size(), 1u) << others[0] << " " << others[1];
             if (!others.empty()) {
-                ++leftBehind;
                 EXPECT_EQ(others[0].rfind("." + target + ".qrv-save-", 0), 0u) << others[0];
             }
-        }
-        if (unnamed && systemMakesUnnamed) {
-            EXPECT_LE(leftBehind, 5);
         }
         // The next save removes what the last kill may have left.
         EXPECT_TRUE(write(target, "last"));
