@@ -257,6 +257,11 @@ void BcOutputFile::allowUnnamed(bool allow)
     unnamedAllowed = allow;
 }
 
+bool BcOutputFile::open(const BcString& path)
+{
+    return open(std::string(path.toNarrow(BcString::systemCodePage)));
+}
+
 bool BcOutputFile::open(const std::string& path)
 {
     abandon();

@@ -51,6 +51,7 @@ public:
     // Makes the new file for the target; false when the target is refused or
     // its folder takes no new file.
     bool open(const std::string& path);
+    bool open(const BcString& path);
     // False once any append failed; commit then fails too.
     bool append(const void* bytes, size_t size);
     // Syncs the new file and renames it over the target.

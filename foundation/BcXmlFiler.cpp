@@ -341,7 +341,7 @@ void BcXmlFiler::spillStream()
         return;
     if (!streamFile && !streamFailed) {
         streamFile = std::make_unique<BcOutputFile>();
-        streamFailed = !streamFile->open(fileName.toNarrow(BcString::systemCodePage));
+        streamFailed = !streamFile->open(fileName);
     }
     // After a failure the text is dropped all the same: the save fails, and
     // the memory stays bounded until then.

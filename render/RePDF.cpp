@@ -1,7 +1,7 @@
 #include "render/RePDF.h"
 
-#include "editing/EdScoreFile.h"
 #include "foundation/BcClassManager.h"
+#include "foundation/BcOutputFile.h"
 #include "foundation/GeRegion.h"
 #include "foundation/GeSpline2d.h"
 #include "model/MnCache.h"
@@ -164,19 +164,27 @@ bool RePDF::saveDocument(const BcString& path)
     finishPage();
     if (HPDF_SaveToStream(document) != HPDF_OK)
         return false;
-    HPDF_UINT32 size = HPDF_GetStreamSize(document);
-    std::vector<unsigned char> bytes(size);
+    // The document goes from the library's stream to the file a piece at a
+    // time: a long score's PDF is not held twice. The file is written beside
+    // the old one and renamed over it.
+    BcOutputFile file;
+    if (!file.open(path))
+        return false;
+    const HPDF_UINT32 size = HPDF_GetStreamSize(document);
     HPDF_ResetStream(document);
+    constexpr HPDF_UINT32 pieceSize = 64 * 1024;
+    std::vector<unsigned char> piece(pieceSize);
     HPDF_UINT32 done = 0;
     while (done < size) {
-        HPDF_UINT32 chunk = size - done;
-        HPDF_STATUS status = HPDF_ReadFromStream(document, bytes.data() + done, &chunk);
-        done += chunk;
-        if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || chunk == 0)
-            break;
+        HPDF_UINT32 length = std::min(pieceSize, size - done);
+        const HPDF_STATUS status = HPDF_ReadFromStream(document, piece.data(), &length);
+        if (length == 0 || !file.append(piece.data(), length))
+            return false;
+        done += length;
+        if (status != HPDF_OK && status != HPDF_STREAM_EOF)
+            return false;
     }
-    // The file is written beside the old one and renamed over it.
-    return done == size && EdScoreFile::writeFile(path, bytes.data(), int(size));
+    return done == size && file.commit();
 }
 
 bool RePDF::exportDocument(const BcString& path, QuorvaneDocument* source)

@@ -192,8 +192,9 @@ TEST(ReLine, aHairpinThatStartsWithAMarkOpensRightOfItsLetters)
     };
     for (const Row& row : rows) {
         LinePass pass;
-        if (row.mark >= 0)
+        if (row.mark >= 0) {
             ASSERT_NE(addLine<MnDynamic>(pass.staff(), row.mark, Q, 2 * Q, -12.0), nullptr) << row.name;
+        }
         MnDynamic* hairpin = addLine<MnDynamic>(pass.staff(), MnDynamicCrescendoHairpin, Q, 2 * Q, -12.0);
         ASSERT_NE(hairpin, nullptr) << row.name;
         pass.compose();
