@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -73,6 +74,35 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The process's file creation mask. Setting the mask to read it would give
+// a file that another thread makes meanwhile the mode of no mask at all, so
+// it is read from the kernel's account of the process where that has it.
+mode_t creationMask()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found && mask <= 0777)
+            return mode_t(mask);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Takes the lock of a new temporary file: false only when another save
+// holds it. A file system without locks (some network and user-space ones)
+// answers every attempt with an error; there no save can take another's
+// file for a stale one either, so the new file is the writer's unlocked.
+bool lockNewFile(int file)
+{
+    return ::flock(file, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
 // The writer of a temporary file holds a lock on it until the file is the
 // target or gone. A file of the prefix whose lock is free was left by a
 // save that ended before it could remove it (killed, say): it goes.
@@ -119,7 +149,7 @@ int openUnnamed(const std::string& folder)
     const int file = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (file < 0)
         return -1;
-    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    if (!lockNewFile(file)) {
         ::close(file);
         return -1;
     }
@@ -141,8 +171,8 @@ int openNamed(const std::string& prefix, std::string& path)
             return -1;
         struct stat opened;
         struct stat named;
-        if (::flock(file, LOCK_EX | LOCK_NB) == 0 && ::fstat(file, &opened) == 0 &&
-            ::lstat(name.c_str(), &named) == 0 && sameFile(opened, named)) {
+        if (lockNewFile(file) && ::fstat(file, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+            sameFile(opened, named)) {
             path = name;
             return file;
         }
@@ -279,9 +309,7 @@ bool BcOutputFile::open(const std::string& path)
     if (replacing) {
         mode = existing.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~creationMask();
     }
     // The target is replaced by a new file, never written in place, so that
     // a failure at any moment leaves the old file whole. Its other hard

@@ -5,6 +5,7 @@
 #include "commands/EdStartup.h"
 #include "common/LeakCheckerOptions.h"
 #include "common/QuietGraphics.h"
+#include "common/TestFonts.h"
 #include "foundation/BcClassManager.h"
 #include "foundation/BcClassTable.h"
 #include "platform/PlOffscreenContext.h"
@@ -41,11 +42,28 @@ static void keepIdleWorkerThreads()
     g_thread_pool_set_max_idle_time(0);
 }
 
+// The toolkit sets the process's locale from the environment as it starts,
+// and the editors the tests start inherit it: decimal points, paper sizes
+// and the toolkit's own texts would follow whatever locale the machine's
+// user has. The tests run in the plain one, which every Debian machine has;
+// a case that is about the locale sets its variables itself.
+static void useThePlainLocale()
+{
+    static const char* const categories[] = {
+        "LC_ALL",     "LC_CTYPE", "LC_NUMERIC", "LC_TIME",      "LC_COLLATE",     "LC_MONETARY", "LC_MESSAGES",
+        "LC_PAPER",   "LC_NAME",  "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION",
+        "LANGUAGE"};
+    for (const char* name : categories)
+        ::unsetenv(name);
+    ::setenv("LANG", "C.UTF-8", 1);
+}
+
 // Installs what the application installs at start-up, starts the toolkit
 // (the tests need a display), then runs the tests.
 int main(int argc, char** argv)
 {
     quietGraphicsThreads();
+    useTheTestFonts();
     passLeakCheckerOptionsOn();
     keepIdleWorkerThreads();
     ToolkitWarnings::install();
@@ -59,6 +77,7 @@ int main(int argc, char** argv)
     // when a case runs.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    useThePlainLocale();
     wxApp::SetInstance(new wxApp);
     bool started = false;
     {

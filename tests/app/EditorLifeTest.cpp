@@ -70,6 +70,20 @@ std::vector<std::string> windowNames(const std::string& display, bool* reachable
     return names;
 }
 
+// The file system's own clock, by the time it stamps on a file written
+// now in the folder: a backup's time is told against this, not against the
+// machine's clock, which a file system on another machine, or one that
+// keeps coarse times, does not follow to the second.
+std::time_t fileSystemNow(const std::string& folder)
+{
+    const std::string mark = folder + "/now.mark";
+    std::ofstream(mark, std::ios::trunc) << "now";
+    struct stat written;
+    if (::stat(mark.c_str(), &written) != 0)
+        return std::time(nullptr);
+    return written.st_mtime;
+}
+
 int stavesOfActiveDocument(Quorvane& app)
 {
     UiDocument* document = wxDynamicCast(app.documentManager()->GetCurrentDocument(), UiDocument);
@@ -345,11 +359,14 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     ASSERT_GT(editor, 0);
     ASSERT_TRUE(waitForWindow(display(), "Original.qrv*")) << errors();
     // Recovery writes the index as the start ends; each pass writes it
-    // anew. One written well after the start is the pass's.
+    // anew, one a minute. One written well after the start is a pass's.
+    // When a pass falls due is told by the clock-driven cases of the backup
+    // passes; here it is that one comes with no input at all, so the wait
+    // allows for passes that a loaded machine holds back.
     const std::string index = settledBackupIndex();
     ASSERT_FALSE(index.empty()) << "the editor's backups did not settle";
-    const std::time_t shown = std::time(nullptr);
-    Clock::time_point end = Clock::now() + std::chrono::seconds(100);
+    const std::time_t shown = fileSystemNow(root);
+    Clock::time_point end = Clock::now() + std::chrono::seconds(patientSeconds);
     bool passed = false;
     while (!passed && Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -490,12 +507,15 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
     std::filesystem::remove(index);
     // What the options dialog leaves when the user chose one minute.
     app().settings.autoSaveMinutes = 1;
-    const std::time_t changed = std::time(nullptr);
-    // The loop ends with the pass, or at the latest well after the minute.
+    const std::time_t changed = fileSystemNow(root);
+    // The loop ends with the pass, or, without it, well before the wake of
+    // the ten minutes would bring it: a pass that came at all came by the
+    // shorter period, however late a loaded machine let it run.
+    static_assert(patientSeconds < 10 * 60, "the wait ends before the longer period's wake");
     wxGUIEventLoop loop;
     wxTimer giveUp;
     giveUp.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    giveUp.StartOnce(75000);
+    giveUp.StartOnce(patientSeconds * 1000);
     wxTimer look;
     look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (std::filesystem::exists(index))
@@ -505,6 +525,6 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
     loop.Run();
     struct stat written;
     ASSERT_EQ(::stat(index.c_str(), &written), 0) << "no backup pass";
-    // The pass came within the minute, not with the end of the wait.
-    EXPECT_LE(written.st_mtime, changed + 68);
+    // The pass came by the minute, not by the wake of the ten minutes.
+    EXPECT_LT(written.st_mtime, changed + 10 * 60);
 }

@@ -12,7 +12,8 @@
 
 // A plain-HTTP server on the loopback interface for one test: it answers
 // every request with the status and body it is given, or, stalled, accepts
-// and says nothing until it is destroyed.
+// and says nothing until it is told to go on (it then closes the connection
+// unanswered) or destroyed.
 class LocalHttpServer
 {
 public:
@@ -61,10 +62,10 @@ private:
             if (got > 0 && lastRequest.empty())
                 lastRequest.assign(buffer, size_t(got));
             if (stalled) {
-                while (running)
+                while (running && stalled)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 ::close(client);
-                return;
+                continue;
             }
             std::string answer = "HTTP/1.1 " + std::to_string(status.load()) + " X\r\nContent-Length: " +
                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;

@@ -172,15 +172,26 @@ TEST_F(UpdateCheckTest, aStalledServerEndsTheWorkerByTimeOutAndIdleNeverWaits)
 {
     ASSERT_TRUE(start());
     server.stalled = true;
-    // Long enough that even a loaded machine comes back from the idle pass
-    // well before it: an idle pass that waited for the worker would find it
-    // ended.
+    // The server holds the worker until the test lets it go, and no time
+    // limit ends it before: the idle pass comes back while the worker
+    // still runs, however long the pass takes on a loaded machine.
     PlHttp::Limits limits;
-    limits.totalSeconds = 5;
+    limits.connectSeconds = patientSeconds;
+    limits.totalSeconds = patientSeconds;
     UiUpdateCheck::setLimits(limits);
     app().checkUpdateResult(true, true);
     app().onIdle();
     EXPECT_EQ(UiUpdateCheck::runningWorkers(), 1);
+    server.stalled = false;
+    waitForWorkers();
+    app().onIdle();
+    EXPECT_TRUE(boxes.texts.empty());
+
+    // A server that never answers: the time limit alone ends the worker.
+    server.stalled = true;
+    limits.totalSeconds = 2;
+    UiUpdateCheck::setLimits(limits);
+    app().checkUpdateResult(true, true);
     waitForWorkers();
     app().onIdle();
     EXPECT_TRUE(boxes.texts.empty());

@@ -1,6 +1,7 @@
 #include "commands/EdStartup.h"
 #include "common/LeakCheckerOptions.h"
 #include "common/QuietGraphics.h"
+#include "common/TestFonts.h"
 #include "foundation/BcClassManager.h"
 #include "platform/PlOffscreenContext.h"
 #include "render/ReGLHost.h"
@@ -21,6 +22,7 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     quietGraphicsThreads();
+    useTheTestFonts();
     passLeakCheckerOptionsOn();
     EdStartup::install();
     ReGLHost::installOffscreenFactory(&ReGLHostOver<PlOffscreenContext>::create);

@@ -27,14 +27,16 @@ trap 'exit 130' INT
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
-# The server writes its display number once it accepts connections.
-for _ in $(seq 1 600); do
+# The server writes its display number once it accepts connections; on a
+# loaded machine that may take a while.
+waited_from=$SECONDS
+while [ $((SECONDS - waited_from)) -lt 120 ]; do
     [ -s "$scratch/display" ] && break
     kill -0 "$server" 2>/dev/null || break
     sleep 0.05
 done
 if [ ! -s "$scratch/display" ]; then
-    echo "own-display.sh: Xvfb did not start" >&2
+    echo "own-display.sh: Xvfb did not start within $((SECONDS - waited_from)) s" >&2
     cat "$scratch/log" >&2
     exit 1
 fi

@@ -123,6 +123,19 @@ Owner ownerOf(const std::string& path)
 
 }
 
+// A new file gets the mode the process's mask leaves, whatever the mask.
+TEST_F(BcOutputFileTest, aNewFileTakesTheModeTheMaskLeaves)
+{
+    const mode_t before = ::umask(0);
+    for (mode_t mask : {mode_t(022), mode_t(027), mode_t(077), mode_t(0), mode_t(0777)}) {
+        ::umask(mask);
+        const std::string name = "masked-" + std::to_string(mask) + ".txt";
+        EXPECT_TRUE(write(name, "new")) << std::oct << mask;
+        EXPECT_EQ(modeOf(name), 0666 & ~mask) << std::oct << mask;
+    }
+    ::umask(before);
+}
+
 TEST_F(BcOutputFileTest, aReplacedFileKeepsItsModeAndALinkKeepsPointing)
 {
     const mode_t mask = ::umask(0);

@@ -1,3 +1,4 @@
+#include "app/ShellFixture.h"
 #include "panels/UiContextMenu.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -20,11 +22,13 @@ void record(int command)
 }
 
 // Lets the toolkit deliver what the display sent, until the condition
-// holds or about five seconds have passed.
+// holds or the time allowed has passed: an X server on a loaded machine
+// may take long to answer.
 template <class Condition>
 bool settle(Condition done)
 {
-    for (int i = 0; i < 500 && !done(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(patientSeconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }

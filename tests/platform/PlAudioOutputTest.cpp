@@ -94,6 +94,19 @@ void constantFrames(void* userdata, unsigned char* buffer, int byteLength)
     ++*static_cast<std::atomic<int>*>(userdata);
 }
 
+// Waits until the device has asked for the buffers; false after a minute,
+// which only a machine that stopped the audio thread altogether would need.
+bool waitForBuffers(const std::atomic<int>& buffers, int count)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (buffers.load() < count) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 struct VolumeCase
 {
     const char* name;
@@ -121,8 +134,7 @@ TEST_P(PlAudioOutputVolumeTest, scalesEachChannel)
     ASSERT_TRUE(output->open(&constantFrames, &buffers, error)) << error.toNarrow(BcString::utf8CodePage);
     output->pause(false);
     const long long bufferBytes = PlAudioOutput::bufferFrames * 2 * sizeof(float);
-    while (buffers.load() < 4)
-        std::this_thread::yield();
+    ASSERT_TRUE(waitForBuffers(buffers, 4)) << buffers.load() << " buffers asked for";
     ASSERT_TRUE(disk.waitFor(disk.size() + 4 * bufferBytes));
     output->close();
     PlAudioOutput::setVolume(PlAudioOutput::fullVolume);

@@ -111,12 +111,13 @@ start_installed() {
     printf '[Settings]\nCheckForUpdates=0\n' >"$run/config/Tolmarin/Quorvane.conf"
     local status=0
     # The leak checker cannot run under a tracer; the editor's own tests
-    # check for leaks.
+    # check for leaks. A start under the sanitizers and the tracer may take
+    # minutes on a loaded machine: the limit only catches a hang.
     HOME=$run XDG_CONFIG_HOME=$run/config XDG_CONFIG_DIRS=$run/machine XDG_DATA_HOME=$run/data-home \
         XDG_RUNTIME_DIR=$run/runtime XDG_DATA_DIRS=$scratch/data:/usr/local/share:/usr/share \
         SDL_AUDIODRIVER=dummy QUORVANE_EXIT_AT_IDLE=1 \
         ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-        timeout 300 bash "$tests/common/own-display.sh" \
+        timeout 900 bash "$tests/common/own-display.sh" \
         strace -f -qq -e trace=open,openat -e signal=none -P "$beside" -P "$installed" -P "$data" \
         -o "$run/trace" "$root/bin/quorvane" </dev/null >"$run/output" 2>&1 || status=$?
     if [ "$status" != 0 ]; then
