@@ -164,6 +164,8 @@ public:
     MnNote* setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied);
     MnNote* addNoteByKey(int voice, int time, int key, int duration, bool tied);
     MnNote* setNoteByKey(int voice, int time, int key, int duration, bool tied);
+    // True once the rest at the time is made; the rests carried past the
+    // bar line go as far as the following measures let them.
     bool setRest(int voice, int time, int duration);
     // Gives the chord at the time a new written value; its notes stay.
     bool setChordDuration(int voice, int time, int duration);

@@ -316,16 +316,23 @@ bool MnMeasure::setRest(int voice, int time, int duration)
     int sounding = 0;
     if (duration < 1 || !isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
-    if ((long long)time + sounding <= length()) {
-        const int index = makeChordSlot(voice, time, duration);
-        if (index < 0)
-            return false;
-        MnChord* chord = voices[voice][index];
-        if (!chord->isRest())
-            chord->clearNotes();
-        return true;
-    }
-    return carryAcrossBarlines(voice, time, duration, BcArray<NotePitch>());
+    // Past the bar line the rest up to it answers, as a note's first piece
+    // does: once it is made the measure has changed, and a refusal of a
+    // later piece (a tuplet in the next measure) must not report that
+    // change as none.
+    const bool fits = (long long)time + sounding <= length();
+    BcArray<int> pieces;
+    if (!fits)
+        splitIntoValues(length() - time, pieces);
+    const int index = makeChordSlot(voice, time, fits ? duration : pieces[0]);
+    if (index < 0)
+        return false;
+    MnChord* chord = voices[voice][index];
+    if (!chord->isRest())
+        chord->clearNotes();
+    if (!fits)
+        carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], BcArray<NotePitch>());
+    return true;
 }
 
 bool MnMeasure::setChordDuration(int voice, int time, int duration)

@@ -71,6 +71,9 @@ const std::vector<KeptSeed> keptSeeds = {
     // Moving a chord right swapped it with the grace chord before the next
     // chord, which took its place and its tuplet: the file did not load.
     {11981, 18},
+    // A whole rest pasted before a measure that starts with a triplet wrote
+    // the half up to the bar line but reported nothing pasted: no undo step.
+    {5820, 34},
 };
 
 int environmentNumber(const char* name, int fallback)

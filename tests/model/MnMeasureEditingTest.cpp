@@ -188,6 +188,41 @@ TEST(MnMeasureEditing, ValuesPastTheBarlineAreTiedIntoTheNextMeasures)
         EXPECT_EQ(voiceFault(*fixture.measure(i), 0), "");
 }
 
+// A tuplet at the start of the next measure stops what a value carries past
+// the bar line; the piece up to the bar line is made and answers, for a rest
+// as for a note or a new value.
+TEST(MnMeasureEditing, ATupletAfterTheBarlineStopsTheCarryButNotThePieceBeforeIt)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(MnMeasure&)> step;
+        const char* first;
+    } cases[] = {
+        {"a rest", [](MnMeasure& m) { return m.setRest(0, Half, Whole); }, "0:120960C4 120960:120960r"},
+        {"a note", [](MnMeasure& m) { return m.setNote(0, Half, G, 4, None, Whole, false) != nullptr; },
+         "0:120960C4 120960:120960G4"},
+        {"a new value", [](MnMeasure& m) { return m.setChordDuration(0, Half, Whole); },
+         "0:120960C4 120960:120960D4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffFixture fixture(2);
+        MnMeasure* first = fixture.measure(0);
+        MnMeasure* second = fixture.measure(1);
+        ASSERT_NE(first->setNote(0, 0, C, 4, None, Half, false), nullptr);
+        ASSERT_NE(first->setNote(0, Half, D, 4, None, Quarter, false), nullptr);
+        ASSERT_NE(first->setNote(0, DottedHalf, E, 4, None, Quarter, false), nullptr);
+        ASSERT_TRUE(second->makeTuplet(0, 0, Quarter, 3, false));
+        const Bytes next = recordOf(*second);
+
+        EXPECT_TRUE(c.step(*first));
+        EXPECT_EQ(voiceText(*first, 0), c.first);
+        EXPECT_EQ(recordOf(*second), next);
+        EXPECT_EQ(voiceFault(*first, 0), "");
+    }
+}
+
 TEST(MnMeasureEditing, TupletsTakeTheirRatioFromCountAndSpan)
 {
     const struct
