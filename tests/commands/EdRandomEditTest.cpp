@@ -74,6 +74,9 @@ const std::vector<KeptSeed> keptSeeds = {
     // A whole rest pasted before a measure that starts with a triplet wrote
     // the half up to the bar line but reported nothing pasted: no undo step.
     {5820, 34},
+    // Moving a measure right past an equal one changed no record, and each
+    // of the two kept the column layout of the other's place.
+    {50735, 74},
 };
 
 int environmentNumber(const char* name, int fallback)
