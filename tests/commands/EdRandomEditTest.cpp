@@ -77,6 +77,9 @@ const std::vector<KeptSeed> keptSeeds = {
     // Moving a measure right past an equal one changed no record, and each
     // of the two kept the column layout of the other's place.
     {50735, 74},
+    // A dotted half on a chord before a short triplet: the half was made,
+    // the triplet refused the dot, and the change was reported as none.
+    {71090, 179},
 };
 
 int environmentNumber(const char* name, int fallback)

@@ -223,6 +223,40 @@ TEST(MnMeasureEditing, ATupletAfterTheBarlineStopsTheCarryButNotThePieceBeforeIt
     }
 }
 
+// A dotted value is made as its plain value and then its dot; a tuplet that
+// starts where the plain value ends and is too short for the dot refuses
+// the whole value before anything changes.
+TEST(MnMeasureEditing, ADottedValueWhoseDotATupletRefusesChangesNothing)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(MnMeasure&)> step;
+    } cases[] = {
+        {"a new value", [](MnMeasure& m) { return m.setChordDuration(0, 0, DottedHalf); }},
+        {"a note", [](MnMeasure& m) { return m.setNote(0, 0, G, 4, None, DottedHalf, false) != nullptr; }},
+        {"a rest", [](MnMeasure& m) { return m.setRest(0, 0, DottedHalf); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffFixture fixture(1);
+        MnMeasure* measure = fixture.measure(0);
+        ASSERT_NE(measure->setNote(0, 0, C, 4, None, Quarter, false), nullptr);
+        ASSERT_NE(measure->setNote(0, Quarter, D, 4, None, Quarter, false), nullptr);
+        ASSERT_TRUE(measure->makeTuplet(0, Half, Eighth, 3, false));
+        const Bytes before = recordOf(*measure);
+        EXPECT_FALSE(c.step(*measure));
+        EXPECT_EQ(recordOf(*measure), before);
+    }
+
+    // A tuplet long enough for the dot goes under it.
+    StaffFixture fixture(1);
+    MnMeasure* measure = fixture.measure(0);
+    ASSERT_TRUE(measure->makeTuplet(0, Half, Quarter, 3, false));
+    EXPECT_TRUE(measure->setChordDuration(0, 0, DottedHalf));
+    EXPECT_EQ(voiceText(*measure, 0), "0:181440r 181440:60480r");
+}
+
 TEST(MnMeasureEditing, TupletsTakeTheirRatioFromCountAndSpan)
 {
     const struct
