@@ -147,15 +147,21 @@ int MnMeasure::makeDottedSlot(int voice, int time, int duration)
     const MnChord* second = chords[secondIndex];
     int last = secondIndex;
     const bool hadTuplet = second->tuplet() != nullptr;
+    first->setDuration(duration);
     if (hadTuplet) {
-        const long long end = (long long)second->time() + second->tuplet()->span();
-        while (last + 1 < chords.count() && chords[last + 1]->time() < end)
+        // The dot's slot is a tuplet's first chord: the tuplet goes whole,
+        // and so does what follows a tuplet shorter than the dot under it.
+        long long end = std::max((long long)first->time() + first->soundingDuration(),
+                                 (long long)second->time() + second->tuplet()->span());
+        while (last + 1 < chords.count() && chords[last + 1]->time() < end) {
             ++last;
+            if (const MnTuplet* tuplet = chords[last]->tuplet())
+                end = std::max(end, (long long)chords[last]->time() + tuplet->span());
+        }
     }
     const int index = chords.indexOf(first);
     for (int i = last; i > index; --i)
         deleteChordAt(voice, i);
-    first->setDuration(duration);
     if (hadTuplet)
         fillGapsWithRests(voice, first->actual(), first->normal());
     refitStaff();

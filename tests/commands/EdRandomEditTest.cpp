@@ -80,6 +80,9 @@ const std::vector<KeptSeed> keptSeeds = {
     // A dotted half on a chord before a short triplet: the half was made,
     // the triplet refused the dot, and the change was reported as none.
     {71090, 179},
+    // A dotted quarter whose dot began a tuplet shorter than the dot kept
+    // the chord after the tuplet under the dot: the file did not load.
+    {120686, 260},
 };
 
 int environmentNumber(const char* name, int fallback)
