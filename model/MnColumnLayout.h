@@ -18,6 +18,10 @@ struct MnColumnLayout
     // The key was found current while the score was settled, and the column
     // has not been marked changed since (MnScore::settleColumns).
     bool settled = false;
+    // The column the key was last found current for: a measure moved to
+    // another column by an edit that changed no record has its key checked
+    // there.
+    int column = -1;
     double naturalWidth = 0.0;
     BcArray<int> onsets;
     BcArray<double> x;

@@ -164,6 +164,8 @@ public:
     MnNote* setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied);
     MnNote* addNoteByKey(int voice, int time, int key, int duration, bool tied);
     MnNote* setNoteByKey(int voice, int time, int key, int duration, bool tied);
+    // True once the rest at the time is made; the rests carried past the
+    // bar line go as far as the following measures let them.
     bool setRest(int voice, int time, int duration);
     // Gives the chord at the time a new written value; its notes stay.
     bool setChordDuration(int voice, int time, int duration);
@@ -290,6 +292,12 @@ private:
     static NotePitch pitchOf(const MnNote* note, bool byKey);
     static MnNote* addPitch(MnChord* chord, const NotePitch& pitch, bool tied);
     MnNote* placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone);
+    // A tuplet of the voice reaches past the time.
+    bool holdsTupletFrom(int voice, int time) const;
+    // Whether makeDottedSlot succeeds on a copy of the measure, outside the
+    // staff.
+    bool dottedSlotFitsCopy(int voice, int time, int duration) const;
+    int makeDottedSlot(int voice, int time, int duration);
     bool carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches);
     bool carryAcrossBarlines(int voice, int time, int value, const BcArray<NotePitch>& pitches);
     MnNote* addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration);

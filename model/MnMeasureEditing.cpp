@@ -7,6 +7,7 @@
 
 #include "model/MnMeasure.h"
 
+#include "foundation/BcMemoryFiler.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLimits.h"
@@ -17,6 +18,7 @@
 #include "model/MnTuplet.h"
 
 #include <algorithm>
+#include <memory>
 
 // makeChordSlot merges and splits by halving and doubling, which ends after a
 // few dozen steps for any value the editor makes; the bound only stops a
@@ -109,6 +111,63 @@ bool MnMeasure::splitChordAt(int voice, int index)
     return true;
 }
 
+bool MnMeasure::holdsTupletFrom(int voice, int time) const
+{
+    const BcArray<MnChord*>& chords = voices[voice];
+    for (int i = 0; i < chords.count(); ++i) {
+        const MnTuplet* tuplet = chords[i]->tuplet();
+        if (tuplet && (long long)chords[i]->time() + tuplet->span() > time)
+            return true;
+    }
+    return false;
+}
+
+bool MnMeasure::dottedSlotFitsCopy(int voice, int time, int duration) const
+{
+    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    if (!write(filer))
+        return false;
+    filer.rewind();
+    // Outside the staff: the trial moves none of the staff's changes or lines.
+    std::unique_ptr<MnMeasure> copy(readNew(nullptr, number, filer));
+    return copy && copy->makeDottedSlot(voice, time, duration) >= 0;
+}
+
+// The plain value and its dot are made as two slots and merged.
+int MnMeasure::makeDottedSlot(int voice, int time, int duration)
+{
+    BcArray<MnChord*>& chords = voices[voice];
+    const int firstIndex = makeChordSlot(voice, time, (2 * duration) / 3);
+    if (firstIndex < 0)
+        return -1;
+    MnChord* first = chords[firstIndex];
+    const int secondIndex = makeChordSlot(voice, time + first->soundingDuration(), duration / 3);
+    if (secondIndex < 0)
+        return -1;
+    const MnChord* second = chords[secondIndex];
+    int last = secondIndex;
+    const bool hadTuplet = second->tuplet() != nullptr;
+    first->setDuration(duration);
+    if (hadTuplet) {
+        // The dot's slot is a tuplet's first chord: the tuplet goes whole,
+        // and so does what follows a tuplet shorter than the dot under it.
+        long long end = std::max((long long)first->time() + first->soundingDuration(),
+                                 (long long)second->time() + second->tuplet()->span());
+        while (last + 1 < chords.count() && chords[last + 1]->time() < end) {
+            ++last;
+            if (const MnTuplet* tuplet = chords[last]->tuplet())
+                end = std::max(end, (long long)chords[last]->time() + tuplet->span());
+        }
+    }
+    const int index = chords.indexOf(first);
+    for (int i = last; i > index; --i)
+        deleteChordAt(voice, i);
+    if (hadTuplet)
+        fillGapsWithRests(voice, first->actual(), first->normal());
+    refitStaff();
+    return index;
+}
+
 int MnMeasure::makeChordSlot(int voice, int time, int duration)
 {
     if (voice < 0 || voice >= voiceCount || !mnIsNoteValue(duration))
@@ -119,30 +178,13 @@ int MnMeasure::makeChordSlot(int voice, int time, int duration)
     BcArray<MnChord*>& chords = voices[voice];
 
     if (mnIsDottedDuration(duration)) {
-        // The plain value and its dot are made as two slots and merged.
-        const int firstIndex = makeChordSlot(voice, time, (2 * duration) / 3);
-        if (firstIndex < 0)
+        // The dot's slot is made once the plain value's is, and a tuplet
+        // that starts where the plain value ends can still refuse it: with a
+        // tuplet ahead in the voice the slots are made on a copy first, so
+        // that a refusal leaves this measure as it was.
+        if (holdsTupletFrom(voice, time) && !dottedSlotFitsCopy(voice, time, duration))
             return -1;
-        MnChord* first = chords[firstIndex];
-        const int secondIndex = makeChordSlot(voice, time + first->soundingDuration(), duration / 3);
-        if (secondIndex < 0)
-            return -1;
-        const MnChord* second = chords[secondIndex];
-        int last = secondIndex;
-        const bool hadTuplet = second->tuplet() != nullptr;
-        if (hadTuplet) {
-            const long long end = (long long)second->time() + second->tuplet()->span();
-            while (last + 1 < chords.count() && chords[last + 1]->time() < end)
-                ++last;
-        }
-        const int index = chords.indexOf(first);
-        for (int i = last; i > index; --i)
-            deleteChordAt(voice, i);
-        first->setDuration(duration);
-        if (hadTuplet)
-            fillGapsWithRests(voice, first->actual(), first->normal());
-        refitStaff();
-        return index;
+        return makeDottedSlot(voice, time, duration);
     }
 
     for (int step = 0; step < MnMaxSlotSteps; ++step) {
@@ -316,16 +358,23 @@ bool MnMeasure::setRest(int voice, int time, int duration)
     int sounding = 0;
     if (duration < 1 || !isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
-    if ((long long)time + sounding <= length()) {
-        const int index = makeChordSlot(voice, time, duration);
-        if (index < 0)
-            return false;
-        MnChord* chord = voices[voice][index];
-        if (!chord->isRest())
-            chord->clearNotes();
-        return true;
-    }
-    return carryAcrossBarlines(voice, time, duration, BcArray<NotePitch>());
+    // Past the bar line the rest up to it answers, as a note's first piece
+    // does: once it is made the measure has changed, and a refusal of a
+    // later piece (a tuplet in the next measure) must not report that
+    // change as none.
+    const bool fits = (long long)time + sounding <= length();
+    BcArray<int> pieces;
+    if (!fits)
+        splitIntoValues(length() - time, pieces);
+    const int index = makeChordSlot(voice, time, fits ? duration : pieces[0]);
+    if (index < 0)
+        return false;
+    MnChord* chord = voices[voice][index];
+    if (!chord->isRest())
+        chord->clearNotes();
+    if (!fits)
+        carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], BcArray<NotePitch>());
+    return true;
 }
 
 bool MnMeasure::setChordDuration(int voice, int time, int duration)

@@ -142,12 +142,13 @@ public:
     // In the first MnCache scope that lays the score out after it was
     // settled, a kept column layout whose key was found current in such a
     // scope before is used again without a look at the column's music,
-    // unless its column was marked changed since. The owner of the works
-    // (the document) settles a score right after an edit that it followed
-    // whole: it unsettles the score when the edit opens and marks the
-    // columns that the edit changed. Any other scope checks every key, as
-    // by default, so that a change made outside an edit shows at the latest
-    // in the next scope but one.
+    // unless its column was marked changed since or it was found current
+    // for another column. The owner of the works (the document) settles a
+    // score right after an edit that it followed whole: it unsettles the
+    // score when the edit opens and marks the columns that the edit
+    // changed. Any other scope checks every key, as by default, so that a
+    // change made outside an edit shows at the latest in the next scope but
+    // one.
     void settleColumns() const
     {
         columnsSettled = true;

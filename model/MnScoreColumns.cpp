@@ -85,7 +85,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     if (stamp != 0 && layout.stamp == stamp)
         return &layout;
     const bool settled = columnsAreSettled();
-    if (settled && layout.settled && layout.computed) {
+    if (settled && layout.settled && layout.computed && layout.column == measureIndex) {
         layout.stamp = stamp;
         return &layout;
     }
@@ -102,6 +102,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     if (settled)
         layout.settled = true;
     layout.stamp = stamp;
+    layout.column = measureIndex;
     return &layout;
 }
 
@@ -124,11 +125,16 @@ void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) cons
 {
     if (staves.isEmpty())
         return;
-    const MnStaff* lead = staves[0];
-    const int count = lead->measureCount();
+    // The measures of every staff: a staff that comes first again after an
+    // edit that changed no record brings the layouts its measures kept.
+    const int count = staves[0]->measureCount();
     auto mark = [&](int index) {
-        if (index >= 0 && index < count)
-            lead->measure(index)->unsettleColumnLayout();
+        if (index < 0 || index >= count)
+            return;
+        for (int s = 0; s < staves.count(); ++s) {
+            if (index < staves[s]->measureCount())
+                staves[s]->measure(index)->unsettleColumnLayout();
+        }
     };
     for (int i = 0; i < columns.count(); ++i) {
         mark(columns[i]);

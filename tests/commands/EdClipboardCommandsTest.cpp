@@ -137,6 +137,38 @@ TEST_F(EdClipboardCommandsTest, aCopiedScoreWithoutAUsableCursorIsPlacedAsANewWo
     }
 }
 
+// A rest pasted across the bar line in front of a triplet stops at the bar
+// line: what it wrote is one undo step, and undo gives the notes back.
+TEST_F(EdClipboardCommandsTest, aRestStoppedAtTheBarlineByATupletIsRecorded)
+{
+    score = addScore(makeScore(1, 3));
+    MnStaff* staff = score->staff(0);
+    fillVoice(staff->measure(2), 0, 0, 241920);
+    ASSERT_TRUE(staff->measure(1)->makeTuplet(0, 0, 60480, 3, false));
+    select({chord(0, 2, 0, 0)});
+    EdClipboardCommands::cmdCopy();
+    ASSERT_EQ(context.clipboard().notes().count(), 1);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+
+    ASSERT_TRUE(context.view.cursor().setAtMeasureStart(staff->measure(0), 0));
+    context.view.cursor().setPosition(120960, 0, false);
+    EdClipboardCommands::cmdPaste();
+    EXPECT_EQ(steps(), 1);
+    EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
+    MnChord* rest = chordAt(staff->measure(0), 0, 120960);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_TRUE(rest->isRest());
+    EXPECT_EQ(rest->duration(), 120960);
+    EXPECT_NE(chordAt(staff->measure(1), 0, 0)->tuplet(), nullptr) << "the triplet stays";
+    ASSERT_EQ(selection().count(), 1);
+    EXPECT_EQ(selection().element(0), rest);
+    EXPECT_EQ(context.view.pendingTool, nullptr);
+
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before));
+}
+
 // A copied score whose tuplets fit nowhere at the cursor pastes nothing:
 // the music at the cursor stays, no step is recorded, and the copy goes to
 // the placing tool as a new work; cancelled, the document is as it was.

@@ -242,6 +242,20 @@ TEST_F(EdNoteInputCommandsTest, graceChordsTakeStandardValuesOnly)
     EXPECT_TRUE(selection().contains(grace)) << "a refused change stays selected";
 }
 
+// A dotted value whose dot a short tuplet refuses changes nothing: the
+// model stays as its undo history has it.
+TEST_F(EdNoteInputCommandsTest, aDottedValueThatATupletRefusesLeavesTheMusicAsItWas)
+{
+    ASSERT_TRUE(measure(0)->makeTuplet(0, 120960, 30240, 3, false));
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    select({chord(0, 0, 0)});
+    C::applyDuration(120960, true);
+    EXPECT_EQ(steps(), 0);
+    EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
+    EXPECT_TRUE(sameBytes(bytes(), before));
+}
+
 TEST_F(EdNoteInputCommandsTest, chordsThatAShorterOneSwallowsAreSkipped)
 {
     fillVoice(measure(0), 0, 1, 30240);

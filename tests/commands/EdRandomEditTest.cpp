@@ -71,6 +71,18 @@ const std::vector<KeptSeed> keptSeeds = {
     // Moving a chord right swapped it with the grace chord before the next
     // chord, which took its place and its tuplet: the file did not load.
     {11981, 18},
+    // A whole rest pasted before a measure that starts with a triplet wrote
+    // the half up to the bar line but reported nothing pasted: no undo step.
+    {5820, 34},
+    // Moving a measure right past an equal one changed no record, and each
+    // of the two kept the column layout of the other's place.
+    {50735, 74},
+    // A dotted half on a chord before a short triplet: the half was made,
+    // the triplet refused the dot, and the change was reported as none.
+    {71090, 179},
+    // A dotted quarter whose dot began a tuplet shorter than the dot kept
+    // the chord after the tuplet under the dot: the file did not load.
+    {120686, 260},
 };
 
 int environmentNumber(const char* name, int fallback)

@@ -3,9 +3,11 @@
 
 #include "editing/QuorvaneDocument.h"
 #include "model/MnCache.h"
+#include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -235,4 +237,55 @@ TEST_F(QuorvaneDocumentHistoryTest, KeptLayoutsGiveThePagesOfAFreshModelAfterEve
         EXPECT_EQ(pagesOf(*sheet()), edited) << edit.first;
         EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
     }
+}
+
+// An edit that changes no record can still move measures: equal measures
+// swapped, or equal staves. The layouts the moved measures kept are checked
+// where they stand now, not taken for those of their new columns.
+TEST_F(QuorvaneDocumentHistoryTest, LayoutsOfMeasuresMovedByAnEditThatChangedNoRecordAreCheckedAgain)
+{
+    auto score = [this] { return sheet()->score(); };
+    auto unchangedEdit = [&](const std::function<bool()>& step) {
+        bool pushed = true;
+        ASSERT_TRUE(asEdit([&] { return step() && document.pushUndoSnapshotIfChanged(pushed); }));
+        EXPECT_FALSE(pushed);
+    };
+    auto sharpen = [&](int staff) {
+        ASSERT_TRUE(asEdit([&] {
+            return score()->staff(staff)->measure(5)->addNote(0, Quarter, 3, 5, MnAccidentalSharp, Quarter, false) &&
+                   document.pushUndoSnapshot();
+        }));
+        pagesOf(*sheet());
+    };
+
+    // The first staff's first two measures made equal, then swapped.
+    ASSERT_TRUE(asEdit([&] {
+        MnMeasure* second = score()->staff(0)->measure(1);
+        for (int q = 0; q < 4; ++q)
+            second->setNote(0, q * Quarter, q % 7, 4, MnAccidentalNone, Quarter, false);
+        return document.pushUndoSnapshot();
+    }));
+    pagesOf(*sheet());
+    unchangedEdit([&] { return score()->staff(0)->swapWithPreviousMeasure(1, true); });
+    EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << "equal measures swapped";
+
+    // The first two staves made equal; the first staff's measures keep their
+    // layouts while the other staff comes first and both change alike.
+    ASSERT_TRUE(asEdit([&] {
+        for (int i = 0; i < score()->staff(0)->measureCount(); ++i) {
+            for (int q = 0; q < 4; ++q) {
+                const MnChord* chord = score()->staff(0)->measure(i)->mainChordAt(0, q * Quarter);
+                score()->staff(1)->measure(i)->setNote(0, q * Quarter, chord->note(0)->step(), 4, MnAccidentalNone,
+                                                        Quarter, false);
+            }
+        }
+        return document.pushUndoSnapshot();
+    }));
+    pagesOf(*sheet());
+    unchangedEdit([&] { return score()->moveStaffDown(0); });
+    pagesOf(*sheet());
+    sharpen(1);
+    sharpen(0);
+    unchangedEdit([&] { return score()->moveStaffUp(1); });
+    EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << "equal staves swapped";
 }

@@ -31,6 +31,15 @@ constexpr int Quarter = 60480;
 constexpr int Eighth = 30240;
 constexpr int Sixteenth = 15120;
 
+// A named step on a measure, and the voice it leaves where the test shows
+// one.
+struct MeasureStep
+{
+    const char* name;
+    std::function<bool(MnMeasure&)> step;
+    const char* voice = nullptr;
+};
+
 MnChord* chordAt(MnMeasure& measure, int voice, int time)
 {
     const BcArray<MnChord*>& chords = measure.voiceChords(voice);
@@ -47,12 +56,7 @@ TEST(MnMeasureEditing, EnteringNotesAndRestsMakesChordSlots)
 {
     // Each row starts from a new 4/4 measure (one whole rest), runs its
     // steps in voice 0 and shows the voice that results.
-    const struct
-    {
-        const char* name;
-        std::function<bool(MnMeasure&)> steps;
-        const char* voice;
-    } cases[] = {
+    const MeasureStep cases[] = {
         {"a quarter on beat 2 of a whole rest splits the rest around it",
          [](MnMeasure& m) { return m.addNote(0, Quarter, C, 4, None, Quarter, false) != nullptr; },
          "0:60480r 60480:60480C4 120960:120960r"},
@@ -100,7 +104,7 @@ TEST(MnMeasureEditing, EnteringNotesAndRestsMakesChordSlots)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MnMeasure measure(nullptr, 1, MnTime4_4);
-        EXPECT_TRUE(c.steps(measure));
+        EXPECT_TRUE(c.step(measure));
         EXPECT_EQ(voiceText(measure, 0), c.voice);
         EXPECT_EQ(voiceFault(measure, 0), "");
         EXPECT_EQ(voiceText(measure, 1), "0:241920r");
@@ -109,11 +113,7 @@ TEST(MnMeasureEditing, EnteringNotesAndRestsMakesChordSlots)
 
 TEST(MnMeasureEditing, RefusalsChangeNothing)
 {
-    const struct
-    {
-        const char* name;
-        std::function<bool(MnMeasure&)> step;
-    } cases[] = {
+    const MeasureStep cases[] = {
         {"a note off the grid", [](MnMeasure& m) { return m.addNote(0, 1000, C, 4, None, Quarter, false) != nullptr; }},
         {"a note before the measure", [](MnMeasure& m) { return m.addNote(0, -1890, C, 4, None, Quarter, false) != nullptr; }},
         {"a note at the bar line", [](MnMeasure& m) { return m.addNote(0, Whole, C, 4, None, Quarter, false) != nullptr; }},
@@ -186,6 +186,82 @@ TEST(MnMeasureEditing, ValuesPastTheBarlineAreTiedIntoTheNextMeasures)
     EXPECT_EQ(voiceText(*second, 0), "0:120960~B4 120960:120960r");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(voiceFault(*fixture.measure(i), 0), "");
+}
+
+// A tuplet at the start of the next measure stops what a value carries past
+// the bar line; the piece up to the bar line is made and answers, for a rest
+// as for a note or a new value.
+TEST(MnMeasureEditing, ATupletAfterTheBarlineStopsTheCarryButNotThePieceBeforeIt)
+{
+    const MeasureStep cases[] = {
+        {"a rest", [](MnMeasure& m) { return m.setRest(0, Half, Whole); }, "0:120960C4 120960:120960r"},
+        {"a note", [](MnMeasure& m) { return m.setNote(0, Half, G, 4, None, Whole, false) != nullptr; },
+         "0:120960C4 120960:120960G4"},
+        {"a new value", [](MnMeasure& m) { return m.setChordDuration(0, Half, Whole); },
+         "0:120960C4 120960:120960D4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffFixture fixture(2);
+        MnMeasure* first = fixture.measure(0);
+        MnMeasure* second = fixture.measure(1);
+        ASSERT_NE(first->setNote(0, 0, C, 4, None, Half, false), nullptr);
+        ASSERT_NE(first->setNote(0, Half, D, 4, None, Quarter, false), nullptr);
+        ASSERT_NE(first->setNote(0, DottedHalf, E, 4, None, Quarter, false), nullptr);
+        ASSERT_TRUE(second->makeTuplet(0, 0, Quarter, 3, false));
+        const Bytes next = recordOf(*second);
+
+        EXPECT_TRUE(c.step(*first));
+        EXPECT_EQ(voiceText(*first, 0), c.voice);
+        EXPECT_EQ(recordOf(*second), next);
+        EXPECT_EQ(voiceFault(*first, 0), "");
+    }
+}
+
+// A dotted value is made as its plain value and then its dot; a tuplet that
+// starts where the plain value ends and is too short for the dot refuses
+// the whole value before anything changes.
+TEST(MnMeasureEditing, ADottedValueWhoseDotStartsATuplet)
+{
+    const MeasureStep cases[] = {
+        {"a new value", [](MnMeasure& m) { return m.setChordDuration(0, 0, DottedHalf); }},
+        {"a note", [](MnMeasure& m) { return m.setNote(0, 0, G, 4, None, DottedHalf, false) != nullptr; }},
+        {"a rest", [](MnMeasure& m) { return m.setRest(0, 0, DottedHalf); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffFixture fixture(1);
+        MnMeasure* measure = fixture.measure(0);
+        ASSERT_NE(measure->setNote(0, 0, C, 4, None, Quarter, false), nullptr);
+        ASSERT_NE(measure->setNote(0, Quarter, D, 4, None, Quarter, false), nullptr);
+        ASSERT_TRUE(measure->makeTuplet(0, Half, Eighth, 3, false));
+        const Bytes before = recordOf(*measure);
+        EXPECT_FALSE(c.step(*measure));
+        EXPECT_EQ(recordOf(*measure), before);
+    }
+
+    // A tuplet the dot fits into goes under it whole, and so does what
+    // follows a tuplet shorter than the dot.
+    const struct
+    {
+        int at;
+        int span;
+        int value;
+        const char* voice;
+    } fits[] = {
+        {Half, Quarter, DottedHalf, "0:181440C4 181440:60480r"},
+        {Quarter, 22680, DottedQuarter, "0:90720C4 90720:30240r 120960:120960r"},
+    };
+    for (const auto& c : fits) {
+        SCOPED_TRACE(c.voice);
+        StaffFixture fixture(1);
+        MnMeasure* measure = fixture.measure(0);
+        ASSERT_NE(measure->setNote(0, 0, C, 4, None, Quarter, false), nullptr);
+        ASSERT_TRUE(measure->makeTuplet(0, c.at, c.span, 3, false));
+        EXPECT_TRUE(measure->setChordDuration(0, 0, c.value));
+        EXPECT_EQ(voiceText(*measure, 0), c.voice);
+        EXPECT_EQ(voiceFault(*measure, 0), "");
+    }
 }
 
 TEST(MnMeasureEditing, TupletsTakeTheirRatioFromCountAndSpan)
