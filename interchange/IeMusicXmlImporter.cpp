@@ -91,13 +91,6 @@ bool isXmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-const char* skipSpace(const char* text)
-{
-    while (isXmlSpace(*text))
-        ++text;
-    return text;
-}
-
 // Whether the bytes are a start of an XML document that ends before its
 // root element's name: declarations, comments, a document type and space
 // only, the last of them perhaps cut off. Such a file is XML that simply
