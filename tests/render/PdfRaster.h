@@ -1,9 +1,9 @@
 #pragma once
 
 // Pages of PDF files rasterised by poppler's pdftoppm, in grey, and the
-// comparison of the ink of two pictures. The rasteriser runs under the
-// tests' own font configuration (tests/data/fonts/fonts.conf), which shows
-// it the faces the project measures with and none of the machine's other
+// comparison of the ink of two pictures. The rasteriser inherits the test
+// program's font configuration (tests/common/TestFonts.h), which shows it
+// the faces the project measures with and none of the machine's other
 // fonts, so a picture never depends on the fonts a machine has.
 
 #include "tests/common/CommandOutput.h"
@@ -45,20 +45,14 @@ inline bool readGreyPng(const std::string& path, GreyImage* image)
     return true;
 }
 
-// A command of poppler's tools, run under the tests' font configuration.
-inline std::string withTestFonts(const std::string& command)
-{
-    return "FONTCONFIG_FILE='" + std::string(QRV_TEST_DATA_DIR) + "/fonts/fonts.conf' " + command;
-}
-
 // One page (from 1) of a PDF file at dpi dots per inch, written beside the
 // file and read back; false when it could not be made.
 inline bool rasterisePdfPage(const std::string& pdf, int page, double dpi, GreyImage* image)
 {
     const std::string stem = pdf + "-" + std::to_string(page) + "-" + std::to_string(int(dpi));
     const std::string n = std::to_string(page);
-    commandOutput(withTestFonts("pdftoppm -r " + std::to_string(dpi) + " -gray -f " + n + " -l " + n
-                                + " -singlefile -png '" + pdf + "' '" + stem + "'"));
+    commandOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -f " + n + " -l " + n + " -singlefile -png '" + pdf +
+                  "' '" + stem + "'");
     return readGreyPng(stem + ".png", image);
 }
 
