@@ -91,6 +91,15 @@ bool Quorvane::exists()
     return theApp != nullptr;
 }
 
+bool Quorvane::Initialize(int& argc, wxChar** argv)
+{
+    // Before the toolkit runs there is no window to show a message in: a
+    // display that cannot be opened is told on the terminal, not in a box
+    // that cannot be made.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    return wxApp::Initialize(argc, argv);
+}
+
 bool Quorvane::OnInit()
 {
     if (startUp())

@@ -91,6 +91,7 @@ public:
     static Quorvane& instance();
     static bool exists();
 
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;

@@ -121,24 +121,45 @@ protected:
         return pid;
     }
 
+    // True while an editor started here runs (ended ones are not reaped).
+    bool anEditorRuns() const
+    {
+        for (pid_t pid : started) {
+            siginfo_t info{};
+            if (::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0)
+                return true;
+        }
+        return false;
+    }
+
     // Waits until a top-level window on the display has a name holding the
-    // text; after the time allowed, fails naming the windows there were and
-    // what each editor started here is doing.
+    // text; fails, naming the windows there were and what each editor
+    // started here is doing, after the time allowed or as soon as no
+    // editor started here runs any more.
     ::testing::AssertionResult waitForWindow(const std::string& display, const std::string& text,
                                              int seconds = patientSeconds)
     {
         Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
         std::vector<std::string> seen;
         bool reachable = false;
-        while (Clock::now() < end) {
+        bool running = true;
+        while (Clock::now() < end && running) {
+            // Asked before the windows are looked at, so that a window an
+            // editor showed just before its end is still found.
+            running = anEditorRuns();
             seen = windowNames(display, &reachable);
             for (const std::string& name : seen)
                 if (name.find(text) != std::string::npos)
                     return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (running)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        failure << "no window named \"" << text << "\" on " << display << " within " << seconds << " s; ";
+        failure << "no window named \"" << text << "\" on " << display;
+        if (running)
+            failure << " within " << seconds << " s; ";
+        else
+            failure << ": no editor started here runs any more; ";
         if (!reachable)
             failure << "the display does not answer; ";
         failure << "the windows:";
@@ -224,7 +245,10 @@ protected:
     std::vector<pid_t> started;
 };
 
-// A display of its own, from an X server the test starts and ends.
+// A display of its own, from an X server the test starts and ends. The
+// server must not reset when its last client leaves: the test looks at its
+// windows through short connections, and an editor connecting while one of
+// them closes would be shut out by the reset.
 class SecondDisplay
 {
 public:
@@ -235,7 +259,7 @@ public:
         if (::pipe(ready) != 0)
             return;
         std::string fd = std::to_string(ready[1]);
-        std::vector<std::string> all = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<std::string> all = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& argument : all)
             argv.push_back(argument.data());

@@ -114,3 +114,24 @@ TEST_F(EditorProcessTest, aSecondStartHandsItsFileToTheFirstAndEnds)
     // The second start wrote nothing of its own.
     EXPECT_FALSE(std::filesystem::exists(userFile()));
 }
+
+// A display that cannot be opened is told on the terminal and the start
+// ends with a failure, writing nothing: before the toolkit runs no message
+// box can be made, and trying one only gave the toolkit's own complaint.
+TEST_F(EditorProcessTest, withoutADisplayTheStartSaysSoOnTheTerminalAndEnds)
+{
+    const std::string path = writeScore("Unseen.qrv");
+    for (const char* display : {":65000", "", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(display ? display : "(unset)");
+        ScopedVariable unreachable("DISPLAY", display);
+        ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
+        pid_t editor = launch({path}, true);
+        ASSERT_GT(editor, 0);
+        EXPECT_NE(waitForExit(editor), 0) << errors();
+        const std::string reported = errors();
+        EXPECT_NE(reported.find("DISPLAY"), std::string::npos) << reported;
+        EXPECT_EQ(reported.find("GtkMessageDialog"), std::string::npos) << reported;
+        EXPECT_EQ(reported.find("assert"), std::string::npos) << reported;
+        EXPECT_FALSE(std::filesystem::exists(userFile()));
+    }
+}

@@ -2,7 +2,10 @@
 # Runs a shell test program on an X server of its own, so that no window of
 # another test can take its pointer, its keys or its focus, and tests run in
 # parallel without waiting for each other. Xvfb chooses a free display
-# number itself (-displayfd), so parallel starts never race for one.
+# number itself (-displayfd), so parallel starts never race for one. It
+# never resets: a server resets when its last client leaves, and a client
+# connecting in that moment is closed, which a program sees as a display
+# that cannot be opened.
 # Listing the test cases needs no display.
 set -u
 for argument in "$@"; do
@@ -25,7 +28,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 # The server writes its display number once it accepts connections; on a
 # loaded machine that may take a while.
