@@ -1,13 +1,6 @@
 #include "BenchConversion.h"
 #include "MusicXmlBenchFile.h"
 
-#include "editing/EdSelection.h"
-#include "editing/QuorvaneDocument.h"
-#include "foundation/BcString.h"
-#include "model/MnCache.h"
-#include "render/ReExportSheets.h"
-#include "render/RePDF.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,27 +9,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Converting the import benchmark's MusicXML file (10 parts x 500 measures)
 // to a PDF: the import, the pagination and the PDF together, from a cold
 // start, should take under 200 ms and peak under 48 MB of resident memory,
 // growing in step with the score's length.
-
-bool convertMusicXmlToPdf(const std::string& musicXmlPath, const std::string& pdfPath, int* pages)
-{
-    std::unique_ptr<QuorvaneDocument> document = importMusicXml(musicXmlPath);
-    if (!document)
-        return false;
-    RePDF pdf;
-    if (!pdf.exportDocument(BcString(pdfPath.c_str()), document.get()))
-        return false;
-    if (pages) {
-        MnCache scope;
-        EdSelection none;
-        *pages = ReExportSheets(none, document.get()).totalPages();
-    }
-    return true;
-}
 
 namespace
 {
@@ -76,9 +54,36 @@ void BM_MusicXmlToPdfCold(benchmark::State& state)
 }
 BENCHMARK(BM_MusicXmlToPdfCold)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// One conversion in a fresh process of this program: the counter is that
-// process's maximum resident set size, everything the conversion needed
-// included (the program's own start-up too).
+// One conversion run as a program of its own; false when it failed.
+// peakKilobytes receives the process's maximum resident set size, its
+// start-up included, and processMilliseconds its processor time.
+bool convertInProcess(const char* program, const std::vector<const char*>& arguments, long& peakKilobytes,
+                      double& processMilliseconds)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program));
+    for (const char* argument : arguments)
+        argv.push_back(const_cast<char*>(argument));
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(program, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    peakKilobytes = long(usage.ru_maxrss);
+    processMilliseconds = 1000.0 * double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    return true;
+}
+
+// One conversion in a fresh process. max_rss_mb is the peak of a program
+// that holds only what the conversion uses; max_rss_mb_in_bench_program
+// the same conversion in this program, which also loads the editor's
+// toolkit, OpenGL and network libraries (about 30 MB before any work).
 void BM_MusicXmlToPdfPeakMemory(benchmark::State& state)
 {
     const int measures = int(state.range(0));
@@ -89,27 +94,21 @@ void BM_MusicXmlToPdfPeakMemory(benchmark::State& state)
         return;
     }
     long peakKilobytes = 0;
+    long benchPeakKilobytes = 0;
     double processMilliseconds = 0.0;
+    double benchMilliseconds = 0.0;
     for (auto _ : state) {
-        pid_t child = ::fork();
-        if (child == 0) {
-            ::execl("/proc/self/exe", "qrv_bench", convertOnceArgument, xml.c_str(), pdf.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        struct rusage usage = {};
-        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (!convertInProcess(QRV_CONVERT_ONCE, {xml.c_str(), pdf.c_str()}, peakKilobytes, processMilliseconds) ||
+            !convertInProcess("/proc/self/exe", {convertOnceArgument, xml.c_str(), pdf.c_str()}, benchPeakKilobytes,
+                              benchMilliseconds)) {
             state.SkipWithError("the conversion process failed");
             break;
         }
-        peakKilobytes = std::max(peakKilobytes, long(usage.ru_maxrss));
-        processMilliseconds = 1000.0 * (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     }
     state.counters["max_rss_mb"] = double(peakKilobytes) / 1024.0;
-    // The processor time of that cold process, its start-up included.
+    state.counters["max_rss_mb_in_bench_program"] = double(benchPeakKilobytes) / 1024.0;
+    // The processor time of the cold conversion process, its start-up
+    // included.
     state.counters["process_cpu_ms"] = processMilliseconds;
     std::remove(xml.c_str());
     std::remove(pdf.c_str());
