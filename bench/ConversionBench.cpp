@@ -54,11 +54,16 @@ void BM_MusicXmlToPdfCold(benchmark::State& state)
 }
 BENCHMARK(BM_MusicXmlToPdfCold)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// One conversion run as a program of its own; false when it failed.
-// peakKilobytes receives the process's maximum resident set size, its
-// start-up included, and processMilliseconds its processor time.
-bool convertInProcess(const char* program, const std::vector<const char*>& arguments, long& peakKilobytes,
-                      double& processMilliseconds)
+// What a finished process used: its maximum resident set size, start-up
+// included, and its processor time.
+struct ProcessUsage
+{
+    long peakKilobytes = 0;
+    double cpuMilliseconds = 0.0;
+};
+
+// Runs one conversion as a program of its own; false when it failed.
+bool convertInProcess(const char* program, const std::vector<const char*>& arguments, ProcessUsage& used)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program));
@@ -74,9 +79,9 @@ bool convertInProcess(const char* program, const std::vector<const char*>& argum
     struct rusage usage = {};
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    peakKilobytes = long(usage.ru_maxrss);
-    processMilliseconds = 1000.0 * double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    used.peakKilobytes = long(usage.ru_maxrss);
+    used.cpuMilliseconds = 1000.0 * double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     return true;
 }
 
@@ -93,23 +98,20 @@ void BM_MusicXmlToPdfPeakMemory(benchmark::State& state)
         state.SkipWithError("the MusicXML file was not written");
         return;
     }
-    long peakKilobytes = 0;
-    long benchPeakKilobytes = 0;
-    double processMilliseconds = 0.0;
-    double benchMilliseconds = 0.0;
+    ProcessUsage lean;
+    ProcessUsage inBenchProgram;
     for (auto _ : state) {
-        if (!convertInProcess(QRV_CONVERT_ONCE, {xml.c_str(), pdf.c_str()}, peakKilobytes, processMilliseconds) ||
-            !convertInProcess("/proc/self/exe", {convertOnceArgument, xml.c_str(), pdf.c_str()}, benchPeakKilobytes,
-                              benchMilliseconds)) {
+        if (!convertInProcess(QRV_CONVERT_ONCE, {xml.c_str(), pdf.c_str()}, lean) ||
+            !convertInProcess("/proc/self/exe", {convertOnceArgument, xml.c_str(), pdf.c_str()}, inBenchProgram)) {
             state.SkipWithError("the conversion process failed");
             break;
         }
     }
-    state.counters["max_rss_mb"] = double(peakKilobytes) / 1024.0;
-    state.counters["max_rss_mb_in_bench_program"] = double(benchPeakKilobytes) / 1024.0;
+    state.counters["max_rss_mb"] = double(lean.peakKilobytes) / 1024.0;
+    state.counters["max_rss_mb_in_bench_program"] = double(inBenchProgram.peakKilobytes) / 1024.0;
     // The processor time of the cold conversion process, its start-up
     // included.
-    state.counters["process_cpu_ms"] = processMilliseconds;
+    state.counters["process_cpu_ms"] = lean.cpuMilliseconds;
     std::remove(xml.c_str());
     std::remove(pdf.c_str());
 }
