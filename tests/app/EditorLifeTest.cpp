@@ -259,7 +259,8 @@ public:
         if (::pipe(ready) != 0)
             return;
         std::string fd = std::to_string(ready[1]);
-        std::vector<std::string> all = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> all = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+                                        "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& argument : all)
             argv.push_back(argument.data());
