@@ -41,6 +41,41 @@ static HPDF_STATUS namesFlateFilter(HPDF_Dict, HPDF_Stream stream)
     return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
 }
 
+namespace
+{
+// Gathers what the library writes, most of it a few bytes at a time, into
+// pieces for the file.
+class PdfFileSink
+{
+public:
+    explicit PdfFileSink(BcOutputFile& file) : file(file) { piece.reserve(pieceSize); }
+
+    static HPDF_STATUS write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size)
+    {
+        auto* sink = static_cast<PdfFileSink*>(stream->attr);
+        if (sink->piece.size() + size > pieceSize && !sink->flush())
+            return HPDF_FILE_IO_ERROR;
+        if (size >= pieceSize)
+            return sink->file.append(bytes, size) ? HPDF_OK : HPDF_FILE_IO_ERROR;
+        sink->piece.insert(sink->piece.end(), bytes, bytes + size);
+        return HPDF_OK;
+    }
+
+    bool flush()
+    {
+        const bool ok = piece.empty() || file.append(piece.data(), piece.size());
+        piece.clear();
+        return ok;
+    }
+
+private:
+    static constexpr size_t pieceSize = 64 * 1024;
+
+    BcOutputFile& file;
+    std::vector<HPDF_BYTE> piece;
+};
+} // namespace
+
 // A matrix entry with six significant digits at most.
 static int matrixPlaces(double value)
 {
@@ -162,29 +197,22 @@ bool RePDF::saveDocument(const BcString& path)
     if (!document)
         return false;
     finishPage();
-    if (HPDF_SaveToStream(document) != HPDF_OK)
-        return false;
-    // The document goes from the library's stream to the file a piece at a
-    // time: a long score's PDF is not held twice. The file is written beside
-    // the old one and renamed over it.
+    // The library writes the document into its own stream; one that hands
+    // what it is given to the file spares holding a long score's whole PDF
+    // in memory. The file is written beside the old one and renamed over it.
     BcOutputFile file;
     if (!file.open(path))
         return false;
-    const HPDF_UINT32 size = HPDF_GetStreamSize(document);
-    HPDF_ResetStream(document);
-    constexpr HPDF_UINT32 pieceSize = 64 * 1024;
-    std::vector<unsigned char> piece(pieceSize);
-    HPDF_UINT32 done = 0;
-    while (done < size) {
-        HPDF_UINT32 length = std::min(pieceSize, size - done);
-        const HPDF_STATUS status = HPDF_ReadFromStream(document, piece.data(), &length);
-        if (length == 0 || !file.append(piece.data(), length))
-            return false;
-        done += length;
-        if (status != HPDF_OK && status != HPDF_STREAM_EOF)
-            return false;
-    }
-    return done == size && file.commit();
+    PdfFileSink sink(file);
+    HPDF_Stream stream = HPDF_CallbackWriter_New(document->mmgr, PdfFileSink::write, &sink);
+    if (!stream)
+        return false;
+    HPDF_Stream previous = document->stream;
+    document->stream = stream;
+    const bool saved = HPDF_SaveToStream(document) == HPDF_OK;
+    document->stream = previous;
+    HPDF_Stream_Free(stream);
+    return saved && sink.flush() && file.commit();
 }
 
 bool RePDF::exportDocument(const BcString& path, QuorvaneDocument* source)

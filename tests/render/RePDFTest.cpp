@@ -19,6 +19,7 @@
 #include "render/ReSystem.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include "tests/common/CommandOutput.h"
@@ -30,6 +31,8 @@
 #include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 
@@ -576,6 +579,39 @@ TEST(RePDF, failedExportLeavesTheOldFile)
     sheet->setPaperSize(6000, 300);
     EXPECT_FALSE(pdf.exportDocument(BcString(path.c_str()), &document));
     EXPECT_EQ(readFile(path), "the old file");
+}
+
+TEST(RePDF, aPdfTheDiskCannotHoldFailsLeavingTheOldFileAndTheNextExportWorks)
+{
+    QuorvaneDocument document;
+    addSheet(document);
+    const std::string folder = outputPath("RePDF-full-disk");
+    mkdir(folder.c_str(), 0777);
+    const std::string path = folder + "/score.pdf";
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "the old file";
+    }
+    // A file that cannot grow past a few kilobytes fails its writes as on a
+    // full disk, which even root meets; the PDF with its fonts is larger.
+    rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 4096;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RePDF pdf;
+    const bool saved = pdf.exportDocument(BcString(path.c_str()), &document);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readFile(path), "the old file");
+    EXPECT_EQ(commandOutput("ls -A '" + folder + "'"), "score.pdf\n");
+
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    EXPECT_EQ(readFile(path).compare(0, 5, "%PDF-"), 0);
+    EXPECT_GT(readFile(path).size(), size_t(small.rlim_cur));
+    EXPECT_EQ(commandOutput("ls -A '" + folder + "'"), "score.pdf\n");
 }
 
 // A sheet with a title of its own and measures added until it fills the
