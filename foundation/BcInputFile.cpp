@@ -40,15 +40,17 @@ int BcInputFile::open(const std::string& name, long long maxSize, long long& siz
     return fd;
 }
 
-// Reads up to count bytes; answers how many, or -1 on an error.
-static long long readUpTo(int fd, unsigned char* into, long long count)
+long long BcInputFile::readAt(int fd, long long offset, void* into, long long count)
 {
+    if (offset < 0 || count < 0 || count > LLONG_MAX - offset)
+        return -1;
+    unsigned char* const bytes = static_cast<unsigned char*>(into);
     long long done = 0;
     while (done < count) {
         long long want = count - done;
         if (want > (1LL << 30))
             want = 1LL << 30;
-        ssize_t got = ::read(fd, into + done, static_cast<size_t>(want));
+        const ssize_t got = ::pread(fd, bytes + done, static_cast<size_t>(want), static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -61,16 +63,13 @@ static long long readUpTo(int fd, unsigned char* into, long long count)
     return done;
 }
 
-// Reads size bytes from the descriptor and closes it; false when a
-// read fails or the file is longer or shorter. A file that grew or shrank
-// while it was read is not the file checked.
+// Reads the file's size bytes from its start; false when a read fails or
+// the file is longer or shorter. A file that grew or shrank while it was
+// read is not the file checked.
 static bool readWhole(int fd, unsigned char* into, long long size)
 {
-    bool ok = size <= 0 || readUpTo(fd, into, size) == size;
     unsigned char extra = 0;
-    ok = ok && readUpTo(fd, &extra, 1) == 0;
-    ::close(fd);
-    return ok;
+    return BcInputFile::readAt(fd, 0, into, size) == size && BcInputFile::readAt(fd, size, &extra, 1) == 0;
 }
 
 // A descriptor for reading the whole file, whose length must fit an int.
@@ -89,6 +88,15 @@ bool BcInputFile::readAll(const BcString& path, long long maxSize, std::string& 
     long long size = 0;
     int fd = openWhole(std::string(path.toNarrow(BcString::systemCodePage)), maxSize, size);
     if (fd < 0)
+        return false;
+    const bool read = readAll(fd, size, bytes);
+    ::close(fd);
+    return read;
+}
+
+bool BcInputFile::readAll(int fd, long long size, std::string& bytes)
+{
+    if (size < 0)
         return false;
     std::string content(static_cast<size_t>(size), '\0');
     if (!readWhole(fd, reinterpret_cast<unsigned char*>(content.data()), size))
@@ -110,7 +118,9 @@ bool BcInputFile::readAll(const std::string& path, long long maxSize, BcArray<un
         ::close(fd);
         return false;
     }
-    if (!readWhole(fd, content.data(), size))
+    const bool read = readWhole(fd, content.data(), size);
+    ::close(fd);
+    if (!read)
         return false;
     content.setSize(static_cast<int>(size));
     bytes = std::move(content);

@@ -29,4 +29,13 @@ public:
     static bool readAll(const std::string& path, long long maxSize, BcArray<unsigned char>& bytes);
     // The same into a text, for readers that work on the bytes in place.
     static bool readAll(const BcString& path, long long maxSize, std::string& bytes);
+    // The same from a descriptor that open made, whose size it gave; the
+    // descriptor stays open, for a reader that comes back to the file.
+    static bool readAll(int fd, long long size, std::string& bytes);
+
+    // Reads up to count bytes from offset on, without moving the
+    // descriptor's position; answers how many, fewer only where the file
+    // ends, or -1 when a read fails or the range is negative or past the
+    // largest offset.
+    static long long readAt(int fd, long long offset, void* into, long long count);
 };

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 
 namespace
 {
 // The memory the reader takes from the heap at a time.
 constexpr size_t blockSize = 64 * 1024;
+// How much of a file is read at a time for left-out content: a few dozen
+// measures of a score.
+constexpr size_t readAheadSize = 64 * 1024;
 constexpr unsigned long highestCodePoint = 0x10FFFF;
 
 bool isSpace(char c)
@@ -146,9 +150,30 @@ char* readText(char* p, char*& end)
     return p;
 }
 
+// Makes each line end from p to end one line feed, in place: a carriage
+// return, with the line feed that follows it if there is one. Answers the
+// new end. Elsewhere line ends are white space like a line feed.
+char* joinLineEnds(char* p, char* end)
+{
+    char* w = static_cast<char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+    if (!w)
+        return end;
+    for (p = w; p < end; ++p) {
+        if (*p != '\r') {
+            *w++ = *p;
+            continue;
+        }
+        *w++ = '\n';
+        if (p + 1 < end && p[1] == '\n')
+            ++p;
+    }
+    return w;
+}
+
 // Reads a quoted attribute value from p (behind its opening quote), decoded
-// in place and ended with a zero byte; answers where the text goes on behind
-// the closing quote, null when it is missing or a reference is malformed.
+// in place, its line ends made line feeds, and ended with a zero byte;
+// answers where the text goes on behind the closing quote, null when it is
+// missing or a reference is malformed.
 char* readQuoted(char* p, char quote)
 {
     char* w = p;
@@ -159,6 +184,9 @@ char* readQuoted(char* p, char quote)
             p = decodeReference(p, w);
             if (!p)
                 return nullptr;
+        } else if (*p == '\r') {
+            *w++ = '\n';
+            p += p[1] == '\n' ? 2 : 1;
         } else {
             *w++ = *p++;
         }
@@ -318,7 +346,7 @@ public:
                     return nullptr;
                 if (end > start && !element->leadingText && !element->firstChildElement) {
                     element->leadingText = start;
-                    *end = '\0';
+                    *joinLineEnds(start, end) = '\0';
                 }
                 p = end + 3;
                 continue;
@@ -427,16 +455,19 @@ private:
 
 BcXmlReader::BcXmlReader() = default;
 
-BcXmlReader::~BcXmlReader() = default;
-
-void* BcXmlReader::allocate(size_t size)
+BcXmlReader::~BcXmlReader()
 {
-    size = (size + 7) & ~size_t(7);
+    if (file >= 0)
+        ::close(file);
+}
+
+void* BcXmlReader::allocate(size_t size, size_t alignment)
+{
     for (;;) {
-        if (blockIndex < blocks.size() && blockUsed + size <= blocks[blockIndex].size) {
-            void* at = blocks[blockIndex].bytes.get() + blockUsed;
-            blockUsed += size;
-            return at;
+        const size_t at = (blockUsed + alignment - 1) & ~(alignment - 1);
+        if (blockIndex < blocks.size() && at <= blocks[blockIndex].size && size <= blocks[blockIndex].size - at) {
+            blockUsed = at + size;
+            return blocks[blockIndex].bytes.get() + at;
         }
         if (blockIndex + 1 < blocks.size()) {
             ++blockIndex;
@@ -456,7 +487,11 @@ void BcXmlReader::clear()
     expansions.clear();
     rootElement = nullptr;
     current = nullptr;
-    text.clear();
+    std::string().swap(text);
+    if (file >= 0)
+        ::close(file);
+    file = -1;
+    windowLength = 0;
     deferredName.clear();
     deferredDepth = 0;
 }
@@ -464,9 +499,25 @@ void BcXmlReader::clear()
 bool BcXmlReader::open(const BcString& path, const char* name, int depth)
 {
     clear();
-    if (!BcInputFile::readAll(path, maxFileSize, text))
+    long long size = 0;
+    const int fd = BcInputFile::open(path, maxFileSize, size);
+    if (fd < 0)
         return false;
-    return parseText(name, depth);
+    if (!BcInputFile::readAll(fd, size, text) || !parseText(name, depth)) {
+        ::close(fd);
+        clear();
+        return false;
+    }
+    // Nothing points into the text from here on; left-out content is read
+    // from the file, at the same places, since the text was parsed as it
+    // stands.
+    ownStrings();
+    std::string().swap(text);
+    if (name)
+        file = fd;
+    else
+        ::close(fd);
+    return true;
 }
 
 bool BcXmlReader::parse(const char* bytes, size_t size, const char* name, int depth)
@@ -482,22 +533,11 @@ bool BcXmlReader::parse(const char* bytes, size_t size, const char* name, int de
 
 bool BcXmlReader::parseText(const char* name, int depth)
 {
-    // The text ends at its first zero byte.
+    // The text ends at its first zero byte. It is otherwise parsed as it
+    // stands, so that places in it are places in the file: line ends are
+    // made line feeds where they are kept, in attribute values and
+    // character data.
     text.resize(std::strlen(text.c_str()));
-    // Line ends become single line feeds; most files have no carriage return
-    // at all.
-    const size_t firstReturn = text.find('\r');
-    size_t kept = firstReturn == std::string::npos ? text.size() : firstReturn;
-    for (size_t i = kept; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            text[kept++] = '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            text[kept++] = text[i];
-        }
-    }
-    text.resize(kept);
     if (name) {
         deferredName = name;
         deferredDepth = depth;
@@ -534,14 +574,87 @@ bool BcXmlReader::parseText(const char* name, int depth)
     return true;
 }
 
+void BcXmlReader::ownStrings()
+{
+    // Through the elements in document order; an element's names and values
+    // are mostly those of the element before it of the same parent, and
+    // share their copies.
+    BcXmlElement* previous = nullptr;
+    for (BcXmlElement* element = rootElement; element;) {
+        element->elementName = ownString(element->elementName, previous ? previous->elementName : nullptr);
+        const BcXmlElement::Attribute* same = previous ? previous->attributes : nullptr;
+        for (const BcXmlElement::Attribute* a = element->attributes; a; a = a->next) {
+            // Made by the reader, in its own memory.
+            auto* attribute = const_cast<BcXmlElement::Attribute*>(a);
+            attribute->name = ownString(a->name, same ? same->name : nullptr);
+            attribute->value = ownString(a->value, same ? same->value : nullptr);
+            same = same ? same->next : nullptr;
+        }
+        if (element->leadingText)
+            element->leadingText = ownString(element->leadingText, nullptr);
+        if (element->firstChildElement) {
+            previous = nullptr;
+            element = element->firstChildElement;
+            continue;
+        }
+        while (element && !element->nextElement)
+            element = element->parentElement;
+        previous = element;
+        element = element ? element->nextElement : nullptr;
+    }
+}
+
+// The copy of the string in the blocks, or same when it is that string
+// copied already.
+const char* BcXmlReader::ownString(const char* string, const char* same)
+{
+    if (same && std::strcmp(string, same) == 0)
+        return same;
+    const size_t size = std::strlen(string) + 1;
+    char* copy = static_cast<char*>(allocate(size, 1));
+    std::memcpy(copy, string, size);
+    return copy;
+}
+
+bool BcXmlReader::readContent(size_t start, size_t size, char* into)
+{
+    if (file < 0) {
+        if (start > text.size() || size > text.size() - start)
+            return false;
+        std::memcpy(into, text.data() + start, size);
+        return true;
+    }
+    const bool inWindow = windowLength > 0 && start >= windowStart &&
+                          start - windowStart <= windowLength && size <= windowLength - (start - windowStart);
+    if (!inWindow) {
+        if (size > readAheadSize)
+            return BcInputFile::readAt(file, static_cast<long long>(start), into, static_cast<long long>(size)) ==
+                   static_cast<long long>(size);
+        if (!window)
+            window.reset(new char[readAheadSize]);
+        windowLength = 0;
+        const long long got = BcInputFile::readAt(file, static_cast<long long>(start), window.get(),
+                                                  static_cast<long long>(readAheadSize));
+        if (got < static_cast<long long>(size))
+            return false;
+        windowStart = start;
+        windowLength = static_cast<size_t>(got);
+    }
+    std::memcpy(into, window.get() + (start - windowStart), size);
+    return true;
+}
+
 bool BcXmlReader::expand(BcXmlElement* element)
 {
     if (!element || !element->deferred || element->expanded)
         return true;
     const Mark before = mark();
     const size_t size = element->contentEnd - element->contentStart;
-    char* copy = static_cast<char*>(allocate(size + 1));
-    std::memcpy(copy, text.data() + element->contentStart, size);
+    char* copy = static_cast<char*>(allocate(size + 1, 1));
+    if (!readContent(element->contentStart, size, copy)) {
+        release(before);
+        return false;
+    }
     copy[size] = '\0';
     Parser parser(*this, nullptr, 0);
     if (!parser.content(copy, element, element->depth, true)) {

@@ -9,14 +9,21 @@
 
 // A read-only XML document with an element cursor, for readers of large
 // files: the elements are made in blocks the reader owns, and names, values
-// and texts are decoded where they stand in the file's text, so reading a
-// file costs a few allocations rather than several per element. Text is
-// read as UTF-8. A document that is not well-formed is refused whole.
+// and texts are decoded where they stand in the text, so reading a file
+// costs a few allocations rather than several per element. Text is read as
+// UTF-8. A document that is not well-formed is refused whole.
 //
 // The content of the elements of one name at one depth (the measures of a
 // score, say) can be left out until a reader asks for it with expand, and
 // given back with collapse: the document then holds the elements of one
 // such element at a time instead of the whole file's.
+//
+// A document opened from a file does not hold the file's text: once it is
+// read, the names, values and texts of its elements are copied into the
+// reader's blocks and the text is let go. The reader keeps the file open
+// instead and reads left-out content from it when it is expanded, so a
+// file renamed or removed after the open still expands. A document parsed
+// from memory holds a copy of its text.
 class BcXmlReader
 {
 public:
@@ -41,7 +48,9 @@ public:
     // With a deferred name, the content of each element of that name at
     // that depth (the root is at depth 1) is left out until expand; such
     // content that is not well-formed fails its expansion instead of the
-    // open. The cursor is at the document level.
+    // open. The cursor is at the document level. When content is left out,
+    // the file stays open until the document is replaced or the reader is
+    // destroyed.
     bool open(const BcString& path, const char* deferredName = nullptr, int deferredDepth = 0);
     // The same from the text, which ends at its size or its first zero byte,
     // whichever comes first.
@@ -50,7 +59,10 @@ public:
     BcXmlElement* root() const { return rootElement; }
     // Makes the children and text of an element whose content was left
     // out; true at once for any other element and for one expanded already.
-    // False, leaving it empty, when that content is not well-formed.
+    // False, leaving it empty, when that content is not well-formed or,
+    // for a document opened from a file, cannot be read whole from it. A
+    // file that changed after the open gives what it holds at that place
+    // then, read under the same rules.
     bool expand(BcXmlElement* element);
     // Frees what expand made for the element, and what was expanded after
     // it; nothing happens to any other element.
@@ -94,7 +106,14 @@ private:
     };
     // Parses text as it stands, under the rules of parse.
     bool parseText(const char* deferredName, int deferredDepth);
-    void* allocate(size_t size);
+    // Copies the names, values and texts of the elements made so far into
+    // the blocks, so that none points into the text any more.
+    void ownStrings();
+    const char* ownString(const char* string, const char* same);
+    // The size bytes of the text from start, from the text or the file,
+    // into the memory at into; false when the file cannot give them whole.
+    bool readContent(size_t start, size_t size, char* into);
+    void* allocate(size_t size, size_t alignment = 8);
     Mark mark() const { return Mark{blockIndex, blockUsed}; }
     void release(const Mark& to) { blockIndex = to.block, blockUsed = to.used; }
     void clear();
@@ -102,8 +121,16 @@ private:
     std::vector<Block> blocks;
     size_t blockIndex = 0;
     size_t blockUsed = 0;
-    // The document's text, decoded in place outside the deferred content.
+    // The document's text, decoded in place outside the deferred content;
+    // for a file, only while it is opened.
     std::string text;
+    // The file the document was opened from, while its left-out content
+    // may be read; -1 otherwise. Consecutive content is read from a window
+    // of the file read ahead, since the elements are expanded in order.
+    int file = -1;
+    std::unique_ptr<char[]> window;
+    size_t windowStart = 0;
+    size_t windowLength = 0;
     std::string deferredName;
     int deferredDepth = 0;
     BcXmlElement* rootElement = nullptr;

@@ -1,14 +1,18 @@
 // An XML text read whole and with the measures of a score left out: each
-// left-out element expands to what the whole reading made of it.
+// left-out element expands to what the whole reading made of it, and the
+// same text opened as a file reads as it does from memory.
 #include "FuzzCheck.h"
 #include "FuzzEntry.h"
+#include "FuzzScratch.h"
 
+#include "foundation/BcString.h"
 #include "foundation/BcXmlReader.h"
 
 #include <string>
 #include <vector>
 
 static volatile long long sink = 0;
+static const std::string inputPath = fuzzScratchPath("-reader.xml");
 
 // The element and everything below it, for comparing two readings.
 static std::string printed(const BcXmlElement* element)
@@ -60,6 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(complete == read);
     if (read)
         FUZZ_CHECK(printed(deferred.root()) == printed(whole.root()));
+    // From a file, whose left-out content is read from the file, it is the
+    // same up to the first expansion that fails.
+    if (writeFuzzInput(inputPath, data, size)) {
+        BcXmlReader opened;
+        FUZZ_CHECK(opened.open(BcString(inputPath.c_str()), "measure", 3));
+        std::vector<BcXmlElement*> openedExpanded;
+        FUZZ_CHECK(expandAll(opened, opened.root(), openedExpanded) == complete);
+        FUZZ_CHECK(printed(opened.root()) == printed(deferred.root()));
+    }
     // Collapsed innermost first, each is left out again.
     for (size_t i = expanded.size(); i-- > 0;) {
         deferred.collapse(expanded[i]);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -52,6 +54,48 @@ std::string reading(const std::string& text)
     return printed(reader.root());
 }
 
+// Expands every left-out element of the element and below it, in document
+// order; false at the first expansion that fails.
+bool expandAll(BcXmlReader& reader, BcXmlElement* element)
+{
+    if (!reader.expand(element))
+        return false;
+    for (BcXmlElement* child = element->firstChild(); child; child = child->nextSibling()) {
+        if (!expandAll(reader, child))
+            return false;
+    }
+    return true;
+}
+
+// The document of the file, or of the text when path is empty, with the
+// measures at depth 3 left out or not, printed once every left-out element
+// is expanded: "refused" when it is not read, "fails" when an expansion
+// fails.
+std::string expandedReading(const std::string& path, const std::string& text, bool leaveOut)
+{
+    const char* deferredName = leaveOut ? "measure" : nullptr;
+    const int deferredDepth = leaveOut ? 3 : 0;
+    BcXmlReader reader;
+    const bool read = path.empty() ? reader.parse(text.data(), text.size(), deferredName, deferredDepth)
+                                   : reader.open(BcString(path.c_str()), deferredName, deferredDepth);
+    if (!read)
+        return "refused";
+    return expandAll(reader, reader.root()) ? printed(reader.root()) : "fails";
+}
+
+// A score of one part whose measures each hold a note with text of the
+// length, made of the letter: enough of them span several of the windows
+// the reader reads a file in.
+std::string scoreText(int measures, size_t length, char letter = 'a')
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<score>\n<part id=\"P1\">\n";
+    for (int i = 1; i <= measures; ++i) {
+        text += "<measure number=\"" + std::to_string(i) + "\" width=\"200\">\n  <note n=\"" + std::to_string(i) +
+                "\">" + std::string(length, letter) + "</note>\n</measure>\n";
+    }
+    return text + "</part>\n</score>\n";
+}
+
 } // namespace
 
 TEST(BcXmlReader, ReadsWhatTheMarkupSays)
@@ -79,7 +123,9 @@ TEST(BcXmlReader, ReadsWhatTheMarkupSays)
         {"the leading text and the children", "<a> x <b>y</b> z <c/></a>", "a 'x' { b 'y' c }"},
         {"white space only is no text", "<a> \n\t </a>", "a"},
         {"end tags with white space", "<a><b></b\n></a >", "a { b }"},
-        {"line ends become line feeds", "<a t=\"1\r\n2\r3\"/>", "a t=1\n2\n3"},
+        {"line ends become line feeds", "<a t=\"1\r\n2\r3\r\r\n\"/>", "a t=1\n2\n3\n\n"},
+        {"line ends in character data too", "<a><![CDATA[1\r\n2\r3\r\r\n]]></a>", "a '1\n2\n3\n\n'"},
+        {"a referenced carriage return stays", "<a t=\"1&#13;\n\"/>", "a t=1\r\n"},
         {"a zero byte ends the text", std::string("<a/>\0<b", 7), "a"},
     };
     for (const Row& row : rows)
@@ -258,5 +304,168 @@ TEST(BcXmlReader, DamageInsideDeferredContentFailsItsExpansion)
         EXPECT_STREQ(first->firstChild()->name(), "n");
         deferred.collapse(first);
         EXPECT_EQ(first->firstChild(), nullptr);
+    }
+}
+
+TEST(BcXmlReader, AFileReadsAsItsTextParsedFromMemory)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        bool reads; // whole, and with every measure expanded
+    };
+    auto crlf = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string plain =
+        "<?xml version=\"1.0\"?>\n<score v=\"1\">\n<part-list><score-part id=\"P1\">Lead\n  line</score-part>"
+        "</part-list>\n<part id=\"P1\">\n<measure number=\"1\" text=\"two\nlines\">\n  <note>a b\n c</note>\n"
+        "  <words><![CDATA[one\ntwo\n]]></words>\n</measure>\n<measure number=\"2\"/>\n<measure number=\"3\">"
+        "</measure>\n<measure number=\"4\">text first\n<note/></measure>\n</part>\n</score>\n";
+    const Row rows[] = {
+        {"plain", plain, true},
+        {"line ends of carriage returns and line feeds", crlf(plain), true},
+        {"line ends of carriage returns alone", std::string("<score>\r<part>\r<measure n=\"1\r2\">\r<note t=\"\r\r\n\">"
+                                                            "<![CDATA[a\r\rb\r\n]]></note>\r</measure>\r</part>\r"
+                                                            "</score>\r"),
+         true},
+        {"a byte order mark", "\xEF\xBB\xBF" + crlf(plain), true},
+        {"references around and inside the measures",
+         "<score t=\"&lt;&amp;&#233;\"><part id=\"P&amp;1\" name=\"&#x263A;\"><measure n=\"&quot;1&quot;\">"
+         "Caf&#233; &amp; &lt;b&gt;<a t=\"&apos;x&apos;\"/></measure><measure n=\"&#50;\">R&B &#x263A;</measure>"
+         "</part></score>",
+         true},
+        {"a measure inside a measure, and one not at the depth left out",
+         "<score><measure>top</measure><part><measure><note><measure>inner</measure></note></measure></part></score>",
+         true},
+        {"markup like an end tag inside a measure",
+         "<score><part><measure n=\"a>b\"><!-- </measure> --><t><![CDATA[</measure>]]></t><?pi </measure>?>"
+         "</measure></part></score>",
+         true},
+        {"a zero byte ends the text",
+         std::string("<score><part><measure>x</measure></part></score>") + std::string(1, '\0') + "<b>", true},
+        {"measures past the windows the file is read in", scoreText(2000, 60), true},
+        {"a measure longer than a window", scoreText(3, 200000), true},
+        {"damage inside a measure",
+         "<score><part><measure><a></b></measure><measure><b><c></b></c></measure></part></score>", false},
+        {"a malformed reference inside a measure", "<score><part><measure>&#;</measure></part></score>", false},
+    };
+    const std::string path = outputPath("opened.xml");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(path, row.text);
+        const std::string whole = expandedReading("", row.text, false);
+        EXPECT_EQ(whole != "refused", row.reads);
+        EXPECT_EQ(expandedReading(path, row.text, false), whole);
+        const std::string leftOut = expandedReading("", row.text, true);
+        EXPECT_EQ(leftOut, row.reads ? whole : "fails");
+        EXPECT_EQ(expandedReading(path, row.text, true), leftOut);
+    }
+}
+
+TEST(BcXmlReader, LeftOutContentIsReadFromTheFileAfterItIsRenamedOrRemoved)
+{
+    const std::string text = scoreText(3000, 40);
+    BcXmlReader memory;
+    ASSERT_TRUE(memory.parse(text.data(), text.size(), "measure", 3));
+    const std::string path = outputPath("moved.xml");
+    const std::string renamed = outputPath("moved-renamed.xml");
+    writeFile(path, text);
+    std::remove(renamed.c_str());
+    BcXmlReader reader;
+    ASSERT_TRUE(reader.open(BcString(path.c_str()), "measure", 3));
+    ASSERT_EQ(std::rename(path.c_str(), renamed.c_str()), 0);
+
+    std::vector<BcXmlElement*> measures;
+    std::vector<BcXmlElement*> memoryMeasures;
+    for (BcXmlElement* m = reader.root()->firstChild("part")->firstChild("measure"); m; m = m->nextSibling())
+        measures.push_back(m);
+    for (BcXmlElement* m = memory.root()->firstChild("part")->firstChild("measure"); m; m = m->nextSibling())
+        memoryMeasures.push_back(m);
+    ASSERT_EQ(measures.size(), 3000u);
+    ASSERT_EQ(memoryMeasures.size(), measures.size());
+    auto readsAlike = [&](size_t i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(reader.expand(measures[i]));
+        ASSERT_TRUE(memory.expand(memoryMeasures[i]));
+        EXPECT_EQ(printed(measures[i]), printed(memoryMeasures[i]));
+        reader.collapse(measures[i]);
+        memory.collapse(memoryMeasures[i]);
+    };
+    for (size_t i = 0; i < measures.size() / 2; ++i)
+        readsAlike(i);
+    ASSERT_EQ(std::remove(renamed.c_str()), 0);
+    for (size_t i = measures.size() / 2; i < measures.size(); ++i)
+        readsAlike(i);
+    // Back to the start, and to and fro.
+    for (size_t i : {size_t(0), measures.size() - 1, size_t(1), measures.size() / 2})
+        readsAlike(i);
+    EXPECT_STREQ(reader.root()->firstChild("part")->attribute("id"), "P1");
+}
+
+TEST(BcXmlReader, AFileChangedAfterTheOpenFailsAnExpansionCleanlyOrReadsAsItIsThen)
+{
+    const std::string text = scoreText(3000, 40);
+    const size_t lastContent = text.rfind("<measure number=\"3000\"");
+    ASSERT_NE(lastContent, std::string::npos);
+    std::string otherLetters = scoreText(3000, 40, 'b');
+    ASSERT_EQ(otherLetters.size(), text.size());
+    std::string noise(text.size(), '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = "<>/&;\"x \0\r"[i * 7919 % 10];
+    struct Row
+    {
+        const char* name;
+        // Cuts the file to that length, or writes the text over it.
+        long long length;
+        std::string over;
+        // The last measure's note, or "fails".
+        std::string expected;
+    };
+    const std::string aNote = "note n=3000 '" + std::string(40, 'a') + "'";
+    const Row rows[] = {
+        {"cut in the last measure", static_cast<long long>(lastContent) + 40, "", "fails"},
+        {"emptied", 0, "", "fails"},
+        {"written over by other letters", -1, otherLetters, "note n=3000 '" + std::string(40, 'b') + "'"},
+        {"written over by noise", -1, noise, "either"},
+        {"grown", -1, text + std::string(1000, ' '), aNote},
+    };
+    const std::string path = outputPath("changed.xml");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(path, text);
+        BcXmlReader reader;
+        ASSERT_TRUE(reader.open(BcString(path.c_str()), "measure", 3));
+        BcXmlElement* first = reader.root()->firstChild("part")->firstChild("measure");
+        ASSERT_TRUE(reader.expand(first));
+        const std::string firstPrinted = printed(first);
+        if (row.length >= 0) {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(row.length)), 0);
+        } else {
+            // The same file, not a new one in its place.
+            std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+            out.write(row.over.data(), static_cast<std::streamsize>(row.over.size()));
+        }
+        BcXmlElement* last = first;
+        for (BcXmlElement* m = first; m; m = m->nextSibling())
+            last = m;
+        const bool expanded = reader.expand(last);
+        if (!expanded) {
+            EXPECT_TRUE(row.expected == "fails" || row.expected == "either");
+            EXPECT_EQ(last->firstChild(), nullptr);
+            EXPECT_EQ(last->text(), nullptr);
+        } else if (row.expected != "either") {
+            ASSERT_NE(last->firstChild(), nullptr);
+            EXPECT_EQ(printed(last->firstChild()), row.expected);
+        }
+        // What was expanded before stays as it was.
+        EXPECT_EQ(printed(first), firstPrinted);
+        reader.collapse(first);
+        EXPECT_EQ(last->firstChild(), nullptr);
+        EXPECT_FALSE(expanded && row.expected == "fails");
     }
 }
