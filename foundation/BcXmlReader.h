@@ -61,8 +61,8 @@ public:
     // out; true at once for any other element and for one expanded already.
     // False, leaving it empty, when that content is not well-formed or,
     // for a document opened from a file, cannot be read whole from it. A
-    // file that changed after the open gives what it holds at that place
-    // then, read under the same rules.
+    // file changed after the open gives what stood at that place when the
+    // reader read it, under the same rules.
     bool expand(BcXmlElement* element);
     // Frees what expand made for the element, and what was expanded after
     // it; nothing happens to any other element.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -94,6 +95,17 @@ std::string scoreText(int measures, size_t length, char letter = 'a')
                 "\">" + std::string(length, letter) + "</note>\n</measure>\n";
     }
     return text + "</part>\n</score>\n";
+}
+
+// How many descriptors the process has open.
+int openDescriptors()
+{
+    int count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -468,4 +480,30 @@ TEST(BcXmlReader, AFileChangedAfterTheOpenFailsAnExpansionCleanlyOrReadsAsItIsTh
         EXPECT_EQ(last->firstChild(), nullptr);
         EXPECT_FALSE(expanded && row.expected == "fails");
     }
+}
+
+TEST(BcXmlReader, TheFileStaysOpenOnlyWhileLeftOutContentMayBeRead)
+{
+    const std::string good = outputPath("good.xml");
+    const std::string damaged = outputPath("damaged.xml");
+    writeFile(good, scoreText(3, 10));
+    writeFile(damaged, "<score><part><measure></part></score>");
+    const int before = openDescriptors();
+    {
+        BcXmlReader reader;
+        ASSERT_TRUE(reader.open(BcString(good.c_str()), "measure", 3));
+        EXPECT_EQ(openDescriptors(), before + 1);
+        // Replaced by a document that has nothing left out, or by none.
+        ASSERT_TRUE(reader.open(BcString(good.c_str())));
+        EXPECT_EQ(openDescriptors(), before);
+        ASSERT_TRUE(reader.open(BcString(good.c_str()), "measure", 3));
+        EXPECT_FALSE(reader.open(BcString(damaged.c_str()), "measure", 3));
+        EXPECT_EQ(openDescriptors(), before);
+        ASSERT_TRUE(reader.open(BcString(good.c_str()), "measure", 3));
+        const std::string text = "<a/>";
+        ASSERT_TRUE(reader.parse(text.data(), text.size(), "measure", 3));
+        EXPECT_EQ(openDescriptors(), before);
+        ASSERT_TRUE(reader.open(BcString(good.c_str()), "measure", 3));
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
