@@ -348,7 +348,7 @@ bool MnChord::clearNotes()
 
 MnChord* MnChord::previousChord() const
 {
-    if (MnCache::isCurrent(previousStamp))
+    if (isCached(CachedPrevious))
         return previousCached;
     MnChord* found = nullptr;
     const int index = indexInVoice();
@@ -362,14 +362,14 @@ MnChord* MnChord::previousChord() const
                 found = chords[chords.count() - 1];
         }
     }
-    previousStamp = MnCache::currentStamp();
+    markCached(CachedPrevious);
     previousCached = found;
     return found;
 }
 
 MnChord* MnChord::nextChord() const
 {
-    if (MnCache::isCurrent(nextStamp))
+    if (isCached(CachedNext))
         return nextCached;
     MnChord* found = nullptr;
     const int index = indexInVoice();
@@ -383,14 +383,14 @@ MnChord* MnChord::nextChord() const
                 found = after->voiceChords(voiceIndex)[0];
         }
     }
-    nextStamp = MnCache::currentStamp();
+    markCached(CachedNext);
     nextCached = found;
     return found;
 }
 
 int MnChord::clef() const
 {
-    if (MnCache::isCurrent(clefStamp))
+    if (isCached(CachedClef))
         return clefCached;
     int clefCode = 0;
     const MnStaff* ownerStaff = staff();
@@ -401,20 +401,20 @@ int MnChord::clef() const
             --time;
         clefCode = ownerStaff->definitionAt(time, false)->clef();
     }
-    clefStamp = MnCache::currentStamp();
+    markCached(CachedClef);
     clefCached = clefCode;
     return clefCode;
 }
 
 int MnChord::keySignature() const
 {
-    if (MnCache::isCurrent(keyStamp))
+    if (isCached(CachedKey))
         return keyCached;
     int fifths = 0;
     const MnStaff* ownerStaff = staff();
     if (ownerStaff)
         fifths = ownerStaff->definitionAt(owner->startTime() + chordTime, false)->key();
-    keyStamp = MnCache::currentStamp();
+    markCached(CachedKey);
     keyCached = fifths;
     return fifths;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MnCache.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
 #include "model/MnNoteLayout.h"
@@ -237,26 +238,44 @@ private:
     bool slurStart = false;
     bool grace = false;
 
-    // Values cached within one MnCache scope.
-    mutable bool stemAlone = true;
-    mutable bool secondsCached = false;
+    // Values cached within one MnCache scope. They share the scope's stamp:
+    // a bit for each value stored under it, and all of them are dropped once
+    // the stamp is another.
+    enum CachedValue : unsigned short
+    {
+        CachedPrevious = 1 << 0,
+        CachedNext = 1 << 1,
+        CachedClef = 1 << 2,
+        CachedKey = 1 << 3,
+        CachedSeconds = 1 << 4,
+        CachedStem = 1 << 5,
+        CachedRight = 1 << 6,
+        CachedPosition = 1 << 7,
+        CachedExtent = 1 << 8, // and the next three bits, one for each kind
+    };
+    bool isCached(unsigned value) const { return MnCache::isCurrent(cacheStamp) && (cachedValues & value) != 0; }
+    void markCached(unsigned value) const
+    {
+        const int stamp = MnCache::currentStamp();
+        if (stamp != cacheStamp) {
+            cacheStamp = stamp;
+            cachedValues = 0;
+        }
+        cachedValues = static_cast<unsigned short>(cachedValues | value);
+    }
+
     mutable MnChord* previousCached = nullptr;
     mutable MnChord* nextCached = nullptr;
     mutable double positionX = 0.0;
     mutable double rightCached = 0.0;
     mutable double syllableCached = 0.0;
     mutable double extents[4] = {};
-    mutable int previousStamp = 0;
-    mutable int nextStamp = 0;
-    mutable int clefStamp = 0;
+    mutable int cacheStamp = 0;
     mutable int clefCached = 0;
-    mutable int keyStamp = 0;
     mutable int keyCached = 0;
-    mutable int positionStamp = 0;
-    mutable int extentStamps[4] = {};
-    mutable int rightStamp = 0;
-    mutable int stemStamp = 0;
     mutable int stemCached = 0;
-    mutable int secondsStamp = 0;
     mutable int syllableStamp = 0;
+    mutable unsigned short cachedValues = 0;
+    mutable bool stemAlone = true;
+    mutable bool secondsCached = false;
 };

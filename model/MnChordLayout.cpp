@@ -94,10 +94,10 @@ double MnChord::headHalfWidth() const
 
 bool MnChord::hasSeconds() const
 {
-    if (MnCache::isCurrent(secondsStamp))
+    if (isCached(CachedSeconds))
         return secondsCached;
     secondsCached = mnHasSeconds(notes);
-    secondsStamp = MnCache::currentStamp();
+    markCached(CachedSeconds);
     return secondsCached;
 }
 
@@ -140,11 +140,11 @@ int MnChord::autoStemDirection() const
 
 int MnChord::stemDirection(bool* alone) const
 {
-    if (!MnCache::isCurrent(stemStamp)) {
+    if (!isCached(CachedStem)) {
         bool decidedAlone = true;
         stemCached = contextStemDirection(decidedAlone);
         stemAlone = decidedAlone;
-        stemStamp = MnCache::currentStamp();
+        markCached(CachedStem);
     }
     if (alone)
         *alone = stemAlone;
@@ -394,7 +394,7 @@ void MnChord::layoutNoteHeads(double& headOffset, double& accidentalOffset, doub
 
 double MnChord::rightExtent() const
 {
-    if (MnCache::isCurrent(rightStamp))
+    if (isCached(CachedRight))
         return rightCached;
     bool alone = true;
     const int direction = stemDirection(&alone);
@@ -415,18 +415,18 @@ double MnChord::rightExtent() const
             heads += 0.84; // the dot of a grace chord beside its stem
     }
     rightCached = std::max(0.0, heads + room);
-    rightStamp = MnCache::currentStamp();
+    markCached(CachedRight);
     return rightCached;
 }
 
 double MnChord::leftExtent(int kind) const
 {
     kind = std::clamp(kind, int(ExtentHeads), int(ExtentChanges));
-    if (MnCache::isCurrent(extentStamps[kind]))
+    if (isCached(CachedExtent << kind))
         return extents[kind];
     const double extent = computeLeftExtent(kind);
     extents[kind] = extent;
-    extentStamps[kind] = MnCache::currentStamp();
+    markCached(CachedExtent << kind);
     return extent;
 }
 
@@ -539,7 +539,7 @@ double MnChord::graceOffset() const
 
 GePoint2d MnChord::position() const
 {
-    if (!MnCache::isCurrent(positionStamp)) {
+    if (!isCached(CachedPosition)) {
         double x = 0.0;
         if (owner) {
             const double content = owner->width() - owner->headerWidth();
@@ -555,7 +555,7 @@ GePoint2d MnChord::position() const
             }
         }
         positionX = x;
-        positionStamp = MnCache::currentStamp();
+        markCached(CachedPosition);
     }
     return GePoint2d(positionX, double(restY));
 }
