@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcSmallBlocks.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
 #include "model/MnNoteLayout.h"
@@ -20,6 +21,11 @@ class MnChord final : public MnElement
     BC_DECLARE_CLASS(MnChord)
 public:
     static constexpr int maxNotes = 255;
+
+    // Chords come from BcSmallBlocks, as their notes do: an undo makes every
+    // chord of the score anew.
+    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
+    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
 
     MnChord(MnMeasure* measure, int voice, int time, int duration);
     // Deletes the notes, then the tuplet.
@@ -134,7 +140,8 @@ public:
     // Each refuses, with nothing changed, what the record reader refuses: a
     // duration that is no note value (mnIsNoteValue), a rest position
     // outside -64..63, a ratio outside 1..15 : 1..15.
-    void setVoice(int voice) { voiceIndex = voice; }
+    // A voice of the measure, 0..MnMeasure::voiceCount - 1.
+    void setVoice(int voice) { voiceIndex = static_cast<signed char>(voice); }
     void setTime(int time) { chordTime = time; }
     bool setDuration(int duration);
     bool setRestPosition(int position);
@@ -195,6 +202,9 @@ public:
     void raiseSyllableWidth(double width) const;
 
 private:
+    // Most chords hold one or two notes: the list grows from room for two.
+    static constexpr int noteGrowStep = 2;
+
     // read and write, through the filer's own class: an undo writes and
     // reads the whole score through a BcMemoryFiler, whose calls then
     // inline.
@@ -216,30 +226,15 @@ private:
     double computeLeftExtent(int kind) const;
     double arpeggioLeftExtent() const;
 
-    // Ordered so that no padding lies between the members: a score holds
-    // chords by the ten thousand.
+    // A score holds chords by the ten thousand: each setting is kept in the
+    // narrowest field that holds every value its setter and the record
+    // reader accept, and the members are ordered so that no padding lies
+    // between them.
     MnMeasure* owner;
-    BcArray<MnNote*> notes;
+    BcArray<MnNote*> notes{noteGrowStep};
     MnTuplet* tupletText = nullptr;
-    int voiceIndex;
-    int chordTime;
-    int writtenDuration;
-    int restY = -4;
-    int stem = 0;
-    int beam = -1;
-    int articulationBits = 0;
-    int slur = 0;
-    int ratioActual = 1;
-    int ratioNormal = 1;
-    bool hidden = false;
-    bool stemInverted;
-    bool graceSlash = false;
-    bool slurStart = false;
-    bool grace = false;
 
     // Values cached within one MnCache scope.
-    mutable bool stemAlone = true;
-    mutable bool secondsCached = false;
     mutable MnChord* previousCached = nullptr;
     mutable MnChord* nextCached = nullptr;
     mutable double positionX = 0.0;
@@ -249,14 +244,34 @@ private:
     mutable int previousStamp = 0;
     mutable int nextStamp = 0;
     mutable int clefStamp = 0;
-    mutable int clefCached = 0;
     mutable int keyStamp = 0;
-    mutable int keyCached = 0;
     mutable int positionStamp = 0;
     mutable int extentStamps[4] = {};
     mutable int rightStamp = 0;
     mutable int stemStamp = 0;
-    mutable int stemCached = 0;
     mutable int secondsStamp = 0;
     mutable int syllableStamp = 0;
+
+    int chordTime;
+    int writtenDuration;
+    signed char voiceIndex;         // 0..MnMeasure::voiceCount - 1
+    signed char restY = -4;         // -64..63, a byte-and-flag value
+    unsigned char articulationBits = 0;
+    unsigned char ratioActual = 1;  // 1..MnMaxTupletRatio
+    unsigned char ratioNormal = 1;  // 1..MnMaxTupletRatio
+    signed char stem : 2 = 0;       // -1..1
+    signed char beam : 3 = -1;      // -1..3
+    signed char slur : 2 = 0;       // -1..1
+    bool hidden : 1 = false;
+    bool stemInverted : 1;
+    bool graceSlash : 1 = false;
+    bool slurStart : 1 = false;
+    bool grace : 1 = false;
+
+    // Cached within one MnCache scope, each in a byte of its own.
+    mutable bool stemAlone = true;
+    mutable bool secondsCached = false;
+    mutable signed char clefCached = 0;  // an MnClef code
+    mutable signed char keyCached = 0;   // -7..7 fifths
+    mutable signed char stemCached = 0;  // -1 or 1
 };
