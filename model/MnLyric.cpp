@@ -24,8 +24,15 @@ static bool isSeparator(char16_t c)
 
 MnLyric::MnLyric(MnStaff* staff) : lyricStaff(staff)
 {
+    syllables.useSmallBlocks();
     storePosition(GePoint2d(0.0, -12.0));
     setSize(10.0);
+}
+
+BcString MnLyric::syllable(int index) const
+{
+    const Syllable& at = syllables[index];
+    return text().midRange(at.start, at.start + at.length - 1);
 }
 
 MnElement* MnLyric::parent() const
@@ -125,8 +132,8 @@ void MnLyric::splitSyllables()
         char16_t stored = c == u'\r' || c == u'\n' ? blank : c;
         if (runStart >= 0) {
             Syllable syllable;
-            syllable.text = lyricText.midRange(runStart, i - 1);
             syllable.start = runStart;
+            syllable.length = i - runStart;
             syllable.separator = stored;
             syllables.add(syllable);
             runStart = -1;
@@ -154,8 +161,8 @@ double MnLyric::syllableWidth(int index) const
         widthsUnderline = isUnderlined();
         widthsMeasurer = MnMeasurer::generation();
     }
-    const Syllable& syllable = syllables[index];
-    if (syllable.width < 0.0)
-        syllable.width = std::max(0.0, measurer.textWidth(syllable.text, font(), size(), isUnderlined()));
-    return syllable.width;
+    const Syllable& at = syllables[index];
+    if (at.width < 0.0)
+        at.width = std::max(0.0, measurer.textWidth(syllable(index), font(), size(), isUnderlined()));
+    return at.width;
 }

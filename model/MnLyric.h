@@ -44,7 +44,7 @@ public:
 
     int syllableCount() const { return syllables.count(); }
     // Indices below syllableCount().
-    const BcString& syllable(int index) const { return syllables[index].text; }
+    BcString syllable(int index) const;
     int syllableStart(int index) const { return syllables[index].start; }
     char16_t separator(int index) const { return syllables[index].separator; }
     // The width of the syllable in the line's font, size and underline, as
@@ -84,21 +84,21 @@ public:
     void reanchor();
 
 private:
-    // One syllable: its text, its offset in the line's text, the separator
-    // after it, and its width in the line's style (-1 until measured).
+    // One syllable: where it lies in the line's text, the separator after
+    // it, and its width in the line's style (-1 until measured).
     struct Syllable
     {
-        BcString text;
         mutable double width = -1.0;
         int start = 0;
+        int length = 0;
         char16_t separator = u' ';
     };
 
     void splitSyllables();
 
-    // A score holds lyrics by the thousand: the syllables are one array,
-    // made at their number, and the small members sit in the text's last
-    // bytes.
+    // A score holds lyrics by the thousand: the syllables are one array of
+    // plain values, made at their number, that points into the text, and
+    // the small members sit in the text's last bytes.
     unsigned char lyricVoice = 0;       // 0..MnMeasure::voiceCount - 1
     unsigned char lyricPassThrough = 1; // 0..maxPassThrough
     mutable signed char widthsFont = -1;

@@ -19,7 +19,7 @@ bool MnLyric::truncate(int ticks)
         int cut = 0;
         if (walk.syllable > 0) {
             const int previous = walk.syllable - 1;
-            cut = syllables[previous].start + syllables[previous].text.length();
+            cut = syllables[previous].start + syllables[previous].length;
             if (cut > text().length())
                 cut = text().length();
         }
