@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/BcSmallBlocks.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
 #include "model/MnNoteLayout.h"
@@ -21,11 +20,6 @@ class MnChord final : public MnElement
     BC_DECLARE_CLASS(MnChord)
 public:
     static constexpr int maxNotes = 255;
-
-    // Chords come from BcSmallBlocks, as their notes do: an undo makes every
-    // chord of the score anew.
-    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
-    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
 
     MnChord(MnMeasure* measure, int voice, int time, int duration);
     // Deletes the notes, then the tuplet.
@@ -229,29 +223,13 @@ private:
     // A score holds chords by the ten thousand: each setting is kept in the
     // narrowest field that holds every value its setter and the record
     // reader accept, and the members are ordered so that no padding lies
-    // between them.
+    // between them. What the record and the walks over a voice's times
+    // read lies together in the first 64 bytes: a snapshot's walk over the
+    // score's chords waits on memory for little else. The layout's cached
+    // values follow.
     MnMeasure* owner;
     BcArray<MnNote*> notes{noteGrowStep};
     MnTuplet* tupletText = nullptr;
-
-    // Values cached within one MnCache scope.
-    mutable MnChord* previousCached = nullptr;
-    mutable MnChord* nextCached = nullptr;
-    mutable double positionX = 0.0;
-    mutable double rightCached = 0.0;
-    mutable double syllableCached = 0.0;
-    mutable double extents[4] = {};
-    mutable int previousStamp = 0;
-    mutable int nextStamp = 0;
-    mutable int clefStamp = 0;
-    mutable int keyStamp = 0;
-    mutable int positionStamp = 0;
-    mutable int extentStamps[4] = {};
-    mutable int rightStamp = 0;
-    mutable int stemStamp = 0;
-    mutable int secondsStamp = 0;
-    mutable int syllableStamp = 0;
-
     int chordTime;
     int writtenDuration;
     signed char voiceIndex;         // 0..MnMeasure::voiceCount - 1
@@ -268,10 +246,27 @@ private:
     bool slurStart : 1 = false;
     bool grace : 1 = false;
 
-    // Cached within one MnCache scope, each in a byte of its own.
+    // Values cached within one MnCache scope, each beside its stamp where
+    // the sizes allow; the small ones in a byte of their own.
     mutable bool stemAlone = true;
+    mutable MnChord* previousCached = nullptr;
+    mutable MnChord* nextCached = nullptr;
+    mutable int previousStamp = 0;
+    mutable int nextStamp = 0;
+    mutable double positionX = 0.0;
+    mutable int positionStamp = 0;
+    mutable int rightStamp = 0;
+    mutable double rightCached = 0.0;
+    mutable double syllableCached = 0.0;
+    mutable int syllableStamp = 0;
+    mutable int clefStamp = 0;
+    mutable double extents[4] = {};
+    mutable int extentStamps[4] = {};
+    mutable int keyStamp = 0;
+    mutable int stemStamp = 0;
+    mutable int secondsStamp = 0;
+    mutable signed char clefCached = 0; // an MnClef code
+    mutable signed char keyCached = 0;  // -7..7 fifths
+    mutable signed char stemCached = 0; // -1 or 1
     mutable bool secondsCached = false;
-    mutable signed char clefCached = 0;  // an MnClef code
-    mutable signed char keyCached = 0;   // -7..7 fifths
-    mutable signed char stemCached = 0;  // -1 or 1
 };

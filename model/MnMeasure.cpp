@@ -15,12 +15,9 @@ BC_IMPLEMENT_CLASS(MnMeasure)
 
 // The most chords a voice's record reserves room for before reading them.
 static constexpr int reservedChords = 64;
-// The step by which a voice's array grows while it is small.
-static constexpr int voiceGrowStep = 2;
 
 MnMeasure::MnMeasure(MnStaff* staff, int index, int timeSignatureType) : owner(staff), number(index)
 {
-    prepareVoices();
     mnTimeSignatureMeter(timeSignatureType, beatCount, ticksPerBeat);
     for (int voice = 0; voice < voiceCount; ++voice)
         fillGapsWithRests(voice, 1, 1);
@@ -31,28 +28,13 @@ MnMeasure::MnMeasure(MnStaff* staff, int index, int timeSignatureType) : owner(s
 MnMeasure::MnMeasure(MnStaff* staff, int index, int beats, int beatTicks)
     : owner(staff), number(index), beatCount(beats), ticksPerBeat(beatTicks)
 {
-    prepareVoices();
     for (int voice = 0; voice < voiceCount; ++voice)
         fillGapsWithRests(voice, 1, 1);
     if (owner)
         owner->measureTimesChanged();
 }
 
-MnMeasure::MnMeasure(MnStaff* staff, int index) : owner(staff), number(index)
-{
-    prepareVoices();
-}
-
-void MnMeasure::prepareVoices()
-{
-    // A voice mostly holds a few chords, the second voice one rest: its
-    // array grows from room for two, and an undo makes it anew with every
-    // measure.
-    for (int voice = 0; voice < voiceCount; ++voice) {
-        voices[voice].setGrowBy(voiceGrowStep);
-        voices[voice].useSmallBlocks();
-    }
-}
+MnMeasure::MnMeasure(MnStaff* staff, int index) : owner(staff), number(index) {}
 
 MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
 {

@@ -304,9 +304,6 @@ private:
     MnNote* addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration);
     bool readVoice(BcFiler& filer, int voice);
 
-    // Makes the voices' arrays ready for their first chord.
-    void prepareVoices();
-
     // A score holds measures by the thousand: the codes are kept in the
     // narrowest fields their setters and the record reader allow, and the
     // members are ordered so that no padding lies between them.
