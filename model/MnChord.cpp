@@ -16,7 +16,7 @@
 BC_IMPLEMENT_CLASS(MnChord)
 
 MnChord::MnChord(MnMeasure* measure, int voice, int time, int duration)
-    : owner(measure), voiceIndex(voice), chordTime(time), writtenDuration(duration),
+    : owner(measure), chordTime(time), writtenDuration(duration), voiceIndex(static_cast<signed char>(voice)),
       stemInverted(voice == 1)
 {
     // An undo makes every chord's list of notes anew, as it does the notes.

@@ -135,7 +135,8 @@ public:
     // Each refuses, with nothing changed, what the record reader refuses: a
     // duration that is no note value (mnIsNoteValue), a rest position
     // outside -64..63, a ratio outside 1..15 : 1..15.
-    void setVoice(int voice) { voiceIndex = voice; }
+    // A voice of the measure, 0..MnMeasure::voiceCount - 1.
+    void setVoice(int voice) { voiceIndex = static_cast<signed char>(voice); }
     void setTime(int time) { chordTime = time; }
     bool setDuration(int duration);
     bool setRestPosition(int position);
@@ -196,6 +197,9 @@ public:
     void raiseSyllableWidth(double width) const;
 
 private:
+    // Most chords hold one or two notes: the list grows from room for two.
+    static constexpr int noteGrowStep = 2;
+
     // read and write, through the filer's own class: an undo writes and
     // reads the whole score through a BcMemoryFiler, whose calls then
     // inline.
@@ -217,26 +221,31 @@ private:
     double computeLeftExtent(int kind) const;
     double arpeggioLeftExtent() const;
 
-    // Ordered so that no padding lies between the members: a score holds
-    // chords by the ten thousand.
+    // A score holds chords by the ten thousand: each setting is kept in the
+    // narrowest field that holds every value its setter and the record
+    // reader accept, and the members are ordered so that no padding lies
+    // between them. What the record and the walks over a voice's times
+    // read lies together in the first 64 bytes: a snapshot's walk over the
+    // score's chords waits on memory for little else. The layout's cached
+    // values follow.
     MnMeasure* owner;
-    BcArray<MnNote*> notes;
+    BcArray<MnNote*> notes{noteGrowStep};
     MnTuplet* tupletText = nullptr;
-    int voiceIndex;
     int chordTime;
     int writtenDuration;
-    int restY = -4;
-    int stem = 0;
-    int beam = -1;
-    int articulationBits = 0;
-    int slur = 0;
-    int ratioActual = 1;
-    int ratioNormal = 1;
-    bool hidden = false;
-    bool stemInverted;
-    bool graceSlash = false;
-    bool slurStart = false;
-    bool grace = false;
+    signed char voiceIndex;         // 0..MnMeasure::voiceCount - 1
+    signed char restY = -4;         // -64..63, a byte-and-flag value
+    unsigned char articulationBits = 0;
+    unsigned char ratioActual = 1;  // 1..MnMaxTupletRatio
+    unsigned char ratioNormal = 1;  // 1..MnMaxTupletRatio
+    signed char stem : 2 = 0;       // -1..1
+    signed char beam : 3 = -1;      // -1..3
+    signed char slur : 2 = 0;       // -1..1
+    bool hidden : 1 = false;
+    bool stemInverted : 1;
+    bool graceSlash : 1 = false;
+    bool slurStart : 1 = false;
+    bool grace : 1 = false;
 
     // Values cached within one MnCache scope. They share the scope's stamp:
     // a bit for each value stored under it, and all of them are dropped once
@@ -264,6 +273,8 @@ private:
         cachedValues = static_cast<unsigned short>(cachedValues | value);
     }
 
+    // The cached values; the small ones in a byte of their own.
+    mutable bool stemAlone = true;
     mutable MnChord* previousCached = nullptr;
     mutable MnChord* nextCached = nullptr;
     mutable double positionX = 0.0;
@@ -271,11 +282,10 @@ private:
     mutable double syllableCached = 0.0;
     mutable double extents[4] = {};
     mutable int cacheStamp = 0;
-    mutable int clefCached = 0;
-    mutable int keyCached = 0;
-    mutable int stemCached = 0;
     mutable int syllableStamp = 0;
     mutable unsigned short cachedValues = 0;
-    mutable bool stemAlone = true;
+    mutable signed char clefCached = 0; // an MnClef code
+    mutable signed char keyCached = 0;  // -7..7 fifths
+    mutable signed char stemCached = 0; // -1 or 1
     mutable bool secondsCached = false;
 };

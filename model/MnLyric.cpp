@@ -24,8 +24,15 @@ static bool isSeparator(char16_t c)
 
 MnLyric::MnLyric(MnStaff* staff) : lyricStaff(staff)
 {
+    syllables.useSmallBlocks();
     storePosition(GePoint2d(0.0, -12.0));
     setSize(10.0);
+}
+
+BcString MnLyric::syllable(int index) const
+{
+    const Syllable& at = syllables[index];
+    return text().midRange(at.start, at.start + at.length - 1);
 }
 
 MnElement* MnLyric::parent() const
@@ -104,12 +111,16 @@ bool MnLyric::setPassThrough(int passThrough)
 // were written between them.
 void MnLyric::splitSyllables()
 {
-    syllableWidths.removeAll();
-    syllableTexts.removeAll();
-    syllableStarts.removeAll();
-    separators.removeAll();
     const BcString& lyricText = text();
-    int length = lyricText.length();
+    const int length = lyricText.length();
+    // The array is made once, at the number of syllables.
+    int count = 0;
+    for (int i = 0; i < length; ++i) {
+        if (!isSeparator(lyricText[i]) && (i == 0 || isSeparator(lyricText[i - 1])))
+            ++count;
+    }
+    syllables.removeAll();
+    syllables.setCapacity(count);
     int runStart = -1;
     for (int i = 0; i <= length; ++i) {
         char16_t c = i < length ? lyricText[i] : blank;
@@ -120,35 +131,38 @@ void MnLyric::splitSyllables()
         }
         char16_t stored = c == u'\r' || c == u'\n' ? blank : c;
         if (runStart >= 0) {
-            syllableTexts.add(lyricText.midRange(runStart, i - 1));
-            syllableStarts.add(runStart);
-            separators.add(stored);
+            Syllable syllable;
+            syllable.start = runStart;
+            syllable.length = i - runStart;
+            syllable.separator = stored;
+            syllables.add(syllable);
             runStart = -1;
-        } else if (!separators.isEmpty() && separators[separators.count() - 1] == blank &&
+        } else if (!syllables.isEmpty() && syllables[syllables.count() - 1].separator == blank &&
                    (stored == hyphen || stored == middleDot)) {
-            separators[separators.count() - 1] = stored;
+            syllables[syllables.count() - 1].separator = stored;
         }
     }
 }
 
 double MnLyric::syllableWidth(int index) const
 {
-    if (index < 0 || index >= syllableTexts.count())
+    if (index < 0 || index >= syllables.count())
         return 0.0;
     // Measured once per syllable while the text, its style and the measurer
-    // stay; the column layout of every pass asks for them all.
+    // stay; the column layout of every pass asks for them all. A new split
+    // comes with its syllables unmeasured.
     const MnMeasurer& measurer = MnMeasurer::current();
-    if (syllableWidths.count() != syllableTexts.count() || widthsFont != font() || widthsSize != size() ||
-        widthsUnderline != isUnderlined() || widthsMeasurer != MnMeasurer::generation()) {
-        syllableWidths.setSize(syllableTexts.count());
-        for (int i = 0; i < syllableWidths.count(); ++i)
-            syllableWidths[i] = -1.0;
-        widthsFont = font();
+    if (widthsFont != font() || widthsSize != size() || widthsUnderline != isUnderlined() ||
+        widthsMeasurer != MnMeasurer::generation()) {
+        for (int i = 0; i < syllables.count(); ++i)
+            syllables[i].width = -1.0;
+        widthsFont = static_cast<signed char>(font());
         widthsSize = size();
         widthsUnderline = isUnderlined();
         widthsMeasurer = MnMeasurer::generation();
     }
-    if (syllableWidths[index] < 0.0)
-        syllableWidths[index] = std::max(0.0, measurer.textWidth(syllableTexts[index], font(), size(), isUnderlined()));
-    return syllableWidths[index];
+    const Syllable& at = syllables[index];
+    if (at.width < 0.0)
+        at.width = std::max(0.0, measurer.textWidth(syllable(index), font(), size(), isUnderlined()));
+    return at.width;
 }

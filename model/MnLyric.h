@@ -42,11 +42,11 @@ public:
     MnStaff* staff() const { return lyricStaff; }
     void setStaff(MnStaff* staff) { lyricStaff = staff; }
 
-    int syllableCount() const { return syllableTexts.count(); }
+    int syllableCount() const { return syllables.count(); }
     // Indices below syllableCount().
-    const BcString& syllable(int index) const { return syllableTexts[index]; }
-    int syllableStart(int index) const { return syllableStarts[index]; }
-    char16_t separator(int index) const { return separators[index]; }
+    BcString syllable(int index) const;
+    int syllableStart(int index) const { return syllables[index].start; }
+    char16_t separator(int index) const { return syllables[index].separator; }
     // The width of the syllable in the line's font, size and underline, as
     // the installed measurer lays it out; 0 for an index out of range.
     double syllableWidth(int index) const;
@@ -84,22 +84,31 @@ public:
     void reanchor();
 
 private:
+    // One syllable: where it lies in the line's text, the separator after
+    // it, and its width in the line's style (-1 until measured).
+    struct Syllable
+    {
+        mutable double width = -1.0;
+        int start = 0;
+        int length = 0;
+        char16_t separator = u' ';
+    };
+
     void splitSyllables();
 
-    BcArray<BcString> syllableTexts;
-    BcArray<int> syllableStarts;
-    BcArray<char16_t> separators;
-    MnStaff* lyricStaff;
+    // A score holds lyrics by the thousand: the syllables are one array of
+    // plain values, made at their number, that points into the text, and
+    // the small members sit in the text's last bytes.
+    unsigned char lyricVoice = 0;       // 0..MnMeasure::voiceCount - 1
+    unsigned char lyricPassThrough = 1; // 0..maxPassThrough
+    mutable signed char widthsFont = -1;
+    mutable bool widthsUnderline = false;
     int lyricStart = 0;
-    int lyricVoice = 0;
-    int lyricPassThrough = 1;
-
     mutable int durationStamp = 0;
     mutable int durationCached = 0;
-    // Syllable widths (-1 not measured yet) and what they were measured with.
-    mutable BcArray<double> syllableWidths;
-    mutable int widthsFont = -1;
-    mutable double widthsSize = 0.0;
-    mutable bool widthsUnderline = false;
+    // What the syllables' widths were measured with.
     mutable unsigned int widthsMeasurer = 0;
+    mutable double widthsSize = 0.0;
+    BcArray<Syllable> syllables;
+    MnStaff* lyricStaff;
 };

@@ -27,7 +27,7 @@ static int chordEnd(const MnChord* chord)
 
 void MnLyric::reanchor()
 {
-    if (!lyricStaff || lyricStaff->measureCount() == 0 || lyricVoice < 0 || lyricVoice >= MnMeasure::voiceCount)
+    if (!lyricStaff || lyricStaff->measureCount() == 0 || lyricVoice >= MnMeasure::voiceCount)
         return;
     const BcArray<MnChord*>& chords = lyricStaff->measure(0)->voiceChords(lyricVoice);
     if (chords.isEmpty())

@@ -19,7 +19,7 @@ bool MnLyric::truncate(int ticks)
         int cut = 0;
         if (walk.syllable > 0) {
             const int previous = walk.syllable - 1;
-            cut = syllableStarts[previous] + syllableTexts[previous].length();
+            cut = syllables[previous].start + syllables[previous].length;
             if (cut > text().length())
                 cut = text().length();
         }
@@ -33,10 +33,10 @@ bool MnLyric::truncate(int ticks)
 
 bool MnLyric::removeLeadingSyllables(int count)
 {
-    if (count < 0 || count >= syllableTexts.count())
+    if (count < 0 || count >= syllables.count())
         return false;
     const BcString& string = text();
-    MnText::setText(string.midRange(syllableStarts[count], string.length() - 1));
+    MnText::setText(string.midRange(syllables[count].start, string.length() - 1));
     splitSyllables();
     return true;
 }

@@ -304,22 +304,25 @@ private:
     MnNote* addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration);
     bool readVoice(BcFiler& filer, int voice);
 
+    // A score holds measures by the thousand: the codes are kept in the
+    // narrowest fields their setters and the record reader allow, and the
+    // members are ordered so that no padding lies between them.
     MnStaff* owner;
+    BcArray<MnChord*> voices[voiceCount];
+    BcString customVoltaText;
+    double extraWidth = 0.0;
     int number;
-    int barlineType = 0;
-    bool toNextStaff = true;
-    bool toTablature = true;
-    int repeats = 2;
     int beatCount = 4;
     int ticksPerBeat = MnTicksQuarter;
-    BcArray<MnChord*> voices[voiceCount];
-    int voltas = 0;
-    BcString customVoltaText;
+    unsigned short voltas = 0;       // MnVoltaMaskBits
+    unsigned char barlineType = 0;   // an MnBarline code
+    unsigned char repeats = 2;       // 1..MnMaxRepeatCount
+    unsigned char marker = 0;        // an MnRepeatMarker code
+    unsigned char jump = 0;          // an MnRepeatJump code
+    unsigned char breakAfter = 0;    // an MnSystemBreak code
+    bool toNextStaff = true;
+    bool toTablature = true;
     bool voltaClosed = false;
-    int marker = 0;
-    int jump = 0;
-    int breakAfter = 0;
-    double extraWidth = 0.0;
 
     mutable int divisionStamp = 0;
     mutable int divisionCached = 1;
@@ -329,15 +332,15 @@ private:
     int arrayIndex() const;
     double leadX() const;
     bool hasArpeggioNotes() const;
-    mutable int positionStamp = 0;
     mutable double positionCached = 0.0;
-    mutable int widthStamp = 0;
     mutable double widthCached = 0.0;
-    mutable int headerStamp = 0;
     mutable double headerCached = 0.0;
-    mutable int contentStamp = 0;
     mutable double contentCached = 0.0;
+    mutable std::unique_ptr<MnColumnLayout> column;
+    mutable int positionStamp = 0;
+    mutable int widthStamp = 0;
+    mutable int headerStamp = 0;
+    mutable int contentStamp = 0;
     mutable int arpeggioStamp = 0;
     mutable bool arpeggioCached = false;
-    mutable std::unique_ptr<MnColumnLayout> column;
 };

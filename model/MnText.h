@@ -71,10 +71,13 @@ protected:
     static GeVector2d shiftIntoArea(const GeBox2d& box, const GeBox2d& area);
 
 private:
+    // Ordered so that no padding lies between the members, the codes in a
+    // byte each: lyrics, tuplet numbers and labels are texts too. The last
+    // bytes leave room for a subclass's own small members.
     GePoint2d textPosition;
-    int textAlignment = 0;
     BcString textString;
-    int textFont = 0;
     double textSize = 12.0;
+    unsigned char textAlignment = 0; // 0..alignmentCount - 1
+    unsigned char textFont = 0;      // 0..fontCount - 1
     bool textUnderline = false;
 };

@@ -420,3 +420,68 @@ TEST(MnChord, ClefAndKeyFollowTheStaffChanges)
     EXPECT_EQ(endGrace->clef(), MnClefTreble);
     EXPECT_EQ(endGrace->keySignature(), -2);
 }
+
+// Each setting is kept in a field no wider than its range: the ends of
+// every range come back unchanged from the accessors, from the record and
+// from a copy.
+TEST(MnChord, EverySettingKeepsTheEndsOfItsRange)
+{
+    const struct
+    {
+        int voice;
+        int restPosition;
+        int stem;
+        bool inverted;
+        int beam;
+        int slur;
+        int articulations;
+        int actual;
+        int normal;
+        bool hidden;
+        bool grace;
+        bool slash;
+        bool slurStart;
+    } cases[] = {
+        {0, -64, -1, false, -1, -1, 0x00, 1, 1, false, false, false, false},
+        {1, 63, 1, true, 3, 1, 0xFF, MnMaxTupletRatio, MnMaxTupletRatio, true, true, true, true},
+        {1, 0, 0, false, 0, 0, 0x80, 1, MnMaxTupletRatio, true, false, false, true},
+        {0, -1, 1, true, 2, -1, 0x7F, MnMaxTupletRatio, 1, false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.restPosition);
+        MnChord chord(nullptr, c.voice, 0, MnTicksEighth);
+        ASSERT_TRUE(chord.setRestPosition(c.restPosition));
+        ASSERT_TRUE(chord.setStemDirection(c.stem));
+        ASSERT_TRUE(chord.setStemInverted(c.inverted));
+        ASSERT_TRUE(chord.setBeamMode(c.beam));
+        chord.setArticulations(c.articulations);
+        ASSERT_TRUE(chord.setSlurPlacement(c.slur));
+        ASSERT_TRUE(chord.setRatio(c.actual, c.normal));
+        chord.setHidden(c.hidden);
+        chord.setGrace(c.grace);
+        if (c.grace)
+            ASSERT_TRUE(chord.setGraceSlash(c.slash));
+        chord.setSlurStart(c.slurStart);
+
+        MnChord read(nullptr, c.voice, 0, MnTicksQuarter);
+        ASSERT_TRUE(readRecord(read, recordOf(chord)));
+        MnChord copy(nullptr, c.voice, 0, MnTicksQuarter);
+        ASSERT_TRUE(copy.copyFrom(&chord));
+        for (const MnChord* each : std::vector<const MnChord*>{&chord, &read, &copy}) {
+            EXPECT_EQ(each->voice(), c.voice);
+            EXPECT_EQ(each->restPosition(), c.restPosition);
+            EXPECT_EQ(each->stemSetting(), c.stem);
+            EXPECT_EQ(each->isStemInverted(), c.inverted);
+            EXPECT_EQ(each->beamMode(), c.beam);
+            EXPECT_EQ(each->slurPlacement(), c.slur);
+            EXPECT_EQ(each->articulations(), c.articulations);
+            EXPECT_EQ(each->actual(), c.actual);
+            EXPECT_EQ(each->normal(), c.normal);
+            EXPECT_EQ(each->isHidden(), c.hidden);
+            EXPECT_EQ(each->isGrace(), c.grace);
+            EXPECT_EQ(each->hasGraceSlash(), c.grace && c.slash);
+            EXPECT_EQ(each->isSlurStart(), c.slurStart);
+            EXPECT_EQ(each->duration(), MnTicksEighth);
+        }
+    }
+}

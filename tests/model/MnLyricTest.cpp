@@ -1,4 +1,5 @@
 #include "model/MnLyric.h"
+#include "model/MnMeasurer.h"
 
 #include "common/TestPrinters.h"
 #include "foundation/BcClass.h"
@@ -128,4 +129,55 @@ TEST(MnLyric, VerticalDragOnly)
     EXPECT_FALSE(lyric.moveTo(GePoint2d(5.0, -28.0)));
     EXPECT_TRUE(lyric.moveTo(GePoint2d(0.0, 1.0)));
     EXPECT_EQ(lyric.position().y, 2.0);
+}
+
+// Widths of 10 per character, + 1 for an underline, + the font number /
+// 100, x the size / 10; counting the calls.
+class CountingMeasurer : public MnMeasurer
+{
+public:
+    double textWidth(const BcString& text, int font, double size, bool underline) const override
+    {
+        ++calls;
+        return (10.0 * text.length() + (underline ? 1.0 : 0.0) + font / 100.0) * size / 10.0;
+    }
+    mutable int calls = 0;
+};
+
+// Each syllable is measured once while the text, the style and the measurer
+// stay, and again once any of them changes.
+TEST(MnLyric, SyllableWidthsFollowTheTextTheStyleAndTheMeasurer)
+{
+    CountingMeasurer measurer;
+    const MnMeasurer* previous = MnMeasurer::install(&measurer);
+    MnLyric lyric;
+    ASSERT_TRUE(lyric.setText(BcString("Glo - ri - am")));
+    EXPECT_EQ(lyric.syllableWidth(0), 30.0);
+    EXPECT_EQ(lyric.syllableWidth(2), 20.0);
+    EXPECT_EQ(lyric.syllableWidth(0), 30.0);
+    EXPECT_EQ(lyric.syllableWidth(3), 0.0);
+    EXPECT_EQ(lyric.syllableWidth(-1), 0.0);
+    EXPECT_EQ(measurer.calls, 2);
+
+    lyric.setFont(11);
+    EXPECT_DOUBLE_EQ(lyric.syllableWidth(0), 30.11);
+    lyric.setUnderline(true);
+    EXPECT_DOUBLE_EQ(lyric.syllableWidth(1), 21.11);
+    ASSERT_TRUE(lyric.setSize(20.0));
+    EXPECT_DOUBLE_EQ(lyric.syllableWidth(1), 42.22);
+    EXPECT_EQ(measurer.calls, 5);
+
+    // A new text is measured afresh, syllable by syllable.
+    ASSERT_TRUE(lyric.setText(BcString("a bcd")));
+    EXPECT_DOUBLE_EQ(lyric.syllableWidth(1), 62.22);
+    EXPECT_DOUBLE_EQ(lyric.syllableWidth(0), 22.22);
+    EXPECT_EQ(lyric.syllableWidth(2), 0.0);
+    EXPECT_EQ(measurer.calls, 7);
+
+    // Another measurer installed measures again.
+    CountingMeasurer other;
+    MnMeasurer::install(&other);
+    EXPECT_DOUBLE_EQ(lyric.syllableWidth(1), 62.22);
+    EXPECT_EQ(other.calls, 1);
+    MnMeasurer::install(previous);
 }

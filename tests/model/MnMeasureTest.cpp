@@ -213,3 +213,51 @@ TEST(MnMeasure, DamagedRecordsFail)
         EXPECT_GE(measure.chordCount(1, false), 1);
     }
 }
+
+// The codes are kept in fields no wider than their ranges: the ends of every
+// range come back unchanged from the accessors, from the record and from a
+// copy.
+TEST(MnMeasure, EverySettingKeepsTheEndsOfItsRange)
+{
+    const struct
+    {
+        int barline;
+        int repeats;
+        int beats;
+        int voltas;
+        int marker;
+        int jump;
+        int systemBreak;
+    } cases[] = {
+        {MnBarlineSingle, 1, 1, 0, MnRepeatMarkerNone, MnRepeatJumpNone, MnSystemBreakNone},
+        {MnBarlineEndStartRepeat, MnMaxRepeatCount, MnMaxBeats, MnVoltaMaskBits, MnRepeatMarkerCoda,
+         MnRepeatJumpDalSegnoAlCoda, MnSystemBreakPage},
+        {MnBarlineFinal, 2, 128, 0x200, MnRepeatMarkerSegno, MnRepeatJumpDaCapoAlCoda, MnSystemBreakSystem},
+    };
+    MnScore score;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.beats);
+        MnMeasure measure(score.staff(0), 1, MnTime4_4);
+        ASSERT_TRUE(measure.setBarline(c.barline));
+        ASSERT_TRUE(measure.setRepeatCount(c.repeats));
+        ASSERT_TRUE(measure.setBeats(c.beats));
+        ASSERT_TRUE(measure.setVoltaMask(c.voltas));
+        ASSERT_TRUE(measure.setRepeatMarker(c.marker));
+        ASSERT_TRUE(measure.setRepeatJump(c.jump));
+        ASSERT_TRUE(measure.setSystemBreak(c.systemBreak));
+
+        MnMeasure read(score.staff(0), 1, MnTime3_4);
+        ASSERT_TRUE(readRecord(read, recordOf(measure)));
+        MnMeasure copy(score.staff(0), 1, MnTime3_4);
+        ASSERT_TRUE(copy.copyFrom(&measure));
+        for (const MnMeasure* each : std::vector<const MnMeasure*>{&measure, &read, &copy}) {
+            EXPECT_EQ(each->barline(), c.barline);
+            EXPECT_EQ(each->repeatCount(), c.repeats);
+            EXPECT_EQ(each->beats(), c.beats);
+            EXPECT_EQ(each->voltaMask(), c.voltas);
+            EXPECT_EQ(each->repeatMarker(), c.marker);
+            EXPECT_EQ(each->repeatJump(), c.jump);
+            EXPECT_EQ(each->systemBreak(), c.systemBreak);
+        }
+    }
+}
