@@ -19,6 +19,7 @@ static constexpr int reservedChords = 64;
 MnMeasure::MnMeasure(MnStaff* staff, int index, int timeSignatureType) : owner(staff), number(index)
 {
     mnTimeSignatureMeter(timeSignatureType, beatCount, ticksPerBeat);
+    growVoicesInSmallSteps();
     for (int voice = 0; voice < voiceCount; ++voice)
         fillGapsWithRests(voice, 1, 1);
     if (owner)
@@ -28,13 +29,26 @@ MnMeasure::MnMeasure(MnStaff* staff, int index, int timeSignatureType) : owner(s
 MnMeasure::MnMeasure(MnStaff* staff, int index, int beats, int beatTicks)
     : owner(staff), number(index), beatCount(beats), ticksPerBeat(beatTicks)
 {
+    growVoicesInSmallSteps();
     for (int voice = 0; voice < voiceCount; ++voice)
         fillGapsWithRests(voice, 1, 1);
     if (owner)
         owner->measureTimesChanged();
 }
 
-MnMeasure::MnMeasure(MnStaff* staff, int index) : owner(staff), number(index) {}
+MnMeasure::MnMeasure(MnStaff* staff, int index) : owner(staff), number(index)
+{
+    growVoicesInSmallSteps();
+}
+
+void MnMeasure::growVoicesInSmallSteps()
+{
+    // Most voices hold a few chords, and every measure's second voice a rest
+    // or two.
+    constexpr int voiceGrowStep = 4;
+    for (int voice = 0; voice < voiceCount; ++voice)
+        voices[voice].setGrowBy(voiceGrowStep);
+}
 
 MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
 {

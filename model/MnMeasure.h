@@ -303,6 +303,7 @@ private:
     MnNote* addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration);
     MnNote* addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration);
     bool readVoice(BcFiler& filer, int voice);
+    void growVoicesInSmallSteps();
 
     // A score holds measures by the thousand: the codes are kept in the
     // narrowest fields their setters and the record reader allow, and the

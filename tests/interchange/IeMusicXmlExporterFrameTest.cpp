@@ -9,6 +9,7 @@
 
 #include "interchange/ExportTestSheet.h"
 #include "interchange/ExportedMusicXml.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <dirent.h>
 #include <limits>
 #include <memory>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 static bool fileExists(const std::string& path)
@@ -156,15 +155,12 @@ TEST(IeMusicXmlExporter, AFailedSaveAnswersFalseAndKeepsWhatWasThere)
     ASSERT_NE(old, nullptr);
     std::fputs("old", old);
     std::fclose(old);
-    rlimit limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    rlimit small = limit;
-    small.rlim_cur = 256;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = exporter.exportFile(widePath(path).c_str(), nullptr, &sheet.sheet);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, previous);
+    bool saved = false;
+    {
+        FileSizeLimit fullDisk(256);
+        ASSERT_TRUE(fullDisk.works());
+        saved = exporter.exportFile(widePath(path).c_str(), nullptr, &sheet.sheet);
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(readWholeFile(path), "old");
     EXPECT_EQ(folderListing(folder), "score.musicxml\n");

@@ -19,10 +19,10 @@
 #include "render/ReSystem.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include "tests/common/CommandOutput.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestOutput.h"
 #include "tests/render/DrawnShapes.h"
@@ -31,7 +31,6 @@
 #include "tests/render/ShowcaseSheet.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sstream>
 #include <string>
@@ -594,23 +593,21 @@ TEST(RePDF, aPdfTheDiskCannotHoldFailsLeavingTheOldFileAndTheNextExportWorks)
     }
     // A file that cannot grow past a few kilobytes fails its writes as on a
     // full disk, which even root meets; the PDF with its fonts is larger.
-    rlimit limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    rlimit small = limit;
-    small.rlim_cur = 4096;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    constexpr rlim_t limit = 4096;
     RePDF pdf;
-    const bool saved = pdf.exportDocument(BcString(path.c_str()), &document);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, previous);
+    bool saved = false;
+    {
+        FileSizeLimit fullDisk(limit);
+        ASSERT_TRUE(fullDisk.works());
+        saved = pdf.exportDocument(BcString(path.c_str()), &document);
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFile(path), "the old file");
     EXPECT_EQ(commandOutput("ls -A '" + folder + "'"), "score.pdf\n");
 
     ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
     EXPECT_EQ(readFile(path).compare(0, 5, "%PDF-"), 0);
-    EXPECT_GT(readFile(path).size(), size_t(small.rlim_cur));
+    EXPECT_GT(readFile(path).size(), size_t(limit));
     EXPECT_EQ(commandOutput("ls -A '" + folder + "'"), "score.pdf\n");
 }
 
