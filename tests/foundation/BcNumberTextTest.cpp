@@ -96,7 +96,8 @@ TEST(BcNumberText, IntegersCutTowardZeroAndClampToTheIntRange)
         bool clamped = !row.clamped;
         EXPECT_EQ(BcNumberText::readInteger(BcString(row.text), value, &clamped), row.read);
         EXPECT_EQ(value, row.read ? row.value : -99);
-        if (row.read)
+        if (row.read) {
             EXPECT_EQ(clamped, row.clamped);
+        }
     }
 }

@@ -62,8 +62,9 @@ TEST(MnChord, SortingIsStableByPositionThenAlteration)
             const int position = round % 3 == 0 ? 20 + i : 20 + int(random() % 6);
             ASSERT_TRUE(note->setOctave(position / 7));
             ASSERT_TRUE(note->setStep(position % 7));
-            if (round % 2 == 1)
+            if (round % 2 == 1) {
                 ASSERT_TRUE(note->setAccidental(MnAccidentalDoubleFlat + int(random() % 6)));
+            }
             expected.push_back(note);
         }
         std::stable_sort(expected.begin(), expected.end(), [&](const MnNote* a, const MnNote* b) {
@@ -459,8 +460,9 @@ TEST(MnChord, EverySettingKeepsTheEndsOfItsRange)
         ASSERT_TRUE(chord.setRatio(c.actual, c.normal));
         chord.setHidden(c.hidden);
         chord.setGrace(c.grace);
-        if (c.grace)
+        if (c.grace) {
             ASSERT_TRUE(chord.setGraceSlash(c.slash));
+        }
         chord.setSlurStart(c.slurStart);
 
         MnChord read(nullptr, c.voice, 0, MnTicksQuarter);
