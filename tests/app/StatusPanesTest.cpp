@@ -140,6 +140,18 @@ TEST(StatusPanesTest, layoutClicksAndTheWheel)
     // At 1.5 the volume pane is three scaled snap widths.
     EXPECT_EQ(P::width(P::volume, 1.5), 3 * 67);
     EXPECT_EQ(P::width(P::octave, 1.5), 240);
+    // A pane whose text needs more room than its width takes the room, out
+    // of the stretching pane's; one that needs less keeps its width.
+    int rooms[P::paneCount] = {};
+    rooms[P::octave] = 230;
+    rooms[P::snap] = 30;
+    P::layout(1600, 22, 1.0, 0, rects, rooms);
+    EXPECT_EQ(rects[P::octave].width, 230);
+    EXPECT_EQ(rects[P::snap].width, 45);
+    EXPECT_EQ(rects[P::cursor].width, 1600 - fixed - 70);
+    EXPECT_EQ(rects[P::turn].x + rects[P::turn].width, 1600);
+    EXPECT_EQ(P::roomFor(P::octave, 100), 110);
+    EXPECT_EQ(P::roomFor(P::snap, 100), 106);
     // A bar too narrow for the fixed panes leaves the stretching one empty.
     P::layout(300, 22, 1.0, 2, rects);
     EXPECT_EQ(rects[P::cursor].width, 0);
