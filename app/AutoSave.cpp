@@ -516,7 +516,9 @@ bool AutoSave::restoreEntry(const std::string& from, int number, const BcString&
         emptyStart = nullptr;
     QuorvaneDocument* document = nullptr;
     bool ours = true;
-    if (!path.empty() && isRegularFile(path)) {
+    // The index holds full paths; a title is no path, whatever the folder
+    // the editor was started in holds.
+    if (path.size() > 1 && path[0] == '/' && isRegularFile(path)) {
         QuorvaneDocument* open = nullptr;
         for (QuorvaneDocument* d : before)
             if (d->pathName() == text)

@@ -408,9 +408,10 @@ void Quorvane::tellBackups()
         return;
     UiStatusBar* bar = frame->statusPanes();
     wxString text = wxString::FromUTF8(notice.toNarrow(BcString::utf8CodePage));
-    // Beside what the bar tells already (no sound, say).
+    // Before what the bar tells already (no sound, say, which each Play
+    // tells again): a pane too narrow for both shows this first.
     if (!bar->notice().empty())
-        text = bar->notice() + "  " + text;
+        text += "  " + bar->notice();
     bar->showNotice(text);
 }
 

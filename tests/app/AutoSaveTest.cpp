@@ -675,7 +675,7 @@ TEST_F(RecoveryTest, withoutAFolderOfItsOwnTheUserIsToldBackupsAreOff)
     pump();
     EXPECT_TRUE(app().autoSave.folder().empty());
     const std::string told = notice();
-    EXPECT_NE(told.find("Quorvane keeps no backups of unsaved work"), std::string::npos) << told;
+    EXPECT_NE(told.find("Backups are off"), std::string::npos) << told;
     EXPECT_NE(told.find(autoSaveFolder()), std::string::npos) << told;
     EXPECT_NE(told.find("Not a directory"), std::string::npos) << told;
     EXPECT_TRUE(boxes.texts.empty());

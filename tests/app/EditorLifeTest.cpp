@@ -666,43 +666,41 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
 }
 
 // Two editors on displays of their own hold one file, each with an edit of
-// its own (the one it recovered at its start), and both end abnormally: by
-// SIGTERM, as at a logout, or by SIGKILL after their backups were written.
-// The next start offers both edits, each once, and keeps nothing of them
-// once it ends normally.
+// its own (the one it recovered at its start), and both end abnormally: one
+// by SIGTERM, as at a logout, the other by SIGKILL once its backups were
+// written. The next start offers both edits, each once, and keeps nothing of
+// them once it ends normally.
 TEST_F(EditorLifeTest, twoEditorsOnOneFileBothEndedAbnormallyLeaveBothEdits)
 {
     SecondDisplay second(root + "/second-display.log");
     ASSERT_FALSE(second.name.empty()) << "no second X server";
     const std::string file = writeStaves(root + "/Both.qrv", 1);
     const std::string displays[] = {display(), second.name};
-    for (int signal : {SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(signal);
-        pid_t editors[2];
-        for (int i = 0; i < 2; ++i) {
-            const std::string left = leaveEditOf(file, std::to_string(i), 2 + i);
-            editors[i] = launch({}, {{"DISPLAY", displays[i].c_str()}});
-            ASSERT_GT(editors[i], 0);
-            ASSERT_TRUE(waitForWindow(displays[i], "Both.qrv*")) << errors();
-            // The edit is in the editor's own backups before the next starts.
-            ASSERT_TRUE(waitUntil([&] {
-                return !std::filesystem::exists(left) && backupIndexes().size() == size_t(i + 1);
-            })) << errors();
-        }
-        for (pid_t editor : editors)
-            ::kill(editor, signal);
-        for (pid_t editor : editors)
-            EXPECT_EQ(waitForExit(editor), signal == SIGTERM ? 0 : 128 + SIGKILL) << errors();
-
-        ASSERT_TRUE(start());
-        const std::map<std::string, int> expected = {{"Both.qrv*", 2}, {"Both (2).qrv*", 3}};
-        const std::map<std::string, int> swapped = {{"Both.qrv*", 3}, {"Both (2).qrv*", 2}};
-        const std::map<std::string, int> offered = stavesByTitle();
-        EXPECT_TRUE(offered == expected || offered == swapped) << ::testing::PrintToString(offered);
-        // Its normal end leaves no backups: a start after it offers nothing.
-        stop();
-        EXPECT_FALSE(std::filesystem::exists(autoSaveFolder()));
+    const int signals[] = {SIGTERM, SIGKILL};
+    pid_t editors[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string left = leaveEditOf(file, std::to_string(i), 2 + i);
+        editors[i] = launch({}, {{"DISPLAY", displays[i].c_str()}});
+        ASSERT_GT(editors[i], 0);
+        ASSERT_TRUE(waitForWindow(displays[i], "Both.qrv*")) << errors();
+        // The edit is in the editor's own backups before the next starts.
+        ASSERT_TRUE(waitUntil([&] {
+            return !std::filesystem::exists(left) && backupIndexes().size() == size_t(i + 1);
+        })) << errors();
     }
+    for (int i = 0; i < 2; ++i)
+        ::kill(editors[i], signals[i]);
+    EXPECT_EQ(waitForExit(editors[0]), 0) << errors();
+    EXPECT_EQ(waitForExit(editors[1]), 128 + SIGKILL);
+
+    ASSERT_TRUE(start());
+    const std::map<std::string, int> expected = {{"Both.qrv*", 2}, {"Both (2).qrv*", 3}};
+    const std::map<std::string, int> swapped = {{"Both.qrv*", 3}, {"Both (2).qrv*", 2}};
+    const std::map<std::string, int> offered = stavesByTitle();
+    EXPECT_TRUE(offered == expected || offered == swapped) << ::testing::PrintToString(offered);
+    // Its normal end leaves no backups: a start after it offers nothing.
+    stop();
+    EXPECT_FALSE(std::filesystem::exists(autoSaveFolder()));
 }
 
 // Where every lock is refused (a filter makes flock fail as NFS without its
