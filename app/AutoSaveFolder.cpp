@@ -120,13 +120,18 @@ bool readRecord(int file, Holder& holder)
 
 // Whether the record's process still runs. An editor of another machine
 // sharing the folder cannot be asked: only its own machine recovers it.
+// The boot id, new at every boot, tells this machine's records even when
+// its name changed.
 bool runs(const Holder& holder)
 {
     const Holder& self = thisProcess();
-    if (holder.host != self.host)
-        return true;
-    if (!holder.boot.empty() && !self.boot.empty() && holder.boot != self.boot)
-        return false;
+    const bool bootsKnown = !holder.boot.empty() && !self.boot.empty();
+    if (!(bootsKnown && holder.boot == self.boot)) {
+        if (holder.host != self.host)
+            return true;
+        if (bootsKnown)
+            return false;  // an earlier boot of this machine
+    }
     if (self.started != 0) {
         unsigned long long started = 0;
         return processStarted(holder.pid, started) && started == holder.started;

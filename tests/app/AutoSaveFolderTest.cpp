@@ -91,7 +91,9 @@ TEST(AutoSaveFolder, aFolderIsFreeOnlyWhenItsEditorIsGone)
         {"a running editor's, locks refused", record(self, started, false), true, false},
         {"a running editor's that could not lock, locks working", record(self, started, false), false, false},
         {"a running editor's that held the lock, now free", record(self, started, true), false, true},
-        {"of another machine, locks refused", record(self, started, false, bootId(), "elsewhere"), true, false},
+        {"of another machine, locks refused", record(self, started, false, "its boot", "elsewhere"), true, false},
+        {"its process gone, this machine renamed since", record(endedProcess(), "1", false, bootId(), "renamed"), true,
+         true},
         {"not a record", "#!/bin/sh\n", true, true},
     };
     const std::string shared = testOutputDir() + "/shared";
