@@ -64,9 +64,18 @@ void UiStatusBar::measureRooms()
         sizingMeasured = true;
     }
     for (int i = 0; i < UiStatusPanes::paneCount; ++i) {
-        // The stretching pane takes what the others leave, whatever it shows.
-        if (UiStatusPanes::definition(i).style & UiStatusPanes::stretch)
+        // The stretching pane takes what the others leave, but a notice,
+        // which the others make room for.
+        if (UiStatusPanes::definition(i).style & UiStatusPanes::stretch) {
+            if (noticeText != measuredNotice) {
+                measuredNotice = noticeText;
+                noticeRoom = noticeText.empty()
+                                 ? 0
+                                 : UiStatusPanes::roomFor(i, textWidth(noticeText.ToStdWstring()));
+            }
+            rooms[i] = noticeRoom;
             continue;
+        }
         // Idle passes come often; a text is measured when it changes.
         if (states[i].text != measuredTexts[i]) {
             measuredTexts[i] = states[i].text;

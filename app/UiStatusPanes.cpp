@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -143,14 +144,32 @@ void UiStatusPanes::layout(int barWidth, int barHeight, double scale, int gap, R
                            const int rooms[paneCount])
 {
     auto fixedWidth = [&](int pane) { return width(pane, scale, rooms ? rooms[pane] : 0); };
+    int stretching = -1;
     int fixed = 0;
-    for (int i = 0; i < paneCount; ++i)
-        if (!(definitions[i].style & stretch))
-            fixed += fixedWidth(i);
-    fixed += gap * (paneCount - 1);
+    for (int i = 0; i < paneCount; ++i) {
+        if (definitions[i].style & stretch)
+            stretching = i;
+        else
+            fixed += fixedWidth(i) + gap;
+    }
+    bool shown[paneCount];
+    std::fill(std::begin(shown), std::end(shown), true);
+    // A notice in the stretching pane is read whole: the fixed panes give
+    // way to it, the last first, until it has its room or none is left.
+    const int wanted = stretching >= 0 && rooms ? rooms[stretching] : 0;
+    for (int i = paneCount - 1; i >= 0 && wanted > 0 && barWidth - fixed < wanted; --i) {
+        if (i == stretching)
+            continue;
+        shown[i] = false;
+        fixed -= fixedWidth(i) + gap;
+    }
     int x = 0;
     for (int i = 0; i < paneCount; ++i) {
-        int w = definitions[i].style & stretch ? std::max(0, barWidth - fixed) : fixedWidth(i);
+        if (!shown[i]) {
+            rects[i] = Rect{barWidth, 0, 0, barHeight};
+            continue;
+        }
+        int w = i == stretching ? std::max(0, barWidth - fixed) : fixedWidth(i);
         rects[i] = Rect{x, 0, w, barHeight};
         x += w + gap;
     }

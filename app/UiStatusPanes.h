@@ -53,7 +53,9 @@ public:
     // The panes side by side across a bar of that size, a gap of `gap`
     // pixels between them, each fixed pane as wide as width() with its room
     // (none without rooms); the stretching pane takes what the fixed ones
-    // leave (never less than nothing).
+    // leave (never less than nothing). The stretching pane's room is that of
+    // a notice it shows: where what is left is less, fixed panes give way,
+    // the last first, and take an empty rectangle at the bar's end.
     static void layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount],
                        const int rooms[paneCount] = nullptr);
 

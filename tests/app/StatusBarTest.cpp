@@ -12,6 +12,10 @@
 #include <wx/dcscreen.h>
 #include <wx/imagpng.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 int backSideCards = 0;
@@ -159,13 +163,32 @@ TEST_F(StatusBarTest, theMenusStyleLoadsAndSeparatorsAreShorter)
 // Each pane is at least as wide as the widest text it shows, measured in
 // the bar's font, in each language: the octave with the longest transpose,
 // each word of the MIDI input and the volume, the modes, undo levels of
-// three digits.
+// three digits. The notice that backups are off names a folder and a
+// reason, longer than the pane the cursor position leaves in a window of
+// the size the editor opens at: the other panes give way while it shows,
+// and come back once it is gone.
 TEST_F(StatusBarTest, everyPaneHoldsItsTextsInEachLanguage)
 {
+    std::filesystem::create_directories(std::filesystem::path(autoSaveFolder()).parent_path());
+    std::ofstream(autoSaveFolder()) << "in the way";
     for (const char* language : {"0", "1", "2", "3"}) {
         SCOPED_TRACE(std::string("language ") + language);
         storeUser("Settings", "Language", language);
         ASSERT_TRUE(start({writeScore("Score.qrv")}));
+        pump();
+        refresh();
+        const wxString notice = bar().notice();
+        ASSERT_NE(notice.Find(wxString::FromUTF8(autoSaveFolder())), wxNOT_FOUND) << notice.utf8_string();
+        // Inside its border; the whole bar where the notice is wider still.
+        const UiStatusPanes::Rect shown = rect(UiStatusPanes::cursor);
+        const int needed = std::min(bar().GetTextExtent(notice).x + 4, bar().GetClientSize().x);
+        EXPECT_GE(shown.width, needed) << notice.utf8_string();
+        EXPECT_TRUE(rect(UiStatusPanes::turn).isEmpty());
+        bar().clearNotice();
+        for (int pane = 0; pane < UiStatusPanes::paneCount; ++pane)
+            EXPECT_FALSE(rect(pane).isEmpty()) << pane;
+        EXPECT_LT(rect(UiStatusPanes::cursor).width, shown.width);
+
         frame().SetSize(1600, 700);
         pump();
         EdContext::current().noteInput().keyboardOctave = 7;
@@ -209,4 +232,5 @@ TEST_F(StatusBarTest, everyPaneHoldsItsTextsInEachLanguage)
 
         stop();
     }
+    std::filesystem::remove(autoSaveFolder());
 }
