@@ -338,6 +338,7 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         // The meter written after the backup to the lower staff is the first
         // measure's.
         {"time-after-backup.musicxml", {" E5 D5 C5 | F5 G5", " C3 G3 E3 | C3"}, ""},
+        {"time-change-after-backup.musicxml", {" C5 | E5 D5 C5 | F5 G5", " C3 | G3 | C3"}, ""},
         {"lyric-on-rest.musicxml",
          {" C5 E5 F5 | G5 A5 B5"},
          "Syllables under rests in measure 1 of Voice: 1 syllable left out"},
@@ -649,6 +650,21 @@ TEST_F(MusicXmlImportFaults, TimeSignAndOctaveLine)
         ASSERT_EQ(staff->measureCount(), 2);
         for (int m = 0; m < 2; ++m) {
             EXPECT_EQ(staff->measure(m)->length(), 3 * 60480);
+            EXPECT_TRUE(staff->measure(m)->isMeasureRest(1)) << s << " " << m;
+        }
+    }
+    // So is a later change of meter written there: from its own measure
+    // on, in both staves.
+    sheet = importWithMessage(faultDir() + "/time-change-after-backup.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "");
+    for (int s = 0; s < 2; ++s) {
+        staff = sheet->score()->staff(s);
+        ASSERT_EQ(staff->measureCount(), 3);
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_EQ(staff->measure(m)->length(), (m == 0 ? 4 : 3) * 60480) << s << " " << m;
+            EXPECT_EQ(staff->definitionAt(staff->measureStartTime(m), false)->time(), m == 0 ? MnTime4_4 : MnTime3_4)
+                << s << " " << m;
             EXPECT_TRUE(staff->measure(m)->isMeasureRest(1)) << s << " " << m;
         }
     }
