@@ -8,6 +8,7 @@
 #include "app/UiNoteInput.h"
 #include "app/UiContext.h"
 #include "app/UiStringResources.h"
+#include "platform/PlProcessLocale.h"
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
@@ -245,6 +246,7 @@ private:
 
     QuorvaneServices services;
     UiStringResources stringResources;
+    PlProcessLocale processLocale;
     UiContext context;
     EdContext* previousContext = nullptr;
     UiDocManager* docManager = nullptr;
