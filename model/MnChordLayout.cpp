@@ -116,14 +116,34 @@ static bool otherVoiceNotesDuring(const MnChord* chord, long long from, long lon
     return any;
 }
 
-// Whether notes of the other voice sound while the chord does. Grace chords
-// take no time and meet nothing.
-static bool otherVoiceNotesDuring(const MnChord* chord)
+// Whether the other voice takes part while the chord sounds: with notes, or
+// with a rest drawn beside the chord in a measure where that voice has
+// notes (the rest then stands on the other side). A voice that rests
+// through the whole measure, or whose rests are hidden, leaves the chord
+// alone. Grace chords take no time and meet nothing.
+static bool otherVoiceTakesPartDuring(const MnChord* chord)
 {
-    int low = 0;
-    int high = 0;
-    return !chord->isGrace() &&
-           otherVoiceNotesDuring(chord, chord->time(), (long long)chord->time() + chord->soundingDuration(), low, high);
+    const MnMeasure* measure = chord->measure();
+    if (!measure || chord->isGrace() || chord->voice() < 0 || chord->voice() >= MnMeasure::voiceCount)
+        return false;
+    const long long from = chord->time();
+    const long long to = from + chord->soundingDuration();
+    const BcArray<MnChord*>& others = measure->voiceChords(chord->voice() == 0 ? 1 : 0);
+    bool restDrawn = false;
+    bool notesInMeasure = false;
+    for (int i = 0; i < others.count(); ++i) {
+        const MnChord* other = others[i];
+        if (other->isGrace())
+            continue;
+        notesInMeasure = notesInMeasure || !other->isRest();
+        const long long start = other->time();
+        if (start >= to || start + other->soundingDuration() <= from)
+            continue;
+        if (!other->isRest())
+            return true;
+        restDrawn = restDrawn || !other->isHidden();
+    }
+    return restDrawn && notesInMeasure;
 }
 
 double MnChord::headHalfWidth() const
@@ -164,9 +184,9 @@ int MnChord::autoStemDirection() const
             direction = 1;
         } else if (notes.isEmpty()) {
             direction = -1;
-        } else if (otherVoiceNotesDuring(this)) {
+        } else if (otherVoiceTakesPartDuring(this)) {
             // Two voices on the staff: each stem points away from the other
-            // voice, so that neither crosses it nor shares its stem.
+            // voice, so that neither crosses it, its rests or its stems.
             direction = 1;
         } else {
             int low = 0;
@@ -230,7 +250,7 @@ int MnChord::contextStemDirection(bool& alone) const
         low = anyExtreme ? std::min(low, chordLow) : chordLow;
         high = anyExtreme ? std::max(high, chordHigh) : chordHigh;
         anyExtreme = true;
-        againstOtherVoice = againstOtherVoice || otherVoiceNotesDuring(chord);
+        againstOtherVoice = againstOtherVoice || otherVoiceTakesPartDuring(chord);
         for (int n = 0; n < chord->notes.count(); ++n) {
             sum += roundedPosition(chord->notes[n]);
             ++counted;

@@ -390,6 +390,8 @@ TEST(MnChordLayout, TwoVoicesSoundingTogetherTakeOppositeStems)
         // Applied to the first chord of the upper voice.
         int upperSetting = 0;
         bool upperInverted = false;
+        // The rests of the lower voice are hidden.
+        bool lowerRestsHidden = false;
     };
     const Row rows[] = {
         {"voices apart: E5 over G4 no longer share a down stem",
@@ -400,13 +402,15 @@ TEST(MnChordLayout, TwoVoicesSoundingTogetherTakeOppositeStems)
          {{Quarter, 5, 5}, {Half + Quarter}}, {{Quarter, 1, 5}, {Half + Quarter}}, {up}, {down}},
         {"notes that began earlier still sound",
          {{Quarter}, {Quarter, 2, 5}, {Half}}, {{Half, 4, 4}, {Half}}, {up}, {down}},
-        {"notes that ended before: each voice alone",
-         {{Quarter}, {Quarter, 2, 5}, {Half}}, {{Quarter, 4, 4}, {Quarter}, {Half}}, {down}, {down}},
-        {"against rests only: today's rule, the second voice inverted",
+        {"against the other voice's rests in a measure where it has notes: each voice on its side",
+         {{Quarter}, {Quarter, 2, 5}, {Half}}, {{Quarter, 4, 4}, {Quarter}, {Half}}, {up}, {down}},
+        {"against a whole-measure rest: today's rule, the second voice inverted",
          {{Whole}}, {{Quarter, 0, 5}, {Quarter, 4, 4}, {Half}}, {}, {up, down}},
+        {"against hidden rests: today's rule",
+         {{Quarter}, {Quarter, 2, 5}, {Half}}, {{Quarter, 4, 4}, {Quarter}, {Half}}, {down}, {down}, 0, false, true},
         {"a beamed group against a note: the whole group up",
          {{Eighth, 5, 5}, {Eighth, 6, 5}, {Quarter, 0, 6}, {Half}}, {{Quarter, 4, 4}, {Quarter + Half}},
-         {up, up, down}, {down}},
+         {up, up, up}, {down}},
         {"a beamed group above the middle line, below a note: the whole group down",
          {{Half, 5, 5}, {Half}}, {{Eighth, 1, 5}, {Eighth, 2, 5}, {Quarter + Half}}, {up}, {down, down}},
         {"a stem the user set keeps its direction",
@@ -423,6 +427,8 @@ TEST(MnChordLayout, TwoVoicesSoundingTogetherTakeOppositeStems)
             upper[0]->setStemDirection(row.upperSetting);
         if (row.upperInverted)
             upper[0]->setStemInverted(true);
+        for (MnChord* chord : lower)
+            chord->setHidden(row.lowerRestsHidden && chord->isRest());
         MnCache scope;
         EXPECT_EQ(stemsOf(upper), row.upperStems) << row.what;
         EXPECT_EQ(stemsOf(lower), row.lowerStems) << row.what;

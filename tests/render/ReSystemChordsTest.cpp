@@ -330,7 +330,7 @@ TEST(ReSystemChords, twoVoicesStemApartAndTheirRestsClearTheOtherVoice)
         {"both above the middle line, A5 over D5", {{0, 0, q, 5, 5, 1}, {1, 0, q, 1, 5, -1}}},
         {"beamed eighths A5 and B5 over G4", {{0, 0, e, 5, 5, 1}, {0, e, e, 6, 5, 1}, {1, 0, q, 4, 4, -1}}},
         {"against rests: C5 and A4, then G4, then D5 over a half rest",
-         {{0, 0, q, 0, 5, -1}, {0, 0, q, 5, 4, -1}, {1, q, q, 4, 4, -1}, {0, h, h, 1, 5, -1}}},
+         {{0, 0, q, 0, 5, 1}, {0, 0, q, 5, 4, 1}, {1, q, q, 4, 4, -1}, {0, h, h, 1, 5, 1}}},
         {"a second voice of eighths under a half note",
          {{0, 0, h, 1, 5, 1}, {1, 0, e, 2, 4, -1}, {1, e, e, 4, 4, -1}, {1, q, q, 0, 5, -1}}},
     };
