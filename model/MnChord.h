@@ -178,7 +178,7 @@ public:
     bool hasSeconds() const;
     // The direction of the stem of the chord alone: 1 up, -1 down. While
     // the other voice takes part during the chord (with notes, or with a
-    // drawn rest in a measure where it has notes), an automatic stem takes
+    // rest in a measure where it has notes), an automatic stem takes
     // the voice's side: up, and down once inverted (as a chord of the second
     // voice is made).
     int autoStemDirection() const;

@@ -117,10 +117,11 @@ static bool otherVoiceNotesDuring(const MnChord* chord, long long from, long lon
 }
 
 // Whether the other voice takes part while the chord sounds: with notes, or
-// with a rest drawn beside the chord in a measure where that voice has
-// notes (the rest then stands on the other side). A voice that rests
-// through the whole measure, or whose rests are hidden, leaves the chord
-// alone. Grace chords take no time and meet nothing.
+// with a rest beside the chord in a measure where that voice has notes (the
+// rest then stands on the other side). A voice that rests through the whole
+// measure leaves the chord alone. Grace chords take no time and meet
+// nothing. Only what the measure's column layout is keyed by may decide
+// (the hidden flag is not).
 static bool otherVoiceTakesPartDuring(const MnChord* chord)
 {
     const MnMeasure* measure = chord->measure();
@@ -129,7 +130,7 @@ static bool otherVoiceTakesPartDuring(const MnChord* chord)
     const long long from = chord->time();
     const long long to = from + chord->soundingDuration();
     const BcArray<MnChord*>& others = measure->voiceChords(chord->voice() == 0 ? 1 : 0);
-    bool restDrawn = false;
+    bool restDuring = false;
     bool notesInMeasure = false;
     for (int i = 0; i < others.count(); ++i) {
         const MnChord* other = others[i];
@@ -141,9 +142,9 @@ static bool otherVoiceTakesPartDuring(const MnChord* chord)
             continue;
         if (!other->isRest())
             return true;
-        restDrawn = restDrawn || !other->isHidden();
+        restDuring = true;
     }
-    return restDrawn && notesInMeasure;
+    return restDuring && notesInMeasure;
 }
 
 double MnChord::headHalfWidth() const
