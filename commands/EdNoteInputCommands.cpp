@@ -269,6 +269,9 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
 
     edit.markModified();
     entry.entered = true;
+    // On through the voice just entered: a stop at a chord of the other
+    // voice would select it, and the next key would replace its notes.
+    cursor.setVoice(voice);
     entry.next = cursor.moveNext(false);
     if (entry.next) {
         EdSelection& selection = view->selection();

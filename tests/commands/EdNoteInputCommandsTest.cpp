@@ -359,6 +359,26 @@ TEST_F(EdNoteInputCommandsTest, enterNoteWritesAtTheCursorAndMovesOn)
     EXPECT_EQ(steps(), 3);
 }
 
+// Second voice switched on with the cursor where Go to left it, in the first
+// voice: the keys played go on through the second voice, and none lands on
+// a chord of the first.
+TEST_F(EdNoteInputCommandsTest, enterNoteStepsOnThroughTheVoiceItEntered)
+{
+    EdCursor& cursor = context.view.cursor();
+    ASSERT_TRUE(cursor.setAtMeasureStart(measure(0), 0));
+    input().inputVoice = 1;
+    C::enterNote(keyE4, false);
+    C::enterNote(keyG4, false);
+    EXPECT_EQ(input().inputVoice, 1);
+    EXPECT_EQ(cursor.voice(), 1);
+    const BcArray<MnChord*>& upper = measure(0)->voiceChords(0);
+    ASSERT_EQ(upper.count(), 4);
+    for (int i = 0; i < upper.count(); ++i)
+        EXPECT_EQ(keysOf(upper[i]), std::vector<int>{keyC4}) << "chord " << i;
+    EXPECT_EQ(keysOf(measure(0)->mainChordAt(1, 0)), std::vector<int>{keyE4});
+    EXPECT_EQ(keysOf(measure(0)->mainChordAt(1, 60480)), std::vector<int>{keyG4});
+}
+
 TEST_F(EdNoteInputCommandsTest, enterNoteIgnoresTheDotAndRestInput)
 {
     input().inputDuration = 30240;
