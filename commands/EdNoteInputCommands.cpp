@@ -8,6 +8,7 @@
 #include "editing/EdPointer.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
@@ -31,6 +32,9 @@ const DurationRow durationRows[] = {
     {EdNoteInputCommands::sixteenthId, MnTicksSixteenth},  {EdNoteInputCommands::thirtysecondId, MnTicks32nd},
     {EdNoteInputCommands::sixtyfourthId, MnTicks64th},
 };
+
+// Why Second voice left notes where they were.
+constexpr unsigned notesLeftInVoiceString = 10130;
 
 template <class T>
 T* as(MnElement* element)
@@ -130,6 +134,33 @@ bool respanTuplet(MnTuplet* tuplet, int duration)
 bool inTuplet(const MnMeasure* measure, int voice, int time)
 {
     return measure->tupletChordAt(voice, time) != nullptr;
+}
+
+// Whether a slot of the value at the time takes a note in the voice with
+// nothing lost: over rests only, or onto a chord of that time and value,
+// whose notes it joins. A slot over any other chord with notes would cut
+// that chord short or swallow it, with the grace chords before it.
+bool slotTakesNote(const MnMeasure* measure, int voice, int time, int duration)
+{
+    const long long end = (long long)time + duration;
+    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    for (int i = 0; i < chords.count(); ++i) {
+        const MnChord* chord = chords[i];
+        if (chord->isRest())
+            continue;
+        const long long start = chord->time();
+        if (chord->isGrace()) {
+            if (start > time && start < end)
+                return false;
+            continue;
+        }
+        if (start >= end || start + chord->soundingDuration() <= time)
+            continue;
+        if (start == time && chord->duration() == duration)
+            continue;
+        return false;
+    }
+    return true;
 }
 
 // The chord a note was entered into, the cursor moved on from it; or why
@@ -238,6 +269,9 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
 
     edit.markModified();
     entry.entered = true;
+    // On through the voice just entered: a stop at a chord of the other
+    // voice would select it, and the next key would replace its notes.
+    cursor.setVoice(voice);
     entry.next = cursor.moveNext(false);
     if (entry.next) {
         EdSelection& selection = view->selection();
@@ -455,6 +489,7 @@ void EdNoteInputCommands::cmdSecondVoice()
         return;
     // The new voice's slots merge and split chords, selected ones too.
     Walk walk(view->selection());
+    bool leftInVoice = false;
     while (MnElement* element = walk.next(true)) {
         MnNote* note = as<MnNote>(element);
         if (!note)
@@ -466,6 +501,10 @@ void EdNoteInputCommands::cmdSecondVoice()
         const int time = chord->time();
         if (inTuplet(measure, chord->voice(), time) || inTuplet(measure, voice, time))
             continue;
+        if (!slotTakesNote(measure, voice, time, chord->duration())) {
+            leftInVoice = true;
+            continue;
+        }
         EdPointer<MnNote> held;
         held.set(note);
         MnNote* made = measure->addNote(voice, time, note->step(), note->octave(), note->accidental(),
@@ -475,6 +514,8 @@ void EdNoteInputCommands::cmdSecondVoice()
         if (note->chord()->removeChild(note))
             edit.markModified();
     }
+    if (leftInVoice)
+        context.showNotice(BcStringResources::current().loadString(notesLeftInVoiceString));
 }
 
 void EdNoteInputCommands::cmdGraceNote()

@@ -177,6 +177,8 @@ static const BcStringResources::Entry englishTexts[] = {
     // What a MusicXML import could not keep, and a compressed file.
     {10124, "The MusicXML file was imported, but the score cannot hold all of it:\n\n%ls"},
     {10125, "Compressed MusicXML (.mxl) files are not read: unpack the file and import the MusicXML file it holds"},
+    // Why Second voice left notes where they were.
+    {10130, "Some notes stayed in their voice: the other voice has notes of another value where they would go."},
     {10200, "Save changes to %ls?"},
     {10201, "Unable to open the file %ls."},
     {10202, "Enter an integer between %1 and %2."},

@@ -271,13 +271,16 @@ double MnChord::height() const
 
 bool MnChord::moveTo(const GePoint2d& point)
 {
-    double offset = point.y - restY;
+    // From where the rest stands on the page: a rest that the layout moved
+    // clear of the other voice keeps its place at the start of a drag.
+    const int drawn = layoutRestPosition();
+    double offset = point.y - drawn;
     if (std::isnan(offset))
         return false;
     if (offset > 1000.0 || offset < -1000.0)
         return false; // far out of the range anyway
     const int lines = int(offset >= 0.0 ? offset + 1.0 : offset - 1.0) / 2;
-    const int position = restY + 2 * lines;
+    const int position = drawn + 2 * lines;
     if (position < -14 || position > 6)
         return false;
     restY = position;

@@ -217,6 +217,15 @@ TEST_F(QuorvaneDocumentHistoryTest, KeptLayoutsGiveThePagesOfAFreshModelAfterEve
         // The syllables from here on fall on other chords.
         {"a rest under the lyrics", [&] { measure(2, 3)->setRest(0, Quarter, Quarter); }},
         {"a note under the lyrics", [&] { measure(2, 3)->addNote(0, Quarter, 2, 5, MnAccidentalNone, Quarter, false); }},
+        {"a lone eighth high on the staff, its stem down", [&] {
+             if (MnNote* note = measure(0, 48)->setNote(0, 0, 5, 5, MnAccidentalNone, Quarter / 2, false))
+                 note->chord()->setBeamMode(2);
+         }},
+        // The eighth's stem turns up over the second voice, and its flag
+        // takes room on the right.
+        {"a second voice under the eighth", [&] {
+             measure(0, 48)->addNote(1, 0, 2, 4, MnAccidentalNone, Quarter, false);
+         }},
     };
     for (const auto& edit : edits) {
         const std::vector<double> before = pagesOf(*sheet());

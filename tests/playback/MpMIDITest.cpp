@@ -341,6 +341,25 @@ TEST(MpMIDIPerformance, RepeatedSectionsSoundTwice)
     EXPECT_EQ(exported(*score).notes(), expected);
 }
 
+TEST(MpMIDIPerformance, AnEndRepeatWithoutAStartGoesBackToTheEndRepeatBefore)
+{
+    // 1 :| 2 3 :| 4 sounds 1 1 2 3 2 3 4.
+    std::unique_ptr<MnScore> score = restScore(4);
+    const int keys[] = {keyC4, keyD4, keyE4, keyC4 + 5};
+    for (int m = 0; m < 4; ++m)
+        MpVoiceWriter(score->staff(0)->measure(m), 0).chord(whole, {keys[m]});
+    applyMarks(*score, {{.measure = 1, .barline = MnBarlineEndRepeat}, {.measure = 3, .barline = MnBarlineEndRepeat}});
+
+    const long long w = whole / MpMIDI::deltaQuantum;
+    std::vector<MpMidiNote> expected;
+    long long at = 0;
+    for (int m : {0, 0, 1, 2, 1, 2, 3}) {
+        expected.push_back({0, midiKey(keys[m]), at, at + w, velocityMp});
+        at += w;
+    }
+    EXPECT_EQ(exported(*score).notes(), expected);
+}
+
 TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtItsTime)
 {
     // A change to D major where a note ends and one starts, one to B flat
