@@ -191,7 +191,12 @@ bool Quorvane::startUp()
     loadRecentFiles();
 
     docManager = new UiDocManager;
-    new wxDocTemplate(docManager, UiDocManager::documentString(3), "*.qrv", wxEmptyString, "qrv",
+    // The document manager's file dialogs write the pattern after the
+    // description themselves: the filter text loses its own "(*.qrv)".
+    wxString description = UiDocManager::documentString(3);
+    if (description.EndsWith("(*.qrv)", &description))
+        description.Trim();
+    new wxDocTemplate(docManager, description, "*.qrv", wxEmptyString, "qrv",
                       UiDocManager::documentString(2), "Quorvane view", CLASSINFO(UiDocument),
                       CLASSINFO(UiQuorvaneView));
     registerCommands();
