@@ -8,6 +8,7 @@
 #include "app/UiQuorvaneView.h"
 #include "app/UiToolBar.h"
 #include "commands/EdCommandTable.h"
+#include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
@@ -18,6 +19,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnTempo.h"
 
 #include <wx/spinctrl.h>
 
@@ -157,6 +159,37 @@ TEST_F(ToolBarTest, theTempoBoxFeedsThePlayer)
     app().setToolbarTempo(12);
     EXPECT_EQ(tempos.back(), 40);
     EXPECT_EQ(tempo->GetTextValue(), "40");
+}
+
+// What the box shows is the score's starting tempo: once the score is
+// opened, and again when its mark changes.
+TEST_F(ToolBarTest, theTempoBoxShowsTheStartingTempoOfTheScore)
+{
+    const std::string path = root + "/Tempo.qrv";
+    {
+        QuorvaneDocument document;
+        document.OnNewDocument();
+        auto* sheet = new MnSheetMusic;
+        document.addWork(sheet);
+        ASSERT_TRUE(sheet->score()->tempo(0)->setBeatUnit(90720));
+        ASSERT_TRUE(sheet->score()->tempo(0)->setBeatsPerMinute(72));
+        ASSERT_TRUE(document.saveScore(BcString::fromFileName(path.c_str())));
+    }
+    ASSERT_TRUE(start({path}));
+    pump();
+    EXPECT_EQ(app().toolbarTempo(), 72);
+
+    MnChord* chord = firstChord();
+    ASSERT_NE(chord, nullptr);
+    MnTempo* mark = chord->measure()->staff()->score()->tempo(0);
+    {
+        // As the tempo page writes it.
+        EdCommand edit;
+        ASSERT_TRUE(mark->setBeatsPerMinute(999));
+        edit.modified = true;
+    }
+    pump();
+    EXPECT_EQ(app().toolbarTempo(), 208);
 }
 
 TEST_F(ToolBarTest, aRightClickOnADurationClearsTheSelectionFirst)
