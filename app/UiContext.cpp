@@ -6,6 +6,7 @@
 #include "app/UiGoToDialog.h"
 #include "app/UiMainFrame.h"
 #include "app/UiQuorvaneView.h"
+#include "app/UiStatusBar.h"
 #include "app/UiViewInput.h"
 #include "foundation/BcString.h"
 #include "platform/gui/UiFileName.h"
@@ -67,6 +68,13 @@ void UiContext::showInformationText(const BcString& text)
 {
     ++messageCount;
     UiMessageBoxes::current().information(toWx(text), wxString(app.loadString(57344)));
+}
+
+void UiContext::showNotice(const BcString& text)
+{
+    UiMainFrame* frame = app.mainFrame();
+    if (frame && frame->statusPanes())
+        frame->statusPanes()->showNotice(toWx(text));
 }
 
 bool UiContext::askYesNo(unsigned int stringId)

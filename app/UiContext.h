@@ -20,6 +20,7 @@ public:
     void showHint(unsigned int commandId) override;
     void showInformation(unsigned int stringId) override;
     void showInformationText(const BcString& text) override;
+    void showNotice(const BcString& text) override;
     void playerPlay(MnScore* score, int startTime, int displayFloor) override;
     bool askYesNo(unsigned int stringId) override;
 

@@ -99,6 +99,9 @@ public:
     // An information message box with the text of a string resource.
     virtual void showInformation(unsigned int stringId);
     virtual void showInformationText(const BcString& text);
+    // A notice in the status bar, shown until the user next presses a key or
+    // a mouse button: what an edit did that the user may not see at once.
+    virtual void showNotice(const BcString& text);
     virtual bool askYesNo(unsigned int stringId);
 
     // String resources are read through BcStringResources, the one table

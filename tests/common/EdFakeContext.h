@@ -252,6 +252,7 @@ public:
     void showHint(unsigned int commandId) override { hints.push_back(commandId); }
     void showInformation(unsigned int stringId) override { messages.push_back(stringId); }
     void showInformationText(const BcString& text) override { messageTexts.push_back(text); }
+    void showNotice(const BcString& text) override { notices.push_back(text); }
     bool askYesNo(unsigned int stringId) override
     {
         questions.push_back(stringId);
@@ -488,6 +489,7 @@ public:
     std::vector<unsigned int> hints;
     std::vector<unsigned int> messages;
     std::vector<BcString> messageTexts;
+    std::vector<BcString> notices;
     std::vector<unsigned int> questions;
     bool answerYes = false;
 
