@@ -25,8 +25,8 @@ public:
     virtual double labelsLeftmostX(const MnScore& score, bool abbreviated) const;
     // The width of a line of text in a font (0..11), size and underline.
     virtual double textWidth(const BcString& text, int font, double size, bool underline) const;
-    // The lowest point that the staff's notes, ledger lines, stems and beams
-    // reach over all its measures, in steps at the part's own scale from the
+    // The lowest point that the staff's notes, ledger lines, stems, beams,
+    // articulation marks and rests reach over all its measures, in steps at the part's own scale from the
     // top line (y up); the default answers the bottom line, -8.
     virtual double lowestInk(const MnStaff& staff) const;
 

@@ -67,7 +67,7 @@ public:
     // The distance the user set (and the file keeps).
     double distance() const { return tablatureDistance; }
     // The distance the tablature stands at: the one set, or more where the
-    // staff's notes, ledger lines, stems or beams would otherwise reach its
+    // staff's notes, ledger lines, stems, beams, marks or rests would reach its
     // top string or the fret numbers on it. Kept for an MnCache scope.
     double shownDistance() const;
     const BcString& name() const { return tablatureName; }

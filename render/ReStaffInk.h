@@ -3,8 +3,9 @@
 class MnStaff;
 
 // How far below its top line the notation of a staff reaches: the
-// noteheads (and so the ledger lines under them), the stems and the beams,
-// laid out by the rules the measure pass draws them with. Positions are
+// noteheads (and so the ledger lines under them), the stems, the beams, the
+// articulation marks and the rests, laid out by the rules the measure pass
+// draws them with. Positions are
 // staff steps at the part's own scale, y up, the top line at 0. What hangs
 // below a staff, its tablature, is kept clear of this.
 class ReStaffInk

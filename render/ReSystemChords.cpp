@@ -48,6 +48,19 @@ static const RestMark restMarks[] = {
     {MnTicksPerWhole, 3.0, 1.2, 2.0 - 1.2},
 };
 
+static const RestMark wholeMeasureRest = {0, 3.0, 1.2, 2.0 - 1.2};
+
+double ReSystem::restBottom(int duration, bool measureRest)
+{
+    if (measureRest)
+        return wholeMeasureRest.bottom;
+    for (const RestMark& mark : restMarks) {
+        if (mark.duration == duration)
+            return std::min(mark.bottom, mark.bottom + mark.height);
+    }
+    return 0.0;
+}
+
 // The side of a tie at a note without its own placement: away from the
 // stem for the outer notes of a chord, else with the stem direction.
 static int tieDirection(const MnNote* note, const MnChord* chord, int stem)
@@ -278,7 +291,6 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                     const bool measureRest = M->isMeasureRest(v);
                     double X = cx + x;
                     const RestMark* mark = nullptr;
-                    static const RestMark wholeMeasure = {0, 3.0, 1.2, 2.0 - 1.2};
                     if (measureRest) {
                         if (i == 0) {
                             X = cx + 0.5 * (*at.xs)[at.xs->count() - 1];
@@ -292,7 +304,7 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                             }
                             // The block hangs from its line.
                             fillBar(X0 - 1.5, yl - 1.2, X0 + 1.5, yl);
-                            mark = &wholeMeasure;
+                            mark = &wholeMeasureRest;
                         }
                     } else {
                         drawRest(cx + x, cy + r, undotted, c->isDotted(), r);
