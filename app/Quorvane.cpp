@@ -321,6 +321,11 @@ void Quorvane::selectionChanged()
     UiNoteInput::selectionChanged(context);
 }
 
+void Quorvane::followScoreTempo()
+{
+    UiNoteInput::followScoreTempo(context);
+}
+
 int Quorvane::toolbarTempo() const
 {
     return tempoBox ? UiNoteInput::tempoOfText(tempoBox->text()) : UiNoteInput::tempoWithoutBox;

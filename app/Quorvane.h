@@ -200,6 +200,9 @@ public:
     // The application's selection observer: the note-input state and the
     // view's cursor follow the active view's selection.
     void selectionChanged();
+    // The tempo box shows the starting tempo of the active view's score
+    // when that score or its tempo changed (UiNoteInput::followScoreTempo).
+    void followScoreTempo();
     // The toolbar's tempo box, which the toolbar puts in (not owned; null
     // when it goes). Read as 40..208, 80 without a box.
     void setTempoBox(UiTempoBox* box) { tempoBox = box; }

@@ -119,7 +119,7 @@ void UiWxControlHost::widen(wxWindow* control, int width)
         if (!sameRows)
             continue;
         if (o.x >= oldRight)
-            other->Move(o.x + dx, o.y);
+            other->Move(o.x + dx, o.y, wxSIZE_ALLOW_MINUS_ONE);
         else if (dialogTemplate().controls[i].kind == UiControlKind::groupBox && o.x <= r.x &&
                  o.x + o.width >= oldRight)
             other->SetSize(o.width + dx, o.height);

@@ -113,6 +113,7 @@ bool UiPropertiesDlg::apply(bool layoutChanged)
         }
         command.close();
     }
+    applied();
     applying = false;
     return true;
 }

@@ -127,6 +127,9 @@ protected:
     virtual void notified(int controlId, UiControlHost::Notification what) = 0;
     // After create.
     virtual void initDialog() {}
+    // After every apply, once the elements took the page's values and the
+    // transaction closed; elements that died meanwhile left the list.
+    virtual void applied() {}
 
     // Helpers of the merge rules.
     static void mergeChoice(int& member, int value) { if (member != value) member = -1; }

@@ -31,6 +31,12 @@ static int rounded(double position)
     return int(std::lround(position));
 }
 
+double ReSystem::restBottom(int duration, bool measureRest)
+{
+    const MnRestBox* box = measureRest ? &mnMeasureRestBox() : mnRestBox(duration);
+    return box ? std::min(box->bottom, box->bottom + box->height) : 0.0;
+}
+
 // The side of a tie at a note without its own placement: away from the
 // stem for the outer notes of a chord, else with the stem direction.
 static int tieDirection(const MnNote* note, const MnChord* chord, int stem)
