@@ -22,6 +22,11 @@ double MnMeasurer::textWidth(const BcString&, int, double, bool) const
     return 0.0;
 }
 
+bool MnMeasurer::textHeights(const BcString&, int, double, bool, double&, double&) const
+{
+    return false;
+}
+
 unsigned int MnMeasurer::generation()
 {
     return installations.load(std::memory_order_acquire);

@@ -23,6 +23,11 @@ public:
     virtual double labelsLeftmostX(const MnScore& score, bool abbreviated) const;
     // The width of a line of text in a font (0..11), size and underline.
     virtual double textWidth(const BcString& text, int font, double size, bool underline) const;
+    // How far a line of text reaches above its baseline (top) and below it
+    // (bottom, negative below), in the same units; false, with both left
+    // as they were, when it cannot be measured.
+    virtual bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
+                             double& bottom) const;
 
     // The installed measurer, or the neutral default; never null.
     static const MnMeasurer& current();

@@ -45,3 +45,17 @@ double ReMeasurer::textWidth(const BcString& text, int font, double size, bool u
         return 0.0;
     return width;
 }
+
+bool ReMeasurer::textHeights(const BcString& text, int font, double size, bool underline, double& top,
+                             double& bottom) const
+{
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    if (!measureTextExtent(text, size, font, underline, &x, &y, &width, &height))
+        return false;
+    top = y;
+    bottom = y + height;
+    return true;
+}

@@ -13,4 +13,6 @@ public:
     double labelsLeftmostX(const MnScore& score, bool abbreviated) const override;
     // The width of the text's box as every back end measures it.
     double textWidth(const BcString& text, int font, double size, bool underline) const override;
+    bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
+                     double& bottom) const override;
 };

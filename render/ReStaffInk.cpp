@@ -1,0 +1,116 @@
+#include "render/ReStaffInk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// Pieces wider than this (a hairpin, a long beam, an octave line) are few:
+// they are looked at for every question, so that the narrow ones can be
+// searched by their left end alone.
+static constexpr double widePiece = 16.0;
+
+ReStaffInk::ReStaffInk(int staffCount) : staves(size_t(std::max(staffCount, 0))) {}
+
+void ReStaffInk::add(int staff, double left, double right, double lowest, double highest)
+{
+    addSloped(staff, left, right, lowest, lowest, highest, highest);
+}
+
+void ReStaffInk::addSloped(int staff, double left, double right, double lowestLeft, double lowestRight,
+                           double highestLeft, double highestRight)
+{
+    if (staff < 0 || staff >= staffCount())
+        return;
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(lowestLeft) || !std::isfinite(lowestRight) ||
+        !std::isfinite(highestLeft) || !std::isfinite(highestRight))
+        return;
+    if (right < left) {
+        std::swap(left, right);
+        std::swap(lowestLeft, lowestRight);
+        std::swap(highestLeft, highestRight);
+    }
+    const Piece piece{left, right, std::min(lowestLeft, highestLeft), std::min(lowestRight, highestRight),
+                      std::max(lowestLeft, highestLeft), std::max(lowestRight, highestRight)};
+    Staff& pieces = staves[size_t(staff)];
+    if (right - left > widePiece) {
+        pieces.wide.push_back(piece);
+        return;
+    }
+    if (!pieces.narrow.empty() && pieces.narrow.back().left > left)
+        pieces.sorted = false;
+    pieces.narrow.push_back(piece);
+}
+
+// Where a piece's bottom (or top) stands at x inside it.
+static double along(double left, double right, double atLeft, double atRight, double x)
+{
+    if (right - left < 1e-12)
+        return std::min(atLeft, atRight);
+    return atLeft + (atRight - atLeft) * (x - left) / (right - left);
+}
+
+template <typename Reach>
+bool ReStaffInk::forPiecesBetween(int staff, double left, double right, Reach reach) const
+{
+    if (staff < 0 || staff >= staffCount())
+        return false;
+    if (right < left)
+        std::swap(left, right);
+    Staff& pieces = staves[size_t(staff)];
+    if (!pieces.sorted) {
+        std::sort(pieces.narrow.begin(), pieces.narrow.end(),
+                  [](const Piece& a, const Piece& b) { return a.left < b.left; });
+        pieces.sorted = true;
+    }
+    bool found = false;
+    auto visit = [&](const Piece& piece) {
+        if (piece.right < left || piece.left > right)
+            return;
+        reach(piece, std::max(left, piece.left), std::min(right, piece.right));
+        found = true;
+    };
+    // A narrow piece that reaches the span starts at most widePiece before it.
+    auto first = std::lower_bound(pieces.narrow.begin(), pieces.narrow.end(), left - widePiece,
+                                  [](const Piece& piece, double x) { return piece.left < x; });
+    for (auto at = first; at != pieces.narrow.end() && at->left <= right; ++at)
+        visit(*at);
+    for (const Piece& piece : pieces.wide)
+        visit(piece);
+    return found;
+}
+
+bool ReStaffInk::lowestBetween(int staff, double left, double right, double& lowest) const
+{
+    double found = std::numeric_limits<double>::infinity();
+    const bool any = forPiecesBetween(staff, left, right, [&](const Piece& piece, double from, double to) {
+        found = std::min({found, along(piece.left, piece.right, piece.lowLeft, piece.lowRight, from),
+                          along(piece.left, piece.right, piece.lowLeft, piece.lowRight, to)});
+    });
+    if (any)
+        lowest = found;
+    return any;
+}
+
+bool ReStaffInk::highestBetween(int staff, double left, double right, double& highest) const
+{
+    double found = -std::numeric_limits<double>::infinity();
+    const bool any = forPiecesBetween(staff, left, right, [&](const Piece& piece, double from, double to) {
+        found = std::max({found, along(piece.left, piece.right, piece.highLeft, piece.highRight, from),
+                          along(piece.left, piece.right, piece.highLeft, piece.highRight, to)});
+    });
+    if (any)
+        highest = found;
+    return any;
+}
+
+bool ReStaffInk::lowest(int staff, double& lowest) const
+{
+    const double everywhere = std::numeric_limits<double>::max();
+    return lowestBetween(staff, -everywhere, everywhere, lowest);
+}
+
+bool ReStaffInk::highest(int staff, double& highest) const
+{
+    const double everywhere = std::numeric_limits<double>::max();
+    return highestBetween(staff, -everywhere, everywhere, highest);
+}
