@@ -187,6 +187,10 @@ static const BcStringResources::Entry englishTexts[] = {
     {10206, "The file %ls cannot be replaced: it is not a regular file."},
     // An export that finds nothing to write.
     {10210, "There is no score to export. Select a Score or a piece of Sheet music, or set one as the main Score."},
+    // Pages exported or printed whose staves run off the paper, each named.
+    {10231, "Some staves run past the bottom edge of the paper and are not on these pages:\n%ls\n"
+            "Make the score smaller (Scale on its Score page) to have every staff printed."},
+    {10232, "%1, page %2: %3 of %4 staves cut"},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},
