@@ -36,8 +36,8 @@ constexpr unsigned exportFailedString = 10116;
 constexpr unsigned readOnlyString = 10205;
 constexpr unsigned notRegularFileString = 10206;
 constexpr unsigned nothingToExportString = 10210;
-constexpr unsigned pagesCutString = 10231;
-constexpr unsigned pageCutString = 10232;
+constexpr unsigned pagesCutString = 10241;
+constexpr unsigned pageCutString = 10242;
 constexpr unsigned sheetMusicString = 10018;
 
 bool importMusicXml(const BcString& path, BcString& error)

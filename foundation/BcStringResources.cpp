@@ -187,10 +187,15 @@ static const BcStringResources::Entry englishTexts[] = {
     {10206, "The file %ls cannot be replaced: it is not a regular file."},
     // An export that finds nothing to write.
     {10210, "There is no score to export. Select a Score or a piece of Sheet music, or set one as the main Score."},
+    // The backups: the title of one that no index names, that they are off,
+    // and one that did not open.
+    {10230, "Recovered %1"},
+    {10231, "Backups are off: %1 cannot be used (%2)."},
+    {10232, "A backup did not open; it is kept in %1."},
     // Pages exported or printed whose staves run off the paper, each named.
-    {10231, "Some staves run past the bottom edge of the paper and are not on these pages:\n%ls\n"
+    {10241, "Some staves run past the bottom edge of the paper and are not on these pages:\n%ls\n"
             "Make the score smaller (Scale on its Score page) to have every staff printed."},
-    {10232, "%1, page %2: %3 of %4 staves cut"},
+    {10242, "%1, page %2: %3 of %4 staves cut"},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -82,7 +82,7 @@ TEST_F(EdExportCutStaves, exportingSuchAPageNamesItAndTheStavesCut)
         MnCache scope;
         cut = ReExportSheets::stavesPastBottom(sheet, 0);
     }
-    std::string line = narrow(BcStringResources::current().loadString(10232));
+    std::string line = narrow(BcStringResources::current().loadString(10242));
     line.replace(line.find("%1"), 2, "Choir");
     line.replace(line.find("%2"), 2, "1");
     line.replace(line.find("%3"), 2, std::to_string(cut));
