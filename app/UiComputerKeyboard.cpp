@@ -22,7 +22,24 @@ void redrawPiano(EdContext& context)
 
 }  // namespace
 
-bool UiComputerKeyboard::keyDown(unsigned code, unsigned modifiers)
+unsigned long long UiComputerKeyboard::contextTime(unsigned long eventTime, unsigned long long now)
+{
+    if (eventTime == 0)
+        return now;
+    // The display server counts in 32 bits: its time wraps after 49 days.
+    const long long lag = (long long)now - (long long)(eventTime & 0xFFFFFFFFul);
+    // A lag far above the least one is a clock that started again (or a key
+    // held up for a minute): it becomes the new measure.
+    constexpr long long longestWait = 60000;
+    if (!lagKnown || lag < leastLag || lag - leastLag > longestWait) {
+        leastLag = lag;
+        lagKnown = true;
+    }
+    const long long time = (long long)(eventTime & 0xFFFFFFFFul) + leastLag;
+    return time > 0 && (unsigned long long)time < now ? (unsigned long long)time : now;
+}
+
+bool UiComputerKeyboard::keyDown(unsigned code, unsigned modifiers, unsigned long pressTime)
 {
     EdContext& context = EdContext::current();
     const unsigned long long now = context.tickCount();
@@ -31,7 +48,7 @@ bool UiComputerKeyboard::keyDown(unsigned code, unsigned modifiers)
         return false;
     const int position = UiNoteKeys::positionOfCode(UiNoteKeys::layoutForLanguage(host.keyboardLanguage()), code);
     if (position >= 0)
-        return noteKeyDown(position, modifiers, now);
+        return noteKeyDown(position, modifiers, now, pressTime);
 
     switch (code) {
         case UiKeyCodes::back: takeBackLastNote(); return true;
@@ -51,7 +68,8 @@ bool UiComputerKeyboard::keyDown(unsigned code, unsigned modifiers)
     return false;
 }
 
-bool UiComputerKeyboard::noteKeyDown(int position, unsigned modifiers, unsigned long long now)
+bool UiComputerKeyboard::noteKeyDown(int position, unsigned modifiers, unsigned long long now,
+                                     unsigned long pressTime)
 {
     EdContext& context = EdContext::current();
     EdContext::NoteInput& input = context.noteInput();
@@ -77,23 +95,35 @@ bool UiComputerKeyboard::noteKeyDown(int position, unsigned modifiers, unsigned 
     physical.entered = key;
     MrRecorder* recorder = host.recorder();
     if (recorder && recorder->isRecording()) {
-        recorder->addEvent(context.tickCount(), key);
+        recorder->addEvent(contextTime(pressTime, context.tickCount()), key);
         return true;
     }
-    const bool addToChord = now - lastNoteKeyTime < (unsigned long long)host.chordThreshold();
+    // Keys are a chord when they were pressed within the threshold of each
+    // other, however long they waited to be handled; without the times of
+    // both presses, when they were handled so.
+    const unsigned long long threshold = (unsigned long long)host.chordThreshold();
+    bool addToChord;
+    if (pressTime != 0 && lastNoteKeyPress != 0) {
+        const unsigned long apart = (pressTime - lastNoteKeyPress) & 0xFFFFFFFFul;
+        addToChord = apart < threshold;
+    } else {
+        addToChord = now - lastNoteKeyTime < threshold;
+    }
     host.enterNote(key, addToChord);
     lastNoteKeyTime = now;
+    lastNoteKeyPress = pressTime;
+    contextTime(pressTime, now);
     return true;
 }
 
-bool UiComputerKeyboard::keyUp(unsigned code)
+bool UiComputerKeyboard::keyUp(unsigned code, unsigned long releaseTime)
 {
     const int position = UiNoteKeys::positionOfCode(UiNoteKeys::layoutForLanguage(host.keyboardLanguage()), code);
     if (position < 0)
         return false;
     const PressedKey physical = pressed[position];
     pressed[position] = PressedKey();
-    release(physical);
+    release(physical, releaseTime);
     return true;
 }
 
@@ -106,7 +136,7 @@ void UiComputerKeyboard::releaseAll()
     }
 }
 
-void UiComputerKeyboard::release(const PressedKey& physical)
+void UiComputerKeyboard::release(const PressedKey& physical, unsigned long releaseTime)
 {
     if (physical.sounding >= 0) {
         if (UiHeldKeys::setByComputerKeyboard(physical.sounding, false))
@@ -115,7 +145,7 @@ void UiComputerKeyboard::release(const PressedKey& physical)
     }
     MrRecorder* recorder = host.recorder();
     if (physical.entered >= 0 && recorder && recorder->isRecording()) {
-        const unsigned long long now = EdContext::current().tickCount();
+        const unsigned long long now = contextTime(releaseTime, EdContext::current().tickCount());
         recorder->releaseKey(now, physical.entered);
         if (physical.sounding >= 0 && physical.sounding != physical.entered)
             recorder->releaseKey(now, physical.sounding);

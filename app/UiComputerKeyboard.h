@@ -43,18 +43,30 @@ public:
 
     explicit UiComputerKeyboard(UiComputerKeyboardHost& host) : host(host) {}
 
-    // Answer whether the key acted.
-    bool keyDown(unsigned code, unsigned modifiers);
-    bool keyUp(unsigned code);
+    // Answer whether the key acted. pressTime is when the key went down
+    // (up), in the toolkit's milliseconds (the display server's time of the
+    // event), 0 where the event carries none: keys that waited in the queue
+    // while the editor was busy keep the times they were pressed at.
+    bool keyDown(unsigned code, unsigned modifiers, unsigned long pressTime = 0);
+    bool keyUp(unsigned code, unsigned long releaseTime = 0);
     // The keyboard went elsewhere: no key-up will come for the keys held.
     void releaseAll();
 
-    // Time of the last note entered into the score, milliseconds.
+    // Time of the last note entered into the score, milliseconds of the
+    // editing context's clock, and the toolkit's time of its press (0 when
+    // its event carried none).
     unsigned long long lastNoteKeyTime = 0;
+    unsigned long lastNoteKeyPress = 0;
 
 private:
     void takeBackLastNote();
-    bool noteKeyDown(int position, unsigned modifiers, unsigned long long now);
+    bool noteKeyDown(int position, unsigned modifiers, unsigned long long now, unsigned long pressTime);
+    // The time of an event on the editing context's clock: its toolkit time
+    // moved by the least lag seen between the two clocks (the lag of a key
+    // handled as soon as it was pressed); now for an event without a time.
+    unsigned long long contextTime(unsigned long eventTime, unsigned long long now);
+    bool lagKnown = false;
+    long long leastLag = 0;
 
     // Per physical note key, what its key-down did, so that its key-up lets
     // go of that key index whatever the mapping has become since.
@@ -63,7 +75,7 @@ private:
         int sounding = -1;  // the key index it sounds, or -1
         int entered = -1;   // the key index of its last key-down, or -1
     };
-    void release(const PressedKey& physical);
+    void release(const PressedKey& physical, unsigned long releaseTime = 0);
 
     UiComputerKeyboardHost& host;
     PressedKey pressed[UiNoteKeys::positionCount];

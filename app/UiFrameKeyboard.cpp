@@ -135,15 +135,15 @@ void UiFrameKeyboard::onKey(wxKeyEvent& event)
         modifiers |= UiComputerKeyboard::ctrl;
     if (event.AltDown())
         modifiers |= UiComputerKeyboard::alt;
-    if (!key(codeOf(event), modifiers, event.GetEventType() == wxEVT_KEY_DOWN))
+    if (!key(codeOf(event), modifiers, event.GetEventType() == wxEVT_KEY_DOWN, (unsigned long)event.GetTimestamp()))
         event.Skip();
 }
 
-bool UiFrameKeyboard::key(unsigned code, unsigned modifiers, bool down)
+bool UiFrameKeyboard::key(unsigned code, unsigned modifiers, bool down, unsigned long eventTime)
 {
     if (code == 0)
         return false;
-    return down ? keyboard.keyDown(code, modifiers) : keyboard.keyUp(code);
+    return down ? keyboard.keyDown(code, modifiers, eventTime) : keyboard.keyUp(code, eventTime);
 }
 
 void UiFrameKeyboard::keyDown(int key)

@@ -23,8 +23,9 @@ public:
 
     // A toolkit key event; skipped on when the keyboard did not act.
     void onKey(wxKeyEvent& event);
-    // A key whose code was made already (UiKeyCodes), as the view hands on.
-    bool key(unsigned code, unsigned modifiers, bool down);
+    // A key whose code was made already (UiKeyCodes), as the view hands on,
+    // with the toolkit's time of its event (0: none).
+    bool key(unsigned code, unsigned modifiers, bool down, unsigned long eventTime = 0);
     // The code of a toolkit key event in the keyboard layout in force.
     unsigned codeOf(const wxKeyEvent& event) const;
     // The key is the shortcut of a menu item: the menus take it first.

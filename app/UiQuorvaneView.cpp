@@ -177,12 +177,14 @@ void UiViewCanvas::onKey(wxKeyEvent& event)
         return;
     }
     const int code = frame ? int(frame->keyboard().codeOf(event)) : event.GetKeyCode();
-    UiViewInput::Key key = down ? UiViewKeys::shared().press(event.GetRawKeyCode(), code)
-                                : UiViewKeys::shared().release(event.GetRawKeyCode(), code);
+    UiViewKeys& keys = UiViewKeys::shared();
+    UiViewInput::Key key = down ? keys.press(event.GetRawKeyCode(), code) : keys.release(event.GetRawKeyCode(), code);
+    keys.setEventTime((unsigned long)event.GetTimestamp());
     if (down)
         core->keyDown(key.code, key.repeat, key.flags);
     else
         core->keyUp(key.code, key.repeat, key.flags);
+    keys.setEventTime(0);
 }
 
 bool UiCanvasHost::isCurrent() const
@@ -444,7 +446,7 @@ void UiQuorvaneView::screenToClient(int& x, int& y)
 void UiQuorvaneView::forwardKey(unsigned key, unsigned repeat, unsigned flags, bool down)
 {
     if (UiMainFrame* frame = Quorvane::instance().mainFrame())
-        frame->keyboard().key(key, UiFrameKeyboard::modifiersNow(), down);
+        frame->keyboard().key(key, UiFrameKeyboard::modifiersNow(), down, UiViewKeys::shared().eventTime());
 }
 
 bool UiQuorvaneView::rightButtonPans()

@@ -51,6 +51,11 @@ public:
     UiViewInput::Key press(unsigned raw, int code);
     UiViewInput::Key release(unsigned raw, int code);
     bool isDown(Side side) const { return side >= 0 && side < sideCount && down[side]; }
+    // The toolkit's time of the key event being handled (0 between events
+    // and for events without one): the view hands it on with the keys its
+    // tool declines.
+    unsigned long eventTime() const { return handledTime; }
+    void setEventTime(unsigned long time) { handledTime = time; }
     // Focus left the view: no release will come.
     void clear();
 
@@ -59,4 +64,5 @@ private:
     bool down[sideCount] = {};
     // Other keys held, by code, for the was-down flag.
     unsigned lastPressed = 0;
+    unsigned long handledTime = 0;
 };

@@ -109,10 +109,13 @@ bool UiViewPrint::printPdf(QuorvaneDocument* document, const EdSelection& select
         return false;
     RePDF pdf;
     pdf.outputKind = 1;
+    BcArray<MnSheetMusic*> sheets;
     for (int i = 0; i < selection.count(); ++i) {
         MnElement* element = selection.element(i);
-        if (element && element->isKindOf(MnSheetMusic::staticClass()))
+        if (element && element->isKindOf(MnSheetMusic::staticClass())) {
             pdf.add(element);
+            sheets.add(static_cast<MnSheetMusic*>(element));
+        }
     }
     const BcString file(path.c_str());
     if (!pdf.exportDocument(file, document)) {
@@ -124,6 +127,10 @@ bool UiViewPrint::printPdf(QuorvaneDocument* document, const EdSelection& select
         EdContext::current().showInformationText(text);
         return false;
     }
+    // Never part of a score without a word: the staves that ran off a page.
+    const BcString cut = EdFileCommands::pagesCutText(document, sheets);
+    if (!cut.isEmpty())
+        EdContext::current().showInformationText(cut);
     return PlLauncher::current().open(path);
 }
 

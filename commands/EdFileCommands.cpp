@@ -12,11 +12,13 @@
 #include "interchange/IeMIDIImporter.h"
 #include "interchange/IeMusicXmlExporter.h"
 #include "interchange/IeMusicXmlImporter.h"
+#include "model/MnCache.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 #include "playback/MpMIDI.h"
 #include "render/ReBitmap.h"
+#include "render/ReExportSheets.h"
 #include "render/RePDF.h"
 
 #include <memory>
@@ -34,6 +36,9 @@ constexpr unsigned exportFailedString = 10116;
 constexpr unsigned readOnlyString = 10205;
 constexpr unsigned notRegularFileString = 10206;
 constexpr unsigned nothingToExportString = 10210;
+constexpr unsigned pagesCutString = 10241;
+constexpr unsigned pageCutString = 10242;
+constexpr unsigned sheetMusicString = 10018;
 
 bool importMusicXml(const BcString& path, BcString& error)
 {
@@ -537,8 +542,55 @@ void EdFileCommands::cmdExport()
     } else {
         return;
     }
-    if (!written)
+    if (!written) {
         context.showInformationText(writeFailureText(path, exportFailedString));
+        return;
+    }
+    // Never part of a score without a word: the staves that ran off a page.
+    if (sameIgnoringCase(extension, u"pdf") || sameIgnoringCase(extension, u"png")) {
+        const BcString cut = pagesCutText(document, selectedSheets(context));
+        if (!cut.isEmpty())
+            context.showInformationText(cut);
+    }
+}
+
+BcString EdFileCommands::pagesCutText(QuorvaneDocument* document, const BcArray<MnSheetMusic*>& chosen)
+{
+    BcArray<MnSheetMusic*> sheets = chosen;
+    if (sheets.isEmpty() && document) {
+        const BcArray<MnElement*>& works = document->works();
+        for (int i = 0; i < works.count(); ++i) {
+            if (works[i] && works[i]->isKindOf(MnSheetMusic::staticClass()))
+                sheets.add(static_cast<MnSheetMusic*>(works[i]));
+        }
+    }
+    const BcStringResources& strings = BcStringResources::current();
+    BcString lines;
+    MnCache scope;
+    for (int i = 0; i < sheets.count(); ++i) {
+        MnSheetMusic* sheet = sheets[i];
+        const MnScore* score = sheet->score();
+        const BcString name = score && !score->name().isEmpty() ? score->name() : strings.loadString(sheetMusicString);
+        for (int page = 0; page < sheet->pageCount(); ++page) {
+            int staves = 0;
+            const int cut = ReExportSheets::stavesPastBottom(sheet, page, &staves);
+            if (cut == 0)
+                continue;
+            BcString line = strings.loadString(pageCutString);
+            line.replaceAll(BcString(u"%1"), name);
+            line.replaceAll(BcString(u"%2"), BcString(std::to_string(page + 1).c_str()));
+            line.replaceAll(BcString(u"%3"), BcString(std::to_string(cut).c_str()));
+            line.replaceAll(BcString(u"%4"), BcString(std::to_string(staves).c_str()));
+            if (!lines.isEmpty())
+                lines.append(BcString("\n"));
+            lines.append(line);
+        }
+    }
+    if (lines.isEmpty())
+        return lines;
+    BcString text = strings.loadString(pagesCutString);
+    text.replaceAll(BcString(u"%ls"), lines);
+    return text;
 }
 
 BcString EdFileCommands::writeFailureText(const BcString& path, unsigned failedString)

@@ -73,6 +73,11 @@ public:
     // not a regular file when the writer refused it for that, otherwise the
     // string failedString of the table; each names the file in place of %ls.
     static BcString writeFailureText(const BcString& path, unsigned failedString);
+    // What to tell after pages were exported or printed whose staves run
+    // past the paper's bottom edge: each such page of the sheets (of every
+    // sheet music of the document when none is chosen) with the staves cut,
+    // in the interface language; empty when every staff is on its page.
+    static BcString pagesCutText(QuorvaneDocument* document, const BcArray<MnSheetMusic*>& chosen);
 
     static constexpr unsigned importId = 32849;
     static constexpr unsigned exportId = 32850;

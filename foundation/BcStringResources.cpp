@@ -196,6 +196,10 @@ static const BcStringResources::Entry englishTexts[] = {
     {10230, "Recovered %1"},
     {10231, "Backups are off: %1 cannot be used (%2)."},
     {10232, "A backup did not open; it is kept in %1."},
+    // Pages exported or printed whose staves run off the paper, each named.
+    {10241, "Some staves run past the bottom edge of the paper and are not on these pages:\n%ls\n"
+            "Make the score smaller (Scale on its Score page) to have every staff printed."},
+    {10242, "%1, page %2: %3 of %4 staves cut"},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -130,7 +130,10 @@ bool MnLine::moveTo(const GePoint2d& point)
     BcArray<MnChord*> chords;
     if (lineStaff)
         lineStaff->chordsAt(lineStart, chords);
-    const double offset = MnStaff::clampClearOfChords(point.y, chords);
+    double offset = MnStaff::clampClearOfChords(point.y, chords);
+    // A mark readable where it is put: never on the words.
+    if (lineStaff)
+        offset = lineStaff->clearOfLyrics(this, offset);
     if (offset == lineOffset)
         return false;
     lineOffset = offset;

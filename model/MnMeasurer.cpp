@@ -27,6 +27,11 @@ double MnMeasurer::lowestInk(const MnStaff&) const
     return -8.0;
 }
 
+bool MnMeasurer::textHeights(const BcString&, int, double, bool, double&, double&) const
+{
+    return false;
+}
+
 unsigned int MnMeasurer::generation()
 {
     return installations.load(std::memory_order_acquire);

@@ -29,6 +29,11 @@ public:
     // articulation marks and rests reach over all its measures, in steps at the part's own scale from the
     // top line (y up); the default answers the bottom line, -8.
     virtual double lowestInk(const MnStaff& staff) const;
+    // How far a line of text reaches above its baseline (top) and below it
+    // (bottom, negative below), in the same units; false, with both left
+    // as they were, when it cannot be measured.
+    virtual bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
+                             double& bottom) const;
 
     // The installed measurer, or the neutral default; never null.
     static const MnMeasurer& current();

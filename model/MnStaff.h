@@ -154,6 +154,13 @@ public:
     // counts as the middle line, the top line as the least), below it 2 to
     // 20 steps below the lowest (the bottom line at least).
     static double clampClearOfChords(double y, const BcArray<MnChord*>& chords);
+    // The offset of a dynamic or pedal of the staff kept clear of the lyric
+    // rows sung during its span: under the staff below the lowest row, over
+    // it above the highest; octave lines and offsets clear already as they
+    // are.
+    double clearOfLyrics(const MnLine* line, double offset) const;
+    // Words of the staff are sung under it during the line's span.
+    bool hasLyricsUnder(const MnLine* line) const;
     // A point of a line or lyric line (x along the staff, y its offset in
     // staff steps) on the page: in the system that a drag path of the given
     // kind names, else at the staff's own position; scaled by the score's
@@ -169,8 +176,9 @@ public:
     bool insertLine(MnLine* line, int startTime);
     // A new line of the class (MnOctave, MnDynamic or MnPedal) at the time,
     // with the kind and the place above or below the notes that the line
-    // tools give it (8va above, p and the pedal sign with release below),
-    // lasting as long as the shortest chord there. Null where insertLine
+    // tools give it (8va above, p and the pedal sign with release below;
+    // above, where words are sung under the staff at the time), lasting as
+    // long as the shortest chord there. Null where insertLine
     // refuses: an octave line never starts inside another, while an earlier
     // mark of the class is cut where the new one starts.
     template <typename T>

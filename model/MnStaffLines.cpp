@@ -8,11 +8,13 @@
 #include "model/MnLine.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasurer.h"
 #include "model/MnNote.h"
 #include "model/MnOctave.h"
 #include "model/MnPedal.h"
 #include "model/MnScore.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Lines and lyric lines hang on the chords of the staff: they start at the
@@ -117,6 +119,82 @@ double MnStaff::clampClearOfChords(double y, const BcArray<MnChord*>& chords)
     return std::fmin(std::fmax(y, bottom - 20.0), bottom - 2.0);
 }
 
+// What a mark's ink covers round its offset, in staff steps: a dynamic
+// hangs 2.5 under its offset (its letters up to 2.5 above that, 2.3 below)
+// or stands 2.3 over it; a pedal's signs reach 1.8 either way.
+static void markReach(const MnLine* line, double offset, double& below, double& above)
+{
+    if (line->isKindOf(MnPedal::staticClass())) {
+        below = 1.8;
+        above = 2.0;
+        return;
+    }
+    const bool over = offset > -4.0;
+    below = over ? 0.0 : 4.8;
+    above = over ? 4.8 : 0.0;
+}
+
+// The heights a lyric row's words reach, from the staff's top line: the
+// composers centre an "a" of the row's style on its offset.
+static void lyricRowHeights(const MnLyric* lyric, double& top, double& bottom)
+{
+    const double offset = lyric->position().y;
+    top = bottom = offset;
+    const MnMeasurer& measurer = MnMeasurer::current();
+    double aTop = 0.0, aBottom = 0.0, textTop = 0.0, textBottom = 0.0;
+    if (!measurer.textHeights(BcString("a"), lyric->font(), lyric->size(), lyric->isUnderlined(), aTop, aBottom) ||
+        !measurer.textHeights(lyric->text(), lyric->font(), lyric->size(), lyric->isUnderlined(), textTop, textBottom))
+        return;
+    const double baseline = offset - (aTop + aBottom) / 2;
+    top = baseline + std::fmax(textTop, textBottom);
+    bottom = baseline + std::fmin(textTop, textBottom);
+}
+
+// The lowest bottom (under the staff) or the highest top (over it) of the
+// lyric rows of the staff on that side sung during the line's span; false
+// when there are none.
+static bool lyricRowsReach(const MnStaff* staff, const MnLine* line, bool under, double& reach)
+{
+    const int from = line->start();
+    const int to = std::max(line->end(), from + 1);
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    bool found = false;
+    for (int i = 0; i < lyrics.count(); ++i) {
+        const MnLyric* lyric = lyrics[i];
+        if (!lyric || lyric->start() >= to || lyric->start() + lyric->duration() < from)
+            continue;
+        if ((lyric->position().y <= -4.0) != under)
+            continue;
+        double top = 0.0, bottom = 0.0;
+        lyricRowHeights(lyric, top, bottom);
+        const double edge = under ? bottom : top;
+        reach = !found ? edge : under ? std::fmin(reach, edge) : std::fmax(reach, edge);
+        found = true;
+    }
+    return found;
+}
+
+double MnStaff::clearOfLyrics(const MnLine* line, double offset) const
+{
+    if (!line || line->isKindOf(MnOctave::staticClass()))
+        return offset;
+    // Air between the words and a mark, in staff steps.
+    constexpr double gap = 1.0;
+    const bool under = offset <= -4.0;
+    double reach = 0.0;
+    if (!lyricRowsReach(this, line, under, reach))
+        return offset;
+    double below = 0.0, above = 0.0;
+    markReach(line, offset, below, above);
+    return under ? std::fmin(offset, reach - gap - above) : std::fmax(offset, reach + gap + below);
+}
+
+bool MnStaff::hasLyricsUnder(const MnLine* line) const
+{
+    double reach = 0.0;
+    return line && lyricRowsReach(this, line, true, reach);
+}
+
 // A dynamic mark and a hairpin may start together ("p" and its crescendo):
 // neither cuts the other short. Two marks or two hairpins never do.
 static bool startsWithMark(const MnLine* line, const MnLine* other, int startTime)
@@ -206,7 +284,12 @@ T* MnStaff::addLine(int time)
         delete line;
         return nullptr;
     }
-    line->moveTo(GePoint2d(0.0, MnNewLine<T>::offset));
+    // Where words are sung under the staff, the room below it is theirs: a
+    // new dynamic or pedal stands as far above the staff instead.
+    double offset = MnNewLine<T>::offset;
+    if (offset <= -4.0 && !line->isKindOf(MnOctave::staticClass()) && hasLyricsUnder(line))
+        offset = -8.0 - offset;
+    line->moveTo(GePoint2d(0.0, offset));
     return line;
 }
 

@@ -9,10 +9,12 @@ namespace {
 enum Control
 {
     markingGroup = 1218,
+    changeGroup = 1272,
     moltoCheck = 1279,
     pocoCheck = 1278,
 };
 
+constexpr int firstChange = 8;
 constexpr int firstWord = 10;
 constexpr int lastMarking = 13;
 
@@ -100,20 +102,35 @@ void UiDynamicDlg::setupAnchors()
 
 bool UiDynamicDlg::loadElement(MnElement* element, bool merge)
 {
-    int kind = static_cast<MnDynamic*>(element)->kind();
+    const MnDynamic* dynamic = static_cast<MnDynamic*>(element);
+    int kind = dynamic->kind();
     int ownMarking = markingOf(kind);
     int ownMolto = isMolto(kind) ? 1 : 0;
     int ownPoco = isPoco(kind) ? 1 : 0;
+    const MnDynamic* wedge = dynamic->hairpin();
+    int ownHairpin = wedge ? wedge->kind() : -1;
     if (!merge) {
         marking = ownMarking;
         molto = ownMolto;
         poco = ownPoco;
+        hairpin = ownHairpin;
         return true;
     }
     mergeChoice(marking, ownMarking);
     mergeCheck(molto, ownMolto);
     mergeCheck(poco, ownPoco);
+    mergeChoice(hairpin, ownHairpin);
     return true;
+}
+
+void UiDynamicDlg::reloaded()
+{
+    // No word among the elements: the qualifiers shown are the ones chosen
+    // for the next word.
+    if (marking >= 0 && marking < firstWord) {
+        molto = waitingMolto;
+        poco = waitingPoco;
+    }
 }
 
 bool UiDynamicDlg::applyToElement(MnElement* element)
@@ -136,7 +153,16 @@ bool UiDynamicDlg::applyToElement(MnElement* element)
 
 void UiDynamicDlg::exchange(UiDataExchange& dx)
 {
-    dx.radio(markingGroup, marking);
+    // A mark in the first group, a hairpin or word in the second; a mark
+    // shows there the hairpin that starts with it.
+    int level = marking >= 0 && marking < firstChange ? marking : -1;
+    int change = marking >= firstChange ? marking - firstChange
+                 : level >= 0 && hairpin >= firstChange ? hairpin - firstChange
+                                                         : -1;
+    dx.radio(markingGroup, level);
+    dx.radio(changeGroup, change);
+    if (dx.fromControls())
+        marking = level >= 0 ? level : change >= 0 ? change + firstChange : -1;
     dx.check(moltoCheck, molto);
     dx.check(pocoCheck, poco);
     bool qualifiers = marking == -1 || marking >= firstWord;
@@ -173,6 +199,11 @@ void UiDynamicDlg::notified(int controlId, UiControlHost::Notification what)
     } else {
         return;
     }
+    waitingMolto = molto == 2 ? 0 : molto;
+    waitingPoco = poco == 2 ? 0 : poco;
     updateData(false);
     apply(true);
+    // A change chosen for a mark went beside it, not in its place: the page
+    // shows what the marks now hold.
+    showElementValues();
 }

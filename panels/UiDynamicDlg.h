@@ -25,6 +25,9 @@ public:
     int marking = 2;  // 0..13, -1 mixed
     int molto = 0;    // 0, 1, 2 mixed
     int poco = 0;     // 0, 1, 2 mixed
+    // The hairpin (8 or 9) that starts with the marks loaded, shown in the
+    // change group beside their marking; -1 none or mixed.
+    int hairpin = -1;
 
 protected:
     void scaleBitmaps() override;
@@ -33,4 +36,11 @@ protected:
     bool applyToElement(MnElement* element) override;
     void exchange(UiDataExchange& dx) override;
     void notified(int controlId, UiControlHost::Notification what) override;
+    void reloaded() override;
+
+private:
+    // The qualifiers chosen while no word was shown wait, disabled, for
+    // the next word: a reload from marks keeps them.
+    int waitingMolto = 0;
+    int waitingPoco = 0;
 };

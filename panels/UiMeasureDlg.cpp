@@ -202,7 +202,7 @@ void UiMeasureDlg::exchange(UiDataExchange& dx)
     dx.check(nextStaffCheck, toNextStaff);
     dx.check(tablatureCheck, toTablature);
     h.show(tablatureCheck, hasTablature != 0);
-    exchangeNumber(dx, countEdit, repeatCount, repeatCountMixed);
+    exchangeNumber(dx, countEdit, repeatCount, repeatCountMixed, lowestRepeatCount, highestRepeatCount);
     bool repeats = barline == endRepeat || barline == endAndStartRepeat;
     for (int id : {int(timesLabel), int(countEdit), int(countUpDown)})
         h.show(id, repeats);

@@ -194,10 +194,10 @@ void UiPartDlg::exchange(UiDataExchange& dx)
     dx.radio(instrumentGroup, instrument);
     dx.listIndex(programList, program);
     h.enable(programList, instrument == generalMidi);
-    exchangeNumber(dx, volumeEdit, volume, volumeMixed);
+    exchangeNumber(dx, volumeEdit, volume, volumeMixed, lowestVolume, highestVolume);
     if (!volumeMixed && h.position(volumeSlider) != volume)
         h.setPosition(volumeSlider, volume);
-    exchangeNumber(dx, scaleEdit, scale, scaleMixed);
+    exchangeNumber(dx, scaleEdit, scale, scaleMixed, lowestScale, highestScale);
     if (!scaleMixed && h.position(scaleSlider) != scale)
         h.setPosition(scaleSlider, scale);
 }

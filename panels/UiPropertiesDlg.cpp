@@ -51,10 +51,17 @@ void UiPropertiesDlg::create(std::unique_ptr<UiControlHost> made, UiPageWindow* 
     controls->setHandler([this](int id, UiControlHost::Notification what) {
         if (!initialised)
             return;
-        if (what == UiControlHost::editFinished)
+        if (what == UiControlHost::editFinished) {
+            // A number left below its range takes the range's least value.
+            if (waitingNumber == id) {
+                waitingNumber = 0;
+                updateData(true);
+                apply(true);
+            }
             showElementValues();
-        else
-            notified(id, what);
+            return;
+        }
+        notified(id, what);
     });
     initialised = true;
 }
@@ -87,6 +94,7 @@ void UiPropertiesDlg::showElementValues()
         return;
     for (int i = 0; i < elements.count(); ++i)
         loadElement(elements.element(i), i > 0);
+    reloaded();
     updateData(false);
 }
 
@@ -132,7 +140,8 @@ void UiPropertiesDlg::updateData(bool fromControls)
     exchange(dx);
 }
 
-void UiPropertiesDlg::exchangeNumber(UiDataExchange& dx, int controlId, int& value, bool mixed)
+void UiPropertiesDlg::exchangeNumber(UiDataExchange& dx, int controlId, int& value, bool mixed, int minimum,
+                                      int maximum)
 {
     if (!dx.fromControls()) {
         controls->setText(controlId, mixed ? std::string(various) : std::to_string(value));
@@ -140,34 +149,60 @@ void UiPropertiesDlg::exchangeNumber(UiDataExchange& dx, int controlId, int& val
     }
     if (mixed)
         return;
-    std::string text = controls->text(controlId);
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    const std::string text = controls->text(controlId);
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return;
-    value = std::stoi(text);
+    // More digits than an int holds are far out of range.
+    const size_t significant = digits.find_first_not_of('0');
+    long long typed = 0;
+    if (significant != std::string::npos && digits.size() - significant > 12)
+        typed = negative ? LLONG_MIN : LLONG_MAX;
+    else
+        typed = (negative ? -1 : 1) * std::stoll(digits);
+    if (typed < minimum)
+        belowRange = controlId;
+    value = int(std::clamp<long long>(typed, minimum, maximum));
 }
 
-std::string UiPropertiesDlg::digitsOnly(int controlId)
+std::string UiPropertiesDlg::numberText(int controlId, int maxDigits)
 {
-    std::string text = controls->text(controlId);
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    if (digits != text)
-        controls->setText(controlId, digits);
-    return digits;
+    const std::string text = controls->text(controlId);
+    std::string kept;
+    int digits = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9' && (maxDigits <= 0 || digits < maxDigits)) {
+            kept += c;
+            ++digits;
+        } else if (c == '-' && kept.empty()) {
+            kept += c;
+        }
+    }
+    if (kept != text)
+        controls->setText(controlId, kept);
+    return kept;
 }
 
-bool UiPropertiesDlg::numberTyped(int controlId, bool& mixed)
+bool UiPropertiesDlg::numberTyped(int controlId, bool& mixed, int maxDigits)
 {
     if (!initialised || !controls)
         return false;
     mixed = false;
-    if (digitsOnly(controlId).empty())
+    const std::string text = numberText(controlId, maxDigits);
+    if (text.empty() || text == "-")
         return false;
+    // A number below the range may yet grow into it with the next digit:
+    // it waits for the user to leave the box. One above the range can only
+    // grow further: it takes the range's greatest value at once.
+    belowRange = 0;
     updateData(true);
+    if (belowRange == controlId) {
+        waitingNumber = controlId;
+        return false;
+    }
+    if (waitingNumber == controlId)
+        waitingNumber = 0;
     apply(true);
     return true;
 }

@@ -107,9 +107,10 @@ public:
     static BitmapLayout bitmapLayout(int controlWidth, int controlHeight, int sourceWidth, int sourceHeight,
                                      double scale);
 
-    // Keeps the decimal digits of an edit's text, writing the cleaned text
-    // back when anything went; the text left.
-    std::string digitsOnly(int controlId);
+    // Keeps the decimal digits of an edit's text, and a minus sign before
+    // them, at most maxDigits digits (0: any number), writing the cleaned
+    // text back when anything went; the text left.
+    std::string numberText(int controlId, int maxDigits = 0);
 
 protected:
     virtual void setupAnchors() {}
@@ -130,6 +131,9 @@ protected:
     // After every apply, once the elements took the page's values and the
     // transaction closed; elements that died meanwhile left the list.
     virtual void applied() {}
+    // After showElementValues loaded the elements again, before it shows
+    // them: a page puts back what it keeps of its own.
+    virtual void reloaded() {}
 
     // Helpers of the merge rules.
     static void mergeChoice(int& member, int value) { if (member != value) member = -1; }
@@ -142,10 +146,16 @@ protected:
     // A clicked check box: on from off, off from on or mixed.
     static int toggled(int state) { return state == 0 ? 1 : 0; }
     // A number in an edit with its mixed flag: shows "*Various*" while
-    // mixed; reads only a non-empty edit of digits while not.
-    void exchangeNumber(UiDataExchange& dx, int controlId, int& value, bool mixed);
-    // The typing rule of number edits; false when nothing was applied.
-    bool numberTyped(int controlId, bool& mixed);
+    // mixed; while not, reads an edit of digits (with a minus sign before
+    // them or not) and brings what it reads into minimum..maximum: a value
+    // out of range ends at the nearer bound, a negative one at the lower.
+    // While the user types, a value below the range is not applied: it
+    // waits, as it may yet grow into the range, and takes the least value
+    // when the user leaves the box.
+    void exchangeNumber(UiDataExchange& dx, int controlId, int& value, bool mixed, int minimum, int maximum);
+    // The typing rule of number edits, with at most maxDigits digits (0:
+    // any number); false when nothing was applied.
+    bool numberTyped(int controlId, bool& mixed, int maxDigits = 0);
 
 private:
     unsigned dialogTemplateId;
@@ -155,6 +165,11 @@ private:
     EdSelection elements;
     bool initialised = false;
     bool applying = false;
+    // The number edit that last read a value below its range, and the one
+    // whose typed value waits below its range for the user to leave it; 0
+    // when none.
+    int belowRange = 0;
+    int waitingNumber = 0;
     int content = 340;
     int lastHeight = -1;
     int scrollPos = 0;

@@ -191,7 +191,7 @@ void UiScoreDlg::exchange(UiDataExchange& dx)
 {
     dx.check(startingTempoCheck, showStartingTempo);
     dx.check(showStaffCheck, showStaff);
-    exchangeNumber(dx, scaleEdit, scalePercent, scaleMixed);
+    exchangeNumber(dx, scaleEdit, scalePercent, scaleMixed, lowestPercent, highestPercent);
     if (!scaleMixed && host().position(scaleSlider) != scalePercent)
         host().setPosition(scaleSlider, scalePercent);
 }

@@ -219,13 +219,13 @@ void UiSheetMusicDlg::exchange(UiDataExchange& dx)
         }
     }
     dx.listIndex(sizeList, paperSize);
-    exchangeNumber(dx, widthEdit, width, widthMixed);
-    exchangeNumber(dx, heightEdit, height, heightMixed);
+    exchangeNumber(dx, widthEdit, width, widthMixed, shortestSide, longestSide);
+    exchangeNumber(dx, heightEdit, height, heightMixed, shortestSide, longestSide);
     dx.radio(orientationGroup, landscape);
     if (!dx.fromControls())
         h.setColor(paperSwatch, paperColor);
     dx.check(textureCheck, texture);
-    exchangeNumber(dx, marginEdits[0], margins[0], marginMixed[0]);
+    exchangeNumber(dx, marginEdits[0], margins[0], marginMixed[0], 0, widestMargin);
     const int links[3] = {rightEqualsLeft, topEqualsRight, bottomEqualsTop};
     for (int i = 1; i < 4; ++i) {
         // A linked margin shows the one it follows, also while that one is
@@ -233,7 +233,7 @@ void UiSheetMusicDlg::exchange(UiDataExchange& dx)
         if (links[i - 1] != 0) {
             h.setText(marginEdits[i], h.text(marginEdits[i - 1]));
         } else {
-            exchangeNumber(dx, marginEdits[i], margins[i], marginMixed[i]);
+            exchangeNumber(dx, marginEdits[i], margins[i], marginMixed[i], 0, widestMargin);
         }
     }
     dx.check(rightLink, rightEqualsLeft);

@@ -65,7 +65,8 @@ struct UiSmallPageTemplates
         {1271, K::groupBox, 4, 60, 202, 90, "Change", 0},
         {1280, K::picture, 10, 72, 28, 20, nullptr, 0},
         {1281, K::picture, 48, 72, 28, 20, nullptr, 0},
-        // One group: the eight marks, the two hairpins and the four words.
+        // Two groups: the eight marks; the two hairpins and the four words,
+        // where a mark shows the hairpin that starts with it.
         {1218, K::radio, 14, 40, 12, 10, nullptr, uiGroup},
         {1219, K::radio, 38, 40, 12, 10, nullptr, 0},
         {1220, K::radio, 63, 40, 12, 10, nullptr, 0},
@@ -74,7 +75,7 @@ struct UiSmallPageTemplates
         {1221, K::radio, 135, 40, 12, 10, nullptr, 0},
         {1222, K::radio, 159, 40, 12, 10, nullptr, 0},
         {1223, K::radio, 184, 40, 12, 10, nullptr, 0},
-        {1272, K::radio, 18, 96, 12, 10, nullptr, 0},
+        {1272, K::radio, 18, 96, 12, 10, nullptr, uiGroup},
         {1273, K::radio, 56, 96, 12, 10, nullptr, 0},
         {1274, K::radio, 10, 112, 90, 10, "Crescendo", 0},
         {1275, K::radio, 112, 80, 90, 10, "Decrescendo", 0},

@@ -302,7 +302,7 @@ void UiTablatureDlg::exchange(UiDataExchange& dx)
     if (tuningControls)
         tuningControls->exchange(dx);
     dx.check(capoCheck, capoOn);
-    exchangeNumber(dx, capoEdit, capoFret, capoFretMixed);
+    exchangeNumber(dx, capoEdit, capoFret, capoFretMixed, 1, maxCapoFret);
     if (!capoFretMixed && h.position(capoSlider) != capoFret)
         h.setPosition(capoSlider, capoFret);
     dx.radio(nutRadio, fretNumbering);

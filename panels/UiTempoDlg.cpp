@@ -226,7 +226,7 @@ bool UiTempoDlg::applyToElement(MnElement* element)
 void UiTempoDlg::exchange(UiDataExchange& dx)
 {
     dx.radio(beatUnitGroup, beatUnit);
-    exchangeNumber(dx, bpmEdit, beatsPerMinute, beatsPerMinuteMixed);
+    exchangeNumber(dx, bpmEdit, beatsPerMinute, beatsPerMinuteMixed, lowestBpm, highestBpm);
     dx.radio(termGroup, term);
     dx.check(moltoCheck, molto);
     dx.check(maNonTroppoCheck, maNonTroppo);
@@ -240,10 +240,7 @@ void UiTempoDlg::notified(int controlId, UiControlHost::Notification what)
         if (what != UiControlHost::textChanged)
             return;
         // At most three digits fit.
-        std::string digits = digitsOnly(bpmEdit);
-        if (digits.size() > size_t(bpmDigits))
-            host().setText(bpmEdit, digits.substr(0, bpmDigits));
-        numberTyped(bpmEdit, beatsPerMinuteMixed);
+        numberTyped(bpmEdit, beatsPerMinuteMixed, bpmDigits);
         return;
     }
     if (controlId == customEdit) {

@@ -122,7 +122,7 @@ void UiTextDlg::exchange(UiDataExchange& dx)
     dx.check(boldCheck, bold);
     dx.check(italicCheck, italic);
     dx.check(underlineCheck, underline);
-    exchangeNumber(dx, heightEdit, height, heightMixed);
+    exchangeNumber(dx, heightEdit, height, heightMixed, lowestHeight, highestHeight);
 }
 
 void UiTextDlg::notified(int controlId, UiControlHost::Notification what)
@@ -144,10 +144,7 @@ void UiTextDlg::notified(int controlId, UiControlHost::Notification what)
         break;
     case heightEdit:
         if (what == UiControlHost::textChanged) {
-            std::string digits = digitsOnly(heightEdit);
-            if (digits.size() > size_t(heightDigits))
-                host().setText(heightEdit, digits.substr(0, heightDigits));
-            numberTyped(heightEdit, heightMixed);
+            numberTyped(heightEdit, heightMixed, heightDigits);
         }
         break;
     default:

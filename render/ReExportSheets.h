@@ -35,6 +35,11 @@ public:
     // false when the page has no place.
     static int pageCount(MnSheetMusic* sheet);
     static bool pageOrigin(MnSheetMusic* sheet, int page, GePoint2d& origin);
+    // The staves of the systems on a page whose bottom line lies below the
+    // paper's bottom edge, as the page is composed (a system taller than the
+    // page runs off it), with the staves those systems have; inside the
+    // caller's cache scope.
+    static int stavesPastBottom(MnSheetMusic* sheet, int page, int* staves = nullptr);
 
 private:
     BcArray<MnSheetMusic*> sheets;

@@ -14,6 +14,7 @@
 #include "model/MnStaff.h"
 #include "render/ReRenderer.h"
 #include "render/ReServices.h"
+#include "render/ReStaffInk.h"
 #include "render/ReSystem.h"
 
 #include <algorithm>
@@ -138,20 +139,54 @@ void ReLine::composeStaff(MnStaff* staff, double y)
 {
     if (!staff || gridTimes.isEmpty())
         return;
-    composeLines(staff, y);
+    // The lyric rows under the staff stand below the ink of the notes and of
+    // the marks above them, at one height along the system; the marks put
+    // beneath the rows go down with them.
+    std::vector<LyricRow> rows;
+    collectLyrics(staff, rows);
+    // The top of the words under the staff, from its top line.
+    double rowsTop = -std::numeric_limits<double>::infinity();
+    for (const LyricRow& row : rows) {
+        if (!row.below)
+            continue;
+        for (const LyricOp& op : row.ops)
+            rowsTop = std::max(rowsTop, row.baseline + op.top);
+    }
+    inkStaff = staff->index();
+    inkStaffY = y;
+    composeLines(staff, y, rowsTop, false, 0.0);
+    inkStaff = -1;
     if (staff->index() == 0)
         composeVoltasAndJumps(staff, y);
-    composeLyrics(staff, y);
+    const double drop = lyricRowsDrop(staff->index(), rows);
+    drawLyricRows(staff, y, rows, drop);
+    // The marks beneath the words go down with them, and on below them where
+    // they would touch them.
+    inkStaff = staff->index();
+    composeLines(staff, y, rowsTop, true, drop);
+    inkStaff = -1;
 }
 
-void ReLine::composeLines(MnStaff* staff, double y)
+// Dynamics and pedals under the staff whose middle lies below the top of
+// the words are beneath them: the words stand right under their notes, and
+// only marks wholly between the staff and the words keep them down. A
+// dynamic hangs 2.5 under its offset, a pedal's sign is centred on it.
+static bool isBeneathLyrics(const MnLine* line, double rowsTop)
+{
+    if (line->isKindOf(MnOctave::staticClass()) || line->isAbove())
+        return false;
+    const double middle = line->offset() - (line->isKindOf(MnDynamic::staticClass()) ? 2.5 : 0.0);
+    return middle < rowsTop;
+}
+
+void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneathLyrics, double drop)
 {
     const int S = startTime;
     const int E = startTime + duration;
     const BcArray<MnLine*>& lines = staff->lineArray();
     for (int i = 0; i < lines.count(); ++i) {
         MnLine* line = lines[i];
-        if (!line)
+        if (!line || isBeneathLyrics(line, rowsTop) != beneathLyrics)
             continue;
         const int s = line->start();
         const int e = line->start() + line->length();
@@ -183,7 +218,7 @@ void ReLine::composeLines(MnStaff* staff, double y)
         // point of its end.
         const double x1 = last > first && last != gridCount() - 1 ? (gridX[last - 1] + gridX[last]) / 2 : gridX[last];
         setColorMode(renderer->contains(line) ? 3 : 2);
-        const GePoint2d at(x0, y);
+        const GePoint2d at(x0, y - drop);
         if (line->isKindOf(MnDynamic::staticClass()))
             drawDynamic(static_cast<MnDynamic*>(line), i, at, x1 - x0, first, last);
         else if (line->isKindOf(MnPedal::staticClass()))
@@ -282,7 +317,7 @@ bool ReLine::leftOfFirstSyllable(const MnLyric* lyric, double& left) const
     return true;
 }
 
-void ReLine::composeLyrics(MnStaff* staff, double y)
+void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
 {
     const int S = startTime;
     const int E = startTime + duration;
@@ -307,15 +342,27 @@ void ReLine::composeLyrics(MnStaff* staff, double y)
             !renderer->measureText(BcString("-"), size, font, underline, &hyphen.x, &hyphen.y, &hyphen.w, &hyphen.h) ||
             !renderer->measureText(BcString(u"\u00B7"), size, font, underline, &dot.x, &dot.y, &dot.w, &dot.h))
             continue;
+        const GePoint2d position = lyric->position();
+        LyricRow row;
+        row.lyric = lyric;
+        row.index = li;
+        // The row's baseline centres an "a" on the lyric's offset.
+        row.baseline = position.y - a.h / 2 - a.y;
+        row.below = position.y <= middleLine;
         const int selectionMode = 3 + (lyric->voice() != 0 ? 1 : 0);
         // Separators take the selection colour, never the playing one.
-        auto drawSeparator = [&](char16_t separator, double x, double baseline, bool rightAligned) {
-            setColorMode(selected ? selectionMode : 2);
+        auto addSeparator = [&](char16_t separator, double x, bool rightAligned) {
             const bool isDot = separator == middleDot;
             const Box& box = isDot ? dot : hyphen;
-            const BcString text(isDot ? u"\u00B7" : u"-");
-            const double left = rightAligned ? x - box.w - box.x : x - box.w / 2 - box.x;
-            renderer->drawText(text, left, baseline, size, font, underline);
+            LyricOp op;
+            op.text = BcString(isDot ? u"\u00B7" : u"-");
+            op.left = rightAligned ? x - box.w : x - box.w / 2;
+            op.width = box.w;
+            op.drawX = op.left - box.x;
+            op.top = box.y;
+            op.height = box.h;
+            op.colorMode = selected ? selectionMode : 2;
+            row.ops.push_back(op);
         };
 
         const int syllables = lyric->syllableCount();
@@ -352,7 +399,6 @@ void ReLine::composeLyrics(MnStaff* staff, double y)
             for (MnChord* chord = first; chord && !playing; chord = chord == lastChord ? nullptr : chord->nextChord())
                 playing = ReServices::current().isNotePlaying(chord, lyric->passThrough());
 
-            const GePoint2d position = lyric->position();
             const int g = upperIndex(T1);
             if (g < 0)
                 continue;
@@ -366,33 +412,32 @@ void ReLine::composeLyrics(MnStaff* staff, double y)
                         break;
                 }
             }
-            const double Y = y + position.y;
-            const double baseline = Y - a.h / 2 - a.y;
             const char16_t prev = k > 0 ? lyric->separator(k - 1) : blank;
             const char16_t next = k < syllables - 1 ? lyric->separator(k) : blank;
 
-            const BcString& text = lyric->syllable(k);
+            const BcString text = lyric->syllable(k);
             double bx = 0, by = 0, w = 0, h = 0;
             if (renderer->measureText(text, size, font, underline, &bx, &by, &w, &h)) {
                 X -= w / 2;
                 if (prev != blank && reached > 0 && k > 0)
-                    drawSeparator(prev, (X + prevRight) / 2, baseline, false);
-                if (playing)
-                    setColorMode(5);
-                else
-                    setColorMode(selected ? selectionMode : 2);
-                renderer->drawText(text, X - bx, baseline, size, font, underline);
-                renderer->pickPath = EdPath(EdPath::KindLyric, workIndex, staff->index(), li, firstMeasure,
-                                            measureCount, k);
-                renderer->markRect(GePoint2d(X, baseline + by), w, h, lyric);
-                resetPath();
+                    addSeparator(prev, (X + prevRight) / 2, false);
+                LyricOp op;
+                op.text = text;
+                op.left = X;
+                op.width = w;
+                op.drawX = X - bx;
+                op.top = by;
+                op.height = h;
+                op.colorMode = playing ? 5 : selected ? selectionMode : 2;
+                op.syllable = k;
+                row.ops.push_back(op);
                 prevRight = X + w;
 
                 // A word that goes on in the next system gets its hyphen at
                 // this system's end.
                 const int T2 = lastChord->measure()->startTime() + lastChord->time() + lastChord->soundingDuration();
                 if (T2 == E && next != blank && staff->totalTicks() > E)
-                    drawSeparator(next, compensated(gridX[gridCount() - 1]), baseline, true);
+                    addSeparator(next, compensated(gridX[gridCount() - 1]), true);
                 // A word whose last syllable the verse's next line sings,
                 // after notes sung to nothing: its hyphen stands between the
                 // two, or at this system's end when the next line starts in
@@ -401,9 +446,9 @@ void ReLine::composeLyrics(MnStaff* staff, double y)
                 const MnLyric* after = open != blank ? nextLineOfVerse(lyrics, li) : nullptr;
                 double nextLeft = 0.0;
                 if (after && after->start() < E && leftOfFirstSyllable(after, nextLeft))
-                    drawSeparator(open, (prevRight + nextLeft) / 2, baseline, false);
+                    addSeparator(open, (prevRight + nextLeft) / 2, false);
                 else if (after && after->start() >= E && T2 <= E)
-                    drawSeparator(open, compensated(gridX[gridCount() - 1]), baseline, true);
+                    addSeparator(open, compensated(gridX[gridCount() - 1]), true);
             }
             ++reached;
         }
@@ -412,7 +457,69 @@ void ReLine::composeLyrics(MnStaff* staff, double y)
         resume.start = walk.start;
         resume.end = walk.end;
         resume.syllable = walk.syllable;
+        rows.push_back(std::move(row));
     }
+}
+
+// Syllables keep this much air, in staff steps, below the lowest ink above
+// them and beside it.
+static constexpr double lyricGap = 1.0;
+static constexpr double lyricSideGap = 0.3;
+
+double ReLine::dropBelowInk(int staffIndex, const LyricRow& row, const LyricOp& op) const
+{
+    double lowest = 0.0;
+    if (!ink || !ink->lowestBetween(staffIndex, op.left - lyricSideGap, op.left + op.width + lyricSideGap, lowest))
+        return 0.0;
+    const double top = row.baseline + op.top;
+    return std::max(0.0, top - (lowest - lyricGap));
+}
+
+double ReLine::lyricRowsDrop(int staffIndex, const std::vector<LyricRow>& rows) const
+{
+    double drop = 0.0;
+    for (const LyricRow& row : rows) {
+        if (!row.below)
+            continue;
+        for (const LyricOp& op : row.ops)
+            drop = std::max(drop, dropBelowInk(staffIndex, row, op));
+    }
+    return drop;
+}
+
+void ReLine::drawLyricRows(MnStaff* staff, double y, const std::vector<LyricRow>& rows, double drop)
+{
+    const int staffIndex = staff->index();
+    // The words join the staff's ink once all are placed, each placed by
+    // the music alone.
+    struct Drawn
+    {
+        double left, right, bottom, top;
+    };
+    std::vector<Drawn> drawn;
+    for (const LyricRow& row : rows) {
+        const MnLyric* lyric = row.lyric;
+        for (const LyricOp& op : row.ops) {
+            // The depth view has no system to keep a row level along: each
+            // syllable goes below the ink near it.
+            const double own = !row.below ? 0.0 : system->depthMode ? dropBelowInk(staffIndex, row, op) : drop;
+            const double baseline = y + row.baseline - own;
+            setColorMode(op.colorMode);
+            renderer->drawText(op.text, op.drawX, baseline, lyric->size(), lyric->font(), lyric->isUnderlined());
+            drawn.push_back({op.left, op.left + op.width, baseline + op.top + op.height - y, baseline + op.top - y});
+            if (op.syllable < 0)
+                continue;
+            renderer->pickPath = EdPath(EdPath::KindLyric, workIndex, staffIndex, row.index, firstMeasure,
+                                        measureCount, op.syllable);
+            renderer->markRect(GePoint2d(op.left, baseline + op.top), op.width, op.height,
+                               const_cast<MnLyric*>(lyric));
+            resetPath();
+        }
+    }
+    if (!ink)
+        return;
+    for (const Drawn& piece : drawn)
+        ink->add(staffIndex, piece.left, piece.right, piece.bottom, piece.top);
 }
 
 void ReLine::drawHairpin(GePoint2d at, double width, double h0, double h1)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "foundation/BcArray.h"
+#include "foundation/BcString.h"
 #include "foundation/GePoint2d.h"
 #include "render/ReComposer.h"
+
+#include <vector>
 
 class MnDynamic;
 class MnElement;
@@ -11,6 +14,7 @@ class MnMeasure;
 class MnOctave;
 class MnPedal;
 class MnStaff;
+class ReStaffInk;
 class ReSystem;
 
 // Composes what hangs on the time axis of one system rather than on one
@@ -69,11 +73,56 @@ public:
     BcArray<double> gridX;
     BcArray<double> topExtents;     // per grid point and staff, the highest y
     BcArray<double> bottomExtents;  // and the lowest
+    // Where the staves' ink is gathered (the score pass's); null: nowhere.
+    ReStaffInk* ink = nullptr;
 
 private:
-    void composeLines(MnStaff* staff, double y);
+    // The line elements beneath the lyric rows (whose top row stands at
+    // rowsTop), or all the others, with the staff's ink noted for these; the
+    // ones beneath go down by drop with the rows.
+    void composeLines(MnStaff* staff, double y, double rowsTop, bool beneathLyrics, double drop);
     void composeVoltasAndJumps(MnStaff* staff, double y);
-    void composeLyrics(MnStaff* staff, double y);
+
+    // What a lyric row draws, laid out before its height is known: a
+    // syllable (with its index) or a separator (-1), its box's left and
+    // width, the x its text is drawn at, the box's top and height (zero or
+    // negative) from the baseline, and its colour mode.
+    struct LyricOp
+    {
+        BcString text;
+        double left = 0.0;
+        double width = 0.0;
+        double drawX = 0.0;
+        double top = 0.0;
+        double height = 0.0;
+        int colorMode = 2;
+        int syllable = -1;
+    };
+    // A lyric line on this system: its baseline from the staff's top line
+    // before the rows go down, and whether it lies under the staff.
+    struct LyricRow
+    {
+        MnLyric* lyric = nullptr;
+        int index = 0;
+        double baseline = 0.0;
+        bool below = true;
+        std::vector<LyricOp> ops;
+    };
+    void collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows);
+    // How far the op must go down to keep clear of the ink above it.
+    double dropBelowInk(int staffIndex, const LyricRow& row, const LyricOp& op) const;
+    // How far the rows under the staff go down together.
+    double lyricRowsDrop(int staffIndex, const std::vector<LyricRow>& rows) const;
+    void drawLyricRows(MnStaff* staff, double y, const std::vector<LyricRow>& rows, double drop);
+    // How far (up, positive, for a mark over the staff; down, negative,
+    // under it) a mark drawn from bottom to top between left and right goes
+    // to keep clear of the staff's ink there; 0 where nothing is in the way
+    // and while no ink is noted.
+    double awayFromInk(double left, double right, double bottom, double top, bool above) const;
+    // Ink of a line element drawn, in drawing units, for the staff composed.
+    void noteInk(double left, double right, double bottom, double top);
+    void noteInkSloped(double left, double right, double bottomLeft, double bottomRight, double topLeft,
+                       double topRight);
     // Sets the kind-1 pick path of a line element with its handle.
     void setLinePath(MnElement* line, int lineIndex, int handle);
     void resetPath();
@@ -85,9 +134,13 @@ private:
     // The widest syllable of the lyric with its left bearing.
     double widestSyllable(const MnLyric* lyric, double size, int font, bool underline) const;
     // Where the lyric's first syllable begins on this system, centred on its
-    // chord as composeLyrics draws it; false when it cannot be placed.
+    // chord as collectLyrics places it; false when it cannot be placed.
     bool leftOfFirstSyllable(const MnLyric* lyric, double& left) const;
 
+    // The staff whose line elements note their ink, -1 none, and its top
+    // line's y.
+    int inkStaff = -1;
+    double inkStaffY = 0.0;
     // Set when addMeasure met a time, or an x, smaller than the grid's last.
     bool gridUnordered = false;
     bool gridXUnordered = false;

@@ -9,6 +9,7 @@
 #include "render/ReGlyph.h"
 #include "render/ReLine.h"
 #include "render/ReRenderer.h"
+#include "render/ReStaffInk.h"
 #include "render/ReSystem.h"
 
 #include <algorithm>
@@ -26,6 +27,12 @@ static void drawGlyph(ReRenderer* renderer, const ReGlyph& glyph, double x, doub
 // A wedge beside a mark keeps at least this length, in staff steps, even
 // where the hairpin is hardly longer than the mark.
 static constexpr double shortestWedge = 3.0;
+// A mark with the hairpin that starts with it is cleared as one: over the
+// widest mark's reach left of their start, from the lowest letters' bottom
+// to the tallest's top round their line.
+static constexpr double pairReach = 4.3;
+static constexpr double pairBelow = 2.3;
+static constexpr double pairAbove = 2.5;
 
 namespace {
 // A dynamic mark: its hit box (origin, width, height from the anchor x and
@@ -92,14 +99,25 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
     const double x = compensated(at.x);
     width *= horizontalFactor();
     const double offset = dynamic->offset();
-    const double y = offset > -4.0 ? at.y + offset + 2.3 : at.y + offset - 2.5;
+    const bool above = offset > -4.0;
+    double y = above ? at.y + offset + 2.3 : at.y + offset - 2.5;
     const int kind = dynamic->kind();
+    // A mark and the hairpin that starts with it keep one line: both clear
+    // the music under the mark and over the span they share.
+    const double shared = MnDynamic::isLevel(kind) && dynamic->hairpin() ? width : 0.0;
 
     if (kind >= 0 && kind <= 7) {
         const DynamicMark& mark = dynamicMarks[kind];
+        if (shared > 0.0)
+            y += awayFromInk(x - pairReach, std::max(x + mark.boxLeft + mark.boxWidth, x + shared), y - pairBelow,
+                             y + pairAbove, above);
+        else
+            y += awayFromInk(x + mark.boxLeft, x + mark.boxLeft + mark.boxWidth, y + mark.boxTop + mark.boxHeight,
+                             y + mark.boxTop, above);
         setLinePath(dynamic, lineIndex, 0);
         renderer->markRect(GePoint2d(x + mark.boxLeft, y + mark.boxTop), mark.boxWidth, mark.boxHeight, dynamic);
         resetPath();
+        noteInk(x + mark.boxLeft, x + mark.boxLeft + mark.boxWidth, y + mark.boxTop + mark.boxHeight, y + mark.boxTop);
         for (int i = 0; i < 3; ++i) {
             if (mark.letters[i])
                 drawGlyph(renderer, *mark.letters[i], x + mark.letterX[i], y, 2.0);
@@ -130,7 +148,17 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
             from += std::min(clearance, std::max(0.0, width - shortestWedge));
             width -= from - x;
         }
+        if (Tf == s && from > x) {
+            y += awayFromInk(x - pairReach, from + width, y - pairBelow, y + pairAbove, above);
+        } else {
+            const double reach = std::max(h0, h1) + staffLineThickness;
+            y += awayFromInk(from, from + width, y - reach, y + reach, above);
+        }
         drawHairpin(GePoint2d(from, y), width, h0, h1);
+        if (width > 0) {
+            const double t = staffLineThickness;
+            noteInkSloped(from, from + width, y - h0 - t, y - h1 - t, y + h0 + t, y + h1 + t);
+        }
         const double H = kind == MnDynamicCrescendoHairpin ? h1 : h0;
         if (Tf == s) {
             setLinePath(dynamic, lineIndex, 0);
@@ -154,11 +182,13 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
     if (!renderer->measureText(text, size, font, false, &bx, &by, &w, &h))
         return;
     const double tx = x - 1.5;
+    y += awayFromInk(tx, tx + w, y + h / 2, y - h / 2, above);
     const double ty = y - h / 2;
     renderer->drawText(text, tx - bx, ty - by, size, font, false);
     setLinePath(dynamic, lineIndex, 0);
     renderer->markRect(GePoint2d(tx, ty), w, h, dynamic);
     resetPath();
+    noteInk(tx, tx + w, ty + h, ty);
 }
 
 void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width)
@@ -166,13 +196,21 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
     const double x = compensated(at.x);
     width *= horizontalFactor();
     const double t = staffLineThickness;
-    const double y = at.y + pedal->offset();
+    const int pedalKind = pedal->kind();
+    const double y = at.y + pedal->offset() +
+                     awayFromInk(x - (pedalKind <= 4 ? 2.826 : 0.0),
+                                 x + width + (pedalKind == 2 || pedalKind == 3 ? 1.854 : 0.0), at.y + pedal->offset() - 1.8,
+                                 at.y + pedal->offset() + 1.8 + t, pedal->isAbove());
     const double y0 = y - 1.8;  // the line
     double xL = x;
     double xR = x + width;
     const double u = 1.8 / std::sqrt(6.48);  // along the diagonal (1.8, 1.8)
     const double ut = u * t;
     const int kind = pedal->kind();
+    // The signs reach 1.8 above and below the offset, the line and hooks
+    // from the line up 1.8.
+    if (kind >= 0 && kind <= 8)
+        noteInk(x - (kind <= 4 ? 2.826 : 0.0), x + width + (kind == 2 || kind == 3 ? 1.854 : 0.0), y0, y + 1.8 + ut);
 
     if (kind >= 0 && kind <= 4) {
         drawGlyph(renderer, ReGlyph::pedalMark, x, y, 1.8);
@@ -307,6 +345,10 @@ void ReLine::drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double wi
         resetPath();
     }
 
+    // The label and the dashes from the level away from the staff, the end
+    // hook toward it.
+    noteInk(compensated(at.x) - (continued ? 0.0 : 1.5), x + std::max(width, 0.0), std::min(y - 4.0 * side, y + 3.0 * side),
+            std::max(y - 4.0 * side, y + 3.0 * side));
     if (kind == 0)
         return;
     drawDashes(GePoint2d(x, y), width, false, side);
@@ -317,6 +359,37 @@ void ReLine::drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double wi
     setLinePath(octave, lineIndex, 1);
     renderer->markRect(GePoint2d(x + width, y), -2.0, -4.0 * side, octave);
     resetPath();
+}
+
+// Air between a mark and the music it keeps clear of, in staff steps.
+static constexpr double markGap = 1.0;
+
+double ReLine::awayFromInk(double left, double right, double bottom, double top, bool above) const
+{
+    if (!ink || inkStaff < 0)
+        return 0.0;
+    double edge = 0.0;
+    if (above) {
+        if (!ink->highestBetween(inkStaff, left, right, edge))
+            return 0.0;
+        return std::max(0.0, edge + markGap - (bottom - inkStaffY));
+    }
+    if (!ink->lowestBetween(inkStaff, left, right, edge))
+        return 0.0;
+    return -std::max(0.0, (top - inkStaffY) - (edge - markGap));
+}
+
+void ReLine::noteInk(double left, double right, double bottom, double top)
+{
+    noteInkSloped(left, right, bottom, bottom, top, top);
+}
+
+void ReLine::noteInkSloped(double left, double right, double bottomLeft, double bottomRight, double topLeft,
+                           double topRight)
+{
+    if (ink && inkStaff >= 0)
+        ink->addSloped(inkStaff, left, right, bottomLeft - inkStaffY, bottomRight - inkStaffY, topLeft - inkStaffY,
+                       topRight - inkStaffY);
 }
 
 void ReLine::setMeasureColour(MnMeasure* measure)

@@ -6,7 +6,7 @@
 #include "model/MnText.h"
 #include "render/ReFontMetrics.h"
 #include "render/RePartExtents.h"
-#include "render/ReStaffInk.h"
+#include "render/ReStaffDepth.h"
 #include "render/ReSystem.h"
 #include "render/ReTextExtents.h"
 
@@ -51,5 +51,19 @@ double ReMeasurer::textWidth(const BcString& text, int font, double size, bool u
 double ReMeasurer::lowestInk(const MnStaff& staff) const
 {
     MnCache cache;
-    return ReStaffInk::lowest(&staff, 0, staff.measureCount());
+    return ReStaffDepth::lowest(&staff, 0, staff.measureCount());
+}
+
+bool ReMeasurer::textHeights(const BcString& text, int font, double size, bool underline, double& top,
+                             double& bottom) const
+{
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    if (!measureTextExtent(text, size, font, underline, &x, &y, &width, &height))
+        return false;
+    top = y;
+    bottom = y + height;
+    return true;
 }

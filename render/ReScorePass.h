@@ -4,6 +4,7 @@
 #include "render/ReBeam.h"
 #include "render/ReLine.h"
 #include "render/ReSlur.h"
+#include "render/ReStaffInk.h"
 #include "render/ReTablature.h"
 #include "render/ReTuplet.h"
 
@@ -64,6 +65,12 @@ struct ReScorePass
     std::unique_ptr<ReTuplet> tuplet;
     std::unique_ptr<ReSlur[]> slurs;
     std::unique_ptr<ReLine> line;
+    // What the chords, rests, ties, tuplets and line elements of each staff
+    // cover: the lyric rows stand clear of it.
+    std::unique_ptr<ReStaffInk> ink;
+    // Per staff: its ink is wanted also where its measures are out of view,
+    // for a lyric row that keeps one height along the system.
+    std::vector<char> inkWanted;
     std::vector<double> lastX;  // per staff and voice: where a tie into the next chord starts
     std::vector<int> lastStem;
     std::vector<char> headerSelected;
@@ -86,4 +93,8 @@ struct ReSystem::MeasureStaff
     double endX = 0.0;   // gp: x of a chord at the measure's end, from cx
     bool isFirst = false;
     bool isLast = false;
+    // Out of view: the chords are laid out for their ink only, on a
+    // renderer that draws nothing, and hand nothing to the slurs, the
+    // tablature or the note preview.
+    bool inkOnly = false;
 };

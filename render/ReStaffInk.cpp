@@ -1,102 +1,116 @@
 #include "render/ReStaffInk.h"
 
-#include "model/MnChord.h"
-#include "model/MnMeasure.h"
-#include "model/MnNote.h"
-#include "model/MnStaff.h"
-#include "model/MnTicks.h"
-#include "render/ReBeam.h"
-#include "render/RePicker.h"
-#include "render/ReSystem.h"
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-namespace {
+// Pieces wider than this (a hairpin, a long beam, an octave line) are few:
+// they are looked at for every question, so that the narrow ones can be
+// searched by their left end alone.
+static constexpr double widePiece = 16.0;
 
-// Grace chords are drawn at 0.6 of the size, their beams one step thick at
-// that size.
-constexpr double graceScale = 0.6;
-// Half the height of the largest dot or line mark below the notes.
-constexpr double markHalfHeight = 0.5;
+ReStaffInk::ReStaffInk(int staffCount) : staves(size_t(std::max(staffCount, 0))) {}
 
-// The stem of a chord outside a beam group, as the measure pass draws it:
-// seven steps from its lowest note down, at least to the middle line; a
-// grace chord's four steps, at least to the line above it.
-double lowestStemEnd(int lowestNote, bool grace)
+void ReStaffInk::add(int staff, double left, double right, double lowest, double highest)
 {
-    return grace ? std::min(lowestNote - 4, -2) : std::min(lowestNote - 7, -4);
+    addSloped(staff, left, right, lowest, lowest, highest, highest);
 }
 
-}
-
-double ReStaffInk::lowest(const MnStaff* staff, int firstMeasure, int measureCount)
+void ReStaffInk::addSloped(int staff, double left, double right, double lowestLeft, double lowestRight,
+                           double highestLeft, double highestRight)
 {
-    double lowest = bottomLine;
-    if (!staff)
-        return lowest;
-    const int first = std::max(firstMeasure, 0);
-    const int end = std::min(staff->measureCount(), first + std::max(measureCount, 0));
-    // The beams and the articulation marks are laid out as the measure pass
-    // lays them out, through a renderer that draws nothing.
-    RePicker nothing;
-    ReSystem scratch(&nothing);
-    ReBeam beam(&scratch);
-    ReBeam graceBeam(&scratch);
-    for (int m = first; m < end; ++m) {
-        MnMeasure* measure = staff->measure(m);
-        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-            beam.reset();
-            graceBeam.reset();
-            const BcArray<MnChord*>& chords = measure->voiceChords(v);
-            for (int i = 0; i < chords.count(); ++i) {
-                MnChord* chord = chords[i];
-                if (chord->noteCount() == 0) {
-                    // The second voice's whole-measure rest is implied, and
-                    // a whole-measure rest is drawn once.
-                    const bool measureRest = measure->isMeasureRest(v);
-                    const bool implied = v == 1 && (chords.count() == 1 || measure->isMeasureRest(1));
-                    if (!chord->isHidden() && !implied && (!measureRest || i == 0))
-                        lowest = std::min(lowest, chord->restPosition() +
-                                                      ReSystem::restBottom(chord->undottedDuration(), measureRest));
-                    continue;
-                }
-                int lowestNote = int(std::lround(chord->note(0)->position().y));
-                int highestNote = lowestNote;
-                for (int n = 1; n < chord->noteCount(); ++n) {
-                    const int position = int(std::lround(chord->note(n)->position().y));
-                    lowestNote = std::min(lowestNote, position);
-                    highestNote = std::max(highestNote, position);
-                }
-                // A notehead reaches a step below its position.
-                double low = lowestNote - 1.0;
-                double high = highestNote + 1.0;
-
-                const bool grace = chord->isGrace();
-                ReBeam& group = grace ? graceBeam : beam;
-                const int link = measure->beamLink(v, i);
-                if (link == 0)
-                    group.layout(measure, v, i);
-                else if (link == 2)
-                    group.reset();
-                int stem = chord->autoStemDirection();
-                if (group.chords.count() > 0) {
-                    stem = group.direction;
-                    const int j = group.chords.indexOf(i);
-                    if (j >= 0 && group.beamY.count() == group.chords.count() && group.direction < 0)
-                        low = std::min(low, group.beamY[j] - (grace ? graceScale : 1.0));
-                } else if (chord->undottedDuration() != MnTicksPerWhole && stem < 0) {
-                    low = std::min(low, double(lowestStemEnd(lowestNote, grace)));
-                }
-                // Marks below the notes stand where the pass puts them; a
-                // dot or a line is drawn about its place.
-                const double before = low;
-                scratch.drawArticulations(chord, GePoint2d(0.0, 0.0), stem, &low, &high);
-                if (low < before)
-                    low -= markHalfHeight;
-                lowest = std::min(lowest, low);
-            }
-        }
+    if (staff < 0 || staff >= staffCount())
+        return;
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(lowestLeft) || !std::isfinite(lowestRight) ||
+        !std::isfinite(highestLeft) || !std::isfinite(highestRight))
+        return;
+    if (right < left) {
+        std::swap(left, right);
+        std::swap(lowestLeft, lowestRight);
+        std::swap(highestLeft, highestRight);
     }
-    return lowest;
+    const Piece piece{left, right, std::min(lowestLeft, highestLeft), std::min(lowestRight, highestRight),
+                      std::max(lowestLeft, highestLeft), std::max(lowestRight, highestRight)};
+    Staff& pieces = staves[size_t(staff)];
+    if (right - left > widePiece) {
+        pieces.wide.push_back(piece);
+        return;
+    }
+    if (!pieces.narrow.empty() && pieces.narrow.back().left > left)
+        pieces.sorted = false;
+    pieces.narrow.push_back(piece);
+}
+
+// Where a piece's bottom (or top) stands at x inside it.
+static double along(double left, double right, double atLeft, double atRight, double x)
+{
+    if (right - left < 1e-12)
+        return std::min(atLeft, atRight);
+    return atLeft + (atRight - atLeft) * (x - left) / (right - left);
+}
+
+template <typename Reach>
+bool ReStaffInk::forPiecesBetween(int staff, double left, double right, Reach reach) const
+{
+    if (staff < 0 || staff >= staffCount())
+        return false;
+    if (right < left)
+        std::swap(left, right);
+    Staff& pieces = staves[size_t(staff)];
+    if (!pieces.sorted) {
+        std::sort(pieces.narrow.begin(), pieces.narrow.end(),
+                  [](const Piece& a, const Piece& b) { return a.left < b.left; });
+        pieces.sorted = true;
+    }
+    bool found = false;
+    auto visit = [&](const Piece& piece) {
+        if (piece.right < left || piece.left > right)
+            return;
+        reach(piece, std::max(left, piece.left), std::min(right, piece.right));
+        found = true;
+    };
+    // A narrow piece that reaches the span starts at most widePiece before it.
+    auto first = std::lower_bound(pieces.narrow.begin(), pieces.narrow.end(), left - widePiece,
+                                  [](const Piece& piece, double x) { return piece.left < x; });
+    for (auto at = first; at != pieces.narrow.end() && at->left <= right; ++at)
+        visit(*at);
+    for (const Piece& piece : pieces.wide)
+        visit(piece);
+    return found;
+}
+
+bool ReStaffInk::lowestBetween(int staff, double left, double right, double& lowest) const
+{
+    double found = std::numeric_limits<double>::infinity();
+    const bool any = forPiecesBetween(staff, left, right, [&](const Piece& piece, double from, double to) {
+        found = std::min({found, along(piece.left, piece.right, piece.lowLeft, piece.lowRight, from),
+                          along(piece.left, piece.right, piece.lowLeft, piece.lowRight, to)});
+    });
+    if (any)
+        lowest = found;
+    return any;
+}
+
+bool ReStaffInk::highestBetween(int staff, double left, double right, double& highest) const
+{
+    double found = -std::numeric_limits<double>::infinity();
+    const bool any = forPiecesBetween(staff, left, right, [&](const Piece& piece, double from, double to) {
+        found = std::max({found, along(piece.left, piece.right, piece.highLeft, piece.highRight, from),
+                          along(piece.left, piece.right, piece.highLeft, piece.highRight, to)});
+    });
+    if (any)
+        highest = found;
+    return any;
+}
+
+bool ReStaffInk::lowest(int staff, double& lowest) const
+{
+    const double everywhere = std::numeric_limits<double>::max();
+    return lowestBetween(staff, -everywhere, everywhere, lowest);
+}
+
+bool ReStaffInk::highest(int staff, double& highest) const
+{
+    const double everywhere = std::numeric_limits<double>::max();
+    return highestBetween(staff, -everywhere, everywhere, highest);
 }

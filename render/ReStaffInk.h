@@ -1,20 +1,63 @@
 #pragma once
 
-class MnStaff;
+#include <vector>
 
-// How far below its top line the notation of a staff reaches: the
-// noteheads (and so the ledger lines under them), the stems, the beams, the
-// articulation marks and the rests, laid out by the rules the measure pass
-// draws them with. Positions are
-// staff steps at the part's own scale, y up, the top line at 0. What hangs
-// below a staff, its tablature, is kept clear of this.
+// How far the ink of each staff of one system reaches up and down, as the
+// composers report what they draw: the notes, stems, beams, rests, ties,
+// tuplets and marks. Each report is a piece of ink over a span of x, whose
+// bottom and top are level (a chord, a mark) or run straight from the
+// span's left end to its right (a beam, a hairpin).
+//
+// x is the staff's drawing x, as the composers hand it to the renderer
+// while the staff's scope is open; heights are staff steps from the staff's
+// top line, y up. What must stand clear of the music asks how low or how
+// high the ink reaches over a span: the lyric rows under a staff, a
+// tablature below it.
 class ReStaffInk
 {
 public:
-    // The lowest point of the measures [firstMeasure, firstMeasure + count)
-    // of the staff; the bottom line (-8) when nothing reaches below it.
-    // Call it inside an MnCache scope: the chords' layouts are reused.
-    static double lowest(const MnStaff* staff, int firstMeasure, int measureCount);
+    explicit ReStaffInk(int staffCount);
 
-    static constexpr double bottomLine = -8.0;
+    int staffCount() const { return int(staves.size()); }
+
+    // Ink of the staff from left to right reaching from lowest up to
+    // highest. Staves out of range and spans without width are taken as
+    // they come: a span given right to left is turned round.
+    void add(int staff, double left, double right, double lowest, double highest);
+    // Ink whose bottom runs from lowestLeft to lowestRight and whose top
+    // from highestLeft to highestRight.
+    void addSloped(int staff, double left, double right, double lowestLeft, double lowestRight, double highestLeft,
+                   double highestRight);
+
+    // The lowest (highest) ink of the staff over [left, right]; false, with
+    // the answer untouched, when no ink lies there.
+    bool lowestBetween(int staff, double left, double right, double& lowest) const;
+    bool highestBetween(int staff, double left, double right, double& highest) const;
+    // Over the whole system.
+    bool lowest(int staff, double& lowest) const;
+    bool highest(int staff, double& highest) const;
+
+private:
+    struct Piece
+    {
+        double left, right;
+        double lowLeft, lowRight;
+        double highLeft, highRight;
+    };
+    // Pieces of one staff: the narrow ones kept in order of their left end
+    // (sorted when first asked after an addition), the few wide ones apart,
+    // so that a question about a span looks only at the pieces near it.
+    struct Staff
+    {
+        std::vector<Piece> narrow;
+        std::vector<Piece> wide;
+        bool sorted = true;
+    };
+
+    // Calls reach(piece, from, to) for every piece of the staff that overlaps
+    // [left, right], with the overlap; false when there is none.
+    template <typename Reach>
+    bool forPiecesBetween(int staff, double left, double right, Reach reach) const;
+
+    mutable std::vector<Staff> staves;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcArray.h"
 #include "foundation/GePoint2d.h"
 #include "render/ReComposer.h"
 
@@ -21,6 +22,7 @@ struct ReGlyph;
 struct ReScorePass;
 class MnMeasure;
 class MnStaff;
+class ReStaffInk;
 class ReTablature;
 
 // The composer of documents, sheets and scores. Every drawing pass builds
@@ -163,6 +165,10 @@ private:
     void composeStaffHeaders(ReScorePass& pass);
     void composeCourtesySignatures(ReScorePass& pass);
     void composeMeasureColumn(ReScorePass& pass, int measureIndex, double& cx);
+    // The chords of staff j in measure column X out of view, laid out only
+    // for the ink they would leave.
+    void composeInkOfVoices(ReScorePass& pass, int X, int j, double cx, const BcArray<int>& onsets,
+                            const BcArray<double>& xs);
     struct MeasureStaff;
     void composeVoices(ReScorePass& pass, MeasureStaff& at);
     void composeChordTies(ReScorePass& pass, MeasureStaff& at, MnChord* chord, int voice, int chordIndex, double x,
@@ -177,6 +183,15 @@ private:
     // back to closeGraceScope.
     double openGraceScope(double x, double y);
     void closeGraceScope(double savedPivot);
+    // Where what is drawn for the chords of a staff reports its ink (ties
+    // among them) while composeVoices runs.
+    struct InkTarget
+    {
+        ReStaffInk* ink = nullptr;
+        int staff = 0;
+        double staffY = 0.0;
+    };
+    InkTarget inkTarget;
     void placeCredit(MnCredit* credit, GePoint2d origin, double* x, double* y);
     void composeMetronomeFigure(MnTempo* tempo, GePoint2d origin, double x, double y, double width, double height,
                                 double room, MnElement* reported);

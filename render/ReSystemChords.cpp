@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The chords, rests and ties of one staff of one measure, with their
 // hand-offs to the beams, slurs, tuplets, tablature and line composer, and
@@ -159,10 +160,21 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
     const double changes = at.isFirst ? pass.firstChanges : 0.0;
     ReTablature& tablature = pass.tablatures[staffIndex];
 
+    ReStaffInk& ink = *pass.ink;
+    inkTarget = InkTarget{&ink, staffIndex, cy};
     for (int v = 0; v < MnMeasure::voiceCount; ++v) {
         pass.beam->reset();
         pass.graceBeam->reset();
         pass.tuplet->reset();
+        // The end of the beam drawn last in the voice, from which the next
+        // chord of its group continues it.
+        struct BeamEnd
+        {
+            bool valid = false;
+            double x = 0.0;
+            double edge = 0.0;
+            int direction = 0;
+        } beamEnd[2];
         const BcArray<MnChord*>& chords = M->voiceChords(v);
         for (int i = 0; i < chords.count(); ++i) {
             MnChord* c = chords[i];
@@ -231,6 +243,8 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
 
                 const double w = undotted == MnTicksHalf ? halfHeadWidth : headWidth;
                 const bool playing = ReServices::current().isNotePlaying(c, 0);
+                double headsLeft = std::numeric_limits<double>::infinity();
+                double headsRight = -headsLeft;
                 for (int j = 0; j < c->noteCount(); ++j) {
                     MnNote* n = c->note(j);
                     const MnNoteLayout record = j < records.count() ? records[j] : MnNoteLayout();
@@ -255,11 +269,31 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                     composeChordTies(pass, at, c, v, i, x, stem, n, j, ny);
                     const double px = compensated(cx + x + nx);
                     renderer->markRect(GePoint2d(px - 1.5, cy + ny + 1.5), 3.0, -3.0, n);
+                    headsLeft = std::min(headsLeft, px - 1.5);
+                    headsRight = std::max(headsRight, px + 1.5);
                     if (grace)
                         closeGraceScope(notePivot);
                 }
                 drawArticulations(c, GePoint2d(cx + x, cy), stem, &low, &high);
-                tablature.addChord(c, cx + x - h0);
+                if (!at.inkOnly)
+                    tablature.addChord(c, cx + x - h0);
+                // The heads with their ledger lines, stem and marks; a beam
+                // also from the chord before in its group.
+                if (c->noteCount() > 0)
+                    ink.add(staffIndex, headsLeft, headsRight, low, high);
+                BeamEnd& end = beamEnd[grace ? 1 : 0];
+                if (B.chords.count() == 0 || link == 0)
+                    end.valid = false;
+                if (B.chords.count() > 0) {
+                    const double stemX = compensated(cx + x);
+                    const int direction = B.direction >= 1 ? 1 : -1;
+                    const double edge = direction > 0 ? high : low;
+                    if (end.valid && end.direction == direction)
+                        ink.addSloped(staffIndex, end.x, stemX, std::min(end.edge, end.edge - direction),
+                                      std::min(edge, edge - direction), std::max(end.edge, end.edge - direction),
+                                      std::max(edge, edge - direction));
+                    end = BeamEnd{true, stemX, edge, direction};
+                }
             } else if (!c->isHidden()) {
                 // The second voice's whole-measure rest is implied.
                 const bool implied = v == 1 && ((chords.count() == 1) || M->isMeasureRest(1));
@@ -292,13 +326,15 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                         const double markX = compensated(X);
                         renderer->markRect(GePoint2d(markX - mark->width / 2, cy + r + mark->bottom), mark->width,
                                            mark->height, c);
+                        ink.add(staffIndex, markX - mark->width / 2, markX + mark->width / 2, r + mark->bottom,
+                                r + mark->bottom + mark->height);
                     }
                 }
                 stem = 0;
             }
 
             // Slurs: the composers of normal and of grace chords of the voice.
-            for (int k = 0; k < 2; ++k) {
+            for (int k = 0; k < 2 && !at.inkOnly; ++k) {
                 ReSlur& S = pass.slur(staffIndex, v, k);
                 const bool ofKind = k == 0 ? !grace : grace;
                 const bool start = at.isFirst && (k == 0 ? !grace && c->time() == 0 : i == 0);
@@ -328,10 +364,15 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                 for (int k = 0; k < tupletTimes.count(); ++k)
                     pass.line->recordChordExtent(measureStart + tupletTimes[k], staffIndex, tupletReach,
                                                  tupletReach);
+                const ReTuplet& drawn = *pass.tuplet;
+                ink.add(staffIndex, drawn.drawnLeft, drawn.drawnRight, std::min(tupletReach, drawn.drawnLevel),
+                        std::max(tupletReach, drawn.drawnLevel));
             }
-            composeNotePreview(pass, at, c, v, i, x, stem);
+            if (!at.inkOnly)
+                composeNotePreview(pass, at, c, v, i, x, stem);
             pass.lastX[2 * staffIndex + v] = cx + x;
             pass.lastStem[2 * staffIndex + v] = stem;
         }
     }
+    inkTarget = InkTarget();
 }

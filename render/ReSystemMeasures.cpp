@@ -5,6 +5,7 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
+#include "render/RePicker.h"
 #include "render/ReRenderer.h"
 #include "render/ReScorePass.h"
 #include "render/ReSystem.h"
@@ -56,6 +57,47 @@ static bool carriesSlur(ReScorePass& pass, int staffIndex, MnMeasure* measure, b
     return false;
 }
 
+void ReSystem::composeInkOfVoices(ReScorePass& pass, int X, int j, double cx, const BcArray<int>& onsets,
+                                  const BcArray<double>& xs)
+{
+    MnStaff* staff = pass.score->staff(j);
+    MnMeasure* M = staff->measure(X);
+    const double changes = X == pass.first ? pass.firstChanges : 0.0;
+    const double Y = xs[xs.count() - 1] - changes;
+    const double s = pass.partScale[size_t(j)];
+    const int endTime = staff->measureStartTime(X) + M->length();
+    MnStaffDefinition* E = endTime > 0 ? staff->definitionAt(endTime, true) : staff;
+    const bool endClef = E && E->changesClef();
+
+    MeasureStaff at;
+    at.measure = M;
+    at.measureIndex = X;
+    at.staffIndex = j;
+    at.onsets = &onsets;
+    at.xs = &xs;
+    at.width = Y;
+    at.cx = cx;
+    at.cy = pass.staffY(j);
+    at.s = s;
+    at.endX = Y - roomBeforeBarline(M->barline()) * M->barlineStaffScale() - (endClef ? 6.0 * s : 0.0);
+    at.isFirst = X == pass.first;
+    at.isLast = X == pass.last;
+    at.inkOnly = true;
+
+    // The same layout on a renderer that draws nothing.
+    RePicker quiet;
+    quiet.setPickPoint(GePoint2d(-1e300, -1e300));
+    ReRenderer* drawing = renderer;
+    ReComposer* composers[] = {this, pass.beam.get(), pass.graceBeam.get(), pass.tuplet.get()};
+    for (ReComposer* composer : composers)
+        composer->renderer = &quiet;
+    openStaffScope(j, pass.origin.x, at.cy, s);
+    composeVoices(pass, at);
+    closeStaffScope();
+    for (ReComposer* composer : composers)
+        composer->renderer = drawing;
+}
+
 void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
 {
     MnScore* score = pass.score;
@@ -74,8 +116,11 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         MnStaff* staff = score->staff(j);
         MnMeasure* M = staff->measure(X);
         const double cy = pass.staffY(j);
-        if (!renderer->isVisibleX(cx, Y, 10.0) && !carriesSlur(pass, j, M, X == F))
+        if (!renderer->isVisibleX(cx, Y, 10.0) && !carriesSlur(pass, j, M, X == F)) {
+            if (pass.inkWanted[size_t(j)])
+                composeInkOfVoices(pass, X, j, cx, onsets, xs);
             continue;
+        }
 
         const double s = pass.partScale[j];
         const double a = M->barlineStaffScale();

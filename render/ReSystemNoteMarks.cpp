@@ -8,6 +8,7 @@
 #include "model/MnStaff.h"
 #include "render/ReGlyph.h"
 #include "render/ReRenderer.h"
+#include "render/ReStaffInk.h"
 #include "render/ReSystem.h"
 
 #include <algorithm>
@@ -42,6 +43,13 @@ void ReSystem::drawTie(double x1, double x2, double y, int direction, int startS
     const GePoint2d p2(p3.x - inset, y0 + 2 * direction);
     const GeSpline2d curve(p0, p1, p2, p3);
     renderer->strokeCurve(&curve, staffLineThickness / 2, 2 * staffLineThickness);
+    // The curve bows three quarters of the way to its control points, and
+    // is 2 t thick in its middle.
+    if (inkTarget.ink) {
+        const double bow = y0 + direction * (1.5 + staffLineThickness) - inkTarget.staffY;
+        const double base = y0 - direction * staffLineThickness - inkTarget.staffY;
+        inkTarget.ink->add(inkTarget.staff, p0.x, p3.x, std::min(bow, base), std::max(bow, base));
+    }
 }
 
 void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction, double* lowest, double* highest)

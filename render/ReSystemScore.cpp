@@ -1,4 +1,5 @@
 #include "model/MnCache.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
@@ -76,6 +77,20 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     const MnMeasure* lastColumn = staff0->measure(last);
     const int duration = staff0->measureStartTime(last) - t0 + lastColumn->length();
     line = std::make_unique<ReLine>(system, t0, duration, staffCount, pathIndex, first, count);
+    ink = std::make_unique<ReStaffInk>(staffCount);
+    line->ink = ink.get();
+    // A lyric row keeps one height along its system, so the ink of measures
+    // out of view counts as well. The depth view draws a whole score as one
+    // system and places each syllable by the ink near it instead.
+    inkWanted.assign(size_t(staffCount), 0);
+    for (int k = 0; k < staffCount && !system->depthMode; ++k) {
+        const BcArray<MnLyric*>& lyrics = score->staff(k)->lyricArray();
+        for (int i = 0; i < lyrics.count() && !inkWanted[size_t(k)]; ++i) {
+            const MnLyric* lyric = lyrics[i];
+            if (lyric && lyric->start() < t0 + duration && lyric->start() + lyric->duration() >= t0)
+                inkWanted[size_t(k)] = 1;
+        }
+    }
     lastX.assign(2 * staffCount, origin.x + headerWidth);
     lastStem.assign(2 * staffCount, 1);
     if (headerSelected.empty())

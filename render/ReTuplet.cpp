@@ -129,6 +129,9 @@ void ReTuplet::draw(GePoint2d origin)
         reach = dir > 0 ? std::max(reach, yb + half) : std::min(reach, yb - half);
     drawnTimes = times;
     drawnReach = reach - origin.y;
+    drawnLeft = std::min(xL - half, measured ? mid - w / 2 : mid);
+    drawnRight = std::max(xR + half, measured ? mid + w / 2 : mid);
+    drawnLevel = y - origin.y - dir * half;
     reachPending = true;
     if (!withBracket)
         return;

@@ -41,6 +41,12 @@ public:
     bool allBeamed = true;
     int index = -1;
     BcArray<int> times;  // per chord, its time in its measure
+    // Of the tuplet drawn last, for the ink of its staff: the x its number
+    // and bracket span, and the level they start from beside the chords, in
+    // staff steps.
+    double drawnLeft = 0.0;
+    double drawnRight = 0.0;
+    double drawnLevel = 0.0;
 
 private:
     BcArray<int> drawnTimes;

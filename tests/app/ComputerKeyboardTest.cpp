@@ -297,3 +297,54 @@ TEST_F(ComputerKeyboardTest, noteKeysThreeHundredMillisecondsApartAreThreeNotesI
     }
     EXPECT_EQ(steps(), 3);
 }
+
+TEST_F(ComputerKeyboardTest, keysHandledInOneBurstAreTimedByTheirPresses)
+{
+    // The editor was busy: every key below is handled at the same moment.
+    context.clock = 9000;
+    const struct
+    {
+        unsigned long pressed;
+        unsigned code;
+    } burst[] = {
+        {1000, 'Z'}, {1300, 'X'}, {1600, 'C'},  // 300 ms apart: three notes in sequence
+        {2000, 'V'}, {2030, 'B'},                // 30 ms apart: one chord
+    };
+    for (const auto& key : burst)
+        keyboard.keyDown(key.code, 0, key.pressed);
+    EXPECT_EQ(host.entered,
+              (std::vector<Entered>{{36, false}, {38, false}, {39, false}, {41, false}, {43, true}}));
+
+    // A key whose event has no time is timed when it is handled.
+    context.clock = 9020;
+    keyboard.keyDown('N', 0);
+    EXPECT_EQ(host.entered.back(), (Entered{44, true}));
+
+    // The display server's clock wraps after 49 days: presses either side
+    // of the wrap are still 20 ms apart.
+    keyboard.keyDown('M', 0, 0xFFFFFFF0ul);
+    keyboard.keyDown('K', 0, 4);
+    EXPECT_EQ(host.entered.back(), (Entered{47, true}));
+}
+
+TEST_F(ComputerKeyboardTest, aRecordingKeepsThePressTimesOfKeysThatWaited)
+{
+    host.recording.start(1000);
+    // The first key is handled as soon as it is pressed: the display's time
+    // is 40000 ms behind the editor's.
+    context.clock = 41100;
+    keyboard.keyDown('Z', 0, 1100);
+    // Two more wait in the queue and are handled together.
+    context.clock = 42000;
+    keyboard.keyDown('X', 0, 1400);
+    keyboard.keyUp('Z', 1500);
+    keyboard.keyDown('C', 0, 1700);
+    const BcArray<MrEvent>& events = host.recording.events();
+    ASSERT_EQ(events.count(), 3);
+    EXPECT_EQ(events[0].key, 36);
+    EXPECT_EQ(events[1].key, 38);
+    EXPECT_EQ(events[2].key, 39);
+    EXPECT_EQ(events[1].start - events[0].start, 300);
+    EXPECT_EQ(events[2].start - events[1].start, 300);
+    EXPECT_EQ(events[0].end - events[0].start, 400) << "released as pressed";
+}

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "ToolkitInput.h"
 
 #include "app/UiFrameKeyboard.h"
 #include "app/UiMainFrame.h"
@@ -103,6 +104,53 @@ TEST_F(KeyboardWiringTest, zAndTheCommaEnterA3AndA4AtTheCursor)
     // Ctrl+F is no shortcut: F plays its note.
     EXPECT_TRUE(strike(view->canvas(), 41, 'F', true));
     EXPECT_EQ(keysOf(measure->voiceChords(0)[2]), std::vector<int>{40});
+    stop();
+}
+
+TEST_F(KeyboardWiringTest, keysThatWaitedInTheQueueKeepTheTimesTheyWerePressedAt)
+{
+    const std::string path = root + "/Waiting.qrv";
+    {
+        QuorvaneDocument document;
+        document.OnNewDocument();
+        MnSheetMusic* sheet = new MnSheetMusic;
+        document.addWork(sheet);
+        fillVoice(sheet->score()->staff(0)->measure(0), 0, 0);
+        ASSERT_TRUE(document.saveScore(BcString(path.c_str())));
+    }
+    ASSERT_TRUE(start({path}));
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    MnSheetMusic* sheet = nullptr;
+    QuorvaneDocument* document = view->core()->document();
+    for (int i = 0; i < document->works().count() && !sheet; ++i)
+        sheet = dynamic_cast<MnSheetMusic*>(document->works()[i]);
+    ASSERT_NE(sheet, nullptr);
+    MnMeasure* measure = sheet->score()->staff(0)->measure(0);
+    ASSERT_GE(measure->voiceChords(0).count(), 4);
+    ASSERT_TRUE(view->core()->cursor().setAtChord(measure->voiceChords(0)[0], 0, false));
+    ASSERT_EQ(app().settings.chordThreshold, 64);
+
+    // The display server stamped these while the editor was busy; they
+    // arrive together. Z, X and C 300 ms apart, then V and B 30 ms apart.
+    const struct {
+        guint keyval;
+        bool pressed;
+        guint32 time;
+    } burst[] = {
+        {GDK_KEY_z, true, 100000},  {GDK_KEY_z, false, 100100}, {GDK_KEY_x, true, 100300},
+        {GDK_KEY_x, false, 100400}, {GDK_KEY_c, true, 100600},  {GDK_KEY_c, false, 100700},
+        {GDK_KEY_v, true, 101000},  {GDK_KEY_b, true, 101030},  {GDK_KEY_v, false, 101100},
+        {GDK_KEY_b, false, 101120},
+    };
+    for (const auto& key : burst)
+        ASSERT_TRUE(ToolkitInput::keyAt(view->canvas(), key.keyval, key.pressed, key.time));
+    pump();
+    EXPECT_EQ(keysOf(measure->voiceChords(0)[0]), std::vector<int>{36});
+    EXPECT_EQ(keysOf(measure->voiceChords(0)[1]), std::vector<int>{38});
+    EXPECT_EQ(keysOf(measure->voiceChords(0)[2]), std::vector<int>{39});
+    EXPECT_EQ(keysOf(measure->voiceChords(0)[3]), (std::vector<int>{41, 43})) << "V and B one chord";
     stop();
 }
 

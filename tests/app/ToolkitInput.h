@@ -25,6 +25,49 @@ inline GdkDevice* device(GdkWindow* window, bool keyboard)
     return keyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat);
 }
 
+// The widget of a window that takes its key events: a window of our own
+// takes them in its client area's widget.
+inline GtkWidget* keyWidget(wxWindow* control)
+{
+    if (!control)
+        return nullptr;
+    return control->m_wxwindow ? control->m_wxwindow : control->GetHandle();
+}
+
+inline void fillKey(GdkEvent* event, GdkWindow* window, guint keyval, guint32 time)
+{
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = time;
+    event->key.keyval = keyval;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(window)), keyval, &keys,
+                                          &count) &&
+        count > 0) {
+        event->key.hardware_keycode = guint16(keys[0].keycode);
+        event->key.group = guint8(keys[0].group);
+    }
+    g_free(keys);
+    gdk_event_set_device(event, device(window, true));
+}
+
+// One key event on a window as the display server stamps it: a press or a
+// release at the server's time in milliseconds. Events stamped before the
+// program handles them arrive in one burst, as after a busy moment.
+inline bool keyAt(wxWindow* control, guint keyval, bool pressed, guint32 time)
+{
+    GtkWidget* widget = keyWidget(control);
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window)
+        return false;
+    GdkEvent* event = gdk_event_new(pressed ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+    fillKey(event, window, keyval, time);
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+    return true;
+}
+
 // A key pressed and released on the control itself.
 inline bool press(wxWindow* control, guint keyval)
 {
@@ -34,20 +77,7 @@ inline bool press(wxWindow* control, guint keyval)
         return false;
     GdkEvent* events[2] = {gdk_event_new(GDK_KEY_PRESS), gdk_event_new(GDK_KEY_RELEASE)};
     for (GdkEvent* event : events) {
-        event->key.window = GDK_WINDOW(g_object_ref(window));
-        event->key.send_event = TRUE;
-        event->key.time = nextTime();
-        event->key.keyval = keyval;
-        GdkKeymapKey* keys = nullptr;
-        gint count = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(window)), keyval,
-                                              &keys, &count) &&
-            count > 0) {
-            event->key.hardware_keycode = guint16(keys[0].keycode);
-            event->key.group = guint8(keys[0].group);
-        }
-        g_free(keys);
-        gdk_event_set_device(event, device(window, true));
+        fillKey(event, window, keyval, nextTime());
         gtk_widget_event(widget, event);
     }
     for (GdkEvent* event : events)

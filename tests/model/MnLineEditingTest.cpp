@@ -8,7 +8,9 @@
 #include "model/EdPath.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasurer.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -429,4 +431,60 @@ TEST(MnLineEditing, AddLineMakesTheLineOfTheTools)
         EXPECT_EQ(pedal->length(), MnTicksQuarter);
         EXPECT_EQ(fixture.staff->addLine<MnPedal>(-1), nullptr);
     }
+}
+
+// The words of a lyric line under the staff take the row a new dynamic or
+// pedal would otherwise take: where the staff has words at its time, a new
+// mark stands as far above the staff, and one dragged under the staff goes
+// below the lowest row; elsewhere it keeps its place.
+TEST(MnLineEditing, MarksKeepClearOfTheWordsSungDuringThem)
+{
+    LineStaff fixture;
+    MnStaff* staff = fixture.staff;
+    // Words over the first measure only; a second verse a row lower.
+    MnLyric* verse = staff->addLyric(0, 0);
+    ASSERT_NE(verse, nullptr);
+    verse->setText(BcString("Glo - ri - a, glo"));
+    MnLyric* second = staff->addLyric(0, 0);
+    ASSERT_NE(second, nullptr);
+    second->setText(BcString("Sing we now"));
+    second->moveTo(GePoint2d(0.0, -16.0));
+    ASSERT_EQ(second->position().y, -16.0);
+
+    // Where the lowest row's words reach, from the measurer.
+    double aTop = 0, aBottom = 0, top = 0, bottom = 0;
+    ASSERT_TRUE(MnMeasurer::current().textHeights(BcString("a"), second->font(), second->size(), false, aTop, aBottom));
+    ASSERT_TRUE(MnMeasurer::current().textHeights(second->text(), second->font(), second->size(), false, top, bottom));
+    const double wordsBottom = -16.0 - (aTop + aBottom) / 2 + bottom;
+
+    // New marks: above the staff, 2 steps over its top line (the notes at
+    // their start are in the staff).
+    MnDynamic* dynamic = staff->addLine<MnDynamic>(MnTicksQuarter);
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_EQ(dynamic->offset(), 2.0);
+    MnPedal* pedal = staff->addLine<MnPedal>(0);
+    ASSERT_NE(pedal, nullptr);
+    EXPECT_EQ(pedal->offset(), 2.0);
+
+    // Dragged under the staff, onto the words, a mark goes below them.
+    dynamic->moveTo(GePoint2d(0.0, -12.0));
+    EXPECT_LE(dynamic->offset(), wordsBottom - 1.0) << "the mark's top a step below the words";
+    const double below = dynamic->offset();
+    EXPECT_FALSE(dynamic->moveTo(GePoint2d(0.0, -14.0)));
+    EXPECT_EQ(dynamic->offset(), below);
+    pedal->moveTo(GePoint2d(0.0, -12.0));
+    EXPECT_LE(pedal->offset() + 1.8, wordsBottom - 1.0) << "the pedal sign's top too";
+    EXPECT_TRUE(dynamic->moveTo(GePoint2d(0.0, 8.0)));
+    EXPECT_EQ(dynamic->offset(), 8.0);
+
+    // In the second measure no word is sung: the tool's place.
+    MnDynamic* later = staff->addLine<MnDynamic>(MnTicksPerWhole + MnTicksQuarter);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->offset(), -10.0);
+    // An octave line keeps its own rule.
+    MnOctave* octave = staff->addLine<MnOctave>(0);
+    ASSERT_NE(octave, nullptr);
+    EXPECT_EQ(octave->offset(), 10.0);
+    octave->moveTo(GePoint2d(0.0, -12.0));
+    EXPECT_EQ(octave->offset(), -12.0);
 }

@@ -74,7 +74,8 @@ TEST_F(PageFixture, moltoWaitsDisabledThroughAMarkForTheNextWord)
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiDynamicDlg>(controls);
     ASSERT_TRUE(load(*page, {dynamic}));
-    EXPECT_EQ(controls->radioIndex(1218), 12);
+    EXPECT_EQ(controls->radioIndex(1218), -1);
+    EXPECT_EQ(controls->radioIndex(1272), 4) << "a word shows in the change group";
     controls->click(1279);
     EXPECT_EQ(dynamic->kind(), MnDynamicDimMolto);
 
@@ -96,7 +97,7 @@ TEST_F(PageFixture, aHairpinClearsPocoAndEveryPictureAndRadioPicksItsMarking)
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiDynamicDlg>(controls);
     ASSERT_TRUE(load(*page, {dynamic}));
-    EXPECT_EQ(controls->radioIndex(1218), 11);
+    EXPECT_EQ(controls->radioIndex(1272), 3);
     EXPECT_EQ(controls->check(1278), 1);
     controls->click(1280);  // the crescendo hairpin
     EXPECT_EQ(dynamic->kind(), MnDynamicCrescendoHairpin);
@@ -152,6 +153,38 @@ TEST_F(PageFixture, aChangeChosenForAMarkStartsWithItAndRunsItsLength)
     EXPECT_EQ(steps(), 2);
 }
 
+TEST_F(PageFixture, aMarkShowsItsLetterAndTheHairpinThatStartsWithIt)
+{
+    MnScore* score = addScore(makeScore(1, 2));
+    MnDynamic* piano = addDynamic(score->staff(0), MnDynamicP, 0);
+    piano->setLength(MnTicksPerWhole);
+    restartHistory();
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiDynamicDlg>(controls);
+    ASSERT_TRUE(load(*page, {piano}));
+    EXPECT_EQ(controls->radioIndex(1218), 2);
+    EXPECT_EQ(controls->radioIndex(1272), -1) << "no hairpin yet";
+
+    controls->click(1272);  // "<"
+    ASSERT_NE(piano->hairpin(), nullptr);
+    EXPECT_EQ(controls->radioIndex(1218), 2) << "the p stays shown";
+    EXPECT_EQ(controls->radioIndex(1272), 0) << "beside its crescendo";
+
+    // Selected again, the mark shows both.
+    ASSERT_TRUE(load(*page, {piano}));
+    EXPECT_EQ(controls->radioIndex(1218), 2);
+    EXPECT_EQ(controls->radioIndex(1272), 0);
+    // The hairpin selected by itself shows in the change group alone.
+    ASSERT_TRUE(load(*page, {piano->hairpin()}));
+    EXPECT_EQ(controls->radioIndex(1218), -1);
+    EXPECT_EQ(controls->radioIndex(1272), 0);
+    // A mark with a hairpin and one without: the change is mixed.
+    MnDynamic* forte = addDynamic(score->staff(0), MnDynamicF, MnTicksPerWhole);
+    ASSERT_TRUE(load(*page, {piano, forte}));
+    EXPECT_EQ(controls->radioIndex(1218), -1);
+    EXPECT_EQ(controls->radioIndex(1272), -1);
+}
+
 TEST_F(PageFixture, theDynamicPageLaysOutItsPicturesAndAnchors)
 {
     FakePageWindow window(*UiDialogTemplates::find(UiDynamicDlg::pageTemplateId));
@@ -162,7 +195,8 @@ TEST_F(PageFixture, theDynamicPageLaysOutItsPicturesAndAnchors)
     EXPECT_EQ(window.bitmaps[1083], 305);
     EXPECT_EQ(window.bitmaps[1281], 321);
     int ids[16];
-    EXPECT_EQ(UiDialogTemplates::find(UiDynamicDlg::pageTemplateId)->radioGroup(1218, ids, 16), 14);
+    EXPECT_EQ(UiDialogTemplates::find(UiDynamicDlg::pageTemplateId)->radioGroup(1218, ids, 16), 8);
+    EXPECT_EQ(UiDialogTemplates::find(UiDynamicDlg::pageTemplateId)->radioGroup(1272, ids, 16), 6);
     page->anchorList().setInitialSize(420, 788);
     page->resized(520, 788);
     EXPECT_EQ(window.placed[1271].width, 2 * 202 + 100);

@@ -57,11 +57,11 @@ TEST_F(PageFixture, measureValuesReachThatMeasureNumberInEveryStaffButTheJoins)
     controls->clickUpDown(1388, 1);
     EXPECT_EQ(score->staff(2)->measure(4)->repeatCount(), 3);
     controls->type(1387, "51");
-    EXPECT_EQ(score->staff(2)->measure(4)->repeatCount(), 5) << "51 is out of range";
+    EXPECT_EQ(score->staff(2)->measure(4)->repeatCount(), 50) << "51 is past the most, which it takes";
 
     controls->click(1072);  // a single bar line hides the count, which stays
     EXPECT_FALSE(controls->isShown(1387));
-    EXPECT_EQ(selected->repeatCount(), 5);
+    EXPECT_EQ(selected->repeatCount(), 50);
 }
 
 TEST_F(PageFixture, mixedEndingBoxesKeepEachMeasuresOwnBits)

@@ -352,8 +352,9 @@ TEST_F(PageControlsShellTest, aPageWiderThanThePaneGivesTheToolkitNothingItRefus
 }
 
 // Done with a number box, the user sees the number the score took: the
-// tempo's own where 0 was refused (left with Tab), the part's 150 % where
-// 200 was held to it (left with Enter). While typing, the box kept the keys.
+// least tempo where 0 was below it (left with Tab), the part's 150 % where
+// 200 was held to it (left with Enter), its least volume for -80. While
+// typing, the box kept the keys.
 TEST_F(PageControlsShellTest, aNumberBoxLeftShowsTheNumberTheScoreTook)
 {
     MnScore* score = openSample();
@@ -378,8 +379,9 @@ TEST_F(PageControlsShellTest, aNumberBoxLeftShowsTheNumberTheScoreTook)
         const char* shown;
     };
     const Row rows[] = {
-        {"beats per minute", score->tempo(0), "Tempo", 1167, "0", GDK_KEY_Tab, "96"},
+        {"beats per minute", score->tempo(0), "Tempo", 1167, "0", GDK_KEY_Tab, "1"},
         {"part scale", score->part(0), "Part", 1086, "200", GDK_KEY_Return, "150"},
+        {"part volume", score->part(0), "Part", 1087, "-80", GDK_KEY_Tab, "0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -398,8 +400,9 @@ TEST_F(PageControlsShellTest, aNumberBoxLeftShowsTheNumberTheScoreTook)
         pump(2);
         EXPECT_EQ(entry->GetValue().utf8_string(), row.shown);
     }
-    EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 96);
+    EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 1);
     EXPECT_DOUBLE_EQ(score->part(0)->partScale(), 1.5);
+    EXPECT_EQ(score->part(0)->volume(), 0);
     stop();
 }
 

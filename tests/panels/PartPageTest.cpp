@@ -216,19 +216,23 @@ TEST_F(PageFixture, theVolumeAppliesWithoutANewLayoutAndTheScaleWithOne)
     EXPECT_DOUBLE_EQ(first->partScale(), 1.0);
     EXPECT_EQ(controls->position(scaleSlider), 100);
 
-    // Typing keeps what each keystroke makes of the number: 2, then 20,
-    // held to 50 %.
+    // 2, then 20, are below 50 % and may yet grow into the range: they wait
+    // for the user to leave the box, and are held to 50 % then.
     controls->type(scaleEdit, "20");
-    EXPECT_DOUBLE_EQ(first->partScale(), 0.5);
+    EXPECT_DOUBLE_EQ(first->partScale(), 1.0);
     EXPECT_EQ(controls->text(scaleEdit), "20");
+    controls->leave(scaleEdit);
+    EXPECT_DOUBLE_EQ(first->partScale(), 0.5);
+    EXPECT_EQ(controls->text(scaleEdit), "50");
     controls->type(scaleEdit, "115");
     EXPECT_DOUBLE_EQ(second->partScale(), 1.15);
     ASSERT_TRUE(load(*page, {first}));
     EXPECT_EQ(controls->text(scaleEdit), "115") << "the percentage is rounded, not cut";
 
-    // 10 applies at the second keystroke; 101 is no volume.
+    // 10 applies at the second keystroke; 101 is past the loudest volume,
+    // which it takes.
     controls->type(volumeEdit, "101");
-    EXPECT_EQ(first->volume(), 10);
+    EXPECT_EQ(first->volume(), 100);
     EXPECT_EQ(controls->text(volumeEdit), "101");
 }
 
@@ -309,7 +313,7 @@ TEST_F(PageFixture, leavingANumberBoxOfThePartPageShowsThePartsValue)
     EXPECT_EQ(controls->position(scaleSlider), 150);
 
     controls->type(volumeEdit, "101");
-    EXPECT_EQ(part->volume(), 10);
+    EXPECT_EQ(part->volume(), 100);
     controls->leave(volumeEdit);
-    EXPECT_EQ(controls->text(volumeEdit), "10");
+    EXPECT_EQ(controls->text(volumeEdit), "100");
 }

@@ -1,6 +1,10 @@
 #include "app/UiWxControlHost.h"
+#include "editing/EdCommand.h"
+#include "editing/EdUndoRedo.h"
 #include "model/MnCredit.h"
 #include "model/MnLyric.h"
+#include "model/MnPart.h"
+#include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnTempo.h"
@@ -17,6 +21,7 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,4 +169,92 @@ TEST_F(PaneFixture, aLyricLineShowsItsTextInAnEditOfSeveralLines)
     auto* edit = wxDynamicCast(pane->tabs().tabPage(1)->controls()->window(1094), wxTextCtrl);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->IsMultiLine());
+}
+
+// A page shows what its element holds after every change, wherever it was
+// made: typed into the page, made by a command of the view, undone or done
+// again. Each row changes one value of one page's element.
+TEST_F(PaneFixture, everyPageShowsTheCurrentValuesAfterAnEditFromThePageTheViewUndoOrRedo)
+{
+    MnScore* score = addScore(makeScore(1, 1));
+    MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+    ASSERT_NE(lyric, nullptr);
+    lyric->setText(BcString("La la"));
+    auto* sheet = new MnSheetMusic();
+    ASSERT_TRUE(document.addWork(sheet));
+    MnCredit* credit = sheet->addCredit(0);
+    ASSERT_NE(credit, nullptr);
+    credit->setText(BcString("Title"));
+
+    // The elements die with every undo: each row finds its own again.
+    struct Row
+    {
+        const char* page;
+        std::function<MnElement*()> element;
+        const char* tab;
+        int control;
+        const char* typed;                       // into the page
+        std::function<void(MnElement*)> change;  // a command of the view
+        const char* changed;                     // what the change shows
+    };
+    auto sheetOf = [&]() { return static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]); };
+    auto scoreOf = [&]() { return static_cast<MnScore*>(document.works()[1]); };
+    const Row rows[] = {
+        {"lyric", [&]() -> MnElement* { return scoreOf()->staff(0)->lyricArray()[0]; }, "Lyrics", 1094, "Lu lu",
+         [](MnElement* e) { static_cast<MnLyric*>(e)->setText(BcString("Glo - ri - a")); }, "Glo - ri - a"},
+        {"credit", [&]() -> MnElement* { return sheetOf()->credit(0); }, "Credit", 1094, "Song",
+         [](MnElement* e) { static_cast<MnCredit*>(e)->setText(BcString("Gloria")); }, "Gloria"},
+        {"text", [&]() -> MnElement* { return sheetOf()->credit(0); }, "Text", 1088, "9",
+         [](MnElement* e) { static_cast<MnText*>(e)->setSize(17.0); }, "17"},
+        {"part", [&]() -> MnElement* { return scoreOf()->part(0); }, "Part", 1094, "Tenor",
+         [](MnElement* e) { static_cast<MnPart*>(e)->setName(BcString("Alto")); }, "Alto"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        restartHistory();
+        select({row.element()});
+        // The toolkit lays out a new box of several lines when it is idle.
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->Yield(true);
+        auto tab = [&]() -> UiPropertiesPage* {
+            for (int i = 0; i < pane->tabs().tabCount(); ++i)
+                if (pane->tabs().tabTitle(i) == row.tab)
+                    return pane->tabs().tabPage(i);
+            return nullptr;
+        };
+        auto shown = [&]() {
+            UiPropertiesPage* page = tab();
+            auto* box = page ? wxDynamicCast(page->controls()->window(row.control), wxTextCtrl) : nullptr;
+            return box ? box->GetValue().utf8_string() : std::string("(no box)");
+        };
+        // Typed into the page.
+        UiPropertiesPage* page = tab();
+        ASSERT_NE(page, nullptr) << ::testing::PrintToString(titles());
+        page->controls()->setText(row.control, row.typed);
+        page->page().onControlChange();
+        EXPECT_EQ(shown(), row.typed);
+        ASSERT_EQ(steps(), 1);
+
+        // A command of the view changes the element: the page follows.
+        {
+            EdCommand edit;
+            row.change(row.element());
+            edit.markModified();
+        }
+        EXPECT_EQ(shown(), row.changed) << "after the view's command";
+
+        // Undo and redo put back other elements, which the view selects.
+        auto again = [&]() {
+            select({row.element()});
+            return shown();
+        };
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(again(), row.typed) << "after undo";
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_NE(again(), row.typed) << "after undoing the typing";
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(again(), row.typed) << "after redoing the typing";
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(again(), row.changed) << "after redo";
+    }
 }

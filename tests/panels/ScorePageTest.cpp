@@ -99,7 +99,10 @@ TEST_F(PageFixture, mixedScalesStayUntilTheScaleItselfChanges)
     EXPECT_DOUBLE_EQ(a->scale(), 1.5) << "held in 50..150";
     EXPECT_EQ(controls->text(1086), "200");
     controls->type(1086, "30");
+    EXPECT_DOUBLE_EQ(b->scale(), 1.5) << "below the range, it waits for more digits";
+    controls->leave(1086);
     EXPECT_DOUBLE_EQ(b->scale(), 0.5);
+    EXPECT_EQ(controls->text(1086), "50");
 
     int before = steps();
     controls->click(1330);  // reset

@@ -163,11 +163,18 @@ TEST_F(PageFixture, typedBeatsPerMinuteAreStoredOnlyWithinOneTo999)
     ASSERT_TRUE(load(*page, {mark}));
     restartHistory();
 
+    // 0 would divide playback and the score page by zero: while the user
+    // types, it waits for more digits; left so, it is the least tempo.
     controls->type(bpmEdit, "0");
-    EXPECT_EQ(mark->beatsPerMinute(), 96) << "0 would divide playback and the score page by zero";
+    EXPECT_EQ(mark->beatsPerMinute(), 96);
     controls->type(bpmEdit, "");
     EXPECT_EQ(mark->beatsPerMinute(), 96);
-    EXPECT_EQ(steps(), 0) << "a refused number records no undo step";
+    EXPECT_EQ(steps(), 0) << "a number waiting records no undo step";
+    controls->type(bpmEdit, "-5");
+    controls->leave(bpmEdit);
+    EXPECT_EQ(mark->beatsPerMinute(), 1) << "a minus sign makes the number too small, not positive";
+    EXPECT_EQ(controls->text(bpmEdit), "1");
+    EXPECT_EQ(steps(), 1);
 
     controls->type(bpmEdit, "12a3");
     EXPECT_EQ(controls->text(bpmEdit), "123");
@@ -178,8 +185,9 @@ TEST_F(PageFixture, typedBeatsPerMinuteAreStoredOnlyWithinOneTo999)
 }
 
 // While the user types, the box keeps the keystrokes; once the user is done
-// with it, it shows the tempo the marks hold: the old one where the number
-// was refused, "*Various*" again where they differed.
+// with it, it shows the tempo the marks hold: the least where the number was
+// below it, the old one where nothing was typed, "*Various*" again where they
+// differed and nothing was typed.
 TEST_F(PageFixture, leavingTheBpmBoxShowsTheTempoTheMarksHold)
 {
     MnScore* score = addScore(makeScore(1, 1));
@@ -192,12 +200,14 @@ TEST_F(PageFixture, leavingTheBpmBoxShowsTheTempoTheMarksHold)
 
     controls->type(bpmEdit, "0");
     EXPECT_EQ(controls->text(bpmEdit), "0") << "typing keeps what is typed";
+    EXPECT_EQ(first->beatsPerMinute(), 96);
     controls->leave(bpmEdit);
-    EXPECT_EQ(controls->text(bpmEdit), "96");
+    EXPECT_EQ(controls->text(bpmEdit), "1");
+    EXPECT_EQ(first->beatsPerMinute(), 1);
 
     controls->type(bpmEdit, "");
     controls->pressEnter(bpmEdit);
-    EXPECT_EQ(controls->text(bpmEdit), "96");
+    EXPECT_EQ(controls->text(bpmEdit), "1");
 
     controls->type(bpmEdit, "120");
     controls->leave(bpmEdit);
@@ -205,9 +215,13 @@ TEST_F(PageFixture, leavingTheBpmBoxShowsTheTempoTheMarksHold)
     EXPECT_EQ(controls->text(bpmEdit), "120");
 
     ASSERT_TRUE(load(*page, {first, second}));
-    controls->type(bpmEdit, "0");
+    controls->type(bpmEdit, "");
     controls->leave(bpmEdit);
     EXPECT_EQ(controls->text(bpmEdit), "*Various*");
     EXPECT_EQ(first->beatsPerMinute(), 120);
     EXPECT_EQ(second->beatsPerMinute(), 60);
+    controls->type(bpmEdit, "0");
+    controls->leave(bpmEdit);
+    EXPECT_EQ(controls->text(bpmEdit), "1");
+    EXPECT_EQ(second->beatsPerMinute(), 1);
 }

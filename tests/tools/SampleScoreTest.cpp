@@ -16,6 +16,7 @@
 #include "render/ReExportSheets.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestOutput.h"
+#include "tests/render/InkBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +217,19 @@ TEST(SampleScore, itsMusicHasOneTieTheViolinsDynamicAndEndsAtTheFinalBarLine)
         }
     }
     EXPECT_GE(dynamics, 1);
+}
+
+// Measured by the boxes of what the first page draws: no syllable of the
+// words meets the ink of anything else, notes, stems, beams, the triplet
+// and the dynamic among it.
+TEST(SampleScore, noSyllableMeetsTheInkOfAnythingElse)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSample(document, sheet));
+    RecordingRenderer page;
+    ASSERT_NO_FATAL_FAILURE(renderFirstPage(document, sheet, page));
+    EXPECT_EQ(syllableBoxes(page).size(), 8u);
+    for (const std::string& collision : syllableCollisions(page, 0.02))
+        ADD_FAILURE() << collision;
 }

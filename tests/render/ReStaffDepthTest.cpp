@@ -1,4 +1,4 @@
-#include "render/ReStaffInk.h"
+#include "render/ReStaffDepth.h"
 
 #include "model/MnCache.h"
 #include "model/MnChord.h"
@@ -15,7 +15,7 @@
 // How low a staff's notation reaches, which the tablature under it keeps
 // clear of: nothing the measure pass draws lies lower, and a stem or beam
 // down is met exactly.
-TEST(ReStaffInk, theLowestPointIsWhereTheMeasurePassDrawsLowest)
+TEST(ReStaffDepth, theLowestPointIsWhereTheMeasurePassDrawsLowest)
 {
     struct Case
     {
@@ -48,7 +48,7 @@ TEST(ReStaffInk, theLowestPointIsWhereTheMeasurePassDrawsLowest)
         c.write(fixture);
         {
             MnCache scope;
-            EXPECT_DOUBLE_EQ(ReStaffInk::lowest(fixture.staff(), 0, 1), c.lowest);
+            EXPECT_DOUBLE_EQ(ReStaffDepth::lowest(fixture.staff(), 0, 1), c.lowest);
         }
         OneSystem pass;
         pass.compose(fixture.score, 0, 1);
@@ -67,7 +67,7 @@ TEST(ReStaffInk, theLowestPointIsWhereTheMeasurePassDrawsLowest)
 // Marks under the notes and rests out of the staff are ink too: the lowest
 // point takes in the dot or accent the pass draws under a low note and the
 // box of a rest dragged below the staff, and nothing drawn lies lower.
-TEST(ReStaffInk, marksUnderTheNotesAndLowRestsCount)
+TEST(ReStaffDepth, marksUnderTheNotesAndLowRestsCount)
 {
     struct Case
     {
@@ -102,7 +102,7 @@ TEST(ReStaffInk, marksUnderTheNotesAndLowRestsCount)
         double lowest = 0.0;
         {
             MnCache scope;
-            lowest = ReStaffInk::lowest(fixture.staff(), 0, 1);
+            lowest = ReStaffDepth::lowest(fixture.staff(), 0, 1);
         }
         EXPECT_LE(lowest, c.atMost);
 
