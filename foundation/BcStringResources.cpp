@@ -187,6 +187,8 @@ static const BcStringResources::Entry englishTexts[] = {
     {10206, "The file %ls cannot be replaced: it is not a regular file."},
     // An export that finds nothing to write.
     {10210, "There is no score to export. Select a Score or a piece of Sheet music, or set one as the main Score."},
+    // A value tied over the bar line that a tuplet or the staff's end stops.
+    {10240, "The value was cut short at the bar line: a tied value stops before a tuplet and at the end of the staff."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},
