@@ -47,6 +47,14 @@ void UiContext::showHint(unsigned int commandId)
     app.showMessage(commandId);
 }
 
+void UiContext::showNotice(unsigned int stringId)
+{
+    UiMainFrame* frame = app.mainFrame();
+    const wchar_t* text = app.loadString(stringId);
+    if (frame && frame->statusPanes() && text)
+        frame->statusPanes()->showNotice(wxString(text));
+}
+
 void UiContext::showInformation(unsigned int stringId)
 {
     const wchar_t* text = app.loadString(stringId);

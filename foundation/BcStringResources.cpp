@@ -196,6 +196,8 @@ static const BcStringResources::Entry englishTexts[] = {
     {10230, "Recovered %1"},
     {10231, "Backups are off: %1 cannot be used (%2)."},
     {10232, "A backup did not open; it is kept in %1."},
+    // A value tied over the bar line that a tuplet or the staff's end stops.
+    {10240, "The value was cut short at the bar line: a tied value stops before a tuplet and at the end of the staff."},
     // Pages exported or printed whose staves run off the paper, each named.
     {10241, "Some staves run past the bottom edge of the paper and are not on these pages:\n%ls\n"
             "Make the score smaller (Scale on its Score page) to have every staff printed."},
