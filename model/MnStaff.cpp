@@ -441,6 +441,13 @@ void MnStaff::insertTimeSpan(int time, int length)
         if (lines[i]->start() >= time)
             lines[i]->setStart(lines[i]->start() + length, true);
     }
+    // A line across the time spans the new time too; the later lines have
+    // moved first, so that none of them cuts it short.
+    for (int i = 0; i < lines.count(); ++i) {
+        MnLine* line = lines[i];
+        if (line->start() < time && line->length() >= 0 && line->end() > time)
+            line->setLength(line->length() + length);
+    }
     // Lyric lines stay with the notes they are sung to.
     for (int i = 0; i < lyrics.count(); ++i) {
         if (lyrics[i]->start() >= time)

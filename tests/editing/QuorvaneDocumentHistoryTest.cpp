@@ -289,3 +289,43 @@ TEST_F(QuorvaneDocumentHistoryTest, LayoutsOfMeasuresMovedByAnEditThatChangedNoR
     unchangedEdit([&] { return score()->moveStaffUp(1); });
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << "equal staves swapped";
 }
+
+// A meter over the first measures makes one measure more of them, so the
+// later measures move up one index at the same times: the measure that now
+// ends where a key change stands takes the index of the one that starts
+// with it, in music alike. Neither keeps the layout of the other, after the
+// edit or after its undo and redo.
+TEST_F(QuorvaneDocumentHistoryTest, AMeasureEndingAtAKeyChangeDoesNotKeepTheLayoutOfOneStartingWithIt)
+{
+    constexpr int Whole = 4 * Quarter;
+    auto score = [this] { return sheet()->score(); };
+    ASSERT_TRUE(asEdit([&] {
+        // Cut time from the fourth measure on ends the run that 6/8 takes
+        // over; six sharps from the ninth, whose music the eighth repeats.
+        MnStaff* first = score()->staff(0);
+        EXPECT_TRUE(first->insertStaffChange(3 * Whole));
+        EXPECT_TRUE(first->definitionAt(3 * Whole, true)->setTime(MnTime2_2));
+        for (int s = 0; s < score()->staffCount(); ++s) {
+            MnStaff* staff = score()->staff(s);
+            EXPECT_TRUE(staff->insertStaffChange(8 * Whole));
+            staff->definitionAt(8 * Whole, true)->setKey(6);
+            for (int q = 0; q < 4; ++q)
+                staff->measure(7)->setNote(0, q * Quarter, q, 4, MnAccidentalNone, Quarter, false);
+            for (int q = 0; q < 4; ++q)
+                staff->measure(8)->setNote(0, q * Quarter, q, 4, MnAccidentalNone, Quarter, false);
+        }
+        return document.pushUndoSnapshot();
+    }));
+    const std::vector<double> before = pagesOf(*sheet());
+    ASSERT_EQ(before, freshPagesOf(*sheet()));
+
+    ASSERT_TRUE(asEdit([&] { return score()->staff(0)->setTime(MnTime6_8) && document.pushUndoSnapshot(); }));
+    ASSERT_EQ(score()->staff(0)->measure(8)->startTime() + score()->staff(0)->measure(8)->length(), 8 * Whole);
+    const std::vector<double> edited = pagesOf(*sheet());
+    EXPECT_EQ(edited, freshPagesOf(*sheet()));
+
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(pagesOf(*sheet()), before);
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(pagesOf(*sheet()), edited);
+}

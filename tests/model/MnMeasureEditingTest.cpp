@@ -2,8 +2,10 @@
 
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnDynamic.h"
 #include "model/MnLyric.h"
 #include "model/MnNote.h"
+#include "model/MnPedal.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
@@ -538,6 +540,61 @@ TEST(MnMeasureEditing, RemovingBeatsCutsEveryStaff)
     for (int staff = 0; staff < 2; ++staff)
         for (int voice = 0; voice < 2; ++voice)
             EXPECT_EQ(voiceFault(*score.staff(staff)->measure(0), voice), "");
+}
+
+// Beats added to a measure (a later part's note overfilling it on import)
+// or a measure inserted lengthen every line across the new time, as
+// re-barring does, so that a pedal or a crescendo still ends where its
+// music ends; lines from there on move with the music, and those before
+// stay as they are.
+TEST(MnMeasureEditing, LinesAcrossAddedTimeSpanItToo)
+{
+    struct Span
+    {
+        int start;
+        int length;
+    };
+    const struct
+    {
+        const char* name;
+        Span line;
+        Span afterBeats;
+        Span afterMeasure;
+    } cases[] = {
+        {"from the first measure into the third", {Quarter, 2 * Whole}, {Quarter, 2 * Whole + Quarter},
+         {Quarter, 3 * Whole}},
+        {"to the end of the second", {Quarter, 2 * Whole - Quarter}, {Quarter, 2 * Whole - Quarter},
+         {Quarter, 3 * Whole - Quarter}},
+        {"from the third on", {2 * Whole, Half}, {2 * Whole + Quarter, Half}, {3 * Whole, Half}},
+        {"inside the first", {Quarter, Half}, {Quarter, Half}, {Quarter, Half}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool wholeMeasure : {false, true}) {
+            MnScore score;
+            MnStaff* upper = score.staff(0);
+            MnStaff* lower = score.insertStaff(1);
+            ASSERT_NE(lower, nullptr);
+            while (upper->measureCount() < 3)
+                ASSERT_TRUE(score.insertMeasure(-1));
+            MnPedal* pedal = upper->addLine<MnPedal>(c.line.start);
+            MnDynamic* crescendo = upper->addLine<MnDynamic>(c.line.start);
+            ASSERT_TRUE(pedal && crescendo);
+            ASSERT_TRUE(crescendo->setKind(MnDynamicCrescendoHairpin));
+            ASSERT_TRUE(pedal->setLength(c.line.length));
+            ASSERT_TRUE(crescendo->setLength(c.line.length));
+
+            if (wholeMeasure)
+                ASSERT_TRUE(upper->insertMeasure(1, MnTime4_4));
+            else
+                ASSERT_TRUE(lower->measure(1)->appendBeats(1));
+            const Span expected = wholeMeasure ? c.afterMeasure : c.afterBeats;
+            for (const MnLine* line : {static_cast<const MnLine*>(pedal), static_cast<const MnLine*>(crescendo)}) {
+                EXPECT_EQ(line->start(), expected.start) << (wholeMeasure ? "a measure" : "a beat");
+                EXPECT_EQ(line->length(), expected.length) << (wholeMeasure ? "a measure" : "a beat");
+            }
+        }
+    }
 }
 
 TEST(MnMeasureEditing, AppendingBeatsLengthensEveryStaff)
