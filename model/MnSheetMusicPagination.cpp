@@ -308,6 +308,22 @@ int MnSheetMusic::systemsOnPage(int page) const
     return page >= 0 && page < pages ? paginated.systemsPerPage[page] : 0;
 }
 
+int MnSheetMusic::firstMeasureOfPage(int page) const
+{
+    MnCache scope;
+    const int pages = pageCount();
+    const int measures = sheetScore && sheetScore->staffCount() > 0 ? sheetScore->staff(0)->measureCount() : 0;
+    if (page < 0 || page >= pages || paginated.systems == 0)
+        return measures;
+    // The systems' pages rise: the page's first system is the first one on
+    // it or after it.
+    const int* first = &paginated.systemPages[0];
+    const int system = int(std::lower_bound(first, first + paginated.systems, page) - first);
+    if (system >= paginated.systems || paginated.systemPages[system] != page)
+        return measures;
+    return paginated.systemStarts[system];
+}
+
 int MnSheetMusic::systemCount() const
 {
     MnCache scope;
