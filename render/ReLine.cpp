@@ -336,7 +336,7 @@ void ReLine::composeLyrics(MnStaff* staff, double y)
             walk.start = resume.start;
             walk.end = resume.end;
             walk.syllable = resume.syllable;
-        } else {
+        } else if (!lyric->resumeWalkAt(S, walk)) {
             walk.begin();
         }
         for (; !walk.atEnd(); walk.next()) {
