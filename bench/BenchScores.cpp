@@ -129,7 +129,7 @@ std::unique_ptr<MnScore> makeRestScore(int staves, int measures)
 
 void writeEvenNotes(MnMeasure* measure, int count, int value, int firstKey, int keyStep, int keySpan)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(0);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
     for (int i = 0; i < chords.count(); ++i)
         delete chords[i];
     chords.removeAll();

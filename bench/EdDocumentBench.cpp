@@ -83,7 +83,7 @@ static void selectAllNotes(MnScore* score, EdSelection& selection)
         for (int m = 0; m < staff->measureCount(); ++m) {
             MnMeasure* measure = staff->measure(m);
             for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-                BcArray<MnChord*>& chords = measure->voiceChords(v);
+                const BcArray<MnChord*>& chords = measure->voiceChords(v);
                 for (int c = 0; c < chords.count(); ++c) {
                     for (int n = 0; n < chords[c]->noteCount(); ++n)
                         selection.add(chords[c]->note(n));

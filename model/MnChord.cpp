@@ -37,6 +37,12 @@ MnChord::~MnChord()
     tupletText = nullptr;
 }
 
+void MnChord::recordChanged()
+{
+    if (owner)
+        owner->recordChanged();
+}
+
 MnElement* MnChord::parent() const
 {
     return owner;
@@ -49,6 +55,7 @@ MnStaff* MnChord::staff() const
 
 bool MnChord::removeChild(MnElement* child)
 {
+    recordChanged();
     if (!child)
         return false;
     if (child == tupletText)
@@ -73,6 +80,7 @@ bool MnChord::removeChild(MnElement* child)
 
 void MnChord::removeGraceChordsBefore()
 {
+    recordChanged();
     for (;;) {
         const int index = indexInVoice();
         if (index <= 0)
@@ -92,6 +100,7 @@ int MnChord::indexInVoice() const
 
 bool MnChord::read(BcFiler& filer)
 {
+    recordChanged();
     if (BcMemoryFiler* memory = filer.memoryFiler())
         return readRecord(*memory);
     return readRecord(filer);
@@ -271,6 +280,7 @@ double MnChord::height() const
 
 bool MnChord::moveTo(const GePoint2d& point)
 {
+    recordChanged();
     double offset = point.y - restY;
     if (std::isnan(offset))
         return false;
@@ -286,6 +296,7 @@ bool MnChord::moveTo(const GePoint2d& point)
 
 MnNote* MnChord::addNote(int step, int octave, int accidental, bool tied)
 {
+    recordChanged();
     if (notes.count() >= maxNotes || !mnIsWrittenPitch(step, octave) || !mnIsAccidental(accidental))
         return nullptr;
     for (int i = 0; i < notes.count(); ++i) {
@@ -315,6 +326,7 @@ bool MnChord::precedes(const MnNote* a, const MnNote* b)
 
 void MnChord::sortNotes()
 {
+    recordChanged();
     // A first run already in order (a record's whole chord, mostly) stays as
     // it is.
     int ordered = 1;
@@ -335,6 +347,7 @@ void MnChord::sortNotes()
 
 bool MnChord::clearNotes()
 {
+    recordChanged();
     if (grace)
         return false;
     const bool wasMeasureRest = owner && owner->isMeasureRest(voiceIndex);
@@ -440,6 +453,7 @@ int MnChord::soundingDuration() const
 
 bool MnChord::setRatio(int actual, int normal)
 {
+    recordChanged();
     if (!isRatio(actual, normal))
         return false;
     ratioActual = actual;
@@ -449,6 +463,7 @@ bool MnChord::setRatio(int actual, int normal)
 
 bool MnChord::setDuration(int duration)
 {
+    recordChanged();
     if (!mnIsNoteValue(duration))
         return false;
     writtenDuration = duration;
@@ -457,6 +472,7 @@ bool MnChord::setDuration(int duration)
 
 bool MnChord::setRestPosition(int position)
 {
+    recordChanged();
     if (!mnIsByteAndFlagValue(position))
         return false;
     restY = position;
@@ -465,6 +481,7 @@ bool MnChord::setRestPosition(int position)
 
 void MnChord::setTuplet(MnTuplet* tuplet)
 {
+    recordChanged();
     if (tuplet == tupletText)
         return;
     delete tupletText;
@@ -475,6 +492,7 @@ void MnChord::setTuplet(MnTuplet* tuplet)
 
 MnTuplet* MnChord::detachTuplet()
 {
+    recordChanged();
     MnTuplet* tuplet = tupletText;
     tupletText = nullptr;
     return tuplet;

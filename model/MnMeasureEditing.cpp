@@ -27,6 +27,7 @@ static constexpr int MnMaxSlotSteps = 4096;
 
 void MnMeasure::refitStaff()
 {
+    recordChanged();
     if (owner)
         owner->reconcileWithMeasure(this);
 }
@@ -81,6 +82,7 @@ bool MnMeasure::fitsTupletAt(int voice, int time, int duration, int& sounding) c
 
 void MnMeasure::deleteChordAt(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* chord = chords[index];
     chords.removeAt(index);
@@ -92,6 +94,7 @@ void MnMeasure::deleteChordAt(int voice, int index)
 // first part.
 bool MnMeasure::splitChordAt(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* chord = chords[index];
     const int value = chord->duration();
@@ -136,6 +139,7 @@ bool MnMeasure::dottedSlotFitsCopy(int voice, int time, int duration) const
 // The plain value and its dot are made as two slots and merged.
 int MnMeasure::makeDottedSlot(int voice, int time, int duration)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     const int firstIndex = makeChordSlot(voice, time, (2 * duration) / 3);
     if (firstIndex < 0)
@@ -170,6 +174,7 @@ int MnMeasure::makeDottedSlot(int voice, int time, int duration)
 
 int MnMeasure::makeChordSlot(int voice, int time, int duration)
 {
+    recordChanged();
     if (voice < 0 || voice >= voiceCount || !mnIsNoteValue(duration))
         return -1;
     int sounding = 0;
@@ -260,6 +265,7 @@ MnNote* MnMeasure::addPitch(MnChord* chord, const NotePitch& pitch, bool tied)
 // carrying the pitches tied from the piece before, or rests without pitches.
 bool MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches)
 {
+    recordChanged();
     BcArray<int> pieces;
     splitIntoValues(length, pieces);
     int running = time;
@@ -282,6 +288,7 @@ bool MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePi
 // the following measures; what runs past the staff's last measure is dropped.
 bool MnMeasure::carryAcrossBarlines(int voice, int time, int value, const BcArray<NotePitch>& pitches)
 {
+    recordChanged();
     const int here = std::min(value, length() - time);
     if (here > 0 && !carryNotes(voice, time, here, pitches))
         return false;
@@ -297,6 +304,7 @@ bool MnMeasure::carryAcrossBarlines(int voice, int time, int value, const BcArra
 
 MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone)
 {
+    recordChanged();
     int sounding = 0;
     if (!isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -355,6 +363,7 @@ MnNote* MnMeasure::setNoteByKey(int voice, int time, int key, int duration, bool
 
 bool MnMeasure::setRest(int voice, int time, int duration)
 {
+    recordChanged();
     int sounding = 0;
     if (duration < 1 || !isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
@@ -379,6 +388,7 @@ bool MnMeasure::setRest(int voice, int time, int duration)
 
 bool MnMeasure::setChordDuration(int voice, int time, int duration)
 {
+    recordChanged();
     // The dot of a 64th lies off the edit grid.
     if (duration < 1 || duration == 5670)
         return false;
@@ -403,6 +413,7 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration)
 
 bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool alternative)
 {
+    recordChanged();
     // The normal count of each count: for a plain span, a dotted span, and a
     // dotted span with the alternative ratio.
     static const int normalCounts[8][3] = {
@@ -480,6 +491,7 @@ bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool altern
 
 MnNote* MnMeasure::addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration)
 {
+    recordChanged();
     if (!mainChord || !mnIsStandardDuration(duration) ||
         !isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -515,6 +527,7 @@ MnNote* MnMeasure::addGraceChord(MnChord* mainChord, const NotePitch& pitch, int
 
 MnNote* MnMeasure::addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration)
 {
+    recordChanged();
     if (!graceChord || !graceChord->isGrace() || graceChord->measure() != this || !mnIsStandardDuration(duration) ||
         !isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -553,6 +566,7 @@ MnNote* MnMeasure::addNoteToGraceChordByKey(MnChord* graceChord, int key, int du
 // move back.
 bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
 {
+    recordChanged();
     const int beat = ticksPerBeat;
     for (int voice = 0; voice < voiceCount; ++voice) {
         BcArray<MnChord*>& chords = voices[voice];
@@ -613,6 +627,7 @@ bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
 
 bool MnMeasure::removeBeats(const BcArray<int>& beats)
 {
+    recordChanged();
     if (beats.isEmpty() || beats.count() >= beatCount)
         return false;
     BcArray<int> sorted;
@@ -673,6 +688,7 @@ void MnMeasure::sameNumberInEveryStaff(BcArray<MnMeasure*>& measures)
 
 bool MnMeasure::appendBeats(int count)
 {
+    recordChanged();
     if (count < 1)
         return false;
     BcArray<MnMeasure*> measures;
@@ -687,6 +703,7 @@ bool MnMeasure::appendBeats(int count)
         MnMeasure* measure = measures[i];
         const int oldLength = measure->length();
         const int end = measure->startTime() + oldLength;
+        measure->recordChanged();
         measure->beatCount += count;
         for (int voice = 0; voice < voiceCount; ++voice) {
             // A voice of plain rests is filled anew, so that it stays one
@@ -715,6 +732,7 @@ bool MnMeasure::appendBeats(int count)
 
 bool MnMeasure::swapVoices()
 {
+    recordChanged();
     if (voiceCount < 2)
         return false;
     BcArray<MnChord*> first = std::move(voices[0]);
@@ -730,6 +748,7 @@ bool MnMeasure::swapVoices()
 
 bool MnMeasure::moveChordLeft(MnChord* chord)
 {
+    recordChanged();
     // A grace chord belongs to the chord it precedes and moves with it.
     if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
@@ -744,6 +763,7 @@ bool MnMeasure::moveChordLeft(MnChord* chord)
 
 bool MnMeasure::moveChordRight(MnChord* chord)
 {
+    recordChanged();
     if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
     const int index = voices[chord->voice()].indexOf(chord);
@@ -757,6 +777,7 @@ bool MnMeasure::moveChordRight(MnChord* chord)
 // front of it. False when only grace chords follow.
 bool MnMeasure::swapWithNextChord(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* first = chords[index];
     int next = index + 1;
