@@ -128,5 +128,9 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
                 restFrom = std::min(restFrom, column);
         }
         score->markColumnsChanged(columns, restFrom);
+        // Outside an edit (a document opened, a snapshot pushed by its
+        // owner) the works now stand as followed; an edit's end settles.
+        if (openEdits == 0)
+            score->settleColumns();
     }
 }

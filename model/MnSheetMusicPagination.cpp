@@ -238,15 +238,23 @@ int MnSheetMusic::pageCount() const
         // columns whose layout or break differ, and the pages whose room
         // or distance between systems differ.
         next.sheetKey = fittingKey();
-        next.columns.setSize(measures);
+        next.columnsEpoch = sheetScore->settledEpoch();
         const bool comparable = last.kept && last.sheetKey == next.sheetKey;
         int firstChanged = comparable ? std::min(measures, last.columns.count()) : 0;
         int lastChanged = comparable && last.columns.count() == measures ? -1 : measures - 1;
-        for (int i = 0; i < measures; ++i) {
-            next.columns[i] = columnPrint(i);
-            if (comparable && i < last.columns.count() && next.columns[i] != last.columns[i]) {
-                firstChanged = std::min(firstChanged, i);
-                lastChanged = std::max(lastChanged, i);
+        if (comparable && next.columnsEpoch != 0 && next.columnsEpoch == last.columnsEpoch &&
+            last.columns.count() == measures) {
+            // A pass of the same settling read every column: nothing they
+            // hold has changed since.
+            next.columns = last.columns;
+        } else {
+            next.columns.setSize(measures);
+            for (int i = 0; i < measures; ++i) {
+                next.columns[i] = columnPrint(i);
+                if (comparable && i < last.columns.count() && next.columns[i] != last.columns[i]) {
+                    firstChanged = std::min(firstChanged, i);
+                    lastChanged = std::max(lastChanged, i);
+                }
             }
         }
         const double scoreHeight = sheetScore->height() * sheetScore->scale();

@@ -123,6 +123,19 @@ std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
     return pagesOf(fresh);
 }
 
+// Texts twice as wide as CharacterWidthMeasurer's, installed while it lives.
+class WideMeasurer : public MnMeasurer
+{
+public:
+    WideMeasurer() : previous(MnMeasurer::install(this)) {}
+    ~WideMeasurer() override { MnMeasurer::install(previous); }
+    double textWidth(const BcString& text, int, double size, bool) const override { return text.length() * size; }
+    double labelsLeftmostX(const MnScore&, bool) const override { return 0.0; }
+
+private:
+    const MnMeasurer* previous;
+};
+
 } // namespace
 
 TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutItsColumnAloneAndGivesThePagesBack)
@@ -450,4 +463,53 @@ TEST_F(QuorvaneDocumentHistoryTest, EveryChangeOfAMeasureReachesTheNextSnapshotW
     // measures): the next snapshot still shares every record.
     ASSERT_TRUE(record());
     EXPECT_EQ(document.snapshotRecordsWritten(document.undoIndex()), 0);
+}
+
+// After an edit the pages are laid out pass after pass without a look at
+// any column's key; a change made outside an edit shows in the next pass.
+TEST_F(QuorvaneDocumentHistoryTest, LayoutsHoldFromPassToPassUntilAChangeOutsideAnEditShowsInTheNextPass)
+{
+    CharacterWidthMeasurer measurer;
+    auto score = [this] { return sheet()->score(); };
+    MnLyric* lyric = score()->staff(1)->addLyric(0, 0);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += i % 4 == 0 ? "Hallelujah " : "la ";
+    lyric->setText(BcString(text.c_str()));
+    ASSERT_TRUE(record());
+    pagesOf(*sheet());
+
+    for (int pass = 0; pass < 3; ++pass) {
+        // The fresh copy's pass looks at its own keys: only the document's
+        // pass is counted.
+        const long long keys = MnScore::columnKeyCount();
+        const std::vector<double> pages = pagesOf(*sheet());
+        EXPECT_EQ(MnScore::columnKeyCount(), keys) << "keys looked at in pass " << pass << " after the edit's";
+        EXPECT_EQ(pages, freshPagesOf(*sheet()));
+    }
+
+    std::unique_ptr<WideMeasurer> wider;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a note with an accidental", [&] {
+             score()->staff(2)->measure(50)->addNote(0, Quarter, 3, 5, MnAccidentalSharp, Quarter, false);
+         }},
+        {"a key change", [&] {
+             MnStaff* staff = score()->staff(0);
+             const int at = staff->measure(70)->startTime();
+             if (staff->insertStaffChange(at))
+                 staff->definitionAt(at, true)->setKey(5);
+         }},
+        {"the lyrics' text", [&] { lyric->setText(BcString(("Supercalifragilistic " + text).c_str())); }},
+        {"a part's scale", [&] { score()->part(2)->setScale(1.3); }},
+        {"another text measurer", [&] { wider = std::make_unique<WideMeasurer>(); }},
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(record()) << change.first;
+        const std::vector<double> settled = pagesOf(*sheet());
+        pagesOf(*sheet());
+        change.second();
+        const std::vector<double> changed = pagesOf(*sheet());
+        EXPECT_EQ(changed, freshPagesOf(*sheet())) << change.first;
+        EXPECT_NE(changed, settled) << change.first;
+    }
 }
