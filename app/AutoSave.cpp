@@ -2,12 +2,14 @@
 
 #include "editing/EdContext.h"
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcStringResources.h"
 #include "foundation/BcXmlFiler.h"
 #include "platform/PlPaths.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,9 +57,13 @@ bool makeFolder(const std::string& folder)
     if (fs::is_directory(folder, error))
         return true;
     fs::create_directories(fs::path(folder).parent_path(), error);
-    if (::mkdir(folder.c_str(), 0700) != 0 && !fs::is_directory(folder, error))
-        return false;
-    return true;
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return true;
+    const int failure = errno;
+    if (fs::is_directory(folder, error))
+        return true;
+    errno = failure == EEXIST ? ENOTDIR : failure;  // EEXIST: a file in its place
+    return false;
 }
 
 // "id" as a decimal integer; what is no digit ends the number, none at all
@@ -73,6 +79,18 @@ int readNumber(const char* text)
     return int(value);
 }
 
+// The number of a backup file's name ("007.qrv", "1234.qrv"), 0 for any
+// other name.
+int backupNumber(const std::string& name)
+{
+    const size_t dot = name.size() >= 4 ? name.size() - 4 : 0;
+    if (dot == 0 || name.compare(dot, std::string::npos, ".qrv") != 0 ||
+        name.find_first_not_of("0123456789") != dot)
+        return 0;
+    const int number = readNumber(name.c_str());
+    return number >= 1 && number <= highestNumber && AutoSave::fileName(number) == name ? number : 0;
+}
+
 // The files that earlier versions kept in the shared folder itself: the
 // index, the numbered backups, and their staging files.
 bool isSharedBackupName(const std::string& name)
@@ -81,12 +99,28 @@ bool isSharedBackupName(const std::string& name)
     if (base.size() > std::strlen(stagingSuffix) &&
         base.compare(base.size() - std::strlen(stagingSuffix), std::string::npos, stagingSuffix) == 0)
         base.resize(base.size() - std::strlen(stagingSuffix));
-    if (base == indexName)
-        return true;
-    const size_t dot = base.find(".qrv");
-    if (dot == 0 || dot == std::string::npos || dot + 4 != base.size())
-        return false;
-    return base.find_first_not_of("0123456789") == dot;
+    return base == indexName || backupNumber(base) != 0;
+}
+
+// The numbers of the backup files in a folder, in increasing order.
+std::vector<int> backupNumbers(const std::string& folder)
+{
+    std::vector<int> numbers;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (const int number = backupNumber(it->path().filename().string()))
+            numbers.push_back(number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// A string of the table with its place holders filled.
+BcString message(unsigned id, const BcString& first, const BcString& second = BcString())
+{
+    BcString text = BcStringResources::current().loadString(id);
+    text.replaceAll(BcString("%1"), first);
+    text.replaceAll(BcString("%2"), second);
+    return text;
 }
 
 // A restored backup joins this editor's folder: linked where the file
@@ -191,12 +225,17 @@ void AutoSave::pass(unsigned long long now)
     std::vector<QuorvaneDocument*> documents;
     workspace.documents(documents);
     std::vector<Entry> next;
+    std::vector<Entry> due;
     bool folderReady = false;
+    bool failed = false;
     for (QuorvaneDocument* document : documents) {
         if (!document->IsModified())
             continue;
-        if (!folderReady && !(folderReady = makeFolder(backupFolder)))
+        if (!folderReady && !(folderReady = makeFolder(backupFolder))) {
+            backupsFailed(backupFolder, errno);
+            failed = true;
             break;
+        }
         int number = numberOf(document);
         if (number == 0)
             continue;
@@ -204,26 +243,53 @@ void AutoSave::pass(unsigned long long now)
         for (const Entry& e : listed)
             if (e.document == document)
                 wasCurrent = true;
-        std::string path = backupFolder + "/" + fileName(number);
-        // A backup that failed stays due: its entry is not current.
-        if (!wasCurrent || document->lastModifiedTick() >= lastPassTick || !isRegularFile(path)) {
-            if (!writeBackup(document, number)) {
-                stale.push_back(document);
-            } else {
-                stale.erase(std::remove(stale.begin(), stale.end(), document), stale.end());
-            }
-        } else if (std::find(stale.begin(), stale.end(), document) != stale.end()) {
-            if (writeBackup(document, number))
-                stale.erase(std::remove(stale.begin(), stale.end(), document), stale.end());
-        }
+        // A backup that failed stays due although its document did not
+        // change.
+        const bool failedBefore = std::find(stale.begin(), stale.end(), document) != stale.end();
+        if (!wasCurrent || failedBefore || document->lastModifiedTick() >= lastPassTick ||
+            !isRegularFile(backupFolder + "/" + fileName(number)))
+            due.push_back({document, number});
         next.push_back({document, number});
     }
     listed = next;
+    // The index names every backup before its file is written: an end in
+    // between leaves a name without its file, never a file without its name.
+    const bool indexed = writeIndex();
+    if (!indexed) {
+        backupsFailed(backupFolder + "/" + indexName, errno);
+        failed = true;
+    }
+    for (const Entry& e : due) {
+        stale.erase(std::remove(stale.begin(), stale.end(), e.document), stale.end());
+        errno = 0;
+        if (!writeBackup(e.document, e.number)) {
+            stale.push_back(e.document);
+            backupsFailed(backupFolder + "/" + fileName(e.number), errno);
+            failed = true;
+        }
+    }
     // The files of the documents left out go only once the index no longer
     // names them.
-    if (writeIndex())
+    if (indexed)
         deleteUnlisted();
+    if (!failed)
+        failureTold = false;
     lastPassTick = now;
+}
+
+void AutoSave::backupsFailed(const std::string& where, int error)
+{
+    if (failureTold)
+        return;
+    failureTold = true;
+    notice = message(10231, toBc(where), toBc(std::strerror(error ? error : EIO)));
+}
+
+BcString AutoSave::takeNotice()
+{
+    BcString told = notice;
+    notice = BcString();
+    return told;
 }
 
 void AutoSave::removeBackup(QuorvaneDocument* document, bool closed)
@@ -316,8 +382,16 @@ void AutoSave::recover(const std::string& shared)
     known.clear();
     stale.clear();
     nextNumber = 1;
-    if (!shared.empty() && own.claimNew(shared)) {
+    notice = BcString();
+    failureTold = false;
+    keptTold = false;
+    if (own.claimNew(shared))
         backupFolder = own.path();
+    else
+        backupsFailed(own.failedPath(), own.failedError());
+    std::error_code error;
+    if (fs::is_directory(shared, error)) {
+        AutoSaveFolder::removeLeftClaims(shared);
         recoverShared(shared);
         for (const std::string& lockFile : AutoSaveFolder::lockFiles(shared)) {
             AutoSaveFolder left;
@@ -332,62 +406,107 @@ void AutoSave::recover(const std::string& shared)
 
 void AutoSave::recoverShared(const std::string& shared)
 {
-    const std::string index = std::string("/") + indexName;
-    if (!isRegularFile(shared + index))
-        return;
     std::vector<std::string> found;
+    bool backups = false;
     std::error_code error;
-    for (fs::directory_iterator it(shared, error), end; !error && it != end; it.increment(error))
-        if (isSharedBackupName(it->path().filename().string()) && it->is_regular_file(error))
-            found.push_back(it->path().filename().string());
-    // The backups move into a folder of their own, held like this editor's:
-    // the index first, so that of two starts only one takes them, and a
-    // crash halfway leaves them to the next start.
-    AutoSaveFolder earlier;
-    if (!earlier.claimNew(shared))
+    for (fs::directory_iterator it(shared, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (isSharedBackupName(name) && it->is_regular_file(error)) {
+            found.push_back(name);
+            backups = backups || backupNumber(name) != 0;
+        }
+    }
+    if (!backups)
         return;
-    if (!makeFolder(earlier.path()) || std::rename((shared + index).c_str(), (earlier.path() + index).c_str()) != 0) {
+    // The backups move into a folder of their own, held like this editor's,
+    // the index first: a rename moves each file to one start only, and an
+    // end halfway leaves them to the next start.
+    AutoSaveFolder earlier;
+    if (!earlier.claimNew(shared) || !makeFolder(earlier.path())) {
         earlier.remove();
+        recoverFolder(shared);
         return;
     }
+    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        return (a == indexName) > (b == indexName) || ((a == indexName) == (b == indexName) && a < b);
+    });
     for (const std::string& name : found)
-        if (name != indexName)
-            std::rename((shared + "/" + name).c_str(), (earlier.path() + "/" + name).c_str());
+        std::rename((shared + "/" + name).c_str(), (earlier.path() + "/" + name).c_str());
     if (recoverFolder(earlier.path()))
         earlier.remove();
 }
 
 bool AutoSave::recoverFolder(const std::string& from)
 {
-    const size_t before = listed.size();
+    struct Named
+    {
+        int number;
+        BcString text;
+    };
+    std::vector<Named> named;
     const std::string indexPath = from + "/" + indexName;
     BcXmlFiler xml;
     if (isRegularFile(indexPath) && xml.open(toBc(indexPath)) && xml.findElement(BcString("QuorvaneBackup"), 0)) {
-        std::vector<int> seen;
         for (TiXmlElement* e = xml.current->FirstChildElement(); e; e = e->NextSiblingElement()) {
             const char* id = e->Attribute("id");
             if (std::strcmp(e->Value(), "Document") != 0 || !id)
                 continue;
-            int number = readNumber(id);
-            if (number < 1 || number > highestNumber || std::find(seen.begin(), seen.end(), number) != seen.end())
+            const int number = readNumber(id);
+            if (number < 1 || number > highestNumber ||
+                std::any_of(named.begin(), named.end(), [number](const Named& n) { return n.number == number; }))
                 continue;
-            seen.push_back(number);
             const char* text = e->GetText();
-            restoreEntry(from, number, toBc(text ? text : ""));
+            named.push_back({number, toBc(text ? text : "")});
         }
     }
-    // The index names the restored documents before their old folder goes.
-    return listed.size() == before || writeIndex();
+    bool all = true;
+    for (const Named& n : named)
+        all = restoreEntry(from, n.number, n.text, true) && all;
+    // What no index names (every backup, when the index cannot be read) is
+    // still someone's edit.
+    for (int number : backupNumbers(from))
+        if (std::none_of(named.begin(), named.end(), [number](const Named& n) { return n.number == number; }))
+            all = restoreEntry(from, number, BcString(), false) && all;
+    return all;
 }
 
-bool AutoSave::restoreEntry(const std::string& from, int number, const BcString& text)
+BcString AutoSave::distinctTitle(const BcString& title, QuorvaneDocument* document)
+{
+    std::vector<QuorvaneDocument*> open;
+    workspace.documents(open);
+    auto taken = [&](const BcString& candidate) {
+        for (QuorvaneDocument* other : open)
+            if (other != document && QuorvaneDocument::titleWithoutStar(other->title()) == candidate)
+                return true;
+        return false;
+    };
+    if (!taken(title))
+        return title;
+    // The mark goes before the file type, so that the name a save proposes
+    // keeps it.
+    const std::string text = toUtf8(title);
+    const size_t dot = text.size() > 4 && text.compare(text.size() - 4, 4, ".qrv") == 0 ? text.size() - 4
+                                                                                         : text.size();
+    for (int mark = 2; mark <= highestNumber; ++mark) {
+        const BcString candidate =
+            toBc(text.substr(0, dot) + " (" + std::to_string(mark) + ")" + text.substr(dot));
+        if (!taken(candidate))
+            return candidate;
+    }
+    return title;
+}
+
+bool AutoSave::restoreEntry(const std::string& from, int number, const BcString& text, bool named)
 {
     std::string backup = from + "/" + fileName(number);
     if (!isRegularFile(backup))
-        return false;
-    std::string named = toUtf8(text);
+        return true;
+    const std::string path = toUtf8(text);
     std::vector<QuorvaneDocument*> before;
     workspace.documents(before);
+    auto isListed = [this](QuorvaneDocument* d) {
+        return std::any_of(listed.begin(), listed.end(), [d](const Entry& e) { return e.document == d; });
+    };
     // The empty document of a start without files makes way for a restored
     // one, once the backup has loaded: a failed restore leaves it.
     // (At start-up its window may not be active yet.)
@@ -397,29 +516,47 @@ bool AutoSave::restoreEntry(const std::string& from, int number, const BcString&
         emptyStart = nullptr;
     QuorvaneDocument* document = nullptr;
     bool ours = true;
-    if (!named.empty() && isRegularFile(named)) {
-        document = workspace.openFile(text);
-        if (document && std::find(before.begin(), before.end(), document) != before.end()) {
-            // Already open, from the command line say: the backup is newer
-            // unless the user changed the document since.
+    // The index holds full paths; a title is no path, whatever the folder
+    // the editor was started in holds.
+    if (path.size() > 1 && path[0] == '/' && isRegularFile(path)) {
+        QuorvaneDocument* open = nullptr;
+        for (QuorvaneDocument* d : before)
+            if (d->pathName() == text)
+                open = d;
+        if (!open) {
+            document = workspace.openFile(text);
+            if (document && std::find(before.begin(), before.end(), document) != before.end()) {
+                open = document;
+                document = nullptr;
+            }
+        }
+        // The file as it was opened (from the command line, say) takes the
+        // backup; one that holds another backup or the user's edits keeps
+        // them, and this backup comes back beside it.
+        if (open && !open->IsModified() && !isListed(open)) {
+            document = open;
             ours = false;
-            for (const Entry& e : listed)
-                if (e.document == document)
-                    return false;
-            if (document->IsModified())
-                return false;
         }
     }
     if (!document) {
         document = workspace.newDocument();
         if (!document)
             return false;
-        if (!named.empty())
-            workspace.setTitle(document, fileNamePart(named));
+        BcString title = named ? (path.empty() ? BcString() : fileNamePart(path))
+                               : message(10230, toBc(std::to_string(number)));
+        if (!title.isEmpty())
+            workspace.setTitle(document, distinctTitle(title, document));
     }
     if (!document->loadScore(toBc(backup), true)) {
         if (ours)
             workspace.closeDocument(document);
+        // Kept where it is, for a version that reads it; the user learns
+        // where.
+        if (!keptTold) {
+            keptTold = true;
+            BcString kept = message(10232, toBc(from));
+            notice = notice.isEmpty() ? kept : notice + BcString("  ") + kept;
+        }
         return false;
     }
     workspace.restored(document);
@@ -429,11 +566,25 @@ bool AutoSave::restoreEntry(const std::string& from, int number, const BcString&
         if (std::find(now.begin(), now.end(), emptyStart) != now.end() && !emptyStart->IsModified())
             workspace.closeDocument(emptyStart);
     }
-    // Its number in this editor's folder. Without its backup there, it is
-    // not listed: the next pass writes one.
-    const int kept = numberOf(document);
-    if (kept == 0 || !makeFolder(backupFolder) || !adoptBackup(backup, backupFolder + "/" + fileName(kept)))
-        return true;
+    return adopt(document, backup);
+}
+
+bool AutoSave::adopt(QuorvaneDocument* document, const std::string& backup)
+{
+    // Without a folder of its own the editor has nowhere to keep the
+    // backup: it stays where it is, for the next start.
+    const int kept = backupFolder.empty() ? 0 : numberOf(document);
+    if (kept == 0)
+        return false;
     listed.push_back({document, kept});
+    const std::string copy = backupFolder + "/" + fileName(kept);
+    if (!makeFolder(backupFolder) || !writeIndex() || !adoptBackup(backup, copy)) {
+        // Not listed, the next pass writes its backup.
+        listed.pop_back();
+        writeIndex();
+        std::remove(copy.c_str());
+        return false;
+    }
+    std::remove(backup.c_str());
     return true;
 }

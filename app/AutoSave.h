@@ -19,7 +19,12 @@ class QuorvaneDocument;
 // A document keeps the number it first got for the whole run, and no number
 // is given twice, so a file never holds another document's backup. Backups
 // and index are written under a staging name and renamed into place: a crash
-// while writing keeps the last good copy.
+// while writing keeps the last good copy. The index names a new number
+// before its file is written, so a backup is never without its entry.
+//
+// A backup is deleted only once its content is in an open document and in a
+// backup of this editor's own; a folder goes only when nothing loadable is
+// left in it, and otherwise stays for a later start.
 class AutoSave
 {
 public:
@@ -60,8 +65,12 @@ public:
     // and reopens the documents of every folder whose editor ended
     // abnormally, and of the backups that earlier versions kept in the
     // shared folder itself. Restored documents keep their backups, moved
-    // into this editor's folder; the folders they came from go. The period
-    // starts now.
+    // into this editor's folder; the folders they came from go once every
+    // backup in them is back. A second backup of a file already restored
+    // comes back as a document of its own, and a backup that no index names
+    // as one titled after its number. Without a folder of its own the
+    // editor still recovers, and keeps what it recovered from in place. The
+    // period starts now.
     void recover();
     // The same over another shared folder (tests).
     void recover(const std::string& shared);
@@ -93,6 +102,11 @@ public:
     // be written (the earlier index stays).
     bool writeIndex();
 
+    // What the user must be told and was not yet: that backups are off, and
+    // why, or that a backup could not be restored and where it is kept.
+    // Empty when there is nothing new; each text is given once.
+    BcString takeNotice();
+
     // The listed documents and their numbers, in pass order.
     struct Entry
     {
@@ -119,9 +133,20 @@ private:
     // Restores the documents of another folder's index; false when the
     // index of this editor's folder could not take them (the other folder
     // must then stay).
+    // True when every backup in the folder is back (or nothing loadable
+    // was there), so that the folder may go.
     bool recoverFolder(const std::string& from);
-    bool restoreEntry(const std::string& from, int number, const BcString& text);
+    // True when the backup is in an open document and in this editor's
+    // folder, its file in the other folder then deleted, or when there is
+    // no such file.
+    bool restoreEntry(const std::string& from, int number, const BcString& text, bool named);
+    bool adopt(QuorvaneDocument* document, const std::string& backup);
+    // A title no other open document has: the mark " (2)", " (3)" ...
+    // before the file type, when another has it.
+    BcString distinctTitle(const BcString& title, QuorvaneDocument* document);
     void deleteUnlisted();
+    // Backups cannot be written: the user is told once, until they can.
+    void backupsFailed(const std::string& where, int error);
 
     Workspace& workspace;
     AutoSaveFolder own;
@@ -132,4 +157,7 @@ private:
     std::vector<Known> known;  // every document numbered in this run
     std::vector<QuorvaneDocument*> stale;  // whose last backup failed
     int nextNumber = 1;
+    BcString notice;          // not yet told
+    bool failureTold = false;  // since the last pass that wrote everything
+    bool keptTold = false;
 };

@@ -230,6 +230,7 @@ bool Quorvane::startUp()
     idleWake.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
     armIdleWake();
     tellNoSound();
+    tellBackups();
     // Smoke tests and the start-up benchmark run the editor to its first
     // idle moment and end it by File/Exit, as a user would.
     const char* exitAtIdle = std::getenv("QUORVANE_EXIT_AT_IDLE");
@@ -352,6 +353,7 @@ void QuorvaneIdleHost::autoSavePass()
 {
     if (app.settings.autoSave)
         app.autoSave.saveBackups(app.settings.autoSaveMinutes);
+    app.tellBackups();
 }
 
 void QuorvaneIdleHost::hotPlug()
@@ -397,6 +399,20 @@ void Quorvane::tellNoSound()
     if (playerFailure.empty() || !frame || !frame->statusPanes())
         return;
     frame->statusPanes()->showNotice(playerFailure);
+}
+
+void Quorvane::tellBackups()
+{
+    const BcString notice = autoSave.takeNotice();
+    if (notice.isEmpty() || !frame || !frame->statusPanes())
+        return;
+    UiStatusBar* bar = frame->statusPanes();
+    wxString text = wxString::FromUTF8(notice.toNarrow(BcString::utf8CodePage));
+    // Before what the bar tells already (no sound, say, which each Play
+    // tells again): a pane too narrow for both shows this first.
+    if (!bar->notice().empty())
+        text += "  " + bar->notice();
+    bar->showNotice(text);
 }
 
 int Quorvane::readInstallLanguage()

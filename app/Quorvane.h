@@ -219,6 +219,9 @@ public:
     // Tells that the program plays no sound, and why, in the status bar: once
     // at start-up and again at each Play. Nothing when the player is open.
     void tellNoSound();
+    // Tells in the status bar, once, what the backups could not do: that
+    // they are off, and why, or where a backup that did not open is kept.
+    void tellBackups();
 
     // Called by the main frame as it is destroyed.
     void frameDestroyed(UiMainFrame* dying);

@@ -6,6 +6,7 @@
 #include "app/UiGoToDialog.h"
 #include "app/UiMainFrame.h"
 #include "app/UiQuorvaneView.h"
+#include "app/UiStatusBar.h"
 #include "app/UiViewInput.h"
 #include "foundation/BcString.h"
 #include "platform/gui/UiFileName.h"
@@ -44,6 +45,14 @@ void UiContext::updateAllViews(QuorvaneDocument* document, EdView*)
 void UiContext::showHint(unsigned int commandId)
 {
     app.showMessage(commandId);
+}
+
+void UiContext::showNotice(unsigned int stringId)
+{
+    UiMainFrame* frame = app.mainFrame();
+    const wchar_t* text = app.loadString(stringId);
+    if (frame && frame->statusPanes() && text)
+        frame->statusPanes()->showNotice(wxString(text));
 }
 
 void UiContext::showInformation(unsigned int stringId)

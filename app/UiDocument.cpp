@@ -44,6 +44,10 @@ UiDocument* UiDocument::of(QuorvaneDocument* document)
 void UiDocument::rename(const BcString& title)
 {
     SetTitle(toWx(title));
+    // A document never saved has its running name ("New 2") for a file
+    // name, which the save dialog offers: it offers the new title instead.
+    if (!GetDocumentSaved())
+        SetFilename(toWx(title), false);
     score.setTitle(QuorvaneDocument::titleForModified(title, score.IsModified()));
     titleChanged();
 }

@@ -8,6 +8,7 @@
 #include "editing/EdPointer.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
@@ -86,13 +87,18 @@ struct SavedCursor
 };
 
 // The value D to the chord: a grace chord takes a standard value as it is;
-// a normal chord goes through its measure, which keeps the voice filled.
-bool changeChordDuration(MnChord* chord, int duration)
+// a normal chord goes through its measure, which keeps the voice filled and
+// sets cut when what it ties over the bar line came out shorter.
+bool changeChordDuration(MnChord* chord, int duration, bool& cut)
 {
     if (chord->isGrace())
         return mnIsStandardDuration(duration) && chord->setDuration(duration);
     MnMeasure* measure = chord->measure();
-    return measure && measure->setChordDuration(chord->voice(), chord->time(), duration);
+    bool shorter = false;
+    if (!measure || !measure->setChordDuration(chord->voice(), chord->time(), duration, &shorter))
+        return false;
+    cut = cut || shorter;
+    return true;
 }
 
 // The tuplet re-spanned to the value: the notes of its chords after the
@@ -214,12 +220,15 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
             return entry;
     }
 
+    bool cut = false;
     if (context.isShiftDown()) {
         MnNote* note = grace ? grace->measure()->addNoteToGraceChordByKey(grace, key, duration)
-                             : measure->addNoteByKey(voice, time, key, duration, false);
+                             : measure->addNoteByKey(voice, time, key, duration, false, &cut);
         if (note) {
             edit.markModified();
             view->selection().add(note);
+            if (cut)
+                context.showNotice(BcStringResources::valueCutShort);
         }
         return entry;
     }
@@ -230,11 +239,13 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
     else if (grace)
         note = replaceGraceNotes(grace, key, duration);
     else if (addToChord)
-        note = measure->addNoteByKey(voice, time, key, duration, false);
+        note = measure->addNoteByKey(voice, time, key, duration, false, &cut);
     else
-        note = measure->setNoteByKey(voice, time, key, duration, false);
+        note = measure->setNoteByKey(voice, time, key, duration, false, &cut);
     if (!note)
         return entry;
+    if (cut)
+        context.showNotice(BcStringResources::valueCutShort);
 
     edit.markModified();
     entry.entered = true;
@@ -324,6 +335,7 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
     const int durationBefore = context.noteInput().inputDuration;
     const bool dottedBefore = context.noteInput().inputDotted;
     bool refused = false;
+    bool cut = false;
 
     if (count > 0 && ticks != 0) {
         EdCommand edit;
@@ -362,12 +374,14 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
             // Kept before the change, which may delete the chord.
             EdPointer<MnChord> held;
             held.set(chord);
-            if (changeChordDuration(chord, duration)) {
+            if (changeChordDuration(chord, duration, cut)) {
                 edit.markModified();
                 changed.add(held.element());
             }
         }
     }
+    if (cut)
+        context.showNotice(BcStringResources::valueCutShort);
     if (refused)
         return;
 

@@ -52,6 +52,7 @@ EdClipboard& EdContext::clipboard()
 }
 
 void EdContext::showHint(unsigned int) {}
+void EdContext::showNotice(unsigned int) {}
 void EdContext::showInformation(unsigned int) {}
 void EdContext::showInformationText(const BcString&) {}
 bool EdContext::askYesNo(unsigned int) { return false; }

@@ -96,6 +96,11 @@ public:
     // its tool; nothing when the id has no string.
     virtual void showHint(unsigned int commandId);
 
+    // A notice in the status bar with the text of a string resource, for
+    // what a command did otherwise than asked without stopping to ask; it
+    // stays until the user next presses a key or a button.
+    virtual void showNotice(unsigned int stringId);
+
     // An information message box with the text of a string resource.
     virtual void showInformation(unsigned int stringId);
     virtual void showInformationText(const BcString& text);

@@ -187,6 +187,13 @@ static const BcStringResources::Entry englishTexts[] = {
     {10206, "The file %ls cannot be replaced: it is not a regular file."},
     // An export that finds nothing to write.
     {10210, "There is no score to export. Select a Score or a piece of Sheet music, or set one as the main Score."},
+    // The backups: the title of one that no index names, that they are off,
+    // and one that did not open.
+    {10230, "Recovered %1"},
+    {10231, "Backups are off: %1 cannot be used (%2)."},
+    {10232, "A backup did not open; it is kept in %1."},
+    // A value tied over the bar line that a tuplet or the staff's end stops.
+    {10240, "The value was cut short at the bar line: a tied value stops before a tuplet and at the end of the staff."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

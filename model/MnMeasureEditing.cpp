@@ -263,25 +263,29 @@ MnNote* MnMeasure::addPitch(MnChord* chord, const NotePitch& pitch, bool tied)
 
 // Fills the length from the time on with pieces of standard values, each
 // carrying the pitches tied from the piece before, or rests without pitches.
-bool MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches)
+// A piece that would start inside a tuplet would sound in its ratio and
+// overwrite its chords: the carry stops before it.
+int MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches)
 {
     recordChanged();
     BcArray<int> pieces;
     splitIntoValues(length, pieces);
     int running = time;
     for (int i = 0; i < pieces.count(); ++i) {
+        if (tupletChordAt(voice, running))
+            break;
         if (pitches.isEmpty()) {
             if (!setRest(voice, running, pieces[i]))
-                return false;
+                break;
         } else {
-            if (!placeNote(voice, running, pitches[0], pieces[i], true, true))
-                return false;
+            if (!placeNote(voice, running, pitches[0], pieces[i], true, true, nullptr))
+                break;
             for (int p = 1; p < pitches.count(); ++p)
-                placeNote(voice, running, pitches[p], pieces[i], true, false);
+                placeNote(voice, running, pitches[p], pieces[i], true, false, nullptr);
         }
         running += pieces[i];
     }
-    return true;
+    return running - time;
 }
 
 // Carries a value from a time of this measure on, through the bar lines into
@@ -290,19 +294,20 @@ bool MnMeasure::carryAcrossBarlines(int voice, int time, int value, const BcArra
 {
     recordChanged();
     const int here = std::min(value, length() - time);
-    if (here > 0 && !carryNotes(voice, time, here, pitches))
+    if (here > 0 && carryNotes(voice, time, here, pitches) < here)
         return false;
     int remaining = value - here;
     for (MnMeasure* next = nextMeasure(); next && remaining > 0; next = next->nextMeasure()) {
         const int there = std::min(remaining, next->length());
-        if (!next->carryNotes(voice, 0, there, pitches))
+        if (next->carryNotes(voice, 0, there, pitches) < there)
             return false;
         remaining -= there;
     }
-    return true;
+    return remaining == 0;
 }
 
-MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone)
+MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone,
+                             bool* cut)
 {
     recordChanged();
     int sounding = 0;
@@ -319,14 +324,17 @@ MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int du
         // sums the staff before the measure).
         if (alone && !chord->isRest())
             chord->clearNotes();
-        return addPitch(chord, pitch, tied);
+        MnNote* note = addPitch(chord, pitch, tied);
+        if (note && cut)
+            *cut = false;
+        return note;
     }
 
     // Past the bar line (no tuplet reaches it): the first piece answers, the
     // others carry its chord's notes, or only this note, tied.
     BcArray<int> pieces;
     splitIntoValues(length() - time, pieces);
-    MnNote* note = placeNote(voice, time, pitch, pieces[0], tied, alone);
+    MnNote* note = placeNote(voice, time, pitch, pieces[0], tied, alone, nullptr);
     if (!note)
         return nullptr;
     BcArray<NotePitch> carried;
@@ -337,31 +345,35 @@ MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int du
         for (int i = 0; i < chord->noteCount(); ++i)
             carried.add(pitchOf(chord->note(i), pitch.byKey));
     }
-    carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    const bool whole = carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    if (cut)
+        *cut = !whole;
     return note;
 }
 
-MnNote* MnMeasure::addNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied)
+MnNote* MnMeasure::addNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied,
+                           bool* cut)
 {
-    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, false);
+    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, false, cut);
 }
 
-MnNote* MnMeasure::setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied)
+MnNote* MnMeasure::setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied,
+                           bool* cut)
 {
-    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, true);
+    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, true, cut);
 }
 
-MnNote* MnMeasure::addNoteByKey(int voice, int time, int key, int duration, bool tied)
+MnNote* MnMeasure::addNoteByKey(int voice, int time, int key, int duration, bool tied, bool* cut)
 {
-    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, false);
+    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, false, cut);
 }
 
-MnNote* MnMeasure::setNoteByKey(int voice, int time, int key, int duration, bool tied)
+MnNote* MnMeasure::setNoteByKey(int voice, int time, int key, int duration, bool tied, bool* cut)
 {
-    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, true);
+    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, true, cut);
 }
 
-bool MnMeasure::setRest(int voice, int time, int duration)
+bool MnMeasure::setRest(int voice, int time, int duration, bool* cut)
 {
     recordChanged();
     int sounding = 0;
@@ -381,12 +393,14 @@ bool MnMeasure::setRest(int voice, int time, int duration)
     MnChord* chord = voices[voice][index];
     if (!chord->isRest())
         chord->clearNotes();
-    if (!fits)
-        carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], BcArray<NotePitch>());
+    const bool whole =
+        fits || carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], BcArray<NotePitch>());
+    if (cut)
+        *cut = !whole;
     return true;
 }
 
-bool MnMeasure::setChordDuration(int voice, int time, int duration)
+bool MnMeasure::setChordDuration(int voice, int time, int duration, bool* cut)
 {
     recordChanged();
     // The dot of a 64th lies off the edit grid.
@@ -395,8 +409,13 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration)
     int sounding = 0;
     if (!isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
-    if ((long long)time + sounding <= length())
-        return makeChordSlot(voice, time, duration) >= 0;
+    if ((long long)time + sounding <= length()) {
+        if (makeChordSlot(voice, time, duration) < 0)
+            return false;
+        if (cut)
+            *cut = false;
+        return true;
+    }
 
     BcArray<int> pieces;
     splitIntoValues(length() - time, pieces);
@@ -407,7 +426,9 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration)
     BcArray<NotePitch> carried;
     for (int i = 0; i < chord->noteCount(); ++i)
         carried.add(pitchOf(chord->note(i), true));
-    carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    const bool whole = carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    if (cut)
+        *cut = !whole;
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "app/AutoSaveFolder.h"
 
+#include "BackupFolders.h"
 #include "common/TestOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -39,4 +42,119 @@ TEST(AutoSaveFolder, aStartBesideAnEditorThatEndsStillGetsAFolderOfItsOwn)
     stop = true;
     ending.join();
     EXPECT_EQ(refused, 0) << "of " << starts << " starts";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Locks refused, as by a file system without a lock daemon, while it lives.
+class LocksRefused
+{
+public:
+    explicit LocksRefused(bool refused = true) { AutoSaveFolder::refuseLocks(refused ? ENOLCK : 0); }
+    ~LocksRefused() { AutoSaveFolder::refuseLocks(0); }
+};
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}
+
+// Whether a folder's editor still runs: its lock decides where locks work,
+// its record (process, start time, boot, machine) where they do not, or
+// where the holder itself could not lock.
+TEST(AutoSaveFolder, aFolderIsFreeOnlyWhenItsEditorIsGone)
+{
+    using namespace BackupFolders;
+    const pid_t self = ::getpid();
+    const std::string started = startOf(self);
+    struct Case
+    {
+        const char* name;
+        std::string record;
+        bool locksRefused;
+        bool free;
+    };
+    const Case cases[] = {
+        {"an earlier version's, without a record", "", false, true},
+        {"an earlier version's, locks refused", "", true, true},
+        {"its process gone, locks refused", goneEditor(), true, true},
+        {"its number now another process's, locks refused", record(self, "1", false), true, true},
+        {"of an earlier boot, locks refused", record(self, started, false, "another boot"), true, true},
+        {"a running editor's, locks refused", record(self, started, false), true, false},
+        {"a running editor's that could not lock, locks working", record(self, started, false), false, false},
+        {"a running editor's that held the lock, now free", record(self, started, true), false, true},
+        {"of another machine, locks refused", record(self, started, false, "its boot", "elsewhere"), true, false},
+        {"its process gone, this machine renamed since", record(endedProcess(), "1", false, bootId(), "renamed"), true,
+         true},
+        {"not a record", "#!/bin/sh\n", true, true},
+    };
+    const std::string shared = testOutputDir() + "/shared";
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocksRefused refused(c.locksRefused);
+        const std::string folder = BackupFolders::leaveFolder(shared, std::to_string(i++), c.record);
+        AutoSaveFolder taker;
+        ASSERT_EQ(taker.takeFree(folder + ".lock"), c.free);
+        if (!c.free)
+            continue;
+        EXPECT_EQ(taker.path(), folder);
+        // Taken, it is held by the taker: no other start takes it too.
+        AutoSaveFolder another;
+        EXPECT_FALSE(another.takeFree(folder + ".lock"));
+        EXPECT_TRUE(taker.remove());
+        EXPECT_FALSE(fs::exists(folder + ".lock"));
+    }
+}
+
+// Where the file system refuses locks, claims still give each editor a
+// folder of its own, and neither claims nor normal ends leave files behind.
+TEST(AutoSaveFolder, withLocksRefusedEachEditorStillGetsAFolderAndNothingIsLeftBehind)
+{
+    LocksRefused refused;
+    const std::string shared = testOutputDir() + "/shared";
+    fs::remove_all(shared);
+    for (int round = 0; round < 3; ++round) {
+        AutoSaveFolder first;
+        AutoSaveFolder second;
+        ASSERT_TRUE(first.claimNew(shared));
+        ASSERT_TRUE(second.claimNew(shared));
+        EXPECT_NE(first.path(), second.path());
+        EXPECT_FALSE(AutoSaveFolder().takeFree(first.lockPath())) << "its editor runs";
+        EXPECT_EQ(AutoSaveFolder::lockFiles(shared).size(), 2u);
+        EXPECT_TRUE(first.remove());
+        EXPECT_TRUE(second.remove());
+        EXPECT_TRUE(namesIn(shared).empty());
+    }
+    // What a start ended while it claimed a folder leaves goes at the next;
+    // a claim that a running start is making stays.
+    std::ofstream(shared + "/editor-gone01.claim") << BackupFolders::goneEditor();
+    std::ofstream(shared + "/editor-runs01.claim")
+        << BackupFolders::record(::getpid(), BackupFolders::startOf(::getpid()), false);
+    AutoSaveFolder::removeLeftClaims(shared);
+    EXPECT_EQ(namesIn(shared), std::vector<std::string>{"editor-runs01.claim"});
+}
+
+TEST(AutoSaveFolder, aClaimThatCannotMakeItsLockFileSaysWhereAndWhyAndLeavesNothing)
+{
+    const std::string root = testOutputDir();
+    fs::remove_all(root + "/file");
+    std::ofstream(root + "/file") << "in the folder's place";
+    for (const std::string& shared : {root + "/file", root + "/file/AutoSave"}) {
+        SCOPED_TRACE(shared);
+        AutoSaveFolder folder;
+        EXPECT_FALSE(folder.claimNew(shared));
+        EXPECT_FALSE(folder.isHeld());
+        EXPECT_EQ(folder.failedError(), ENOTDIR);
+        EXPECT_EQ(folder.failedPath().rfind(root + "/file", 0), 0u) << folder.failedPath();
+    }
+    EXPECT_EQ(namesIn(root), std::vector<std::string>{"file"});
 }

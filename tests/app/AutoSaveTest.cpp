@@ -1,8 +1,11 @@
 #include "ShellFixture.h"
 
+#include "BackupFolders.h"
 #include "app/AutoSave.h"
+#include "app/AutoSaveFolder.h"
 #include "app/UiDocument.h"
 #include "app/UiMainFrame.h"
+#include "app/UiStatusBar.h"
 #include "common/EdFakeContext.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnSheetMusic.h"
@@ -66,7 +69,22 @@ public:
     }
     void keepCamera(QuorvaneDocument*) override { ++cameras; }
     QuorvaneDocument* activeDocument() override { return open.empty() ? nullptr : open.back().get(); }
-    QuorvaneDocument* openFile(const BcString&) override { return nullptr; }
+    // An open file's document, or the file opened; null when it does not
+    // load.
+    QuorvaneDocument* openFile(const BcString& path) override
+    {
+        for (auto& d : open)
+            if (d->pathName() == path)
+                return d.get();
+        auto document = std::make_unique<QuorvaneDocument>();
+        if (!document->loadScore(path, true))
+            return nullptr;
+        std::string name = path.toNarrow(BcString::utf8CodePage);
+        document->setPathName(path);
+        document->setTitle(BcString(name.substr(name.rfind('/') + 1).c_str()));
+        open.push_back(std::move(document));
+        return open.back().get();
+    }
     QuorvaneDocument* newDocument() override { return add("New", 0); }
     void closeDocument(QuorvaneDocument* document) override
     {
@@ -261,17 +279,79 @@ TEST_F(AutoSavePassTest, minutesBelowOneCountAsOne)
     EXPECT_FALSE(fs::exists(file(1)));
 }
 
+// A pass that cannot write the backups tells the user once, saying where
+// and why, and again only after a pass that wrote everything.
+TEST_F(AutoSavePassTest, backupsThatCannotBeWrittenAreToldOnce)
+{
+    QuorvaneDocument* a = workspace.add("New 1", 1);
+    modify(a);
+    writeText(folder, "a file in the folder's place");
+    pass();
+    const std::string told = autoSave.takeNotice().toNarrow(BcString::utf8CodePage);
+    EXPECT_NE(told.find(folder), std::string::npos) << told;
+    EXPECT_NE(told.find("Not a directory"), std::string::npos) << told;
+    modify(a);
+    pass();
+    EXPECT_TRUE(autoSave.takeNotice().isEmpty()) << "told once";
+
+    fs::remove(folder);
+    pass();
+    EXPECT_EQ(worksInFile(file(1)), 1);
+    EXPECT_TRUE(autoSave.takeNotice().isEmpty());
+    fs::remove_all(folder);
+    writeText(folder, "in the way again");
+    modify(a);
+    pass();
+    EXPECT_FALSE(autoSave.takeNotice().isEmpty()) << "told again after backups worked";
+    fs::remove(folder);
+}
+
+namespace {
+
+// A folder as a killed editor leaves it, with a backup of the given sheets
+// under each number, and the index text when there is one; its path.
+std::string leaveBackups(const std::string& shared, const std::string& name,
+                         const std::vector<std::pair<int, int>>& backups, const char* index = nullptr)
+{
+    const std::string folder = BackupFolders::leaveFolder(shared, name, BackupFolders::goneEditor());
+    for (const auto& [number, sheets] : backups) {
+        QuorvaneDocument document;
+        document.OnNewDocument();
+        giveWorks(document, sheets);
+        EXPECT_TRUE(document.saveScore(BcString((folder + "/" + AutoSave::fileName(number)).c_str())));
+    }
+    if (index)
+        writeText(folder + "/index.xml", index);
+    return folder;
+}
+
+// The open documents as title (without the mark of a modified one), path
+// and works beyond the project.
+std::vector<std::string> described(FakeWorkspace& workspace)
+{
+    std::vector<std::string> all;
+    for (auto& d : workspace.open)
+        all.push_back(std::string(QuorvaneDocument::titleWithoutStar(d->title()).toNarrow(BcString::utf8CodePage)) +
+                      " | " + d->pathName().toNarrow(BcString::utf8CodePage) + " | " +
+                      std::to_string(d->works().count() - 1) + (d->IsModified() ? " modified" : ""));
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+struct Editor
+{
+    FakeWorkspace documents;
+    AutoSave backups{documents};
+};
+
+}
+
 // Editors side by side, each with a folder of its own in the shared one: a
 // start takes only the folders of editors that ended without finishing
 // (killed), each once, and a normal end removes only the editor's own.
 TEST_F(AutoSavePassTest, aStartRecoversOnlyTheFoldersOfEditorsThatAreGoneAndEachOnce)
 {
     const std::string shared = root + "/shared";
-    struct Editor
-    {
-        FakeWorkspace documents;
-        AutoSave backups{documents};
-    };
     auto startEditor = [&shared] {
         auto editor = std::make_unique<Editor>();
         editor->backups.recover(shared);
@@ -346,6 +426,109 @@ TEST_F(AutoSavePassTest, backupsOfAnEarlierVersionInTheSharedFolderAreRecoveredO
     EXPECT_TRUE(secondDocuments.open.empty());
 }
 
+// Two editors had one file open, each with an edit of its own, and both
+// ended without saving: the next start offers both edits, the second as a
+// document of its own titled after the file with a mark, without a path,
+// whether or not the file was given on the command line; a start after
+// that offers none.
+TEST_F(AutoSavePassTest, twoBackupsOfOneFileComeBackBothAndEachOnce)
+{
+    const std::string file = writeScore("Shared.qrv");
+    const std::string index = "<QuorvaneBackup><Document id=\"1\">" + file + "</Document></QuorvaneBackup>";
+    for (bool given : {false, true}) {
+        SCOPED_TRACE(given ? "the file given on the command line" : "no file given");
+        const std::string shared = root + (given ? "/given" : "/none");
+        leaveBackups(shared, "first", {{1, 2}}, index.c_str());
+        leaveBackups(shared, "second", {{1, 3}}, index.c_str());
+        Editor next;
+        if (given)
+            next.documents.openFile(BcString(file.c_str()));
+        next.backups.recover(shared);
+        // Which folder comes first is the file system's order.
+        const std::vector<std::string> offered = described(next.documents);
+        const std::vector<std::string> firstOnFile = {"Shared (2).qrv |  | 3 modified",
+                                                      "Shared.qrv | " + file + " | 2 modified"};
+        const std::vector<std::string> secondOnFile = {"Shared (2).qrv |  | 2 modified",
+                                                       "Shared.qrv | " + file + " | 3 modified"};
+        EXPECT_TRUE(offered == firstOnFile || offered == secondOnFile) << ::testing::PrintToString(offered);
+        // Both are in its own backups; the folders they came from are gone.
+        EXPECT_EQ(next.backups.entries().size(), 2u);
+        EXPECT_EQ(AutoSaveFolder::lockFiles(shared).size(), 1u);
+        next.backups.finish();
+        Editor after;
+        after.backups.recover(shared);
+        EXPECT_TRUE(after.documents.open.empty());
+        after.backups.finish();
+    }
+}
+
+// The index of a killed editor's folder cannot be read, or does not name
+// every backup there (its editor was ended between a backup and its index):
+// what no index names comes back titled after its number.
+TEST_F(AutoSavePassTest, backupsNoReadableIndexNamesComeBackTitledAfterTheirNumbers)
+{
+    const std::vector<std::string> unnamed = {"Recovered 12 |  | 5 modified", "Recovered 3 |  | 2 modified"};
+    struct Case
+    {
+        const char* name;
+        const char* index;  // null: none; "/": a folder in its place
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {"no index", nullptr, unnamed},
+        {"empty", "", unnamed},
+        {"truncated", "<QuorvaneBackup><Document id=\"3\">New 4", unnamed},
+        {"not XML", "\x89PNG\r\n", unnamed},
+        {"wrong root", "<Backup><Document id=\"3\">New 4</Document></Backup>", unnamed},
+        {"a folder", "/", unnamed},
+        {"names one of two", "<QuorvaneBackup><Document id=\"3\">New 4</Document></QuorvaneBackup>",
+         {"New 4 |  | 2 modified", "Recovered 12 |  | 5 modified"}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shared = root + "/index" + std::to_string(i++);
+        const bool folderIndex = c.index && std::string(c.index) == "/";
+        const std::string folder = leaveBackups(shared, "left", {{3, 2}, {12, 5}}, folderIndex ? nullptr : c.index);
+        if (folderIndex)
+            fs::create_directories(folder + "/index.xml/inside");
+        // Not backups: a staging file and a file of another name.
+        writeText(folder + "/013.qrv.new", "half a backup");
+        writeText(folder + "/notes.qrv", "not a backup");
+        Editor next;
+        next.backups.recover(shared);
+        EXPECT_EQ(described(next.documents), c.offered);
+        EXPECT_FALSE(fs::exists(folder));
+        next.backups.finish();
+    }
+}
+
+// A backup that does not open (of a newer version, say) is not thrown away:
+// it stays where it is for a start that reads it, and the user is told
+// where, at each start. The backups that did open are not offered again.
+TEST_F(AutoSavePassTest, aBackupThatDoesNotOpenStaysAndTheUserIsToldWhere)
+{
+    const std::string shared = root + "/newer";
+    const std::string folder = leaveBackups(shared, "newer", {{1, 2}, {2, 3}},
+                                            "<QuorvaneBackup><Document id=\"1\">New 4</Document>"
+                                            "<Document id=\"2\">New 5</Document></QuorvaneBackup>");
+    std::string bytes = contents(folder + "/001.qrv");
+    bytes[3] = 9;  // a format version above ours
+    writeText(folder + "/001.qrv", bytes);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Editor next;
+        next.backups.recover(shared);
+        EXPECT_EQ(described(next.documents),
+                  run == 0 ? std::vector<std::string>{"New 5 |  | 3 modified"} : std::vector<std::string>{});
+        const std::string told = next.backups.takeNotice().toNarrow(BcString::utf8CodePage);
+        EXPECT_NE(told.find(folder), std::string::npos) << told;
+        EXPECT_EQ(contents(folder + "/001.qrv"), bytes);
+        EXPECT_FALSE(fs::exists(folder + "/002.qrv"));
+        next.backups.finish();
+    }
+}
+
 // --- Recovery in the running program ----------------------------------------
 
 namespace {
@@ -366,6 +549,7 @@ protected:
     {
         writeText(autoSaveFolder() + "/index.xml", "<QuorvaneBackup>" + documents + "</QuorvaneBackup>");
     }
+    std::string notice() { return app().mainFrame()->statusPanes()->notice().utf8_string(); }
     std::vector<UiDocument*> documents()
     {
         std::vector<UiDocument*> out;
@@ -482,38 +666,20 @@ TEST_F(RecoveryTest, anOpenCommandLineDocumentGetsItsBackup)
     EXPECT_TRUE(documents()[0]->IsModified());
 }
 
-TEST_F(RecoveryTest, badFoldersRestoreNothingAndLeaveNoFolder)
+// Without a folder of its own (a file in the way of the shared one) the
+// editor keeps no backups, and says so, and why, once.
+TEST_F(RecoveryTest, withoutAFolderOfItsOwnTheUserIsToldBackupsAreOff)
 {
-    struct Case
-    {
-        const char* name;
-        std::string index;
-        bool newerBackup;
-    };
-    const Case cases[] = {
-        {"malformed", "<QuorvaneBackup><Document id=\"1\">New 4", false},
-        {"wrong root", "<Backup><Document id=\"1\">New 4</Document></Backup>", false},
-        {"newer version", "<QuorvaneBackup><Document id=\"1\">New 4</Document></QuorvaneBackup>", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        prepareBackup(1, 2);
-        if (c.newerBackup) {
-            std::string path = autoSaveFolder() + "/001.qrv";
-            std::string bytes = contents(path);
-            bytes[3] = 9;  // a format version above ours
-            writeText(path, bytes);
-        }
-        writeText(autoSaveFolder() + "/index.xml", c.index);
-        boxes.texts.clear();
-        ASSERT_TRUE(start());
-        pump();
-        ASSERT_EQ(documents().size(), 1u);
-        EXPECT_FALSE(documents()[0]->IsModified());
-        EXPECT_TRUE(boxes.texts.empty());
-        EXPECT_EQ(sharedFolderNames(), ownFolderNames());
-        stop();
-        EXPECT_FALSE(fs::exists(autoSaveFolder()));
-    }
+    writeText(autoSaveFolder(), "in the way");
+    ASSERT_TRUE(start());
+    pump();
+    EXPECT_TRUE(app().autoSave.folder().empty());
+    const std::string told = notice();
+    EXPECT_NE(told.find("Backups are off"), std::string::npos) << told;
+    EXPECT_NE(told.find(autoSaveFolder()), std::string::npos) << told;
+    EXPECT_NE(told.find("Not a directory"), std::string::npos) << told;
+    EXPECT_TRUE(boxes.texts.empty());
+    stop();
+    EXPECT_EQ(contents(autoSaveFolder()), "in the way");
+    fs::remove(autoSaveFolder());
 }
-

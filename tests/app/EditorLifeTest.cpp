@@ -1,10 +1,13 @@
 #include "ShellFixture.h"
 
+#include "BackupFolders.h"
 #include "common/TestFiles.h"
 
+#include "app/AutoSaveFolder.h"
 #include "app/UiDocument.h"
 #include "app/UiInstanceServer.h"
 #include "app/UiMainFrame.h"
+#include "app/UiStatusBar.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -15,14 +18,23 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -95,6 +107,35 @@ int stavesOfActiveDocument(Quorvane& app)
     return -1;
 }
 
+// From here on every flock of the process fails as on a file system
+// without locks (NFS without its lock daemon); false when the system takes
+// no such filter.
+bool refuseFlock()
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+    constexpr unsigned architecture = AUDIT_ARCH_X86_64;
+#else
+    constexpr unsigned architecture = AUDIT_ARCH_AARCH64;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, architecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#else
+    return false;
+#endif
+}
+
+const char noFilter[] = "no seccomp filter here\n";
+
 class EditorLifeTest : public ShellTest
 {
 protected:
@@ -119,6 +160,76 @@ protected:
         if (pid > 0)
             started.push_back(pid);
         return pid;
+    }
+
+    // The editor with every flock refused, as launch starts it otherwise.
+    pid_t launchWithoutLocks(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> all = {QRV_EDITOR};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const std::string errorFile = root + "/stderr.txt";
+        ScopedVariable leaks("LSAN_OPTIONS",
+                             "suppressions=" QRV_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only calls that are safe between fork and exec.
+            const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (error >= 0)
+                ::dup2(error, 2);
+            if (!refuseFlock()) {
+                (void)!::write(2, noFilter, sizeof noFilter - 1);
+                ::_exit(126);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (pid > 0)
+            started.push_back(pid);
+        return pid;
+    }
+
+    // Waits until the condition holds; false after the time allowed.
+    static bool waitUntil(const std::function<bool()>& condition)
+    {
+        Clock::time_point end = Clock::now() + std::chrono::seconds(patientSeconds);
+        while (!condition()) {
+            if (Clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
+    // A folder as an editor killed with an unsaved edit of the file leaves
+    // it: its backup holds the file with the given staves.
+    std::string leaveEditOf(const std::string& file, const std::string& name, int staves)
+    {
+        const std::string folder = BackupFolders::leaveFolder(autoSaveFolder(), name, "");
+        writeStaves(folder + "/001.qrv", staves);
+        std::ofstream(folder + "/index.xml") << "<QuorvaneBackup><Document id=\"1\">" << file
+                                             << "</Document></QuorvaneBackup>";
+        return folder;
+    }
+
+    // The staves of each open document's first sheet, by title.
+    std::map<std::string, int> stavesByTitle()
+    {
+        std::map<std::string, int> staves;
+        for (wxDocument* d : app().documentManager()->GetDocumentsVector()) {
+            UiDocument* document = wxDynamicCast(d, UiDocument);
+            if (!document)
+                continue;
+            int count = 0;
+            for (int i = 0; i < document->document().works().count() && count == 0; ++i)
+                if (auto* sheet = dynamic_cast<MnSheetMusic*>(document->document().works()[i]))
+                    count = sheet->score()->staffCount();
+            staves[document->document().title().toNarrow(BcString::utf8CodePage)] = count;
+        }
+        return staves;
     }
 
     // True while an editor started here runs (ended ones are not reaped).
@@ -552,4 +663,75 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
     ASSERT_EQ(::stat(index.c_str(), &written), 0) << "no backup pass";
     // The pass came by the minute, not by the wake of the ten minutes.
     EXPECT_LT(written.st_mtime, changed + 10 * 60);
+}
+
+// Two editors on displays of their own hold one file, each with an edit of
+// its own (the one it recovered at its start), and both end abnormally: one
+// by SIGTERM, as at a logout, the other by SIGKILL once its backups were
+// written. The next start offers both edits, each once, and keeps nothing of
+// them once it ends normally.
+TEST_F(EditorLifeTest, twoEditorsOnOneFileBothEndedAbnormallyLeaveBothEdits)
+{
+    SecondDisplay second(root + "/second-display.log");
+    ASSERT_FALSE(second.name.empty()) << "no second X server";
+    const std::string file = writeStaves(root + "/Both.qrv", 1);
+    const std::string displays[] = {display(), second.name};
+    const int signals[] = {SIGTERM, SIGKILL};
+    pid_t editors[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string left = leaveEditOf(file, std::to_string(i), 2 + i);
+        editors[i] = launch({}, {{"DISPLAY", displays[i].c_str()}});
+        ASSERT_GT(editors[i], 0);
+        ASSERT_TRUE(waitForWindow(displays[i], "Both.qrv*")) << errors();
+        // The edit is in the editor's own backups before the next starts.
+        ASSERT_TRUE(waitUntil([&] {
+            return !std::filesystem::exists(left) && backupIndexes().size() == size_t(i + 1);
+        })) << errors();
+    }
+    for (int i = 0; i < 2; ++i)
+        ::kill(editors[i], signals[i]);
+    EXPECT_EQ(waitForExit(editors[0]), 0) << errors();
+    EXPECT_EQ(waitForExit(editors[1]), 128 + SIGKILL);
+
+    ASSERT_TRUE(start());
+    const std::map<std::string, int> expected = {{"Both.qrv*", 2}, {"Both (2).qrv*", 3}};
+    const std::map<std::string, int> swapped = {{"Both.qrv*", 3}, {"Both (2).qrv*", 2}};
+    const std::map<std::string, int> offered = stavesByTitle();
+    EXPECT_TRUE(offered == expected || offered == swapped) << ::testing::PrintToString(offered);
+    // Its normal end leaves no backups: a start after it offers nothing.
+    stop();
+    EXPECT_FALSE(std::filesystem::exists(autoSaveFolder()));
+}
+
+// Where every lock is refused (a filter makes flock fail as NFS without its
+// lock daemon does) the editor still keeps its backups, and the next start,
+// also without locks, tells the killed editor by its process and recovers
+// them; no lock file is left over.
+TEST_F(EditorLifeTest, withLocksRefusedTheBackupsAreKeptAndRecovered)
+{
+    const std::string original = leaveAnUnsavedEdit();
+    const pid_t editor = launchWithoutLocks({});
+    ASSERT_GT(editor, 0);
+    const ::testing::AssertionResult shown = waitForWindow(display(), "Original.qrv*");
+    if (!shown && errors() == noFilter)
+        GTEST_SKIP() << "the system takes no seccomp filter";
+    ASSERT_TRUE(shown) << errors();
+    ASSERT_FALSE(settledBackupIndex().empty()) << "the editor's backups did not settle";
+    const std::vector<std::string> locks = AutoSaveFolder::lockFiles(autoSaveFolder());
+    ASSERT_EQ(locks.size(), 1u);
+    EXPECT_NE(fileText(locks[0]).find(" unlocked\n"), std::string::npos) << "held by its record alone";
+    ::kill(editor, SIGKILL);
+    EXPECT_EQ(waitForExit(editor), 128 + SIGKILL);
+
+    struct LocksRefused
+    {
+        LocksRefused() { AutoSaveFolder::refuseLocks(ENOLCK); }
+        ~LocksRefused() { AutoSaveFolder::refuseLocks(0); }
+    } refused;
+    expectTheUnsavedEditBack(original);
+    const std::vector<std::string> now = AutoSaveFolder::lockFiles(autoSaveFolder());
+    EXPECT_EQ(now.size(), 1u);
+    EXPECT_TRUE(app().mainFrame()->statusPanes()->notice().empty()) << "backups are on";
+    stop();
+    EXPECT_FALSE(std::filesystem::exists(autoSaveFolder()));
 }

@@ -6,9 +6,9 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -78,9 +78,20 @@ std::map<std::string, PoEntry> readPo(const std::string& path)
 std::multiset<std::string> placeholders(const std::string& text)
 {
     std::multiset<std::string> found;
-    static const std::regex pattern("%ls|%d|%u|%s|%[0-9]|%%|Year|\n|\t");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
-        found.insert(it->str());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\t') {
+            found.insert(text.substr(i, 1));
+        } else if (text.compare(i, 4, "Year") == 0) {
+            found.insert("Year");
+            i += 3;
+        } else if (text.compare(i, 3, "%ls") == 0) {
+            found.insert("%ls");
+            i += 2;
+        } else if (text[i] == '%' && i + 1 < text.size() && std::string_view("dus%0123456789").find(text[i + 1]) != std::string_view::npos) {
+            found.insert(text.substr(i, 2));
+            ++i;
+        }
+    }
     if (text.find('&') != std::string::npos)
         found.insert("&");
     return found;

@@ -4,6 +4,7 @@
 #include "commands/EdCommandRows.h"
 #include "commands/EdCommandTable.h"
 #include "commands/EdNoteInputCommands.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnCodes.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
@@ -357,6 +358,52 @@ TEST_F(EdNoteInputCommandsTest, enterNoteWritesAtTheCursorAndMovesOn)
     EXPECT_EQ(selection().count(), 2);
     EXPECT_EQ(cursor.time(), 60480);
     EXPECT_EQ(steps(), 3);
+}
+
+// A value entered or changed across the bar line before a tuplet stops at
+// the bar line and leaves the tuplet's chords as they are; the status bar
+// tells that the value came out shorter. One that is carried whole says
+// nothing.
+TEST_F(EdNoteInputCommandsTest, aValueCutShortBeforeATupletIsToldInTheStatusBar)
+{
+    ASSERT_TRUE(measure(1)->makeTuplet(0, 0, 60480, 3, false));
+    restartHistory();
+    auto rhythm = [this](int m) {
+        std::vector<int> values;
+        const BcArray<MnChord*>& chords = measure(m)->voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            values.push_back(chords[i]->time());
+            values.push_back(chords[i]->soundingDuration());
+        }
+        return values;
+    };
+    const std::vector<int> tuplet = rhythm(1);
+
+    // A half note on beat 4: a quarter up to the bar line, not one the
+    // triplet would take in its ratio.
+    EdCursor& cursor = context.view.cursor();
+    ASSERT_TRUE(cursor.setAtChord(chord(0, 0, 3), 0, false));
+    input().inputDuration = 120960;
+    C::enterNote(keyE4, false);
+    EXPECT_EQ(keysOf(chord(0, 0, 3)), std::vector<int>{keyE4});
+    EXPECT_EQ(chord(0, 0, 3)->duration(), 60480);
+    EXPECT_FALSE(chord(0, 0, 3)->note(0)->isTied());
+    EXPECT_EQ(rhythm(1), tuplet);
+    EXPECT_EQ(context.notices, std::vector<unsigned>{BcStringResources::valueCutShort});
+    EXPECT_EQ(steps(), 1);
+
+    // The same chord given a half: cut again, told again.
+    select({chord(0, 0, 3)});
+    press(32790);
+    EXPECT_EQ(chord(0, 0, 3)->duration(), 60480);
+    EXPECT_EQ(rhythm(1), tuplet);
+    EXPECT_EQ(context.notices.size(), 2u);
+
+    // A half from beat 3 fits: nothing to tell.
+    select({chord(0, 0, 2)});
+    press(32790);
+    EXPECT_EQ(chord(0, 0, 2)->duration(), 120960);
+    EXPECT_EQ(context.notices.size(), 2u);
 }
 
 TEST_F(EdNoteInputCommandsTest, enterNoteIgnoresTheDotAndRestInput)

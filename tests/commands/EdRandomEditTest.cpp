@@ -10,7 +10,8 @@
 // pages (with a second sheet beside it) on which meters and keys change as
 // the staff page changes them, measures get breaks and bar lines as the
 // measure page gives them, and values are entered across bar lines and
-// into tuplets.
+// into tuplets: such a value comes out as long as entered, or the status
+// bar tells that it was cut short.
 //
 // The normal run tries a few hundred sequences of each kind.
 // QRV_RANDOM_EDIT_SEQUENCES=n runs n (from QRV_RANDOM_EDIT_FIRST_SEED on, 1
@@ -127,6 +128,12 @@ const std::vector<KeptSeed> keptSeeds = {
     // second staff arrived at its bar line: the first staff went back to
     // 4/4, the second kept 6/8, and the file did not load.
     {128, 8, Kind::sheets},
+    // A value carried past the bar line into a triplet was placed in the
+    // triplet's ratio while the carry counted written ticks: a half came out
+    // a tied quarter and a triplet quarter, a quarter an eighth and a triplet
+    // eighth, and nothing told the user.
+    {22, 2, Kind::sheets},
+    {37, 8, Kind::sheets},
 };
 
 int environmentNumber(const char* name, int fallback)
@@ -735,7 +742,42 @@ private:
              << input.inputDuration << (input.inputDotted ? " dotted" : "") << (input.inputRest ? " rest" : "")
              << ", enter key " << key;
         note(line.str());
+        const int duration = input.inputDuration;
+        const size_t notices = context.notices.size();
+        MnMeasure* at = staff->measureAtTime(time);
+        const int inMeasure = at ? time - at->startTime() : 0;
+        const bool inTuplet = at && at->tupletChordAt(voice, inMeasure);
         N::enterNote(key, false);
+        // What was entered is as long as asked for, or the user was told.
+        if (!at || inTuplet || context.notices.size() != notices)
+            return;
+        const MnChord* first = at->mainChordAt(voice, inMeasure);
+        if (!first || !holdsKey(first, key, false))
+            return; // refused
+        // A tie that an earlier entry left on the chord after the value is
+        // not this value's: the chain is followed only as far as asked for.
+        int entered = first->soundingDuration();
+        for (const MnChord* next = first->nextChord(); next && entered < duration; next = next->nextChord()) {
+            if (next->isGrace())
+                continue;
+            if (!holdsKey(next, key, true))
+                break;
+            entered += next->soundingDuration();
+        }
+        if (entered != duration) {
+            std::ostringstream fault;
+            fault << "a value of " << duration << " came out " << entered << " long, and nothing told it";
+            entryFault = fault.str();
+        }
+    }
+
+    static bool holdsKey(const MnChord* chord, int key, bool tied)
+    {
+        for (int n = 0; n < chord->noteCount(); ++n) {
+            if (chord->note(n)->keyNumber() == key && chord->note(n)->isTied() == tied)
+                return true;
+        }
+        return false;
     }
 
     // Tuplet on the first chord of a measure, so that what a value carries
@@ -852,6 +894,10 @@ private:
 
     bool check(const std::string& where, std::string& failure)
     {
+        if (!entryFault.empty()) {
+            failure = where + ": " + entryFault;
+            return false;
+        }
         if (!document.worksEqualSnapshot(document.undoIndex())) {
             failure = where + ": the model differs from the current undo snapshot";
             return false;
@@ -906,6 +952,8 @@ private:
 
     std::mt19937 random;
     Kind kind;
+    // What the last entry did otherwise than asked without telling.
+    std::string entryFault;
     EdFakeContext context;
     QuorvaneDocument document;
     std::vector<std::string> actions;

@@ -250,6 +250,7 @@ public:
     bool projectBrowserHasFocus() override { return browserFocus; }
     bool deleteSelectedVoice() override { return browserCaretOnVoice && deleteVoice && deleteVoice(); }
     void showHint(unsigned int commandId) override { hints.push_back(commandId); }
+    void showNotice(unsigned int stringId) override { notices.push_back(stringId); }
     void showInformation(unsigned int stringId) override { messages.push_back(stringId); }
     void showInformationText(const BcString& text) override { messageTexts.push_back(text); }
     bool askYesNo(unsigned int stringId) override
@@ -487,6 +488,7 @@ public:
     std::function<bool()> deleteVoice;
     std::vector<unsigned int> hints;
     std::vector<unsigned int> messages;
+    std::vector<unsigned int> notices;
     std::vector<BcString> messageTexts;
     std::vector<unsigned int> questions;
     bool answerYes = false;

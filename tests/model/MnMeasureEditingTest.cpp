@@ -191,33 +191,86 @@ TEST(MnMeasureEditing, ValuesPastTheBarlineAreTiedIntoTheNextMeasures)
 }
 
 // A tuplet at the start of the next measure stops what a value carries past
-// the bar line; the piece up to the bar line is made and answers, for a rest
-// as for a note or a new value.
+// the bar line, whether the carried piece would fit into it (it would sound
+// in the tuplet's ratio and overwrite its chords) or not; the piece up to
+// the bar line is made and answers, for a rest as for a note or a new value,
+// and the value tells that it came out shorter.
 TEST(MnMeasureEditing, ATupletAfterTheBarlineStopsTheCarryButNotThePieceBeforeIt)
 {
-    const MeasureStep cases[] = {
-        {"a rest", [](MnMeasure& m) { return m.setRest(0, Half, Whole); }, "0:120960C4 120960:120960r"},
-        {"a note", [](MnMeasure& m) { return m.setNote(0, Half, G, 4, None, Whole, false) != nullptr; },
-         "0:120960C4 120960:120960G4"},
-        {"a new value", [](MnMeasure& m) { return m.setChordDuration(0, Half, Whole); },
-         "0:120960C4 120960:120960D4"},
+    struct Step
+    {
+        const char* name;
+        std::function<bool(MnMeasure&, int, int, bool*)> step;
+    };
+    const Step steps[] = {
+        {"a rest", [](MnMeasure& m, int at, int value, bool* cut) { return m.setRest(0, at, value, cut); }},
+        {"a note",
+         [](MnMeasure& m, int at, int value, bool* cut) {
+             return m.setNote(0, at, G, 4, None, value, false, cut) != nullptr;
+         }},
+        {"a note by key",
+         [](MnMeasure& m, int at, int value, bool* cut) {
+             return m.addNoteByKey(0, at, 46, value, false, cut) != nullptr;
+         }},
+        {"a new value",
+         [](MnMeasure& m, int at, int value, bool* cut) { return m.setChordDuration(0, at, value, cut); }},
+    };
+    const struct
+    {
+        const char* name;
+        int at;
+        int value;
+        // What the first measure holds after each step, in the order above.
+        const char* voices[4];
+    } cases[] = {
+        {"a whole from beat 3: a half too long for the tuplet",
+         Half,
+         Whole,
+         {"0:120960C4 120960:120960r", "0:120960C4 120960:120960G4", "0:120960C4 120960:120960D4G4",
+          "0:120960C4 120960:120960D4"}},
+        {"a half from beat 4: a quarter the tuplet would take in its ratio",
+         DottedHalf,
+         Half,
+         {"0:120960C4 120960:60480D4 181440:60480r", "0:120960C4 120960:60480D4 181440:60480G4",
+          "0:120960C4 120960:60480D4 181440:60480E4G4", "0:120960C4 120960:60480D4 181440:60480E4"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StaffFixture fixture(2);
-        MnMeasure* first = fixture.measure(0);
-        MnMeasure* second = fixture.measure(1);
-        ASSERT_NE(first->setNote(0, 0, C, 4, None, Half, false), nullptr);
-        ASSERT_NE(first->setNote(0, Half, D, 4, None, Quarter, false), nullptr);
-        ASSERT_NE(first->setNote(0, DottedHalf, E, 4, None, Quarter, false), nullptr);
-        ASSERT_TRUE(second->makeTuplet(0, 0, Quarter, 3, false));
-        const Bytes next = recordOf(*second);
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(std::string(c.name) + ", " + steps[s].name);
+            StaffFixture fixture(2);
+            MnMeasure* first = fixture.measure(0);
+            MnMeasure* second = fixture.measure(1);
+            ASSERT_NE(first->setNote(0, 0, C, 4, None, Half, false), nullptr);
+            ASSERT_NE(first->setNote(0, Half, D, 4, None, Quarter, false), nullptr);
+            ASSERT_NE(first->setNote(0, DottedHalf, E, 4, None, Quarter, false), nullptr);
+            ASSERT_TRUE(second->makeTuplet(0, 0, Quarter, 3, false));
+            const Bytes next = recordOf(*second);
 
-        EXPECT_TRUE(c.step(*first));
-        EXPECT_EQ(voiceText(*first, 0), c.voice);
-        EXPECT_EQ(recordOf(*second), next);
-        EXPECT_EQ(voiceFault(*first, 0), "");
+            bool cut = false;
+            EXPECT_TRUE(steps[s].step(*first, c.at, c.value, &cut));
+            EXPECT_TRUE(cut);
+            EXPECT_EQ(voiceText(*first, 0), c.voices[s]);
+            EXPECT_EQ(recordOf(*second), next);
+            EXPECT_EQ(voiceFault(*first, 0), "");
+        }
     }
+}
+
+// A value carried whole answers that it was not cut; one that runs past the
+// staff's last measure was.
+TEST(MnMeasureEditing, TheCarryTellsWhetherTheValueCameOutWhole)
+{
+    StaffFixture fixture(2);
+    bool cut = true;
+    ASSERT_NE(fixture.measure(0)->setNote(0, DottedHalf, C, 4, None, Half, false, &cut), nullptr);
+    EXPECT_FALSE(cut);
+    ASSERT_TRUE(fixture.measure(0)->setRest(0, Half, Whole, &cut));
+    EXPECT_FALSE(cut);
+    ASSERT_TRUE(fixture.measure(0)->setChordDuration(0, 0, Quarter, &cut));
+    EXPECT_FALSE(cut);
+    ASSERT_NE(fixture.measure(1)->setNote(0, DottedHalf, D, 4, None, Half, false, &cut), nullptr);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(voiceText(*fixture.measure(1), 0), "0:120960r 120960:60480r 181440:60480D4");
 }
 
 // A dotted value is made as its plain value and then its dot; a tuplet that

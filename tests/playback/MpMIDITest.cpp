@@ -288,23 +288,26 @@ TEST(MpMIDIPerformance, RepeatedSectionsSoundTwice)
     EXPECT_EQ(exported(*score).notes(), expected);
 }
 
-TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtItsTime)
+TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtOrAfterItsTime)
 {
-    // A change to D major where a note ends and one starts, one to B flat
-    // where nothing starts or ends, C major where the repeat goes back, and
-    // the first change again after it.
+    // A change to D major where a note ends and one starts; one to F major
+    // at a bar line that a tied note crosses, which waits for the tie's
+    // end; C major where the repeat goes back, and both changes again
+    // after it.
     std::unique_ptr<MnScore> score = restScore(3);
     MnStaff* staff = score->staff(0);
     MpVoiceWriter(staff->measure(0), 0).chord(whole, {keyC4});
     MpVoiceWriter second(staff->measure(1), 0);
     second.chord(2 * quarter, {keyD4});
-    second.rest(2 * quarter);
-    MpVoiceWriter(staff->measure(2), 0).rest(whole);
+    second.chord(2 * quarter, {keyE4});
+    MpVoiceWriter third(staff->measure(2), 0);
+    third.tied(2 * quarter, {keyE4});
+    third.rest(2 * quarter);
     applyMarks(*score, {{.measure = 3, .barline = MnBarlineEndRepeat}});
     ASSERT_TRUE(staff->insertStaffChange(whole));
     staff->definitionAt(whole, true)->setKey(2);
     ASSERT_TRUE(staff->insertStaffChange(2 * whole));
-    staff->definitionAt(2 * whole, true)->setKey(-2);
+    staff->definitionAt(2 * whole, true)->setKey(-1);
 
     const MpMidiFile file = exported(*score);
     const std::vector<MpMidiEvent> events = performanceEvents(file);
@@ -324,8 +327,10 @@ TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtItsTime)
             EXPECT_LT(events[j].time, events[i].time);
     }
     const long long w = whole / MpMIDI::deltaQuantum;
-    // The repeat goes back to C major, and the change comes again.
-    EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{w, 2}, {3 * w, 0}, {4 * w, 2}}));
+    const long long h = w / 2;
+    // The repeat goes back to C major, and the changes come again.
+    EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{w, 2}, {2 * w + h, -1}, {3 * w, 0}, {4 * w, 2},
+                                                            {5 * w + h, -1}}));
 }
 
 TEST(MpMIDIPerformance, LeadingGraceNotesStrikeBeforeTheDownbeat)
