@@ -130,17 +130,35 @@ void IeMusicXmlExporter::writeCredits(BcXmlFiler& filer, MnCredit* credit)
         filer.addTextElement("credit-type", creditTypes[credit->type()]);
 
     filer.addElement("credit-words");
+    // Where the page draws it, from the page's left edge: a justified credit
+    // between the margins whatever its own x, a free one at its x from the
+    // left margin. The model measures a credit's y upward from the top
+    // margin line, the file from the bottom of the page.
     const GePoint2d at = credit->position();
-    filer.setAttribute("default-x", at.x / scale);
-    // The model measures a credit's y upward from the top margin line, the
-    // file from the bottom of the page.
     const MnSheetMusic* sheet = credit->sheetMusic();
-    const double pageTop = sheet ? sheet->pageHeight() - sheet->topMargin() : 0.0;
-    filer.setAttribute("default-y", (pageTop + at.y) / scale);
-    filer.setAttribute("font-size", int(credit->size()));
     const int justification = credit->creditAlignment();
-    if (justification >= 0 && justification <= 2)
+    double x = at.x;
+    double y = at.y;
+    if (sheet) {
+        const double left = sheet->leftMargin(credit->page());
+        const double right = sheet->pageWidth() - sheet->rightMargin(credit->page());
+        x = justification == 0   ? left
+            : justification == 1 ? (left + right) / 2
+            : justification == 2 ? right
+                                 : left + at.x;
+        y += sheet->pageHeight() - sheet->topMargin();
+    }
+    filer.setAttribute("default-x", x / scale);
+    filer.setAttribute("default-y", y / scale);
+    filer.setAttribute("font-size", int(credit->size()));
+    const bool justified = justification >= 0 && justification <= 2;
+    if (justified)
         filer.setAttribute("justify", justifications[justification]);
+    // The text stands to the side of that point that its alignment says;
+    // a justified credit's own side goes without saying.
+    const int column = credit->alignment() % 3;
+    if (credit->alignment() >= 0 && credit->alignment() < 12 && (!justified || column != justification))
+        filer.setAttribute("halign", justifications[column]);
     const int row = credit->alignment() / 3;
     if (credit->alignment() >= 0 && row <= 3)
         filer.setAttribute("valign", verticalAlignments[row]);

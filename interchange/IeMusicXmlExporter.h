@@ -76,7 +76,26 @@ public:
     // One of the two: a measure opens with its left barline and closes with
     // its right one.
     void writeBarlineSide(BcXmlFiler& filer, MnMeasure* measure, bool left);
-    void writeAttributes(BcXmlFiler& filer, int divisions, MnStaffDefinition* definition);
+    // The time signature a measure is written with: the sign its staff
+    // shows where the measure is as long as that says (a short first or
+    // last measure, a pickup, too), else the one its length is, so that no
+    // measure holds more or less than its time signature says.
+    struct WrittenTime
+    {
+        int beats;
+        int beatType;
+        // "common" or "cut", or null.
+        const char* symbol;
+        bool operator==(const WrittenTime& other) const
+        {
+            return beats == other.beats && beatType == other.beatType && symbol == other.symbol;
+        }
+    };
+    static WrittenTime writtenTime(const MnMeasure* measure);
+    // The definition's attributes; its time, or with a time given that
+    // time also where the definition changes none (or there is none).
+    void writeAttributes(BcXmlFiler& filer, int divisions, MnStaffDefinition* definition,
+                         const WrittenTime* time = nullptr);
     // Every direction of the staff at the absolute time
     // (IeMusicXmlExporterDirections.cpp).
     void writeDirections(BcXmlFiler& filer, MnStaff* staff, int time);
@@ -92,8 +111,8 @@ public:
     // The chord holds a note of the note's step, octave and sounding key;
     // with tiedOnly, one that is itself the second note of a tie.
     bool holdsSameNote(const MnChord* chord, const MnNote* note, bool tiedOnly);
-    // Whether the note ends a tie from the chord before and starts one to
-    // the chord after.
+    // Whether the note ends a tie (any it holds) and starts one to the
+    // chord after.
     void tieSides(const MnChord* chord, const MnNote* note, bool& stops, bool& starts);
     void writeLyrics(BcXmlFiler& filer, MnChord* chord);
 

@@ -32,8 +32,8 @@ struct ClefSign
     int line;
 };
 
-// By clef code: treble, bass, alto, tenor.
-const ClefSign clefSigns[] = {{"G", 2}, {"F", 4}, {"C", 3}, {"C", 4}};
+// By clef code: treble, bass, alto, tenor, percussion (on no line).
+const ClefSign clefSigns[] = {{"G", 2}, {"F", 4}, {"C", 3}, {"C", 4}, {"percussion", 0}};
 
 // Bar style at the right of a measure by its barline code; a start repeat
 // shows at the start of the next measure instead.
@@ -65,32 +65,59 @@ void addEmpty(BcXmlFiler& filer, const char* name)
 }
 } // namespace
 
-void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnStaffDefinition* definition)
+IeMusicXmlExporter::WrittenTime IeMusicXmlExporter::writtenTime(const MnMeasure* measure)
 {
-    if (!definition || !filer.addElement("attributes"))
+    const MnStaff* staff = measure ? measure->staff() : nullptr;
+    const int code = staff ? staff->definitionAt(measure->startTime(), false)->time() : MnTimeCommon;
+    const TimeSymbol& shown = timeSymbols[mnIsTimeSignatureType(code) ? code : MnTimeCommon];
+    if (!measure)
+        return {shown.beats, shown.beatType, shown.symbol};
+    int codeBeats = 0;
+    int codeBeatTicks = 0;
+    mnTimeSignatureMeter(code, codeBeats, codeBeatTicks);
+    const long long signLength = (long long)codeBeats * codeBeatTicks;
+    // A first or last measure in the sign's own beats is a pickup or its
+    // complement, written under the sign.
+    const bool edge = staff && (measure->index() == 1 || measure->index() == staff->measureCount()) &&
+                      measure->beatTicks() == codeBeatTicks;
+    int beats = 0;
+    int beatType = 0;
+    if (measure->length() == signLength || (measure->length() < signLength && edge) ||
+        !mnWrittenMeter(code, measure->beats(), measure->beatTicks(), beats, beatType))
+        return {shown.beats, shown.beatType, shown.symbol};
+    return {beats, beatType, nullptr};
+}
+
+void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnStaffDefinition* definition,
+                                         const WrittenTime* time)
+{
+    if ((!definition && !time) || !filer.addElement("attributes"))
         return;
-    const bool initial = !definition->isKindOf(MnStaffChange::staticClass());
+    const bool initial = definition && !definition->isKindOf(MnStaffChange::staticClass());
     if (initial)
         filer.addTextElementInt("divisions", divisions);
-    if (initial || definition->changesKey()) {
+    if (definition && (initial || definition->changesKey())) {
         filer.addElement("key");
         filer.addTextElementInt("fifths", definition->key());
         filer.goToParent();
     }
-    const int time = definition->time();
-    if ((initial || definition->changesTime()) && mnIsTimeSignatureType(time) && filer.addElement("time")) {
-        const TimeSymbol& row = timeSymbols[time];
+    const int code = definition ? definition->time() : MnTimeCommon;
+    const bool timeChanges = time || (definition && (initial || definition->changesTime()));
+    if (timeChanges && (time || mnIsTimeSignatureType(code)) && filer.addElement("time")) {
+        const WrittenTime row = time ? *time : WrittenTime{timeSymbols[code].beats, timeSymbols[code].beatType,
+                                                           timeSymbols[code].symbol};
         if (row.symbol)
             filer.setAttribute("symbol", row.symbol);
         filer.addTextElementInt("beats", row.beats);
         filer.addTextElementInt("beat-type", row.beatType);
         filer.goToParent();
     }
-    const int clef = definition->clef();
-    if ((initial || definition->changesClef()) && mnIsClef(clef) && filer.addElement("clef")) {
+    const int clef = definition ? definition->clef() : MnClefTreble;
+    if (definition && (initial || definition->changesClef()) && mnIsClef(clef) && filer.addElement("clef")) {
         filer.setAttribute("number", 1);
         filer.addTextElement("sign", clefSigns[clef].sign);
-        filer.addTextElementInt("line", clefSigns[clef].line);
+        if (clefSigns[clef].line > 0)
+            filer.addTextElementInt("line", clefSigns[clef].line);
         filer.goToParent();
     }
     filer.goToParent();

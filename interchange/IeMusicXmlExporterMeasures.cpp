@@ -13,6 +13,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnStaffChange.h"
 #include "model/MnTicks.h"
 
 #include <numeric>
@@ -172,6 +173,10 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
         writeBarlineSide(filer, measure, true);
 
         const int start = measure->startTime();
+        // The time signature the measure is written with, where it is not
+        // the previous measure's.
+        const WrittenTime time = writtenTime(measure);
+        const bool timeChanges = i > 0 && !(time == writtenTime(staff->measure(i - 1)));
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             if (voice > 0) {
@@ -185,13 +190,18 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
             long long position = 0;
             for (int c = 0; c < chords.count(); ++c) {
                 MnChord* chord = chords[c];
-                const int time = start + chord->time();
-                if (MnStaffDefinition* definition = staff->definitionAt(time, true))
-                    writeAttributes(filer, divisions, definition);
+                const int at = start + chord->time();
+                MnStaffDefinition* definition = staff->definitionAt(at, true);
+                // At the measure's start a time signature is the measure's own.
+                const bool definesTime =
+                    definition && (!definition->isKindOf(MnStaffChange::staticClass()) || definition->changesTime());
+                const bool newTime = chord->time() == 0 && (definesTime || (timeChanges && voice == 0 && c == 0));
+                if (definition || newTime)
+                    writeAttributes(filer, divisions, definition, newTime ? &time : nullptr);
                 // Once per time: a grace chord takes its main chord's
                 // directions ahead of it.
                 if (voice == 0 && (c == 0 || chords[c - 1]->time() != chord->time()))
-                    writeDirections(filer, staff, time);
+                    writeDirections(filer, staff, at);
                 writeChord(filer, chord, c, divisions);
                 if (!chord->isGrace())
                     position += (long long)chord->soundingDuration() * divisions / MnTicksQuarter;

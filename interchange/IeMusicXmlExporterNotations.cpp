@@ -111,7 +111,10 @@ bool IeMusicXmlExporter::holdsSameNote(const MnChord* chord, const MnNote* note,
 
 void IeMusicXmlExporter::tieSides(const MnChord* chord, const MnNote* note, bool& stops, bool& starts)
 {
-    stops = note->isTied() && holdsSameNote(chord->previousChord(), note, false);
+    // Every tie the score holds is written, also one that comes from no
+    // note of its pitch (into a chord's other notes, say): a reader keeps
+    // it as the score does.
+    stops = note->isTied();
     starts = holdsSameNote(chord->nextChord(), note, true);
 }
 

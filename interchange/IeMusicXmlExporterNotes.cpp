@@ -12,6 +12,8 @@
 #include "model/MnStaffDefinition.h"
 #include "model/MnTicks.h"
 
+#include <algorithm>
+
 static const char* const stepLetters[7] = {"C", "D", "E", "F", "G", "A", "B"};
 
 // MusicXML can name octaves 0 to 9 only.
@@ -121,18 +123,27 @@ void IeMusicXmlExporter::writeNote(BcXmlFiler& filer, MnChord* chord, MnNote* no
     if (!first)
         addEmptyElement(filer, "chord");
 
-    // The sounding pitch: octave lines shift it, and the key and earlier
-    // accidentals of the measure alter it.
-    filer.addElement("pitch");
     const int step = note->step();
-    filer.addTextElement("step", stepLetters[step >= 0 && step < 7 ? step : 0]);
-    const int alteration = note->effectiveAccidental();
-    if (alteration != 0 && alteration >= MnAccidentalDoubleFlat && alteration <= MnAccidentalDoubleSharp)
-        filer.addTextElementInt("alter", alteration);
-    long long octave = (long long)note->octave() + octaveShift;
-    octave = octave < 0 ? 0 : octave > highestOctave ? highestOctave : octave;
-    filer.addTextElementInt("octave", int(octave));
-    filer.goToParent();
+    const char* letter = stepLetters[step >= 0 && step < 7 ? step : 0];
+    if (chord->clef() == MnClefPercussion) {
+        // Percussion sounds no pitch: the note is written where it stands.
+        filer.addElement("unpitched");
+        filer.addTextElement("display-step", letter);
+        filer.addTextElementInt("display-octave", std::clamp(note->octave(), 0, highestOctave));
+        filer.goToParent();
+    } else {
+        // The sounding pitch: octave lines shift it, and the key and earlier
+        // accidentals of the measure alter it.
+        filer.addElement("pitch");
+        filer.addTextElement("step", letter);
+        const int alteration = note->effectiveAccidental();
+        if (alteration != 0 && alteration >= MnAccidentalDoubleFlat && alteration <= MnAccidentalDoubleSharp)
+            filer.addTextElementInt("alter", alteration);
+        long long octave = (long long)note->octave() + octaveShift;
+        octave = octave < 0 ? 0 : octave > highestOctave ? highestOctave : octave;
+        filer.addTextElementInt("octave", int(octave));
+        filer.goToParent();
+    }
 
     if (!chord->isGrace())
         filer.addTextElementInt("duration", durationInDivisions(chord, divisions));

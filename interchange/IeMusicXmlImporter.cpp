@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
+#include <string>
 
 BC_IMPLEMENT_CREATABLE_CLASS(IeMusicXmlImporter)
 
@@ -196,10 +198,8 @@ int IeMusicXmlImporter::wholeMillimetres(double length)
         return static_cast<int>(limit);
     if (length <= -limit)
         return -static_cast<int>(limit);
-    double whole = std::trunc(length);
-    if (length >= 0.0 && whole + 1.0 - length < 0.001)
-        whole += 1.0;
-    return static_cast<int>(whole);
+    // Nearest, not cut: an A4 page written in tenths comes to 296.975 mm.
+    return static_cast<int>(std::lround(length));
 }
 
 void IeMusicXmlImporter::refuse(const BcString& detail)
@@ -246,6 +246,39 @@ BcString notesLeftOut(int notes)
     BcString text(": ");
     text.append(BcString(notes));
     text.append(BcString(notes == 1 ? " note left out" : " notes left out"));
+    return text;
+}
+
+// "an eighth rest", "a dotted quarter rest"; a length of no note value as
+// a share of a quarter: "a rest of 2/3 of a quarter".
+BcString restOf(long long ticks)
+{
+    static const struct
+    {
+        long long ticks;
+        const char* name;
+    } values[] = {
+        {241920, "a whole rest"},         {181440, "a dotted half rest"},  {120960, "a half rest"},
+        {90720, "a dotted quarter rest"}, {60480, "a quarter rest"},       {45360, "a dotted eighth rest"},
+        {30240, "an eighth rest"},        {22680, "a dotted 16th rest"},   {15120, "a 16th rest"},
+        {11340, "a dotted 32nd rest"},    {7560, "a 32nd rest"},           {5670, "a dotted 64th rest"},
+        {3780, "a 64th rest"},
+    };
+    for (const auto& value : values) {
+        if (value.ticks == ticks)
+            return BcString(value.name);
+    }
+    const long long quarter = IeMusicXmlImporter::ticksPerQuarter;
+    const long long common = std::gcd(ticks, quarter);
+    return BcString("a rest of ") + BcString(std::to_string(ticks / common).c_str()) + BcString("/") +
+           BcString(std::to_string(quarter / common).c_str()) + BcString(" of a quarter");
+}
+
+BcString syllablesLeftOut(int syllables)
+{
+    BcString text(": ");
+    text.append(BcString(syllables));
+    text.append(BcString(syllables == 1 ? " syllable left out" : " syllables left out"));
     return text;
 }
 
@@ -322,7 +355,9 @@ void IeMusicXmlImporter::composeLeftOutText()
         const BcString shown = shownInPlaceOf(entry.reason, entry.partIndex, entry.firstMeasure);
         if (!shown.isEmpty())
             line.append(BcString(" is shown as ") + shown);
-        addLine(line + (entry.kind == LeftOutKind::rounded ? notesRounded(entry.notes) : notesLeftOut(entry.notes)));
+        addLine(line + (entry.kind == LeftOutKind::rounded     ? notesRounded(entry.notes)
+                        : entry.kind == LeftOutKind::syllables ? syllablesLeftOut(entry.notes)
+                                                               : notesLeftOut(entry.notes)));
     }
     // A time signature that the score shows as another one is named over
     // the measures it stood in; their measures hold every note.
@@ -331,7 +366,9 @@ void IeMusicXmlImporter::composeLeftOutText()
     for (const ForeignSpan& span : foreignSpans) {
         if (leftOutIndex.count(reasonKey(span.label, span.partIndex)) > 0)
             continue;
-        const std::string key = reasonKey(span.label + BcString("\n") + span.shown, span.partIndex);
+        const std::string key = reasonKey(span.label + BcString("\n") + span.shown + BcString("\n") +
+                                              BcString(std::to_string(span.gain).c_str()),
+                                          span.partIndex);
         const auto [found, added] = unsaidIndex.emplace(key, unsaid.size());
         if (added) {
             unsaid.push_back(span);
@@ -349,8 +386,13 @@ void IeMusicXmlImporter::composeLeftOutText()
             allKept = allKept && !(entry.kind == LeftOutKind::leftOut && entry.partIndex == span.partIndex &&
                                    entry.firstMeasure <= span.lastMeasure && span.firstMeasure <= entry.lastMeasure);
         }
-        addLine(measuresLine(span.label, span.partIndex, span.firstMeasure, span.lastMeasure) +
-                BcString(" is shown as ") + span.shown + BcString(allKept ? "; every note is kept" : ""));
+        BcString said = measuresLine(span.label, span.partIndex, span.firstMeasure, span.lastMeasure) +
+                        BcString(" is shown as ") + span.shown;
+        if (span.gain > 0)
+            said.append(BcString("; each bar gains ") + restOf(span.gain));
+        else if (allKept)
+            said.append(BcString("; every note is kept"));
+        addLine(said);
     }
     leftOutText = text;
 }
@@ -402,8 +444,11 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
         delete sheet;
         return false;
     }
+    // A movement's title names the work that has no title of its own.
     if (workTexts.hasTitle)
         work->title = workTexts.title;
+    else if (!workTexts.movementTitle.isEmpty())
+        work->title = workTexts.movementTitle;
     if (workTexts.hasComposer)
         work->composer = workTexts.composer;
     if (workTexts.hasLyricist)
@@ -424,6 +469,8 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
     ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "work"))
             readWork(reader);
+        else if (ieIsNamed(child, "movement-title"))
+            ieFirstText(child, workTexts.movementTitle);
         else if (ieIsNamed(child, "identification"))
             readIdentification(reader);
         else if (ieIsNamed(child, "defaults"))
@@ -441,11 +488,24 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
         for (int p = 0; p < scoreParts.count(); ++p)
             leaveOutPendingGraces(p);
         composeLeftOutText();
+        showTitleWithoutCredits(sheet);
     }
     applyPartGroups(sheet);
     if (errorText.isEmpty())
         fitTallSystem(sheet);
     freeRecords();
+}
+
+void IeMusicXmlImporter::showTitleWithoutCredits(MnSheetMusic* sheet)
+{
+    // A file that draws no credit of its own shows its title and composer
+    // as a new sheet does; one that draws its credits has placed them.
+    if (sheet->creditCount() > 0)
+        return;
+    const BcString& title = workTexts.hasTitle ? workTexts.title : workTexts.movementTitle;
+    sheet->addWorkCredit(MnCreditTitle, title);
+    if (workTexts.hasComposer)
+        sheet->addWorkCredit(MnCreditComposer, workTexts.composer);
 }
 
 void IeMusicXmlImporter::freeRecords()
@@ -596,10 +656,6 @@ void IeMusicXmlImporter::readCredit(BcXmlReader& reader, MnSheetMusic* sheet)
         credit->setText(words);
         ieAttributeNumber(reader, "default-x", defaultX);
         ieAttributeNumber(reader, "default-y", defaultY);
-        // MusicXML measures default-y up from the page's bottom; a credit's y
-        // runs down from the top margin, negative.
-        credit->moveTo(GePoint2d(defaultX * scale, -(sheet->pageHeight() - sheet->topMargin() - defaultY * scale)));
-
         ieAttributeNumber(reader, "font-size", fontSize);
         if (fontSize > 0) {
             const int size = std::clamp(fontSize, 1, 99);
@@ -607,32 +663,36 @@ void IeMusicXmlImporter::readCredit(BcXmlReader& reader, MnSheetMusic* sheet)
                 credit->setSize(size);
         }
 
+        // Alignment first: a credit is kept on its page by its box, which
+        // its alignment places.
         BcString halign("left");
         BcString valign("top");
         const bool hasHalign = reader.getAttribute("halign", halign);
         reader.getAttribute("valign", valign);
         const int row = alignmentRow(valign);
         const int column = alignmentColumn(halign);
-        if (row >= 0 && column >= 0 && credit->alignment() != 3 * row + column)
-            credit->setAlignment(3 * row + column);
-
         if (hasHalign) {
-            if (credit->creditAlignment() != -1) {
-                credit->setCreditAlignment(-1);
-                credit->relayout();
-            }
-            return true;
-        }
-        BcString value;
-        if (reader.getAttribute("justify", value))
-            justify = value;
-        const int justification = justify == u"left" ? 0 : justify == u"center" ? 1 : justify == u"right" ? 2 : -1;
-        if (credit->creditAlignment() != justification) {
+            credit->setCreditAlignment(-1);
+        } else {
+            BcString value;
+            if (reader.getAttribute("justify", value))
+                justify = value;
+            const int justification = justify == u"left"     ? 0
+                                      : justify == u"center" ? 1
+                                      : justify == u"right"  ? 2
+                                                             : -1;
             credit->setCreditAlignment(justification);
-            if (justification >= 0)
-                credit->setAlignment(justification);
-            credit->relayout();
         }
+        if (row >= 0 && column >= 0)
+            credit->setAlignment(3 * row + column);
+        if (!hasHalign && credit->creditAlignment() >= 0)
+            credit->setAlignment(3 * std::max(row, 0) + credit->creditAlignment());
+
+        // MusicXML measures default-x from the page's left edge and default-y
+        // up from its bottom; a credit's x runs from the left margin, its y
+        // down from the top margin, negative.
+        credit->moveTo(GePoint2d(defaultX * scale - sheet->leftMargin(credit->page()),
+                                 -(sheet->pageHeight() - sheet->topMargin() - defaultY * scale)));
         return true;
     });
 }

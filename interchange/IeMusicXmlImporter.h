@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class BcXmlReader;
@@ -77,9 +78,9 @@ public:
 
     // Numbers go through BcNumberText: a text that is no number ("NaN",
     // "1e999", "4x") counts as a missing value, in every field.
-    // A length in whole millimetres, cut toward zero; a length less than
-    // 0.001 mm below a whole millimetre counts as it, so lengths written
-    // with six decimals come back whole. Kept inside the int range.
+    // A length in the nearest whole millimetres, so that lengths written in
+    // tenths or with six decimals come back as the page they measure. Kept
+    // inside the int range.
     static int wholeMillimetres(double length);
 
     BcArray<IeScorePart*> scoreParts;
@@ -120,7 +121,12 @@ private:
         BcString lyricist;
         BcString arranger;
         BcString rights;
+        // The file's movement-title, empty when it has none.
+        BcString movementTitle;
     };
+    // The title and composer credits of a new sheet, for a file that has no
+    // credit of its own.
+    void showTitleWithoutCredits(MnSheetMusic* sheet);
 
     void readWork(BcXmlReader& reader);
     void readIdentification(BcXmlReader& reader);
@@ -147,10 +153,13 @@ private:
         // gives no length.
         long long writtenTicks = 0;
     };
-    // afterNotes: the measure holds notes read before it, so it waits for
-    // the next measure.
+    // afterNotes: it stands after the start of its measure's music, so it
+    // waits for the next measure.
     void readTime(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, bool afterNotes);
-    void applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read);
+    // keepMeasures: the measure holds notes already, which must not be
+    // re-barred.
+    void applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read,
+                   bool keepMeasures = false);
     // Per part: the ticks a measure of the meter in force lasts (0 unknown).
     std::vector<long long> meterTicks;
     // A measure that holds only this part's music takes the length its
@@ -225,7 +234,9 @@ private:
     {
         leftOut,
         // Kept at the nearest pitch the score holds.
-        rounded
+        rounded,
+        // Syllables, not notes, left out.
+        syllables
     };
     // Counts notes of the part's measure that the score cannot hold, under
     // the reason ("5/4", "a third voice in a staff").
@@ -312,6 +323,9 @@ private:
         int lastMeasure;
         // The meter the score shows in its place ("common time", "4/4").
         BcString shown;
+        // The ticks of rest each measure gained where the score holds no
+        // measure of the meter's length.
+        long long gain = 0;
     };
     std::vector<ForeignSpan> foreignSpans;
     void noteForeignTime(MnScore* score, int partIndex, int measureIndex);
@@ -359,9 +373,16 @@ private:
     };
     static constexpr int noAlter = 99;
     // Whether a note of the pitch can join the chord (null: none stands
-    // there yet): false when the chord sounds that key already. The pitch is
-    // spelled by its key where the chord holds a note written alike.
+    // there yet): false when the chord sounds that key already. The pitch
+    // writes its alteration where the chord holds a note written alike.
     static bool canJoin(const MnChord* chord, WrittenPitch& pitch);
+    // The alterations the chord's notes sound with before a note joins it,
+    // and each given back where the new note's accidental now carries onto
+    // a note of its staff position.
+    static void keepAlterations(const MnChord* chord, std::vector<std::pair<MnNote*, int>>& kept);
+    static void restoreAlterations(const std::vector<std::pair<MnNote*, int>>& kept);
+    // Their list, kept for the next note.
+    std::vector<std::pair<MnNote*, int>> keptAlterations;
     // Adds a grace note to the grace chord, or before the main chord when
     // that is null.
     MnNote* addGrace(MnMeasure* measure, MnChord* mainChord, MnChord* graceChord, const WrittenPitch& pitch,
@@ -380,6 +401,7 @@ private:
         int ticks;
         bool chordMember;
         bool slash;
+        bool tied;
     };
     std::vector<PendingGrace> pendingGraces;
     // Per staff: how many of them wait for it.

@@ -67,6 +67,8 @@ bool isBeatCount(const BcString& text)
 
 int clefCode(const BcString& sign, int line)
 {
+    if (sign == u"percussion")
+        return MnClefPercussion;
     if (sign == u"F" && line == 4)
         return MnClefBass;
     if (sign == u"C" && line == 3)
@@ -142,8 +144,12 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
     BcString text;
     int divisions = 0;
     bool clamped = false;
-    if (reader.getElementText("divisions", text) && BcNumberText::readInteger(text, divisions, &clamped)) {
-        if (clamped || divisions <= 0 || divisions > maxDivisions) {
+    // A divisions that is no number is damage, not a missing value: every
+    // duration of the part would be read in another unit.
+    if (reader.current->firstChild("divisions")) {
+        reader.getElementText("divisions", text);
+        if (!BcNumberText::readInteger(text, divisions, &clamped) || clamped || divisions <= 0 ||
+            divisions > maxDivisions) {
             BcString detail("divisions ");
             detail.append(text);
             detail.append(inPart(partIndex));
@@ -157,7 +163,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
 
     ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "time"))
-            readTime(reader, sheet, partIndex, measureIndex, position > 0 || notesInMeasure);
+            readTime(reader, sheet, partIndex, measureIndex, position > 0);
         else if (ieIsNamed(child, "clef"))
             readClef(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "key"))
@@ -271,9 +277,10 @@ void IeMusicXmlImporter::readTime(BcXmlReader& reader, MnSheetMusic* sheet, int 
     } else {
         read.foreign = label;
     }
-    // A meter changes at a bar line: one written after notes of its measure
-    // (at its end, or after a backup) starts with the next measure, and the
-    // notes already read keep their measure.
+    // A meter changes at a bar line: one written after the notes of its
+    // measure starts with the next measure, and the notes already read keep
+    // their measure. One written at the measure's start (after a backup to
+    // it, for the part's other staff) is the measure's own.
     if (afterNotes) {
         if (static_cast<int>(timesForNextMeasure.size()) <= partIndex)
             timesForNextMeasure.resize(static_cast<size_t>(scoreParts.count()));
@@ -281,10 +288,11 @@ void IeMusicXmlImporter::readTime(BcXmlReader& reader, MnSheetMusic* sheet, int 
         timesForNextMeasure[static_cast<size_t>(partIndex)] = read;
         return;
     }
-    applyTime(sheet, partIndex, measureIndex, read);
+    applyTime(sheet, partIndex, measureIndex, read, notesInMeasure);
 }
 
-void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read)
+void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measureIndex, const TimeSignature& read,
+                                   bool keepMeasures)
 {
     const int code = read.code;
     const BcString& label = read.foreign;
@@ -310,8 +318,22 @@ void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measu
         }
         return;
     }
-    // Either way the time signature goes to every staff of the score.
-    if (measureIndex == 0) {
+    // Either way the time signature goes to every staff of the score. Where
+    // the measure holds notes read already, only the signs change: the
+    // measures are fitted to the meter one by one, and no note moves.
+    if (keepMeasures) {
+        MnScore* score = sheet->score();
+        for (int s = 0; s < score->staffCount(); ++s) {
+            MnStaff* each = score->staff(s);
+            if (measureIndex >= each->measureCount())
+                continue;
+            const int start = each->measureStartTime(measureIndex);
+            if (each->definitionAt(start, false)->time() == code)
+                continue;
+            if (MnStaffDefinition* there = measureIndex == 0 ? each : definitionMadeAt(each, start))
+                there->setTimeType(code);
+        }
+    } else if (measureIndex == 0) {
         staff->setTime(code);
     } else if (measureIndex < staff->measureCount()) {
         const int start = staff->measureStartTime(measureIndex);
@@ -334,7 +356,8 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
         return;
     BcString sign;
     int line = 0;
-    if (!reader.getElementText("sign", sign) || !ieElementNumber(reader, "line", line))
+    // The percussion clef stands on no line.
+    if (!reader.getElementText("sign", sign) || (!ieElementNumber(reader, "line", line) && sign != u"percussion"))
         return;
     const int clef = clefCode(sign, line);
     MnStaff* staff = sheet->score()->staff(part->firstStaff + number - 1);

@@ -229,16 +229,26 @@ void IeMusicXmlImporter::noteForeignTime(MnScore* score, int partIndex, int meas
         return;
     const BcString& label = foreignTimes[slot];
     const BcString shown = meterName(staff->definitionAt(staff->measureStartTime(measureIndex), false)->time());
+    // Rests that a measure of this part's meter gained where the score
+    // holds no measure of its length; music past the meter's end is no gain.
+    long long gain = 0;
+    if (measureIndex >= firstFreeMeasure && slot < meterTicks.size() && meterTicks[slot] > 0) {
+        const long long held = staff->measure(measureIndex)->length();
+        const long long reached = measureIndex < reachedTimes.count() ? reachedTimes[measureIndex] : 0;
+        if (held > meterTicks[slot] && reached <= meterTicks[slot])
+            gain = held - meterTicks[slot];
+    }
     for (auto span = foreignSpans.rbegin(); span != foreignSpans.rend(); ++span) {
         if (span->partIndex != partIndex)
             continue;
-        if (span->label == label && span->shown == shown && span->lastMeasure == measureIndex - 1) {
+        if (span->label == label && span->shown == shown && span->gain == gain &&
+            span->lastMeasure == measureIndex - 1) {
             span->lastMeasure = measureIndex;
             return;
         }
         break;
     }
-    foreignSpans.push_back({label, partIndex, measureIndex, measureIndex, shown});
+    foreignSpans.push_back({label, partIndex, measureIndex, measureIndex, shown, gain});
 }
 
 BcString IeMusicXmlImporter::shownInPlaceOf(const BcString& label, int partIndex, int measureIndex) const
@@ -266,6 +276,16 @@ bool IeMusicXmlImporter::fitColumn(MnScore* score, int measureIndex, long long t
     if (measureIndex < 0 || measureIndex >= first->measureCount())
         return false;
     MnMeasure* measure = first->measure(measureIndex);
+    // A length of no whole beats (7/8 where the meter shown counts quarters)
+    // is counted in the longest note value that holds it and the measure
+    // alike; only a length of no such value gains a rest up to a beat.
+    if (ticks > 0 && ticks % measure->beatTicks() != 0) {
+        for (int beat = MnTicksPerWhole; beat >= MnShortestValue; beat /= 2) {
+            if (measure->beatTicks() % beat == 0 && ticks % beat == 0 && ticks / beat <= MnMaxBeats &&
+                measure->regroupBeats(beat))
+                break;
+        }
+    }
     const long long beatTicks = measure->beatTicks();
     const long long beats = (ticks + beatTicks - 1) / beatTicks;
     if (beats > measure->beats())

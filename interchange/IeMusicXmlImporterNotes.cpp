@@ -338,8 +338,12 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
             // A chord holds each pitch once: a second note of a pitch it
             // has (two strings sounding one pitch) is named, not merged.
             bool repeated = false;
+            std::vector<std::pair<MnNote*, int>>& kept = keptAlterations;
+            kept.clear();
             if (!grace) {
-                repeated = !canJoin(measure->mainChordAt(voice, start), written);
+                MnChord* joined = measure->mainChordAt(voice, start);
+                repeated = !canJoin(joined, written);
+                keepAlterations(joined, kept);
                 if (!repeated)
                     added = written.byKey ? measure->addNoteByKey(voice, start, written.sounding - lowestMidiKey,
                                                                   noteTicks, marks.tied)
@@ -354,6 +358,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
                     MnChord* before = main->previousChord();
                     if (before && before->isGrace() && before->time() == start) {
                         repeated = !canJoin(before, written);
+                        keepAlterations(before, kept);
                         if (!repeated)
                             added = addGrace(measure, main, before, written, noteTicks);
                     }
@@ -367,20 +372,26 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
             // main note that is elsewhere, go before the staff's next chord.
             if (waiting) {
                 pendingGraces.push_back({partIndex, static_cast<int>(staffIndex), measureIndex, written, noteTicks,
-                                         chordMember, graceSlash});
+                                         chordMember, graceSlash, marks.tied});
                 ++pendingGraceCounts[static_cast<int>(staffIndex)];
             }
             if (!added && !waiting && !repeated)
                 leaveOut(BcString(grace ? "Grace notes the score cannot place" : "Notes the score cannot place"),
                          partIndex, measureIndex);
-            if (added)
+            if (added) {
                 settlePitch(added, written, static_cast<int>(staffIndex));
+                restoreAlterations(kept);
+            }
         }
         if (added) {
             MnChord* chord = added->chord();
             if (!chord->isGrace()) {
                 added->setTiePlacement(marks.tiePlacement);
                 added->setArpeggio(marks.arpeggio);
+            } else if (marks.tied) {
+                // A grace note tied from the grace note before it.
+                added->setTied(true);
+                added->setTiePlacement(marks.tiePlacement);
             }
             added->setArpeggioType(marks.arpeggioType);
             if (stem != 0)
@@ -433,6 +444,17 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
         break;
     }
 
+    // The score sings no syllable under a rest: a line would put it on the
+    // next note, over that note's own. The verse keeps its syllables on
+    // their notes, and the rest's are named.
+    if (!sounding && note->firstChild("rest")) {
+        int syllables = 0;
+        for (const BcXmlElement* lyric = note->firstChild("lyric"); lyric; lyric = lyric->nextSibling("lyric"))
+            syllables += lyric->firstChild("text") ? 1 : 0;
+        if (syllables > 0)
+            leaveOut(BcString("Syllables under rests"), partIndex, measureIndex, syllables, LeftOutKind::syllables);
+        return;
+    }
     readLyrics(reader, measure, voice, start, grace);
 }
 

@@ -5,6 +5,7 @@
 #include "interchange/IeMusicXmlImporter.h"
 
 #include "model/MnChord.h"
+#include "model/MnCodes.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
@@ -22,14 +23,33 @@ bool IeMusicXmlImporter::canJoin(const MnChord* chord, WrittenPitch& pitch)
         const MnNote* note = chord->note(n);
         if (note->keyNumber() == key)
             return false;
-        // The chord would take a note written alike for this one (F and F
-        // sharp, both without a written accidental): this one is spelled by
-        // its key instead.
+        // The chord holds a note written alike (D and D sharp, both without
+        // an accidental), which the model would take for this one: this one
+        // writes its alteration.
         if (!pitch.byKey && note->step() == pitch.step && note->octave() == pitch.octave &&
-            note->accidental() == pitch.accidental)
-            pitch.byKey = true;
+            note->accidental() == pitch.accidental && pitch.alter != noAlter)
+            pitch.accidental = pitch.alter == 0 ? MnAccidentalNatural : pitch.alter;
     }
     return true;
+}
+
+void IeMusicXmlImporter::keepAlterations(const MnChord* chord, std::vector<std::pair<MnNote*, int>>& kept)
+{
+    kept.clear();
+    if (!chord)
+        return;
+    for (int n = 0; n < chord->noteCount(); ++n)
+        kept.emplace_back(chord->note(n), chord->note(n)->effectiveAccidental());
+}
+
+void IeMusicXmlImporter::restoreAlterations(const std::vector<std::pair<MnNote*, int>>& kept)
+{
+    // A note that now takes the accidental of the one that joined its staff
+    // position writes its own (C and C sharp in one chord: a natural).
+    for (const auto& [note, alteration] : kept) {
+        if (note->effectiveAccidental() != alteration)
+            note->setAlteration(alteration);
+    }
 }
 
 void IeMusicXmlImporter::attachPendingGraces(int staffIndex, MnMeasure* measure, MnChord* mainChord)
@@ -47,12 +67,18 @@ void IeMusicXmlImporter::attachPendingGraces(int staffIndex, MnMeasure* measure,
             continue;
         }
         MnNote* added = nullptr;
-        if (!grace.chordMember || graceChord)
+        std::vector<std::pair<MnNote*, int>>& kept = keptAlterations;
+        kept.clear();
+        if (!grace.chordMember || graceChord) {
+            keepAlterations(grace.chordMember ? graceChord : nullptr, kept);
             added = addGrace(measure, mainChord, grace.chordMember ? graceChord : nullptr, grace.pitch, grace.ticks);
+        }
         if (added) {
             graceChord = added->chord();
             graceChord->setGraceSlash(grace.slash);
+            added->setTied(grace.tied);
             settlePitch(added, grace.pitch, staffIndex);
+            restoreAlterations(kept);
         } else {
             leaveOut(BcString("Grace notes the score cannot place"), grace.partIndex, grace.measureIndex);
         }

@@ -24,6 +24,38 @@ void mnTimeSignatureMeter(int timeSignatureType, int& beats, int& beatTicks)
     beatTicks = meters[timeSignatureType].beatTicks;
 }
 
+bool mnWrittenMeter(int timeSignatureType, int beats, int beatTicks, int& numerator, int& denominator)
+{
+    int codeBeats = 0;
+    int codeBeatTicks = 0;
+    mnTimeSignatureMeter(timeSignatureType, codeBeats, codeBeatTicks);
+    numerator = codeBeats;
+    denominator = MnTicksPerWhole / codeBeatTicks;
+    const long long length = (long long)beats * beatTicks;
+    if (length == (long long)codeBeats * codeBeatTicks)
+        return true;
+    if (length <= 0)
+        return false;
+    constexpr int largestNumerator = 255;
+    if (beats <= largestNumerator && beatTicks > 0 && MnTicksPerWhole % beatTicks == 0) {
+        const int count = MnTicksPerWhole / beatTicks;
+        if ((count & (count - 1)) == 0) {
+            numerator = beats;
+            denominator = count;
+            return true;
+        }
+    }
+    for (int count = 1; count <= 256; count *= 2) {
+        const long long unit = MnTicksPerWhole / count;
+        if (length % unit == 0 && length / unit <= largestNumerator) {
+            numerator = int(length / unit);
+            denominator = count;
+            return true;
+        }
+    }
+    return false;
+}
+
 int mnClefOffset(int clef)
 {
     switch (clef) {

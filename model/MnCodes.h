@@ -20,6 +20,8 @@ enum MnClef
     MnClefBass = 1,
     MnClefAlto = 2,
     MnClefTenor = 3,
+    // Unpitched percussion: notes stand where the treble clef puts them.
+    MnClefPercussion = 4,
 };
 
 // Meter of a staff definition; the meter decides a new measure's beats and
@@ -152,7 +154,7 @@ constexpr bool mnIsAccidental(int code)
 
 constexpr bool mnIsClef(int code)
 {
-    return code >= MnClefTreble && code <= MnClefTenor;
+    return code >= MnClefTreble && code <= MnClefPercussion;
 }
 
 // Fifths of a key signature: negative flats, positive sharps.
@@ -223,6 +225,13 @@ constexpr bool mnIsVoltaMask(int mask)
 // Beats and ticks per beat that a new measure of the meter takes. A code
 // outside 0..10 gives 4 beats of a quarter.
 void mnTimeSignatureMeter(int timeSignatureType, int& beats, int& beatTicks);
+
+// The time signature that a measure of beats x beatTicks is: the meter of
+// the code where that is as long, else its beats over its beat (7 beats of
+// an eighth are 7/8), or for a dotted beat the fewest plain beats that fill
+// it. False, with the code's own meter answered, where no numerator up to
+// 255 over a power-of-two denominator up to 256 is that long.
+bool mnWrittenMeter(int timeSignatureType, int beats, int beatTicks, int& numerator, int& denominator);
 
 // Staff-step offset of a clef: a note stands at octave x 7 + step + offset.
 int mnClefOffset(int clef);

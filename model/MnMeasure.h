@@ -207,6 +207,12 @@ public:
     // the music. False, with nothing changed, for a count below 1 and where
     // a measure would pass MnMaxBeats or its staff MnMaxStaffTicks.
     bool appendBeats(int count);
+    // Counts this measure, in every staff, in beats of the given length: the
+    // same length, so nothing moves (four quarters become eight eighths,
+    // which a beat can then be taken from). False, with nothing changed,
+    // where the length is no beat value (mnIsBeatTicks) or a measure's
+    // length is no whole number of such beats up to MnMaxBeats.
+    bool regroupBeats(int beatTicks);
     bool swapVoices();
     // Exchanges the chord with its neighbour in the voice, each with the
     // grace chords before it; refused across the edge of a tuplet, and for a

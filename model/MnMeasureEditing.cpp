@@ -707,6 +707,27 @@ void MnMeasure::sameNumberInEveryStaff(BcArray<MnMeasure*>& measures)
         measures.add(this);
 }
 
+bool MnMeasure::regroupBeats(int beatTicks)
+{
+    if (!mnIsBeatTicks(beatTicks))
+        return false;
+    BcArray<MnMeasure*> measures;
+    sameNumberInEveryStaff(measures);
+    for (int i = 0; i < measures.count(); ++i) {
+        const int measureLength = measures[i]->length();
+        if (measureLength % beatTicks != 0 || measureLength / beatTicks > MnMaxBeats)
+            return false;
+    }
+    for (int i = 0; i < measures.count(); ++i) {
+        MnMeasure* measure = measures[i];
+        measure->beatCount = measure->length() / beatTicks;
+        measure->ticksPerBeat = beatTicks;
+        if (measure->owner)
+            measure->owner->measureTimesChanged();
+    }
+    return true;
+}
+
 bool MnMeasure::appendBeats(int count)
 {
     recordChanged();

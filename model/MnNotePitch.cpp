@@ -174,6 +174,24 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     const int written = writtenAccidentalFor(alteration == 0 ? MnAccidentalNone : alteration, carried,
                                              mnKeySignatureAlteration(measureKey, step));
 
+    // The chord's other notes at the new staff position (and at the old one,
+    // when the note moves) keep sounding as they do: the chord would carry
+    // this note's accidental onto them.
+    MnNote* chordMates[MnChord::maxNotes];
+    int mateAlterations[MnChord::maxNotes];
+    int mateCount = 0;
+    if (owner) {
+        for (int n = 0; n < owner->noteCount() && mateCount < MnChord::maxNotes; ++n) {
+            MnNote* mate = owner->note(n);
+            const bool atNew = mate->step() == step && mate->octave() == octave;
+            const bool atOld = keepOldPitch && mate->step() == noteStep && mate->octave() == noteOctave;
+            if (mate == this || !(atNew || atOld))
+                continue;
+            chordMates[mateCount] = mate;
+            mateAlterations[mateCount++] = mate->effectiveAccidental();
+        }
+    }
+
     // Later notes of the old and of the new pitch keep sounding as they do:
     // remember the first of each before the note changes.
     MnNote* oldPitchNote = nullptr;
@@ -221,6 +239,10 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     noteOctave = octave;
     if (owner)
         owner->sortNotes();
+    for (int m = 0; m < mateCount; ++m) {
+        if (chordMates[m]->effectiveAccidental() != mateAlterations[m])
+            chordMates[m]->setAlteration(mateAlterations[m]);
+    }
     if (oldPitchNote)
         oldPitchNote->setAlteration(oldPitchAlteration);
     if (newPitchNote && newPitchNote != oldPitchNote)

@@ -17,6 +17,13 @@ BC_IMPLEMENT_CREATABLE_CLASS(MnSheetMusic)
 // A new sheet shows four measures on every staff.
 static constexpr int newSheetMeasures = 4;
 
+// Where a new sheet shows the work's title and composer on its first page:
+// text size in points and the height below the top margin in millimetres.
+static constexpr double titleSize = 16.0;
+static constexpr double titleY = 0.0;
+static constexpr double composerSize = 8.0;
+static constexpr double composerY = -25.0;
+
 MnSheetMusic::MnSheetMusic()
     : pageNumberStyle(new MnPageNumber()), pageNumberScratch(new MnText()),
       sheetPaperColor(BcSettings::current().value(BcSettings::paperDefaultColor))
@@ -37,16 +44,16 @@ MnSheetMusic::MnSheetMusic()
     title->setText(BcStringResources::current().loadString(BcStringResources::untitled));
     title->setCreditAlignment(1);
     title->setAlignment(1);
-    title->setSize(16.0);
-    title->moveTo(GePoint2d(0.0, 0.0));
+    title->setSize(titleSize);
+    title->moveTo(GePoint2d(0.0, titleY));
     credits.add(title);
 
     MnCredit* composer = new MnCredit(this, 0);
     composer->setText(BcStringResources::current().loadString(BcStringResources::unknown));
     composer->setCreditAlignment(2);
     composer->setAlignment(2);
-    composer->setSize(8.0);
-    composer->moveTo(GePoint2d(0.0, -25.0));
+    composer->setSize(composerSize);
+    composer->moveTo(GePoint2d(0.0, composerY));
     credits.add(composer);
 }
 
@@ -255,6 +262,24 @@ bool MnSheetMusic::moveTo(const GePoint2d& point)
         return false;
     sheetPosition = point;
     return true;
+}
+
+MnCredit* MnSheetMusic::addWorkCredit(int type, const BcString& text)
+{
+    const bool title = type == MnCreditTitle;
+    if ((!title && type != MnCreditComposer) || text.isEmpty() || credits.count() >= MnMaxRecordCount)
+        return nullptr;
+    MnCredit* credit = new MnCredit(this, 0);
+    credit->setText(text);
+    credit->setType(type);
+    // Centred, or right-aligned, between the margins.
+    const int alignment = title ? 1 : 2;
+    credit->setCreditAlignment(alignment);
+    credit->setAlignment(alignment);
+    credit->setSize(title ? titleSize : composerSize);
+    credit->moveTo(GePoint2d(0.0, title ? titleY : composerY));
+    credits.add(credit);
+    return credit;
 }
 
 MnCredit* MnSheetMusic::addCredit(int page)

@@ -56,6 +56,11 @@ public:
     // A new credit on the page with the text "New text", clamped at (0, 0);
     // null when the sheet holds MnMaxRecordCount credits.
     MnCredit* addCredit(int page);
+    // A credit of the first page that shows the work's title (centred at
+    // the top) or composer (right, under the title) as a new sheet places
+    // it, with that credit type; null for any other type, an empty text,
+    // or a sheet that holds all the credits it can.
+    MnCredit* addWorkCredit(int type, const BcString& text);
 
     MnPageNumber* pageNumberTemplate() const { return pageNumberStyle; }
     // The template for -1, nothing for the first page (0); otherwise the

@@ -6,6 +6,7 @@
 #include "foundation/BcString.h"
 #include "model/MnCodes.h"
 #include "model/MnGeneralMidi.h"
+#include "model/MnMeasure.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -100,6 +101,61 @@ void MpMIDI::timeSignatureBytes(int type, int& numerator, int& denominatorPower,
     default:
         break;
     }
+}
+
+void MpMIDI::measureMeterBytes(const MnMeasure* measure, int& numerator, int& denominatorPower, int& clocks)
+{
+    const MnStaff* staff = measure->staff();
+    const int code = staff ? staff->definitionAt(measure->startTime(), false)->time() : MnTimeCommon;
+    timeSignatureBytes(code, numerator, denominatorPower, clocks);
+    int codeBeats = 0;
+    int codeBeatTicks = 0;
+    mnTimeSignatureMeter(code, codeBeats, codeBeatTicks);
+    int beats = 0;
+    int denominator = 0;
+    // A measure of another length than its sign says is written as the
+    // meter it is (5/4, 7/8), so that every later bar line falls in place.
+    if (measure->length() == codeBeats * codeBeatTicks ||
+        !mnWrittenMeter(code, measure->beats(), measure->beatTicks(), beats, denominator))
+        return;
+    numerator = beats;
+    denominatorPower = 0;
+    while ((1 << denominatorPower) < denominator)
+        ++denominatorPower;
+    // A click on each beat: a dotted one in a compound meter (15/8).
+    const int beatClocks = std::max(1, 96 / denominator);
+    clocks = denominator >= 8 && beats > 3 && beats % 3 == 0 ? 3 * beatClocks : beatClocks;
+}
+
+void MpMIDI::writeTimeSignatureEvent(BcFiler& track, std::uint32_t delta, int numerator, int denominatorPower,
+                                     int clocks)
+{
+    writeDelta(track, delta);
+    static const unsigned char timeSignature[] = {0xFF, 0x58, 0x04};
+    track.writeBytes(timeSignature, int(sizeof timeSignature));
+    writeByte(track, numerator);
+    writeByte(track, denominatorPower);
+    writeByte(track, clocks);
+    writeByte(track, 8); // 32nd notes per quarter
+    writtenNumerator = numerator;
+    writtenDenominatorPower = denominatorPower;
+}
+
+void MpMIDI::writeMeterAtBarline()
+{
+    if (!exportedScore || !cursor())
+        return;
+    const MnStaff* staff = exportedScore->staff(0);
+    const int staffTime = cursor()->time();
+    const MnMeasure* measure = staff->measureAtTime(staffTime);
+    if (!measure || measure->startTime() != staffTime)
+        return;
+    int numerator = 4;
+    int power = 2;
+    int clocks = 24;
+    measureMeterBytes(measure, numerator, power, clocks);
+    if (numerator != writtenNumerator || power != writtenDenominatorPower)
+        writeTimeSignatureEvent(*trackBuffer, takeDelta(), numerator, power, clocks);
 }
 
 void MpMIDI::writeByte(BcFiler& filer, int value)
@@ -226,13 +282,12 @@ void MpMIDI::writeTrackStart(const MnScore* score)
     int numerator = 4;
     int power = 2;
     int clocks = 24;
-    timeSignatureBytes(score->staff(0)->time(), numerator, power, clocks);
-    static const unsigned char timeSignature[] = {0x00, 0xFF, 0x58, 0x04};
-    track.writeBytes(timeSignature, int(sizeof timeSignature));
-    writeByte(track, numerator);
-    writeByte(track, power);
-    writeByte(track, clocks);
-    writeByte(track, 8); // 32nd notes per quarter
+    const MnStaff* first = score->staff(0);
+    if (first->measureCount() > 0)
+        measureMeterBytes(first->measure(0), numerator, power, clocks);
+    else
+        timeSignatureBytes(first->time(), numerator, power, clocks);
+    writeTimeSignatureEvent(track, 0, numerator, power, clocks);
 
     int beatUnit = MnTicksQuarter;
     int beatsPerMinute = 96;
@@ -495,6 +550,9 @@ bool MpMIDI::buildFile(MnScore* score, BcArray<unsigned char>& out)
             failed = true;
             break;
         }
+        // The grid meets every bar line: a measure of another meter is
+        // entered at a step.
+        writeMeterAtBarline();
         currentTime += step;
     }
     reset();

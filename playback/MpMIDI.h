@@ -10,6 +10,7 @@
 
 class BcFiler;
 class BcString;
+class MnMeasure;
 class MnScore;
 
 // Writes a score as a Standard MIDI File of format 0 with one track, as it
@@ -60,6 +61,9 @@ public:
     // Numerator, power-of-two denominator and MIDI clocks per click of a
     // time-signature code (MnTimeSignatureType).
     static void timeSignatureBytes(int type, int& numerator, int& denominatorPower, int& clocks);
+    // The same of a measure: its sign's, or the meter its length is where
+    // that differs (a measure of five quarters under 4/4 writes 5/4).
+    static void measureMeterBytes(const MnMeasure* measure, int& numerator, int& denominatorPower, int& clocks);
 
     // The channel slot of each distinct instrument code, in staff order
     // (filled by buildFile).
@@ -79,6 +83,11 @@ private:
     void writeHeader(BcFiler& file) const;
     void writeTrackStart(const MnScore* score);
     void writeKeySignatureChanges();
+    // A time signature where the performance enters a measure of another
+    // meter than the one written last.
+    void writeMeterAtBarline();
+    void writeTimeSignatureEvent(BcFiler& track, std::uint32_t delta, int numerator, int denominatorPower,
+                                 int clocks);
     void writeKeySignatureEvent(BcFiler& track, std::uint32_t delta, int channel, int key);
     void writeChannelEvent(BcFiler& track, std::uint32_t delta, int kind, int channel, int data1, int data2);
     // The file ticks since the last event; marks lastEventTime as now. A
@@ -103,6 +112,9 @@ private:
     BcArray<BcArray<KeyChange>> keyChanges;
     // A write failed or a delta did not fit; the image is not used.
     bool failed = false;
+    // The time signature written last.
+    int writtenNumerator = 0;
+    int writtenDenominatorPower = 0;
 
     // Staves of one instrument share a channel, where a key sounds once.
     // When a staff strikes a key that another staff's note sounds there, the

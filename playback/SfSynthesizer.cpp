@@ -161,9 +161,9 @@ void SfSynthesizer::finishFiltered(int waiting, const SfVoice::Output& output)
 {
     if (waiting == 0)
         return;
-    SfLowPass* filters[SfLowPass::lanes];
-    float* values[SfLowPass::lanes];
-    int counts[SfLowPass::lanes];
+    SfLowPass* filters[SfLowPass::lanes] = {};
+    float* values[SfLowPass::lanes] = {};
+    int counts[SfLowPass::lanes] = {};
     for (int lane = 0; lane < waiting; ++lane) {
         filters[lane] = &filtered[lane]->lowPass;
         values[lane] = blocks[lane].values;

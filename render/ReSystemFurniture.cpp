@@ -122,6 +122,15 @@ void ReSystem::drawClef(double x, double y, int clef, double scale, bool compens
     case MnClefTenor:
         drawGlyph(ReGlyph::cClef, x, y - 2, scale, scale);
         break;
+    case MnClefPercussion: {
+        // Two thick strokes over the middle two spaces.
+        const double halfHeight = 2.0 * scale;
+        const double gap = 0.35 * scale;
+        const double stroke = 0.8 * scale;
+        fillBar(x - gap - stroke, y - 4 - halfHeight, x - gap, y - 4 + halfHeight);
+        fillBar(x + gap, y - 4 - halfHeight, x + gap + stroke, y - 4 + halfHeight);
+        break;
+    }
     default:
         break;
     }

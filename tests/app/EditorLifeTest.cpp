@@ -165,12 +165,7 @@ protected:
     // The editor with every flock refused, as launch starts it otherwise.
     pid_t launchWithoutLocks(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> all = {QRV_EDITOR};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        ArgumentVector argv = editorArguments(arguments);
         const std::string errorFile = root + "/stderr.txt";
         ScopedVariable leaks("LSAN_OPTIONS",
                              "suppressions=" QRV_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0");
@@ -184,7 +179,7 @@ protected:
                 (void)!::write(2, noFilter, sizeof noFilter - 1);
                 ::_exit(126);
             }
-            ::execv(argv[0], argv.data());
+            ::execv(QRV_EDITOR, argv.data());
             ::_exit(127);
         }
         if (pid > 0)
@@ -370,12 +365,8 @@ public:
         if (::pipe(ready) != 0)
             return;
         std::string fd = std::to_string(ready[1]);
-        std::vector<std::string> all = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                                        "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& argument : all)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        ArgumentVector argv({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                             "-noreset"});
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ready[0]);

@@ -46,14 +46,16 @@ ShellTest::~ShellTest()
     std::filesystem::remove_all(root, ignored);
 }
 
-pid_t spawnEditor(const std::vector<std::string>& arguments, const std::string& errorFile)
+ArgumentVector editorArguments(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> all = {QRV_EDITOR};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    return ArgumentVector(std::move(all));
+}
+
+pid_t spawnEditor(const std::vector<std::string>& arguments, const std::string& errorFile)
+{
+    ArgumentVector argv = editorArguments(arguments);
     ScopedVariable leaks("LSAN_OPTIONS", "suppressions=" QRV_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

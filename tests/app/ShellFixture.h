@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // What a fake records, in the order it happened, shared by the fakes of one
@@ -141,6 +142,30 @@ private:
     std::string oldValue;
     bool hadValue = false;
 };
+
+// A program's arguments as exec and spawn take them: the strings, and a
+// null-terminated array pointing into them (valid while this lives).
+class ArgumentVector
+{
+public:
+    explicit ArgumentVector(std::vector<std::string> words) : words(std::move(words))
+    {
+        for (std::string& word : this->words)
+            pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+    }
+    ArgumentVector(const ArgumentVector&) = delete;
+    ArgumentVector& operator=(const ArgumentVector&) = delete;
+
+    char* const* data() { return pointers.data(); }
+
+private:
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+};
+
+// The editor program followed by the arguments.
+ArgumentVector editorArguments(const std::vector<std::string>& arguments);
 
 // How long a test waits for what it only waits for (a process's end, a
 // window, a file, an event): a loaded machine under the sanitizers needs

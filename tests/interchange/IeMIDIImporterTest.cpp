@@ -19,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <set>
 #include <fstream>
 #include <random>
 #include <string>
@@ -122,7 +126,102 @@ std::string bytesText(const std::vector<unsigned char>& bytes)
     return text;
 }
 
+// The notes a Standard MIDI File strikes, read here on their own: "time
+// key", the time in model ticks on the import's grid of 128ths.
+std::multiset<std::string> fileNotes(const std::vector<unsigned char>& bytes)
+{
+    std::multiset<std::string> notes;
+    if (bytes.size() < 14)
+        return notes;
+    const int division = bytes[12] << 8 | bytes[13];
+    size_t at = 14;
+    while (at + 8 <= bytes.size()) {
+        const size_t length = size_t(bytes[at + 4]) << 24 | size_t(bytes[at + 5]) << 16 |
+                              size_t(bytes[at + 6]) << 8 | bytes[at + 7];
+        const size_t end = std::min(bytes.size(), at + 8 + length);
+        at += 8;
+        long long time = 0;
+        int status = 0;
+        auto quantity = [&]() {
+            long long value = 0;
+            while (at < end) {
+                const unsigned char byte = bytes[at++];
+                value = value << 7 | (byte & 0x7F);
+                if (!(byte & 0x80))
+                    break;
+            }
+            return value;
+        };
+        while (at < end) {
+            time += quantity();
+            if (bytes[at] == 0xFF || bytes[at] == 0xF0) {
+                at += bytes[at] == 0xFF ? 2 : 1;
+                at += size_t(quantity());
+                continue;
+            }
+            if (bytes[at] & 0x80)
+                status = bytes[at++];
+            const int kind = status >> 4;
+            const int key = bytes[at];
+            const int velocity = kind == 0xC || kind == 0xD ? 0 : bytes[at + 1];
+            at += kind == 0xC || kind == 0xD ? 1 : 2;
+            if (kind == 0x9 && velocity > 0) {
+                const long long onset = (time * 60480 / division + 945) / 1890 * 1890;
+                notes.insert(std::to_string(onset) + " " + std::to_string(key));
+            }
+        }
+        at = end;
+    }
+    return notes;
+}
+
+// The notes a score strikes, over every staff, as fileNotes gives them; a
+// note tied from the chord before strikes nothing.
+std::multiset<std::string> scoreNotes(const MnScore* score)
+{
+    std::multiset<std::string> notes;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        const MnStaff* staff = score->staff(s);
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const MnMeasure* measure = staff->measure(m);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                        if (!chords[c]->note(n)->isTied())
+                            notes.insert(std::to_string(staff->measureStartTime(m) + chords[c]->time()) + " " +
+                                         std::to_string(chords[c]->note(n)->keyNumber() + 21));
+                    }
+                }
+            }
+        }
+    }
+    return notes;
+}
+
 } // namespace
+
+// Every file of the MIDI faults comes in with every note at its key and
+// time.
+TEST(IeMIDIImporter, EveryFaultFileKeepsEveryNote)
+{
+    const std::string folder = std::string(QRV_TEST_DATA_DIR) + "/midi-faults";
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".mid")
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ImportRun run(file);
+        ASSERT_NE(run.score(), nullptr) << run.error();
+        EXPECT_EQ(scoreNotes(run.score()), fileNotes(file));
+    }
+}
 
 // Every refused file names its reason and leaves the document as it was.
 TEST(IeMIDIImporter, RefusesBadFilesWithTheirTextAndAddsNoWork)

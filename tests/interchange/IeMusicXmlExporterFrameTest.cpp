@@ -196,11 +196,15 @@ TEST(IeMusicXmlExporter, WritesEachCreditWithItsPlaceAndAlignment)
 
     std::vector<const TiXmlElement*> credits = file.select("credit");
     ASSERT_EQ(credits.size(), 3u);
+    // Each at the point the page draws it from, measured from the page's
+    // left edge: the middle between the margins (105 mm), the right margin
+    // (200 mm), and the free credit's x after the left margin (40 mm), its
+    // text centred there.
     const char* const expected[] = {
-        "credit-words[default-x=0.000000,default-y=1770.078740,font-size=16,justify=center,valign=top]=Untitled",
-        "credit-words[default-x=0.000000,default-y=1612.598425,font-size=8,justify=right,valign=top]=Unknown",
-        "credit-type=rights credit-words[default-x=188.976378,default-y=1140.157480,font-size=9,valign=baseline]"
-        "=Free text",
+        "credit-words[default-x=661.417323,default-y=1770.078740,font-size=16,justify=center,valign=top]=Untitled",
+        "credit-words[default-x=1259.842520,default-y=1612.598425,font-size=8,justify=right,valign=top]=Unknown",
+        "credit-type=rights credit-words[default-x=251.968504,default-y=1140.157480,font-size=9,halign=center,"
+        "valign=baseline]=Free text",
     };
     const char* const pages[] = {"1", "1", "2"};
     for (int i = 0; i < 3; ++i) {

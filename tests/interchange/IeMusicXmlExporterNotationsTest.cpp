@@ -88,12 +88,12 @@ TEST(IeMusicXmlExporterNotations, TiesArticulationsSlursAndArpeggios)
          },
          {"tied[type=start,orientation=under]", "tied[type=start,orientation=over]",
           "tied[type=stop,orientation=over]", "tied[type=stop,orientation=under]"}},
-        {"a tied note without its first note ties nothing", 1, 1,
+        {"a tied note without its first note keeps its tie: a reader keeps it as the score does", 1, 1,
          [](ExportTestSheet& s) {
              addNote(s.measure(0, 0), 0, 0, 0, 4, MnTicksHalf);
              addNote(s.measure(0, 0), 0, MnTicksHalf, 1, 4, MnTicksHalf, true);
          },
-         {"", ""}},
+         {"", "tied[type=stop,orientation=under]"}},
         {"articulations in their order, then the fermata", 1, 1,
          [](ExportTestSheet& s) {
              MnMeasure* m = s.measure(0, 0);

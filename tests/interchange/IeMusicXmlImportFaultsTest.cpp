@@ -3,6 +3,7 @@
 #include "interchange/ExportedMusicXml.h"
 
 #include "model/MnChord.h"
+#include "model/MnCredit.h"
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
@@ -13,11 +14,14 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnTicks.h"
+#include "model/MnWork.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -67,9 +71,10 @@ std::string staffPitches(const MnStaff* staff)
     return text;
 }
 
-// The notes of a score as "measure key" (MIDI keys; grace notes as
-// "grace key", since one after the last note of a measure may go before
-// the next measure's first), over all staves.
+// The notes of a score as "measure@time key" (the time in ticks from the
+// measure's start, MIDI keys; grace notes as "grace key", since one after
+// the last note of a measure may go before the next measure's first), over
+// all staves.
 std::multiset<std::string> scoreNotes(const MnScore* score)
 {
     std::multiset<std::string> notes;
@@ -79,11 +84,11 @@ std::multiset<std::string> scoreNotes(const MnScore* score)
             for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
                 const BcArray<MnChord*>& chords = measure->voiceChords(voice);
                 for (int c = 0; c < chords.count(); ++c) {
-                    for (int n = 0; n < chords[c]->noteCount(); ++n) {
-                        const int key = chords[c]->note(n)->keyNumber() + 21;
-                        notes.insert((chords[c]->isGrace() ? "grace" : std::to_string(m + 1)) + " " +
-                                     std::to_string(key));
-                    }
+                    const std::string place = chords[c]->isGrace()
+                                                  ? std::string("grace")
+                                                  : std::to_string(m + 1) + "@" + std::to_string(chords[c]->time());
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        notes.insert(place + " " + std::to_string(chords[c]->note(n)->keyNumber() + 21));
                 }
             }
         }
@@ -93,7 +98,8 @@ std::multiset<std::string> scoreNotes(const MnScore* score)
 
 // The same of the file, read on its own: the measures of each part the
 // part list names, in document order; every note with a pitch, or with a
-// display position.
+// display position, at the time its durations, backups and forwards give
+// it (the notes of a chord start with its first and take its length).
 std::multiset<std::string> fileNotes(const std::string& path)
 {
     std::multiset<std::string> notes;
@@ -117,11 +123,37 @@ std::multiset<std::string> fileNotes(const std::string& path)
         if (!part->Attribute("id") || listed.count(part->Attribute("id")) == 0)
             continue;
         int m = 0;
+        long long divisions = 1;
         for (const TiXmlElement* measure = part->FirstChildElement("measure"); measure;
              measure = measure->NextSiblingElement("measure")) {
             ++m;
-            for (const TiXmlElement* note = measure->FirstChildElement("note"); note;
-                 note = note->NextSiblingElement("note")) {
+            long long position = 0;
+            long long chordStart = 0;
+            long long chordLength = 0;
+            for (const TiXmlElement* child = measure->FirstChildElement(); child;
+                 child = child->NextSiblingElement()) {
+                const std::string name = child->Value();
+                const std::string duration = text(child, "duration");
+                if (name == "attributes" && child->FirstChildElement("divisions")) {
+                    // A divisions that is no number leaves the times unknown.
+                    const std::string written = text(child, "divisions");
+                    char* end = nullptr;
+                    divisions = written.empty() ? 0 : std::strtoll(written.c_str(), &end, 10);
+                    if (!end || *end != '\0' || divisions <= 0)
+                        divisions = 0;
+                } else if ((name == "backup" || name == "forward") && !duration.empty()) {
+                    position = std::max(0LL, position + (name == "backup" ? -1 : 1) * std::atoll(duration.c_str()));
+                }
+                if (name != "note")
+                    continue;
+                const TiXmlElement* note = child;
+                const bool grace = note->FirstChildElement("grace") != nullptr;
+                if (!grace && note->FirstChildElement("chord") == nullptr) {
+                    chordStart = position;
+                    chordLength = std::atoll(duration.c_str());
+                }
+                if (!grace)
+                    position = chordStart + chordLength;
                 const TiXmlElement* pitch = note->FirstChildElement("pitch");
                 const TiXmlElement* unpitched = note->FirstChildElement("unpitched");
                 if (!pitch && !unpitched)
@@ -131,8 +163,11 @@ std::multiset<std::string> fileNotes(const std::string& path)
                 const std::string alter = pitch ? text(pitch, "alter") : "";
                 const int key = 12 * (octave + 1) + std::string("C D EF G A B").find(step[0]) +
                                 (alter.empty() ? 0 : std::stoi(alter));
-                notes.insert((note->FirstChildElement("grace") ? "grace" : std::to_string(m)) + " " +
-                             std::to_string(key));
+                const std::string place =
+                    grace ? std::string("grace")
+                    : divisions == 0 ? std::to_string(m) + "@unknown"
+                                     : std::to_string(m) + "@" + std::to_string(chordStart * 60480 / divisions);
+                notes.insert(place + " " + std::to_string(key));
             }
         }
     }
@@ -173,14 +208,16 @@ std::vector<std::string> sung(const MnStaff* staff)
     return syllables;
 }
 
-// The notes a message says were left out: the sum of its "N note(s) left out".
+// The notes a message says were left out: the sum of its "N note(s) left
+// out" (syllables left out are no notes).
 int notesLeftOut(const std::string& message)
 {
     int count = 0;
-    for (size_t at = message.find(" left out"); at != std::string::npos; at = message.find(" left out", at + 1)) {
-        size_t numberEnd = message.rfind(" note", at);
-        size_t numberStart = message.rfind(' ', numberEnd - 1) + 1;
-        count += std::stoi(message.substr(numberStart, numberEnd - numberStart));
+    for (const char* said : {" note left out", " notes left out"}) {
+        for (size_t at = message.find(said); at != std::string::npos; at = message.find(said, at + 1)) {
+            const size_t numberStart = message.rfind(' ', at - 1) + 1;
+            count += std::stoi(message.substr(numberStart, at - numberStart));
+        }
     }
     return count;
 }
@@ -231,6 +268,13 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         return std::string("<note><pitch><step>C</step><alter>") + alter +
                "</alter><octave>5</octave></pitch><duration>1</duration></note>";
     };
+    // 4/3 lasts five quarters and a third: no note value counts it, so each
+    // bar gains the rest up to whole quarters, and the message says so.
+    const std::string thirdsBar = pitched("C", 5, 12) + "<forward><duration>4</duration></forward>";
+    const std::string fourThirds = onePart(
+        "<measure number=\"1\"><attributes><divisions>3</divisions><time><beats>4</beats><beat-type>3</beat-type>"
+        "</time></attributes>" +
+        thirdsBar + "</measure><measure number=\"2\">" + thirdsBar + "</measure>");
     const std::string quarterTones =
         onePart("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + altered("0.5") +
                 altered("1.5") + pitched("D", 5, 2) + "</measure>");
@@ -279,6 +323,29 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"pedal-line.musicxml", {" C3 E3 G3 C4 | C3 G2"}, ""},
         {"dynamics-under-low-notes.musicxml", {" G3 C5 E3+A3 E4"}, ""},
         {"tie-without-tied.musicxml", {" G4 G4 | G4 | G4 A4"}, ""},
+        // A letter and its sharp (or flat, natural, double) in one chord,
+        // in either order, with and without a written accidental.
+        {"chord-letter-and-its-sharp.musicxml",
+         {" C4+C#4 D4+D#4 G4+G#4 A4+A#4 | C5+C#5 A#4+B4 F4+F#4 D4+F4"},
+         ""},
+        // Meters of eighths keep measures of their length: no bar gains a rest.
+        {"time-7-8.musicxml",
+         {" C5 D5 E5 F5 G5 A5 B5 | C6 B5 A5 | G5 F5"},
+         "7/8 in measures 1-3 of Flute is shown as common time; every note is kept"},
+        {"time-15-8.musicxml",
+         {" C5 D5 E5 F5 G5 | G5 F5 E5 D5 C5 D5 E5 F5 G5 A5 B5 A5 G5 F5 E5"},
+         "15/8 in measures 1-2 of Flute is shown as common time; every note is kept"},
+        // The meter written after the backup to the lower staff is the first
+        // measure's.
+        {"time-after-backup.musicxml", {" E5 D5 C5 | F5 G5", " C3 G3 E3 | C3"}, ""},
+        {"time-change-after-backup.musicxml", {" C5 | E5 D5 C5 | F5 G5", " C3 | G3 | C3"}, ""},
+        {"lyric-on-rest.musicxml",
+         {" C5 E5 F5 | G5 A5 B5"},
+         "Syllables under rests in measure 1 of Voice: 1 syllable left out"},
+        {"tie-export.musicxml", {" C4 C4+E4+G4+C5+E5 (G4) (G4) A4 | D4 E4 F4"}, ""},
+        {"page-a4-in-tenths.musicxml", {" C5"}, ""},
+        {"title-without-credit.musicxml", {" C5"}, ""},
+        {"movement-title-without-credit.musicxml", {" C5"}, ""},
         {"accidental-other-voice.musicxml", {" C5 F4 F4 F#4 D4 D4"}, ""},
         {"chord-note-lengths.musicxml", {" C4+E4+G4 D5"}, ""},
         {"part-id-twice.musicxml", {" C5 D5 E5 F5", " C4 D4 E4 F4"}, "A second part P1: 1 note left out"},
@@ -293,6 +360,9 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {graceOnTheOtherStaff.c_str(), {" C5 | (D5) E5", " C3 C3 | C3"}, ""},
         // One left at the end of the part is counted.
         {graceAtTheEnd.c_str(), {" C5"}, "Grace notes after the last note in measure 1 of Flute: 1 note left out"},
+        {fourThirds.c_str(),
+         {" C5 | C5"},
+         "4/3 in measures 1-2 of Flute is shown as common time; each bar gains a rest of 2/3 of a quarter"},
         // A quarter tone sharp or flat is kept a quarter tone nearer the
         // natural, and said.
         {quarterTones.c_str(),
@@ -371,7 +441,10 @@ TEST_F(MusicXmlImportFaults, EveryFileKeepsEveryNoteOrSaysWhatWasLeftOut)
         SCOPED_TRACE(path);
         IeMusicXmlImporter importer;
         if (!importer.importFile(BcString(path.c_str()))) {
-            EXPECT_NE(utf8(importer.errorText).find(" in measure "), std::string::npos) << utf8(importer.errorText);
+            // A refusal says where: the measure, or the part.
+            const std::string error = utf8(importer.errorText);
+            EXPECT_TRUE(error.find(" in measure ") != std::string::npos || error.find(" in part ") != std::string::npos)
+                << error;
             continue;
         }
         const std::string message = utf8(importer.leftOutText);
@@ -459,6 +532,12 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
          {"0 Glo", std::to_string(q) + " ry", std::to_string(2 * q) + " be", std::to_string(3 * q) + " high", "0 Sing",
           std::to_string(q) + " we", std::to_string(2 * q) + " all", std::to_string(3 * q) + " now"},
          {"Glo-ry be high", "Sing we all now"}},
+        // A syllable under a rest is left out: the notes after it keep
+        // their own, on the verse's row.
+        {"a syllable under a rest", faultDir() + "/lyric-on-rest.musicxml",
+         {"0 one", std::to_string(2 * q) + " three", std::to_string(3 * q) + " four", std::to_string(4 * q) + " five",
+          std::to_string(5 * q) + " six", std::to_string(6 * q) + " sev'n"},
+         {"one", "three-four five six sev'n"}},
         // Verses named by tokens are lines of their own.
         {"verses named, not numbered", faultDir() + "/lyric-verse-names.musicxml",
          {"0 one", std::to_string(q) + " two", std::to_string(2 * q) + " three", std::to_string(3 * q) + " four",
@@ -560,6 +639,36 @@ TEST_F(MusicXmlImportFaults, TimeSignAndOctaveLine)
     EXPECT_EQ(staff->measure(2)->length(), 3 * 60480);
     EXPECT_EQ(staff->definitionAt(staff->measureStartTime(2), false)->time(), MnTime3_4);
 
+    // One written after the backup to the lower staff, at the measure's
+    // start, is the first measure's meter: no rest added, none in a second
+    // voice.
+    sheet = importWithMessage(faultDir() + "/time-after-backup.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    for (int s = 0; s < 2; ++s) {
+        staff = sheet->score()->staff(s);
+        EXPECT_EQ(staff->time(), MnTime3_4);
+        ASSERT_EQ(staff->measureCount(), 2);
+        for (int m = 0; m < 2; ++m) {
+            EXPECT_EQ(staff->measure(m)->length(), 3 * 60480);
+            EXPECT_TRUE(staff->measure(m)->isMeasureRest(1)) << s << " " << m;
+        }
+    }
+    // So is a later change of meter written there: from its own measure
+    // on, in both staves.
+    sheet = importWithMessage(faultDir() + "/time-change-after-backup.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "");
+    for (int s = 0; s < 2; ++s) {
+        staff = sheet->score()->staff(s);
+        ASSERT_EQ(staff->measureCount(), 3);
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_EQ(staff->measure(m)->length(), (m == 0 ? 4 : 3) * 60480) << s << " " << m;
+            EXPECT_EQ(staff->definitionAt(staff->measureStartTime(m), false)->time(), m == 0 ? MnTime4_4 : MnTime3_4)
+                << s << " " << m;
+            EXPECT_TRUE(staff->measure(m)->isMeasureRest(1)) << s << " " << m;
+        }
+    }
+
     // The 15ma covers the one note it stands before, and no other.
     sheet = importWithMessage(faultDir() + "/octave-shift-one-note.musicxml", message);
     ASSERT_NE(sheet, nullptr);
@@ -642,30 +751,33 @@ TEST_F(MusicXmlImportFaults, TiesPedalLinesPaperAndDynamics)
     EXPECT_EQ(offsets, (std::vector<double>{-15.0, -10.0, -17.0, -10.0}));
 }
 
-// A meter the score shows as another keeps its measures' lengths in whole
-// beats of the meter shown; exported and imported again, the same notes
-// in the same measures, with nothing more to say.
+// A meter the score shows as another keeps its measures' lengths, in beats
+// of the longest note value that holds them (no bar gains a rest). The
+// export writes each measure's time signature as its length is, and no
+// measure holds more or less than that; imported again, the same notes in
+// measures of the same lengths.
 TEST_F(MusicXmlImportFaults, ForeignMetersComeBackFromAnExportTheSame)
 {
     struct Row
     {
         const char* file;
-        std::vector<int> beats;
+        std::vector<std::string> meters; // per measure, beats/beat
     };
-    // 7/8 (in 3/8+2/4) takes four quarter beats, its last eighth a rest;
-    // 3+2/8 three.
     const std::vector<Row> rows = {
-        {"time-5-4.musicxml", {5, 5}},
-        {"time-16-2.musicxml", {32, 32}},
-        {"time-composite.musicxml", {3, 4}},
+        {"time-5-4.musicxml", {"5/4", "5/4"}},
+        {"time-16-2.musicxml", {"32/4", "32/4"}},
+        {"time-composite.musicxml", {"5/8", "7/8"}},
+        {"time-7-8.musicxml", {"7/8", "7/8", "7/8"}},
+        {"time-15-8.musicxml", {"15/8", "15/8"}},
     };
-    auto beatsOf = [](const MnStaff* staff) {
-        std::vector<int> beats;
+    auto metersOf = [](const MnStaff* staff) {
+        std::vector<std::string> meters;
         for (int m = 0; m < staff->measureCount(); ++m) {
-            EXPECT_EQ(staff->measure(m)->beatTicks(), 60480) << m;
-            beats.push_back(staff->measure(m)->beats());
+            const MnMeasure* measure = staff->measure(m);
+            meters.push_back(std::to_string(measure->beats()) + "/" +
+                             std::to_string(MnTicksPerWhole / measure->beatTicks()));
         }
-        return beats;
+        return meters;
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -673,16 +785,161 @@ TEST_F(MusicXmlImportFaults, ForeignMetersComeBackFromAnExportTheSame)
         MnSheetMusic* sheet = importWithMessage(faultDir() + "/" + row.file, message);
         ASSERT_NE(sheet, nullptr);
         const MnStaff* staff = sheet->score()->staff(0);
-        EXPECT_EQ(beatsOf(staff), row.beats);
+        EXPECT_EQ(metersOf(staff), row.meters);
         EXPECT_EQ(staff->time(), MnTimeCommon);
 
         ExportedMusicXml file(sheet, nullptr, std::string("foreign-meter-") + row.file);
         ASSERT_TRUE(file.exported);
+        // The time signature in force at each measure, and what its first
+        // voice holds, in divisions.
+        std::vector<std::string> written;
+        std::string time = "?";
+        long long divisions = 1;
+        for (const TiXmlElement* measure : file.select("part/measure")) {
+            long long held = 0;
+            for (const TiXmlElement* child = measure->FirstChildElement(); child;
+                 child = child->NextSiblingElement()) {
+                const std::string name = child->Value();
+                if (name == "attributes" && child->FirstChildElement("divisions"))
+                    divisions = std::stoll(childText(child, "divisions"));
+                if (name == "attributes" && child->FirstChildElement("time")) {
+                    const TiXmlElement* signature = child->FirstChildElement("time");
+                    time = childText(signature, "beats") + "/" + childText(signature, "beat-type");
+                }
+                if (name == "backup")
+                    break;
+                if (name == "note" && !child->FirstChildElement("chord") && !child->FirstChildElement("grace"))
+                    held += std::stoll(childText(child, "duration"));
+            }
+            written.push_back(time);
+            const size_t slash = time.find('/');
+            ASSERT_NE(slash, std::string::npos);
+            EXPECT_EQ(held * std::stoll(time.substr(slash + 1)), 4 * divisions * std::stoll(time.substr(0, slash)))
+                << "measure " << written.size();
+        }
+        EXPECT_EQ(written, row.meters);
+
         MnSheetMusic* back = importWithMessage(file.path, message);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(message, "");
         EXPECT_EQ(staffPitches(back->score()->staff(0)), staffPitches(staff));
-        EXPECT_EQ(beatsOf(back->score()->staff(0)), row.beats);
+        EXPECT_EQ(metersOf(back->score()->staff(0)), row.meters);
         EXPECT_EQ(scoreNotes(back->score()), scoreNotes(sheet->score()));
     }
+}
+
+// Every tie the score holds is exported: into a chord's other notes, between
+// grace notes, and one that comes from no note of its pitch; imported again,
+// the same notes are tied.
+TEST_F(MusicXmlImportFaults, EveryTieIsExported)
+{
+    auto tiedNotes = [](const MnScore* score) {
+        std::vector<std::string> tied;
+        const MnStaff* staff = score->staff(0);
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c) {
+                for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                    if (chords[c]->note(n)->isTied())
+                        tied.push_back(pitchName(chords[c]->note(n)));
+                }
+            }
+        }
+        return tied;
+    };
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/tie-export.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    const std::vector<std::string> tied = {"C4", "E4", "G4", "C5", "E5", "(G4)", "E4"};
+    EXPECT_EQ(tiedNotes(sheet->score()), tied);
+
+    ExportedMusicXml file(sheet, nullptr, "every-tie");
+    ASSERT_TRUE(file.exported);
+    std::vector<std::string> ties;
+    for (const TiXmlElement* note : file.notes()) {
+        for (const TiXmlElement* tie : file.select("notations/tied", note))
+            ties.push_back(childText(note->FirstChildElement("pitch"), "step") + " " + tie->Attribute("type"));
+    }
+    EXPECT_EQ(ties, (std::vector<std::string>{"C start", "C stop", "E stop", "G stop", "C stop", "E stop", "G start",
+                                              "G stop", "E stop"}));
+    MnSheetMusic* back = importWithMessage(file.path, message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(tiedNotes(back->score()), tied);
+}
+
+// A percussion staff comes in with its clef and goes out as the import
+// reads it: unpitched notes at their display places under the percussion
+// clef.
+TEST_F(MusicXmlImportFaults, PercussionGoesOutUnpitched)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/unpitched.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->score()->staff(0)->clef(), MnClefPercussion);
+
+    ExportedMusicXml file(sheet, nullptr, "percussion");
+    ASSERT_TRUE(file.exported);
+    const std::vector<const TiXmlElement*> clefs = file.select("part/measure/attributes/clef");
+    ASSERT_EQ(clefs.size(), 1u);
+    EXPECT_EQ(compactContent(clefs[0]), "sign=percussion");
+    for (const TiXmlElement* note : file.notes()) {
+        EXPECT_EQ(note->FirstChildElement("pitch"), nullptr);
+        EXPECT_EQ(compactContent(note->FirstChildElement("unpitched")), "display-step=C display-octave=5");
+    }
+    MnSheetMusic* back = importWithMessage(file.path, message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->score()->staff(0)->clef(), MnClefPercussion);
+    EXPECT_EQ(staffPitches(back->score()->staff(0)), " C5 C5 C5 C5");
+}
+
+// A page given in tenths comes in at the nearest millimetre, and goes out
+// as that; a file without credits shows its title and composer as a new
+// sheet does.
+TEST_F(MusicXmlImportFaults, PaperAndTitlesAsWritten)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/page-a4-in-tenths.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->paperWidth(), 210);
+    EXPECT_EQ(sheet->paperHeight(), 297);
+    EXPECT_EQ(sheet->storedLeftMargin(), 10);
+    EXPECT_EQ(sheet->storedTopMargin(), 16);
+    ExportedMusicXml file(sheet, nullptr, "a4-in-tenths");
+    ASSERT_TRUE(file.exported);
+    EXPECT_EQ(childText(file.select("defaults/page-layout")[0], "page-height"), "1870.866142");
+
+    struct Row
+    {
+        const char* file;
+        std::vector<std::string> credits; // type, alignment, size, text
+        const char* title;
+    };
+    const std::vector<Row> rows = {
+        {"title-without-credit.musicxml", {"0 1 16 Evening Song", "2 2 8 Ada Writer"}, "Evening Song"},
+        {"movement-title-without-credit.musicxml", {"0 1 16 Morning Song"}, "Morning Song"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        QuorvaneDocument fresh;
+        ASSERT_TRUE(fresh.OnNewDocument());
+        context.activate(&fresh);
+        IeMusicXmlImporter importer;
+        ASSERT_TRUE(importer.importFile(BcString((faultDir() + "/" + row.file).c_str())));
+        const auto* imported = static_cast<MnSheetMusic*>(fresh.works()[fresh.works().count() - 1]);
+        std::vector<std::string> credits;
+        for (int i = 0; i < imported->creditCount(); ++i) {
+            const MnCredit* credit = imported->credit(i);
+            credits.push_back(std::to_string(credit->type()) + " " + std::to_string(credit->creditAlignment()) + " " +
+                              std::to_string(int(credit->size())) + " " + utf8(credit->text()));
+        }
+        EXPECT_EQ(credits, row.credits);
+        EXPECT_EQ(utf8(static_cast<MnWork*>(fresh.works()[0])->title), row.title);
+        context.activate(&document);
+    }
+
+    // A file with credits of its own shows those alone.
+    sheet = importWithMessage(sampleDir() + "/51a-Header-Credits.xml", message);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(sheet->creditCount(), 0);
+    for (int i = 0; i < sheet->creditCount(); ++i)
+        EXPECT_EQ(sheet->credit(i)->type(), MnCreditNone);
 }

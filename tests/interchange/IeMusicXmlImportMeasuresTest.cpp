@@ -396,10 +396,10 @@ TEST_F(MusicXmlImport, SampleContents)
     for (int m = 0; m < 11; ++m)
         EXPECT_EQ(definitionOfMeasure(sheet->score()->staff(0), m)->time(), times[m]) << "11a measure " << m + 1;
 
-    // Clefs; percussion names no line and changes nothing.
+    // Clefs; percussion names no line.
     sheet = importPath(sampleDir() + "/12a-Clefs.xml");
     ASSERT_NE(sheet, nullptr);
-    const int clefs[] = {MnClefTreble, MnClefAlto, MnClefTenor, MnClefBass, MnClefBass,
+    const int clefs[] = {MnClefTreble, MnClefAlto, MnClefTenor, MnClefBass, MnClefPercussion,
                          MnClefTreble, MnClefBass, MnClefTreble};
     for (int m = 0; m < 8; ++m)
         EXPECT_EQ(definitionOfMeasure(sheet->score()->staff(0), m)->clef(), clefs[m]) << "12a measure " << m + 1;
@@ -445,10 +445,11 @@ TEST_F(MusicXmlImport, SampleContents)
     EXPECT_EQ(sheet->paperHeight(), 90);
     EXPECT_TRUE(sheet->isLandscape());
     EXPECT_EQ(sheet->pageWidth(), 160);
-    EXPECT_EQ(sheet->storedLeftMargin(), 14);
+    // To the nearest millimetre: 14.996 mm is 15.
+    EXPECT_EQ(sheet->storedLeftMargin(), 15);
     EXPECT_EQ(sheet->storedRightMargin(), 20);
-    EXPECT_EQ(sheet->storedTopMargin(), 4);
-    EXPECT_EQ(sheet->storedBottomMargin(), 6);
+    EXPECT_EQ(sheet->storedTopMargin(), 5);
+    EXPECT_EQ(sheet->storedBottomMargin(), 7);
     for (int m = 0; m < 5; ++m)
         EXPECT_EQ(sheet->score()->staff(0)->measure(m)->systemBreak(), m == 1 ? MnSystemBreakSystem : 0) << m;
 

@@ -1,5 +1,6 @@
 // Every numeric field of the MusicXML reader takes a text that is no number
-// as it takes a missing value.
+// as it takes a missing value, but for divisions: every duration of its part
+// is counted in them, so a file whose divisions are no number is refused.
 #include "IeMusicXmlImportSupport.h"
 
 #include "foundation/BcMemoryFiler.h"
@@ -22,7 +23,7 @@ const char* const markedScore =
     "<defaults><scaling>[[<millimeters>|7|</millimeters>]][[<tenths>|40|</tenths>]]</scaling>"
     "<page-layout>[[<page-height>|1760|</page-height>]][[<page-width>|1360|</page-width>]]"
     "<page-margins type=\"both\">[[<left-margin>|80|</left-margin>]][[<right-margin>|120|</right-margin>]]"
-    "[[<top-margin>|100|</top-margin>]][[<bottom-margin>|90|</bottom-margin>]]</page-margins></page-layout>"
+    "[[<top-margin>|100|</top-margin>]][[<bottom-margin>|80|</bottom-margin>]]</page-margins></page-layout>"
     "</defaults>"
     "<credit[[ page=\"|2|\"]]><credit-words[[ default-x=\"|600|\"]][[ default-y=\"|1500|\"]]"
     "[[ font-size=\"|24|\"]] justify=\"center\">Numbers</credit-words></credit>"
@@ -178,7 +179,14 @@ TEST_F(MusicXmlImportNumbers, NoNumberReadsAsAMissingOneInEveryField)
         const Outcome missing = outcomeOf(scoreWith(marked, fields, i, nullptr));
         for (const char* number : noNumbers) {
             SCOPED_TRACE(field + " as \"" + number + "\"");
-            EXPECT_TRUE(outcomeOf(scoreWith(marked, fields, i, number)) == missing);
+            const Outcome outcome = outcomeOf(scoreWith(marked, fields, i, number));
+            if (field.rfind("[[<divisions>", 0) == 0) {
+                EXPECT_FALSE(outcome.imported);
+                EXPECT_NE(outcome.error.find(std::string("divisions ") + number + " in part P1"), std::string::npos)
+                    << outcome.error;
+            } else {
+                EXPECT_TRUE(outcome == missing);
+            }
         }
     }
 }

@@ -91,6 +91,8 @@ TEST_F(MusicXmlImport, RefusesDamagedFilesAndChangesNothing)
         {"timewise", "<?xml version=\"1.0\"?><score-timewise><part-list/></score-timewise>", text(10064)},
         {"another root", "<opus><title>x</title></opus>", text(10064)},
         {"divisions 0", damaged("<divisions>0</divisions>", ""), invalid("divisions 0 in part P1")},
+        {"divisions no number", damaged("<divisions>four</divisions>", ""), invalid("divisions four in part P1")},
+        {"divisions empty", damaged("<divisions></divisions>", ""), invalid("divisions  in part P1")},
         {"divisions below 0", damaged("<divisions>-4</divisions>", ""), invalid("divisions -4 in part P1")},
         {"divisions too many", damaged("<divisions>10000001</divisions>", ""),
          invalid("divisions 10000001 in part P1")},
@@ -221,7 +223,7 @@ TEST_F(MusicXmlImport, PageSizeAndMargins)
     const std::vector<Row> rows = {
         {"tenths scaled", scaling + "<page-layout><page-width>999</page-width><page-height>980</page-height>"
                                     "</page-layout>",
-         149, 147, 10, 10, 16, 16},
+         150, 147, 10, 10, 16, 16},
         {"millimetres without scaling", "<page-layout><page-width>300</page-width><page-height>200</page-height>"
                                         "</page-layout>",
          300, 200, 10, 10, 16, 16},
@@ -263,8 +265,10 @@ TEST(MusicXmlNumbers, WholeMillimetres)
         double length;
         int millimetres;
     };
-    const LengthRow lengths[] = {{11.99999997, 12}, {215.99999996, 216}, {999 * 0.15, 149}, {12.0, 12},
-                                 {11.998, 11},      {-3.5, -3},          {1e300, 1000000000}};
+    // To the nearest: A4's height written in tenths is 296.975 mm.
+    const LengthRow lengths[] = {{11.99999997, 12}, {215.99999996, 216}, {999 * 0.15, 150},        {12.0, 12},
+                                 {11.998, 12},      {12.49, 12},         {1870.709 * 0.15875, 297}, {-3.5, -4},
+                                 {1e300, 1000000000}};
     for (const LengthRow& row : lengths) {
         SCOPED_TRACE(row.length);
         EXPECT_EQ(IeMusicXmlImporter::wholeMillimetres(row.length), row.millimetres);
@@ -296,7 +300,8 @@ TEST_F(MusicXmlImport, Credits)
     };
     const Row rows[] = {
         {"Title", 0, 99, 1, 1}, {"Subtitle", 0, 99, 1, 1}, {"Right", 1, 12, 8, -1},
-        {"Centred", 0, 12, 1, 1}, {"Plain", 0, 14, 1, 1},
+        // A justified credit keeps its row, as the export writes it.
+        {"Centred", 0, 12, 4, 1}, {"Plain", 0, 14, 1, 1},
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(rows[i].text);
@@ -308,9 +313,11 @@ TEST_F(MusicXmlImport, Credits)
         EXPECT_EQ(credit->alignment(), rows[i].alignment);
         EXPECT_EQ(credit->creditAlignment(), rows[i].justification);
     }
-    // The second words of a credit keep the first one's place.
-    EXPECT_DOUBLE_EQ(sheet->credit(0)->position().x, 15.0);
-    EXPECT_DOUBLE_EQ(sheet->credit(1)->position().x, 15.0);
+    // The second words of a credit keep the first one's place; x counts
+    // from the page's edge in the file and from the left margin in the
+    // score.
+    EXPECT_DOUBLE_EQ(sheet->credit(0)->position().x, 15.0 - 10.0);
+    EXPECT_DOUBLE_EQ(sheet->credit(1)->position().x, 15.0 - 10.0);
     EXPECT_DOUBLE_EQ(sheet->credit(1)->position().y, sheet->credit(0)->position().y);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnCredit.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
@@ -396,4 +397,58 @@ TEST_F(MusicXmlRoundTrip, TimeSignsComeBackAsWritten)
     EXPECT_EQ(describeStaff(back), describeStaff(staff));
     for (int m = 0; m < 5; ++m)
         EXPECT_EQ(back->definitionAt(back->measureStartTime(m), false)->time(), codes[m]) << "measure " << m + 1;
+}
+
+// Credits come back where the page draws them, with their alignment: the
+// title centred and the composer on the right margin, free texts at their
+// place on any page, and a justified text whose words stand to another
+// side of its point as a free one there.
+TEST_F(MusicXmlRoundTrip, CreditsComeBackWhereThePageDrawsThem)
+{
+    ExportTestSheet sheet;
+    sheet.sheet.setMargins(15, 12, 20, 16);
+    MnCredit* free = sheet.sheet.addCredit(1);
+    ASSERT_NE(free, nullptr);
+    free->setCreditAlignment(-1);
+    free->setAlignment(10);
+    free->moveTo(GePoint2d(30.0, -100.0));
+    MnCredit* left = sheet.sheet.addCredit(0);
+    ASSERT_NE(left, nullptr);
+    left->setCreditAlignment(-1);
+    left->setAlignment(3);
+    left->moveTo(GePoint2d(50.0, -40.0));
+    // Centred between the margins, its words starting there.
+    MnCredit* leaning = sheet.sheet.addCredit(0);
+    ASSERT_NE(leaning, nullptr);
+    leaning->setCreditAlignment(1);
+    leaning->setAlignment(0);
+    leaning->moveTo(GePoint2d(0.0, -60.0));
+    // The page's margins as the sheet lays them out (mirrored on pages
+    // that face left).
+    const double middle = (sheet.sheet.pageWidth() - sheet.sheet.leftMargin(0) - sheet.sheet.rightMargin(0)) / 2;
+
+    ExportedMusicXml file(&sheet.sheet, nullptr, "credit-places");
+    ASSERT_TRUE(file.exported);
+    MnSheetMusic* imported = importPath(file.path);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->creditCount(), sheet.sheet.creditCount());
+    for (int i = 0; i < imported->creditCount(); ++i) {
+        SCOPED_TRACE(i);
+        const MnCredit* before = sheet.sheet.credit(i);
+        const MnCredit* after = imported->credit(i);
+        EXPECT_EQ(utf8(after->text()), utf8(before->text()));
+        EXPECT_EQ(after->page(), before->page());
+        EXPECT_EQ(after->alignment(), before->alignment());
+        EXPECT_DOUBLE_EQ(after->size(), before->size());
+        EXPECT_NEAR(after->position().y, before->position().y, 1e-6);
+        if (before == leaning) {
+            EXPECT_EQ(after->creditAlignment(), -1);
+            EXPECT_NEAR(after->position().x, middle, 1e-6);
+            continue;
+        }
+        EXPECT_EQ(after->creditAlignment(), before->creditAlignment());
+        if (before->creditAlignment() == -1) {
+            EXPECT_NEAR(after->position().x, before->position().x, 1e-6);
+        }
+    }
 }

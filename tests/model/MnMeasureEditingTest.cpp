@@ -689,6 +689,72 @@ TEST(MnMeasureEditing, AppendingBeatsLengthensEveryStaff)
     EXPECT_EQ(voiceFault(*lower->measure(0), 1), "");
 }
 
+// Four quarters counted as eight eighths in every staff: nothing moves, and
+// an eighth can then be taken out (7/8 under the common-time sign).
+TEST(MnMeasureEditing, RegroupingBeatsKeepsTheMusic)
+{
+    MnScore score;
+    MnStaff* upper = score.staff(0);
+    MnStaff* lower = score.insertStaff(1);
+    ASSERT_NE(lower, nullptr);
+    while (upper->measureCount() < 2)
+        ASSERT_TRUE(score.insertMeasure(-1));
+    ASSERT_TRUE(upper->measure(0)->addNote(0, 0, C, 5, None, Half, false));
+    ASSERT_TRUE(upper->measure(0)->addNote(0, Half, D, 5, None, DottedQuarter, false));
+
+    EXPECT_TRUE(lower->measure(0)->regroupBeats(Eighth));
+    for (MnStaff* staff : {upper, lower}) {
+        EXPECT_EQ(staff->measure(0)->beats(), 8);
+        EXPECT_EQ(staff->measure(0)->beatTicks(), Eighth);
+        EXPECT_EQ(staff->measure(1)->startTime(), Whole);
+    }
+    EXPECT_EQ(voiceText(*upper->measure(0), 0), "0:120960C5 120960:90720D5 211680:30240r");
+    BcArray<int> last;
+    last.add(7);
+    EXPECT_TRUE(upper->measure(0)->removeBeats(last));
+    EXPECT_EQ(lower->measure(0)->length(), 7 * Eighth);
+    EXPECT_EQ(voiceFault(*lower->measure(0), 0), "");
+
+    // A length of no whole number of the beats, a beat of no note value, or
+    // more than 255 beats: refused, nothing changed.
+    EXPECT_FALSE(upper->measure(0)->regroupBeats(Quarter));
+    EXPECT_FALSE(upper->measure(0)->regroupBeats(20160));
+    EXPECT_TRUE(upper->measure(1)->appendBeats(60));
+    EXPECT_FALSE(upper->measure(1)->regroupBeats(MnTicks64th));
+    EXPECT_EQ(upper->measure(0)->beats(), 7);
+    EXPECT_EQ(upper->measure(1)->beats(), 64);
+    EXPECT_EQ(upper->measure(1)->beatTicks(), Quarter);
+}
+
+// The time signature a measure's length is, against the sign it shows.
+TEST(MnWrittenMeter, ALengthAsATimeSignature)
+{
+    struct Row
+    {
+        const char* name;
+        int code, beats, beatTicks;
+        bool found;
+        int numerator, denominator;
+    };
+    const Row rows[] = {
+        {"the sign's own length", MnTimeCut, 4, Quarter, true, 2, 2},
+        {"5 quarters under common time", MnTimeCommon, 5, Quarter, true, 5, 4},
+        {"7 eighths", MnTimeCommon, 7, Eighth, true, 7, 8},
+        {"15 eighths under 6/8", MnTime6_8, 15, Eighth, true, 15, 8},
+        {"a pickup of one quarter", MnTime3_4, 1, Quarter, true, 1, 4},
+        {"dotted beats: the fewest plain ones", MnTime6_8, 3, DottedQuarter, true, 9, 8},
+        {"no numerator up to 255 holds it", MnTimeCommon, 255, DottedHalf, false, 4, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int numerator = 0;
+        int denominator = 0;
+        EXPECT_EQ(mnWrittenMeter(row.code, row.beats, row.beatTicks, numerator, denominator), row.found);
+        EXPECT_EQ(numerator, row.numerator);
+        EXPECT_EQ(denominator, row.denominator);
+    }
+}
+
 TEST(MnMeasureEditing, SwappingVoicesAndMovingChords)
 {
     MnMeasure measure(nullptr, 1, MnTime4_4);

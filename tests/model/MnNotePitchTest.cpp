@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -398,4 +400,40 @@ TEST_F(Pitch, AddingNotesByKey)
     EXPECT_EQ(chord->note(1), bFlat);
     EXPECT_EQ(chord->addNoteByKey(88, false), nullptr);
     EXPECT_EQ(chord->noteCount(), 2);
+}
+
+// A key added to a chord that holds a note of its staff position: the
+// chord's note keeps sounding as it did, with a sign of its own where the
+// new one's would carry onto it. Either order, sharps and flats alike.
+TEST_F(Pitch, AKeyJoiningAChordKeepsTheNoteAtItsPosition)
+{
+    struct Row
+    {
+        const char* name;
+        int fifths;
+        int first;  // key index added first
+        int second; // and then
+    };
+    const Row rows[] = {
+        {"C then C sharp", 0, 39, 40},
+        {"C sharp then C", 0, 40, 39},
+        {"G then G sharp", 0, 46, 47},
+        {"B then B flat", -2, 50, 49},
+        {"E flat then E", -2, 42, 43},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MnScore fresh;
+        fresh.insertMeasure(-1);
+        MnStaff* freshStaff = fresh.staff(0);
+        freshStaff->setKey(row.fifths);
+        VoiceBuilder voice(freshStaff->measure(0), 0);
+        MnChord* chord = voice.chord(quarter);
+        ASSERT_NE(chord->addNoteByKey(row.first, false), nullptr);
+        ASSERT_NE(chord->addNoteByKey(row.second, false), nullptr);
+        ASSERT_EQ(chord->noteCount(), 2);
+        std::vector<int> keys = {chord->note(0)->keyNumber(), chord->note(1)->keyNumber()};
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, (std::vector<int>{std::min(row.first, row.second), std::max(row.first, row.second)}));
+    }
 }

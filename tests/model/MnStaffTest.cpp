@@ -180,7 +180,7 @@ TEST(MnStaff, ChangeRecords)
          MnTime4_4},
         {"a key of 8 sharps is damaged", 5, RecordBuilder().character(1).character(8).character(1).integer(5).done(), false, 1,
          MnTime6_8},
-        {"an unknown clef is damaged", 5, RecordBuilder().character(4).character(0).character(1).integer(5).done(), false, 1,
+        {"an unknown clef is damaged", 5, RecordBuilder().character(5).character(0).character(1).integer(5).done(), false, 1,
          MnTime6_8},
         {"an unknown meter is damaged", 5, RecordBuilder().character(0).character(0).character(11).integer(5).done(), false, 1,
          MnTime6_8},

@@ -204,7 +204,7 @@ std::vector<Rule> rules(Context& c)
 
         // Staff and its definition
         {"clef", staff, setter<MnStaff>([](MnStaff& s, double v) { return s.setClef(int(v)); }), whole(T::Char),
-         {MnClefTreble, MnClefTenor, MnClefBass}, {-1, 4}},
+         {MnClefTreble, MnClefPercussion, MnClefBass}, {-1, 5}},
         {"key signature", staff, setter<MnStaff>([](MnStaff& s, double v) { return s.setKey(int(v)); }),
          whole(T::Char), {-7, 7, 0}, {-8, 8, 9}},
         {"time signature", staff, setter<MnStaff>([](MnStaff& s, double v) { return s.setTimeType(int(v)); }),

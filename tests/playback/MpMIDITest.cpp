@@ -121,16 +121,69 @@ TEST(MpMIDIBytes, TimeSignatureOfTheFirstStaffsOwnType)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
         std::unique_ptr<MnScore> score = restScore(2);
-        score->staff(0)->setTimeType(row.type);
-        // A later change of meter is not the first staff's own.
-        score->staff(0)->insertStaffChange(whole);
-        score->staff(0)->definitionAt(whole, true)->setTimeType(row.type == MnTime3_4 ? MnTime6_8 : MnTime3_4);
+        MnStaff* staff = score->staff(0);
+        ASSERT_TRUE(staff->setTime(row.type));
+        // A later meter follows where its measures start.
+        const int later = staff->measureStartTime(1);
+        ASSERT_TRUE(staff->insertStaffChange(later));
+        ASSERT_TRUE(staff->definitionAt(later, true)->setTime(row.type == MnTime3_4 ? MnTime6_8 : MnTime3_4));
         const MpMidiFile file = exported(*score);
         ASSERT_GE(file.events.size(), 1u);
         EXPECT_EQ(file.events[0].time, 0);
         EXPECT_EQ(file.events[0].bytes, row.event);
-        EXPECT_EQ(file.metaEvents(0x58).size(), 1u);
+        const std::vector<MpMidiEvent> meters = file.metaEvents(0x58);
+        ASSERT_EQ(meters.size(), 2u);
+        EXPECT_EQ(meters[1].time, later / MpMIDI::deltaQuantum);
     }
+}
+
+// A measure longer or shorter than its sign says is written as the meter
+// its length is, where it starts, and the sign's meter comes back after it;
+// a repeat that goes back to such a measure writes its meter again.
+TEST(MpMIDIBytes, TimeSignatureOfEachMeasuresLength)
+{
+    const int eighth = MnTicksEighth;
+    std::unique_ptr<MnScore> score = restScore(4);
+    MnStaff* staff = score->staff(0);
+    ASSERT_TRUE(staff->measure(0)->appendBeats(1));
+    ASSERT_TRUE(staff->measure(1)->regroupBeats(eighth));
+    BcArray<int> lastEighth;
+    lastEighth.add(7);
+    ASSERT_TRUE(staff->measure(1)->removeBeats(lastEighth));
+    ASSERT_TRUE(staff->measure(2)->regroupBeats(eighth));
+    ASSERT_TRUE(staff->measure(2)->appendBeats(7));
+    applyMarks(*score, {{.measure = 4, .barline = MnBarlineEndRepeat}});
+    MpVoiceWriter first(staff->measure(0), 0);
+    first.chord(whole, {keyC4});
+    first.chord(quarter, {keyC4 + 2});
+    MpVoiceWriter second(staff->measure(1), 0);
+    second.chord(2 * quarter, {keyC4 + 4});
+    second.chord(3 * eighth, {keyC4 + 5});
+    MpVoiceWriter third(staff->measure(2), 0);
+    third.chord(whole, {keyC4 + 7});
+    third.chord(6 * eighth, {keyC4 + 9});
+    third.chord(eighth, {keyC4 + 11});
+    MpVoiceWriter(staff->measure(3), 0).chord(whole, {keyC4 + 12});
+
+    const MpMidiFile file = exported(*score);
+    std::vector<std::pair<long long, std::vector<int>>> meters;
+    for (const MpMidiEvent& event : file.metaEvents(0x58))
+        meters.emplace_back(event.time * MpMIDI::deltaQuantum,
+                            std::vector<int>(event.bytes.begin() + 3, event.bytes.end()));
+    const long long bar2 = 5 * quarter;
+    const long long bar3 = bar2 + 7 * eighth;
+    const long long bar4 = bar3 + 15 * eighth;
+    const long long again = bar4 + whole;
+    EXPECT_EQ(meters, (std::vector<std::pair<long long, std::vector<int>>>{
+                          {0, {5, 2, 24, 8}},
+                          {bar2, {7, 3, 12, 8}},
+                          {bar3, {15, 3, 36, 8}},
+                          {bar4, {4, 2, 24, 8}},
+                          {again, {5, 2, 24, 8}},
+                          {again + bar2, {7, 3, 12, 8}},
+                          {again + bar3, {15, 3, 36, 8}},
+                          {again + bar4, {4, 2, 24, 8}},
+                      }));
 }
 
 TEST(MpMIDIBytes, TempoOfTheFirstMark)

@@ -247,7 +247,7 @@ TEST(ReSystemFurniture, clefsStandOnTheirLines)
         {MnClefTenor, 1, false, {{"cClef", 120, -2, 1, 1}}},
         {MnClefTreble, 0.75, true, {{"gClef", 110.5, -6, 0.75, 0.75}}},
         {MnClefTenor, 0.75, true, {{"cClef", 110, -2, 0.75, 0.75}}},
-        {4, 1, false, {}},
+        {5, 1, false, {}},
         {-1, 1, false, {}},
     };
     for (const Row& row : rows) {
@@ -259,6 +259,13 @@ TEST(ReSystemFurniture, clefsStandOnTheirLines)
         system.drawClef(120, 0, row.clef, row.scale, row.compensate);
         expectGlyphs(renderer, row.glyphs);
     }
+
+    // The percussion clef: two strokes about the middle line, over the
+    // middle two spaces, on either side of the clef's point.
+    RecordingRenderer renderer;
+    ReSystem system(&renderer);
+    system.drawClef(120, 0, MnClefPercussion, 1, false);
+    expectBoxes(quadBoxes(renderer), {{118.85, -6, 119.65, -2}, {120.35, -6, 121.15, -2}});
 }
 
 TEST(ReSystemFurniture, keySignatures)
