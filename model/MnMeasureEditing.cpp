@@ -720,6 +720,7 @@ bool MnMeasure::regroupBeats(int beatTicks)
     }
     for (int i = 0; i < measures.count(); ++i) {
         MnMeasure* measure = measures[i];
+        measure->recordChanged();
         measure->beatCount = measure->length() / beatTicks;
         measure->ticksPerBeat = beatTicks;
         if (measure->owner)

@@ -432,6 +432,9 @@ TEST_F(QuorvaneDocumentHistoryTest, EveryChangeOfAMeasureReachesTheNextSnapshotW
         {"a measure inserted", [&] { score()->insertMeasure(30); }, 3},
         {"a measure removed", [&] { score()->removeMeasure(32); }, 0},
         {"two measures exchanged", [&] { score()->staff(1)->swapWithPreviousMeasure(41, false); }, 0},
+        // Four quarters counted as eight eighths: nothing moves.
+        {"a measure counted in eighths in every staff",
+         [&] { ASSERT_TRUE(measure(0, 42)->regroupBeats(Quarter / 2)); }, 3},
         {"the meter from a measure on", [&] {
              MnStaff* staff = score()->staff(0);
              const int at = staff->measure(100)->startTime();
