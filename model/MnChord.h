@@ -46,6 +46,9 @@ public:
 
     MnMeasure* measure() const { return owner; }
     MnStaff* staff() const;
+    // Every change of what the chord's record holds (its settings, its
+    // notes, its tuplet number) tells its measure (MnMeasure::recordChanged).
+    void recordChanged();
 
     // The existing note of that pitch and accidental, or a new one; null at
     // 255 notes and for a pitch or accidental that a note cannot keep.
@@ -140,14 +143,40 @@ public:
     // duration that is no note value (mnIsNoteValue), a rest position
     // outside -64..63, a ratio outside 1..15 : 1..15.
     // A voice of the measure, 0..MnMeasure::voiceCount - 1.
-    void setVoice(int voice) { voiceIndex = static_cast<signed char>(voice); }
-    void setTime(int time) { chordTime = time; }
+    // The voice and the time are no part of the record, but what lays the
+    // measure out reads them.
+    void setVoice(int voice)
+    {
+        recordChanged();
+        voiceIndex = static_cast<signed char>(voice);
+    }
+    void setTime(int time)
+    {
+        recordChanged();
+        chordTime = time;
+    }
     bool setDuration(int duration);
     bool setRestPosition(int position);
-    void setHidden(bool isHidden) { hidden = isHidden; }
-    void setArticulations(int bits) { articulationBits = bits & 0xFF; }
-    void setSlurStart(bool start) { slurStart = start; }
-    void setGrace(bool isGrace) { grace = isGrace; }
+    void setHidden(bool isHidden)
+    {
+        recordChanged();
+        hidden = isHidden;
+    }
+    void setArticulations(int bits)
+    {
+        recordChanged();
+        articulationBits = bits & 0xFF;
+    }
+    void setSlurStart(bool start)
+    {
+        recordChanged();
+        slurStart = start;
+    }
+    void setGrace(bool isGrace)
+    {
+        recordChanged();
+        grace = isGrace;
+    }
     bool setRatio(int actual, int normal);
     static bool isRatio(int actual, int normal)
     {

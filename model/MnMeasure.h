@@ -68,10 +68,25 @@ public:
     MnMeasure* previousMeasure() const;
 
     // The chords of a voice, in time order, grace chords directly before the
-    // chord they precede. Editing operations work on the array directly and
-    // keep the voice filling the measure.
-    BcArray<MnChord*>& voiceChords(int voice) { return voices[voice]; }
+    // chord they precede.
     const BcArray<MnChord*>& voiceChords(int voice) const { return voices[voice]; }
+    // The same array for an editing operation, which works on it directly
+    // and keeps the voice filling the measure: taking it counts as a change
+    // of the measure's record (recordChanged).
+    BcArray<MnChord*>& editableVoiceChords(int voice)
+    {
+        recordChanged();
+        return voices[voice];
+    }
+
+    // Every change of what the measure's record holds (its own settings,
+    // the chords of its voices, their notes and tuplet numbers) calls this:
+    // the record is then no longer the one the undo history kept, and the
+    // staff hears of it. The history writes again, for its next snapshot,
+    // only the records that changed (MnStaff::markMeasureRecordsKept).
+    void recordChanged();
+    bool isRecordKept() const { return recordKept; }
+    void markRecordKept() { recordKept = true; }
 
     // Without the visible switch, the voice's chords. With it, a whole-measure
     // rest counts as one chord, grace chords are skipped, and hidden rests are
@@ -227,9 +242,17 @@ public:
     int barline() const { return barlineType; }
     bool setBarline(int barline);
     bool isToNextStaff() const { return toNextStaff; }
-    void setToNextStaff(bool on) { toNextStaff = on; }
+    void setToNextStaff(bool on)
+    {
+        recordChanged();
+        toNextStaff = on;
+    }
     bool isToTablature() const { return toTablature; }
-    void setToTablature(bool on) { toTablature = on; }
+    void setToTablature(bool on)
+    {
+        recordChanged();
+        toTablature = on;
+    }
     int repeatCount() const { return repeats; }
     bool setRepeatCount(int count);
     static bool isRepeatCount(int count);
@@ -241,7 +264,11 @@ public:
     int voltaMask() const { return voltas; }
     bool setVoltaMask(int mask);
     bool isVoltaClosed() const { return voltaClosed; }
-    void setVoltaClosed(bool closed) { voltaClosed = closed; }
+    void setVoltaClosed(bool closed)
+    {
+        recordChanged();
+        voltaClosed = closed;
+    }
     int repeatMarker() const { return marker; }
     bool setRepeatMarker(int repeatMarker);
     int repeatJump() const { return jump; }
@@ -339,6 +366,8 @@ private:
     bool toNextStaff = true;
     bool toTablature = true;
     bool voltaClosed = false;
+    // False from the start: a new measure's record is not kept yet.
+    bool recordKept = false;
 
     mutable int divisionStamp = 0;
     mutable int divisionCached = 1;

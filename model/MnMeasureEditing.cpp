@@ -27,6 +27,7 @@ static constexpr int MnMaxSlotSteps = 4096;
 
 void MnMeasure::refitStaff()
 {
+    recordChanged();
     if (owner)
         owner->reconcileWithMeasure(this);
 }
@@ -81,6 +82,7 @@ bool MnMeasure::fitsTupletAt(int voice, int time, int duration, int& sounding) c
 
 void MnMeasure::deleteChordAt(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* chord = chords[index];
     chords.removeAt(index);
@@ -92,6 +94,7 @@ void MnMeasure::deleteChordAt(int voice, int index)
 // first part.
 bool MnMeasure::splitChordAt(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* chord = chords[index];
     const int value = chord->duration();
@@ -136,6 +139,7 @@ bool MnMeasure::dottedSlotFitsCopy(int voice, int time, int duration) const
 // The plain value and its dot are made as two slots and merged.
 int MnMeasure::makeDottedSlot(int voice, int time, int duration)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     const int firstIndex = makeChordSlot(voice, time, (2 * duration) / 3);
     if (firstIndex < 0)
@@ -170,6 +174,7 @@ int MnMeasure::makeDottedSlot(int voice, int time, int duration)
 
 int MnMeasure::makeChordSlot(int voice, int time, int duration)
 {
+    recordChanged();
     if (voice < 0 || voice >= voiceCount || !mnIsNoteValue(duration))
         return -1;
     int sounding = 0;
@@ -262,6 +267,7 @@ MnNote* MnMeasure::addPitch(MnChord* chord, const NotePitch& pitch, bool tied)
 // overwrite its chords: the carry stops before it.
 int MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches)
 {
+    recordChanged();
     BcArray<int> pieces;
     splitIntoValues(length, pieces);
     int running = time;
@@ -286,6 +292,7 @@ int MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePit
 // the following measures; what runs past the staff's last measure is dropped.
 bool MnMeasure::carryAcrossBarlines(int voice, int time, int value, const BcArray<NotePitch>& pitches)
 {
+    recordChanged();
     const int here = std::min(value, length() - time);
     if (here > 0 && carryNotes(voice, time, here, pitches) < here)
         return false;
@@ -302,6 +309,7 @@ bool MnMeasure::carryAcrossBarlines(int voice, int time, int value, const BcArra
 MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone,
                              bool* cut)
 {
+    recordChanged();
     int sounding = 0;
     if (!isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -367,6 +375,7 @@ MnNote* MnMeasure::setNoteByKey(int voice, int time, int key, int duration, bool
 
 bool MnMeasure::setRest(int voice, int time, int duration, bool* cut)
 {
+    recordChanged();
     int sounding = 0;
     if (duration < 1 || !isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
@@ -393,6 +402,7 @@ bool MnMeasure::setRest(int voice, int time, int duration, bool* cut)
 
 bool MnMeasure::setChordDuration(int voice, int time, int duration, bool* cut)
 {
+    recordChanged();
     // The dot of a 64th lies off the edit grid.
     if (duration < 1 || duration == 5670)
         return false;
@@ -424,6 +434,7 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration, bool* cut)
 
 bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool alternative)
 {
+    recordChanged();
     // The normal count of each count: for a plain span, a dotted span, and a
     // dotted span with the alternative ratio.
     static const int normalCounts[8][3] = {
@@ -501,6 +512,7 @@ bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool altern
 
 MnNote* MnMeasure::addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration)
 {
+    recordChanged();
     if (!mainChord || !mnIsStandardDuration(duration) ||
         !isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -536,6 +548,7 @@ MnNote* MnMeasure::addGraceChord(MnChord* mainChord, const NotePitch& pitch, int
 
 MnNote* MnMeasure::addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration)
 {
+    recordChanged();
     if (!graceChord || !graceChord->isGrace() || graceChord->measure() != this || !mnIsStandardDuration(duration) ||
         !isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -574,6 +587,7 @@ MnNote* MnMeasure::addNoteToGraceChordByKey(MnChord* graceChord, int key, int du
 // move back.
 bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
 {
+    recordChanged();
     const int beat = ticksPerBeat;
     for (int voice = 0; voice < voiceCount; ++voice) {
         BcArray<MnChord*>& chords = voices[voice];
@@ -634,6 +648,7 @@ bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
 
 bool MnMeasure::removeBeats(const BcArray<int>& beats)
 {
+    recordChanged();
     if (beats.isEmpty() || beats.count() >= beatCount)
         return false;
     BcArray<int> sorted;
@@ -705,6 +720,7 @@ bool MnMeasure::regroupBeats(int beatTicks)
     }
     for (int i = 0; i < measures.count(); ++i) {
         MnMeasure* measure = measures[i];
+        measure->recordChanged();
         measure->beatCount = measure->length() / beatTicks;
         measure->ticksPerBeat = beatTicks;
         if (measure->owner)
@@ -715,6 +731,7 @@ bool MnMeasure::regroupBeats(int beatTicks)
 
 bool MnMeasure::appendBeats(int count)
 {
+    recordChanged();
     if (count < 1)
         return false;
     BcArray<MnMeasure*> measures;
@@ -729,6 +746,7 @@ bool MnMeasure::appendBeats(int count)
         MnMeasure* measure = measures[i];
         const int oldLength = measure->length();
         const int end = measure->startTime() + oldLength;
+        measure->recordChanged();
         measure->beatCount += count;
         for (int voice = 0; voice < voiceCount; ++voice) {
             // A voice of plain rests is filled anew, so that it stays one
@@ -757,6 +775,7 @@ bool MnMeasure::appendBeats(int count)
 
 bool MnMeasure::swapVoices()
 {
+    recordChanged();
     if (voiceCount < 2)
         return false;
     BcArray<MnChord*> first = std::move(voices[0]);
@@ -772,6 +791,7 @@ bool MnMeasure::swapVoices()
 
 bool MnMeasure::moveChordLeft(MnChord* chord)
 {
+    recordChanged();
     // A grace chord belongs to the chord it precedes and moves with it.
     if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
@@ -786,6 +806,7 @@ bool MnMeasure::moveChordLeft(MnChord* chord)
 
 bool MnMeasure::moveChordRight(MnChord* chord)
 {
+    recordChanged();
     if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
     const int index = voices[chord->voice()].indexOf(chord);
@@ -799,6 +820,7 @@ bool MnMeasure::moveChordRight(MnChord* chord)
 // front of it. False when only grace chords follow.
 bool MnMeasure::swapWithNextChord(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* first = chords[index];
     int next = index + 1;

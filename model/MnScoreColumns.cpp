@@ -23,10 +23,16 @@
 #include <algorithm>
 
 static thread_local long long columnLayouts = 0;
+static thread_local long long columnKeys = 0;
 
 long long MnScore::columnLayoutCount()
 {
     return columnLayouts;
+}
+
+long long MnScore::columnKeyCount()
+{
+    return columnKeys;
 }
 
 double durationSpacing(int ticks)
@@ -91,6 +97,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     }
     MnLayoutKey key;
     columnKey(measureIndex, key);
+    ++columnKeys;
     if (!layout.computed || layout.key != key) {
         computeColumnLayout(measureIndex, layout);
         layout.key = key;
@@ -104,21 +111,6 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     layout.stamp = stamp;
     layout.column = measureIndex;
     return &layout;
-}
-
-bool MnScore::columnsAreSettled() const
-{
-    if (!columnsSettled)
-        return false;
-    const int stamp = MnCache::currentStamp();
-    if (stamp == 0)
-        return false;
-    if (settledStamp == 0)
-        settledStamp = stamp;
-    if (settledStamp == stamp)
-        return true;
-    columnsSettled = false;
-    return false;
 }
 
 void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) const

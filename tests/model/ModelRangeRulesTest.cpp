@@ -88,7 +88,7 @@ bool refill(MnMeasure& measure, bool changed)
     if (!changed)
         return false;
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-        BcArray<MnChord*>& chords = measure.voiceChords(voice);
+        BcArray<MnChord*>& chords = measure.editableVoiceChords(voice);
         for (int i = 0; i < chords.count(); ++i)
             delete chords[i];
         chords.removeAll();
