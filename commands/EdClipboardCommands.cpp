@@ -9,6 +9,7 @@
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcStringResources.h"
 #include "foundation/GeMatrix2d.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -40,6 +41,8 @@ static bool pasteAtCursor(EdContext& context, EdView& view)
     if (!context.clipboard().paste(staff, cursor.time(), &pasted))
         return false;
     edit.markModified();
+    if (context.clipboard().cutShort())
+        context.showNotice(BcStringResources::valueCutShort);
     EdSelection& selection = view.selection();
     selection.clear();
     selection.addAll(pasted);

@@ -69,6 +69,9 @@ public:
     // pasted when it is given. True when anything was pasted; never adds
     // measures.
     bool paste(MnStaff* staff, int time, EdSelection* pasted);
+    // Whether a value of the last paste came out shorter than copied: one
+    // carried past a bar line stops before a tuplet and at the staff's end.
+    bool cutShort() const { return valueCut; }
     // Writes the score clone's music over the staves from this one on, chord
     // by chord; false without a score clone, when the time lies inside a
     // tuplet, or when nothing would be pasted, and then the target is left
@@ -135,4 +138,5 @@ private:
     std::vector<std::unique_ptr<MnElement>> owned;
     EdSelection selected;
     bool restoresWriting = false;
+    bool valueCut = false;
 };

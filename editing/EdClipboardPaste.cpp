@@ -19,6 +19,7 @@
 
 bool EdClipboard::paste(MnStaff* staff, int time, EdSelection* pasted)
 {
+    valueCut = false;
     if (!staff)
         return false;
     if (pasteScore(staff, time))
@@ -133,8 +134,13 @@ MnElement* EdClipboard::placeRecord(int index, MnMeasure* measure, int slot)
 {
     const EdClipNote& record = records[index];
     const int voice = record.voice;
-    if (record.isRest)
-        return measure->setRest(voice, slot, record.duration) ? measure->mainChordAt(voice, slot) : nullptr;
+    bool cut = false;
+    if (record.isRest) {
+        if (!measure->setRest(voice, slot, record.duration, &cut))
+            return nullptr;
+        valueCut = valueCut || cut;
+        return measure->mainChordAt(voice, slot);
+    }
 
     const EdClipNote* previous = index > 0 ? &records[index - 1] : nullptr;
     if (record.graceIndex > 0) {
@@ -176,14 +182,15 @@ MnElement* EdClipboard::placeRecord(int index, MnMeasure* measure, int slot)
     MnNote* note = nullptr;
     if (restoresWriting)
         note = join ? measure->addNote(voice, slot, record.step, record.octave, record.accidental, record.duration,
-                                       record.tied)
+                                       record.tied, &cut)
                     : measure->setNote(voice, slot, record.step, record.octave, record.accidental, record.duration,
-                                       record.tied);
+                                       record.tied, &cut);
     else
-        note = join ? measure->addNoteByKey(voice, slot, record.key, record.duration, record.tied)
-                    : measure->setNoteByKey(voice, slot, record.key, record.duration, record.tied);
+        note = join ? measure->addNoteByKey(voice, slot, record.key, record.duration, record.tied, &cut)
+                    : measure->setNoteByKey(voice, slot, record.key, record.duration, record.tied, &cut);
     if (!note)
         return nullptr;
+    valueCut = valueCut || cut;
     if (!join && joined && joined->time + joined->duration == record.time) {
         // The slot follows the previous record directly: grace chords left
         // there from the target do not belong.

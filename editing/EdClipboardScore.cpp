@@ -140,8 +140,10 @@ bool EdClipboard::pasteChord(const MnChord* source, MnMeasure* target, int time)
     if (!source->isGrace()) {
         for (int n = 0; n < source->noteCount(); ++n) {
             const MnNote* note = source->note(n);
-            target->addNote(voice, time, note->step(), note->octave(), note->accidental(), source->duration(),
-                            note->isTied());
+            bool cut = false;
+            if (target->addNote(voice, time, note->step(), note->octave(), note->accidental(), source->duration(),
+                                note->isTied(), &cut))
+                valueCut = valueCut || cut;
         }
     }
     // No chord at the slot (a time off the grid, say): nothing was pasted.
@@ -204,12 +206,14 @@ static MnStaff* targetStaffOf(MnStaff* staff, int cloneStaff)
 // Makes the slot of chord i of a source voice at the time of the measure: a
 // rest of its value and look, then its tuplet again. False when the tuplet
 // cannot be made; i then stands on the tuplet's last chord, and its chords
-// stay rests.
-static bool makeSlot(MnMeasure* into, int voice, int slot, const BcArray<MnChord*>& chords, int& i)
+// stay rests. A rest carried past a bar line and cut short sets cut.
+static bool makeSlot(MnMeasure* into, int voice, int slot, const BcArray<MnChord*>& chords, int& i, bool& cut)
 {
     const MnChord* chord = chords[i];
     into->removeTuplet(voice, slot, nullptr);
-    into->setRest(voice, slot, chord->duration());
+    bool shortened = false;
+    if (into->setRest(voice, slot, chord->duration(), &shortened))
+        cut = cut || shortened;
     if (MnChord* rest = into->mainChordAt(voice, slot)) {
         if (chord->restPosition() >= lowestRestPosition && chord->restPosition() <= highestRestPosition)
             rest->setRestPosition(chord->restPosition());
@@ -273,7 +277,10 @@ bool EdClipboard::pasteScore(MnStaff* staff, int time)
         std::unique_ptr<MnScore> trial(new MnScore());
         if (!trial->copyFrom(targetScore) || staff->index() < 0 || staff->index() >= trial->staffCount())
             return false;
-        if (!writeScore(clone, trial->staff(staff->index()), time, chosenMeasures))
+        const bool wrote = writeScore(clone, trial->staff(staff->index()), time, chosenMeasures);
+        // What the trial cut tells nothing yet.
+        valueCut = false;
+        if (!wrote)
             return false;
     }
     return writeScore(clone, staff, time, chosenMeasures);
@@ -320,7 +327,8 @@ bool EdClipboard::wouldPaste(const MnScore* clone, MnStaff* staff, int time,
                     break;
                 }
                 const int slot = sourceStart + chord->time() + time - targetStart;
-                if (makeSlot(copy, voice, slot, chords, i) && copy->mainChordAt(voice, slot)) {
+                bool cutInCopy = false;
+                if (makeSlot(copy, voice, slot, chords, i, cutInCopy) && copy->mainChordAt(voice, slot)) {
                     pastes = true;
                     break;
                 }
@@ -358,7 +366,7 @@ bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
                 if (!into)
                     continue;
                 const int slot = sourceStart + chord->time() + time - targetStart;
-                if (!makeSlot(into, voice, slot, chords, i) || !pasteChord(chord, into, slot))
+                if (!makeSlot(into, voice, slot, chords, i, valueCut) || !pasteChord(chord, into, slot))
                     continue;
                 result = true;
                 const bool hasGrace = i > 0 && chords[i - 1]->isGrace() && chords[i - 1]->time() == chord->time();

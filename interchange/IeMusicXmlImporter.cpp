@@ -289,6 +289,13 @@ BcString notesRounded(int notes)
     text.append(BcString(notes == 1 ? " note kept at the nearest semitone" : " notes kept at the nearest semitone"));
     return text;
 }
+BcString notesCutShort(int notes)
+{
+    BcString text(": ");
+    text.append(BcString(notes));
+    text.append(BcString(notes == 1 ? " note cut short" : " notes cut short"));
+    return text;
+}
 } // namespace
 
 bool IeMusicXmlImporter::expandMeasure(BcXmlReader& reader, BcXmlElement* measure)
@@ -357,6 +364,7 @@ void IeMusicXmlImporter::composeLeftOutText()
             line.append(BcString(" is shown as ") + shown);
         addLine(line + (entry.kind == LeftOutKind::rounded     ? notesRounded(entry.notes)
                         : entry.kind == LeftOutKind::syllables ? syllablesLeftOut(entry.notes)
+                        : entry.kind == LeftOutKind::cutShort  ? notesCutShort(entry.notes)
                                                                : notesLeftOut(entry.notes)));
     }
     // A time signature that the score shows as another one is named over
@@ -383,7 +391,8 @@ void IeMusicXmlImporter::composeLeftOutText()
         // measures left out for another reason.
         bool allKept = true;
         for (const LeftOut& entry : leftOut) {
-            allKept = allKept && !(entry.kind == LeftOutKind::leftOut && entry.partIndex == span.partIndex &&
+            const bool lost = entry.kind == LeftOutKind::leftOut || entry.kind == LeftOutKind::cutShort;
+            allKept = allKept && !(lost && entry.partIndex == span.partIndex &&
                                    entry.firstMeasure <= span.lastMeasure && span.firstMeasure <= entry.lastMeasure);
         }
         BcString said = measuresLine(span.label, span.partIndex, span.firstMeasure, span.lastMeasure) +

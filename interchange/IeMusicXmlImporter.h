@@ -236,7 +236,9 @@ private:
         // Kept at the nearest pitch the score holds.
         rounded,
         // Syllables, not notes, left out.
-        syllables
+        syllables,
+        // Kept, but shorter than written.
+        cutShort
     };
     // Counts notes of the part's measure that the score cannot hold, under
     // the reason ("5/4", "a third voice in a staff").

@@ -344,11 +344,17 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
                 MnChord* joined = measure->mainChordAt(voice, start);
                 repeated = !canJoin(joined, written);
                 keepAlterations(joined, kept);
+                bool cut = false;
                 if (!repeated)
                     added = written.byKey ? measure->addNoteByKey(voice, start, written.sounding - lowestMidiKey,
-                                                                  noteTicks, marks.tied)
+                                                                  noteTicks, marks.tied, &cut)
                                           : measure->addNote(voice, start, step, written.octave, written.accidental,
-                                                             noteTicks, marks.tied);
+                                                             noteTicks, marks.tied, &cut);
+                // Carried past the bar line, a value stops before a tuplet
+                // and at the staff's end.
+                if (added && cut)
+                    leaveOut(BcString("Notes tied over the bar line into a tuplet or past the last measure"),
+                             partIndex, measureIndex, 1, LeftOutKind::cutShort);
             } else if (pendingChord) {
                 waiting = true;
             } else if (MnChord* main = measure->mainChordAt(voice, start)) {

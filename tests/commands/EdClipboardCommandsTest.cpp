@@ -2,6 +2,7 @@
 
 #include "commands/EdClipboardCommands.h"
 #include "editing/EdClipboard.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnSheetMusic.h"
 
 namespace {
@@ -167,6 +168,46 @@ TEST_F(EdClipboardCommandsTest, aRestStoppedAtTheBarlineByATupletIsRecorded)
 
     ASSERT_TRUE(document.stepUndo());
     EXPECT_TRUE(sameBytes(bytes(), before));
+}
+
+// A pasted value carried over the bar line stops before a tuplet there; the
+// status bar tells it once per paste, for copied notes and a copied measure
+// alike, and says nothing when every value is carried whole.
+TEST_F(EdClipboardCommandsTest, aPastedValueCutShortBeforeATupletIsToldOnce)
+{
+    for (const bool wholeMeasure : {false, true}) {
+        SCOPED_TRACE(wholeMeasure ? "a copied measure" : "copied notes");
+        context.noticeIds.clear();
+        score = addScore(makeScore(1, 3));
+        MnStaff* staff = score->staff(0);
+        fillVoice(staff->measure(2), 0, 1, 120960);
+        ASSERT_TRUE(staff->measure(1)->makeTuplet(0, 0, 60480, 3, false));
+        if (wholeMeasure)
+            select({staff->measure(2)});
+        else
+            select({chord(0, 2, 0, 0)->note(0), chord(0, 2, 0, 1)->note(0)});
+        EdClipboardCommands::cmdCopy();
+        restartHistory();
+
+        // Two halves from beat 4: the first runs into the triplet.
+        EdCursor& cursor = context.view.cursor();
+        ASSERT_TRUE(cursor.setAtMeasureStart(staff->measure(0), 0));
+        cursor.setPosition(181440, 0, false);
+        EdClipboardCommands::cmdPaste();
+        EXPECT_EQ(steps(), 1);
+        const MnChord* first = chordAt(staff->measure(0), 0, 181440);
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(first->isRest());
+        EXPECT_EQ(first->duration(), 60480);
+        EXPECT_NE(chordAt(staff->measure(1), 0, 0)->tuplet(), nullptr) << "the triplet stays";
+        EXPECT_EQ(context.noticeIds, std::vector<unsigned>{BcStringResources::valueCutShort});
+
+        // From the start of the staff both fit: nothing more is told.
+        cursor.setPosition(0, 0, false);
+        EdClipboardCommands::cmdPaste();
+        EXPECT_EQ(steps(), 2);
+        EXPECT_EQ(context.noticeIds.size(), 1u);
+    }
 }
 
 // A copied score whose tuplets fit nowhere at the cursor pastes nothing:

@@ -598,7 +598,7 @@ TEST_F(EdNoteInputCommandsTest, secondVoiceMovesANoteOnlyWhereTheOtherVoiceLoses
         useScore(makeScore(1, 1));
         MnMeasure* m = measure(0);
         fillVoice(m, 0, 0, whole);
-        BcArray<MnChord*>& lower = m->voiceChords(1);
+        BcArray<MnChord*>& lower = m->editableVoiceChords(1);
         for (int i = 0; i < lower.count(); ++i)
             delete lower[i];
         lower.removeAll();

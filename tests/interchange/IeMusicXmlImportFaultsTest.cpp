@@ -943,3 +943,35 @@ TEST_F(MusicXmlImportFaults, PaperAndTitlesAsWritten)
     for (int i = 0; i < sheet->creditCount(); ++i)
         EXPECT_EQ(sheet->credit(i)->type(), MnCreditNone);
 }
+
+// A value tied from beat 4 toward a triplet in the next measure is never
+// cut short at the bar line: its measure grows to hold it whole, and the
+// triplet stays as written.
+TEST_F(MusicXmlImportFaults, AValueTiedTowardATupletKeepsItsLength)
+{
+    auto note = [](const char* step, int duration, const std::string& extra) {
+        return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>" +
+               std::to_string(duration) + "</duration>" + extra + "</note>";
+    };
+    const std::string triplet = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                "</time-modification>";
+    const std::string xml = onePart(
+        "<measure number=\"1\"><attributes><divisions>6</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+        "</time></attributes>" +
+        note("C", 6, "") + note("C", 6, "") + note("C", 6, "") + note("D", 12, "<tie type=\"start\"/>") +
+        "</measure><measure number=\"2\">" + note("E", 2, triplet) + note("E", 2, triplet) + note("E", 2, triplet) +
+        note("F", 6, "") + note("G", 12, "") + "</measure>");
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(writeFile(xml), message);
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    ASSERT_EQ(staff->measureCount(), 2);
+    const MnChord* tied = staff->measure(0)->mainChordAt(0, 181440);
+    ASSERT_NE(tied, nullptr);
+    EXPECT_EQ(tied->duration(), 120960);
+    EXPECT_EQ(staff->measure(0)->length(), 302400);
+    const MnChord* first = staff->measure(1)->mainChordAt(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->tuplet(), nullptr);
+    EXPECT_EQ(message.find("cut short"), std::string::npos) << message;
+}
