@@ -130,6 +130,9 @@ bool Quorvane::startUp()
     // program's messages, never a log window.
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
+    // Named before the locale changes which arguments' bytes the toolkit could
+    // have read.
+    const wxArrayString paths = commandLineFiles();
     // One instance per user and display: a second start hands its files over
     // and ends, before it touches any setting or backup. When the running one
     // does not take them, this one starts after all.
@@ -138,7 +141,7 @@ bool Quorvane::startUp()
     if (!runtime.empty() &&
         instanceChecker->Create(wxString::FromUTF8(UiInstanceServer::lockName()), wxString::FromUTF8(runtime)) &&
         instanceChecker->IsAnotherRunning()) {
-        if (UiInstanceServer::handOver(commandLineFiles())) {
+        if (UiInstanceServer::handOver(paths)) {
             handedOver = true;
             return true;
         }
@@ -169,6 +172,9 @@ bool Quorvane::startUp()
         toolkit->AddStdCatalog();
         wxTranslations::Set(toolkit);
     }
+    // The system's texts in the toolkit's dialogs and menus follow the C
+    // locale: in the language the program's own texts are shown in.
+    processLocale.apply(stringResources.catalogLoaded() ? UiStringResources::languageCode(interfaceLanguage) : "en");
     BcSettings::install(&settings);
     BcStringResources::install(&stringResources);
     previousContext = EdContext::install(&context);
@@ -185,7 +191,12 @@ bool Quorvane::startUp()
     loadRecentFiles();
 
     docManager = new UiDocManager;
-    new wxDocTemplate(docManager, UiDocManager::documentString(3), "*.qrv", wxEmptyString, "qrv",
+    // The document manager's file dialogs write the pattern after the
+    // description themselves: the filter text loses its own "(*.qrv)".
+    wxString description = UiDocManager::documentString(3);
+    if (description.EndsWith("(*.qrv)", &description))
+        description.Trim();
+    new wxDocTemplate(docManager, description, "*.qrv", wxEmptyString, "qrv",
                       UiDocManager::documentString(2), "Quorvane view", CLASSINFO(UiDocument),
                       CLASSINFO(UiQuorvaneView));
     registerCommands();
@@ -212,7 +223,6 @@ bool Quorvane::startUp()
     if (!instanceServer->start())
         instanceServer.reset();
 
-    const wxArrayString paths = commandLineFiles();
     if (paths.empty()) {
         docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
     } else if (openFiles(paths) == 0) {
@@ -309,6 +319,11 @@ void Quorvane::endOnSignal()
 void Quorvane::selectionChanged()
 {
     UiNoteInput::selectionChanged(context);
+}
+
+void Quorvane::followScoreTempo()
+{
+    UiNoteInput::followScoreTempo(context);
 }
 
 int Quorvane::toolbarTempo() const
@@ -516,6 +531,7 @@ void Quorvane::shutDown()
         BcStringResources::install(nullptr);
         BcSettings::install(nullptr);
         wxTranslations::Set(nullptr);
+        processLocale.restore();
         started = false;
     }
     instanceChecker.reset();

@@ -8,6 +8,7 @@
 #include "app/UiNoteInput.h"
 #include "app/UiContext.h"
 #include "app/UiStringResources.h"
+#include "platform/PlProcessLocale.h"
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
@@ -199,6 +200,9 @@ public:
     // The application's selection observer: the note-input state and the
     // view's cursor follow the active view's selection.
     void selectionChanged();
+    // The tempo box shows the starting tempo of the active view's score
+    // when that score or its tempo changed (UiNoteInput::followScoreTempo).
+    void followScoreTempo();
     // The toolbar's tempo box, which the toolbar puts in (not owned; null
     // when it goes). Read as 40..208, 80 without a box.
     void setTempoBox(UiTempoBox* box) { tempoBox = box; }
@@ -245,6 +249,7 @@ private:
 
     QuorvaneServices services;
     UiStringResources stringResources;
+    PlProcessLocale processLocale;
     UiContext context;
     EdContext* previousContext = nullptr;
     UiDocManager* docManager = nullptr;

@@ -6,6 +6,7 @@
 #include "app/UiGoToDialog.h"
 #include "app/UiMainFrame.h"
 #include "app/UiQuorvaneView.h"
+#include "app/UiStatusBar.h"
 #include "app/UiViewInput.h"
 #include "foundation/BcString.h"
 #include "platform/gui/UiFileName.h"
@@ -46,6 +47,14 @@ void UiContext::showHint(unsigned int commandId)
     app.showMessage(commandId);
 }
 
+void UiContext::showNotice(unsigned int stringId)
+{
+    UiMainFrame* frame = app.mainFrame();
+    const wchar_t* text = app.loadString(stringId);
+    if (frame && frame->statusPanes() && text)
+        frame->statusPanes()->showNotice(wxString(text));
+}
+
 void UiContext::showInformation(unsigned int stringId)
 {
     const wchar_t* text = app.loadString(stringId);
@@ -67,6 +76,13 @@ void UiContext::showInformationText(const BcString& text)
 {
     ++messageCount;
     UiMessageBoxes::current().information(toWx(text), wxString(app.loadString(57344)));
+}
+
+void UiContext::showNotice(const BcString& text)
+{
+    UiMainFrame* frame = app.mainFrame();
+    if (frame && frame->statusPanes())
+        frame->statusPanes()->showNotice(toWx(text));
 }
 
 bool UiContext::askYesNo(unsigned int stringId)

@@ -18,8 +18,10 @@ public:
     void updateAllViews(QuorvaneDocument* document, EdView* sender) override;
 
     void showHint(unsigned int commandId) override;
+    void showNotice(unsigned int stringId) override;
     void showInformation(unsigned int stringId) override;
     void showInformationText(const BcString& text) override;
+    void showNotice(const BcString& text) override;
     void playerPlay(MnScore* score, int startTime, int displayFloor) override;
     bool askYesNo(unsigned int stringId) override;
 

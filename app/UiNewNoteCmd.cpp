@@ -4,6 +4,7 @@
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
@@ -338,17 +339,20 @@ bool UiNewNoteCmd::insertNote()
         return true;
     }
     const int voice = input.inputVoice;
+    bool cut = false;
     if (!input.inputRest) {
         MnNote* note = measure->addNote(voice, time, noteTarget.noteStep, noteTarget.noteOctave, accidentalNone,
-                                        duration, false);
+                                        duration, false, &cut);
         if (!note)
             return false;
         placeCursor(staff, voice, start + time, 0);
         core.previewKey(note->keyNumber());
-        return true;
+    } else {
+        if (!measure->setRest(voice, time, duration, &cut))
+            return false;
+        placeCursor(staff, voice, start + time, 0);
     }
-    if (!measure->setRest(voice, time, duration))
-        return false;
-    placeCursor(staff, voice, start + time, 0);
+    if (cut)
+        context.showNotice(BcStringResources::valueCutShort);
     return true;
 }

@@ -1,9 +1,11 @@
 #include "app/UiNoteInput.h"
 
+#include "commands/EdPlaybackCommands.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
+#include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
@@ -22,6 +24,34 @@ UiTempoBox::~UiTempoBox() = default;
 namespace {
 
 const int dottedValues[] = {5670, 11340, 22680, 45360, 90720, 181440};
+
+// The starting tempo the box last took from a score, and whose it was: the
+// box follows a score only when that changes, so a tempo the user typed
+// stays until another score or another starting tempo comes up. The
+// pointers are compared, never followed.
+struct ShownTempo
+{
+    const QuorvaneDocument* document = nullptr;
+    const MnScore* score = nullptr;
+    int beatsPerMinute = 0;
+};
+ShownTempo shown;
+
+int startingTempo(const MnScore* score)
+{
+    return UiNoteInput::clampTempo(score->tempo(0)->beatsPerMinute());
+}
+
+bool hasStartingTempo(const MnScore* score)
+{
+    return score && score->tempoCount() > 0 && score->tempo(0);
+}
+
+void showStartingTempo(EdContext& context, const MnScore* score)
+{
+    shown = {context.activeDocument(), score, startingTempo(score)};
+    context.setToolbarTempo(shown.beatsPerMinute);
+}
 
 // The chord an element stands for: itself, or a note's chord.
 MnChord* chordOf(MnElement* element)
@@ -81,12 +111,12 @@ void followChords(EdContext& context, EdSelection& selection)
         } else if (element->isKindOf(MnLyric::staticClass()) && n == 1) {
             input.inputVoice = static_cast<MnLyric*>(element)->voice();
         }
-        // The score's starting tempo, unless it plays: playback runs at the
-        // box's tempo.
+        // A selected score shows its starting tempo, unless it plays:
+        // playback runs at the box's tempo.
         if (!playing) {
             MnScore* score = scoreOf(element);
-            if (score && score->tempoCount() > 0 && score->tempo(0))
-                context.setToolbarTempo(UiNoteInput::clampTempo(score->tempo(0)->beatsPerMinute()));
+            if (hasStartingTempo(score))
+                showStartingTempo(context, score);
         }
     }
 }
@@ -199,4 +229,25 @@ void UiNoteInput::selectionChanged(EdContext& context)
     }
     if (EdView* active = context.activeView())
         keepCursor(*active);
+    followScoreTempo(context);
+}
+
+void UiNoteInput::followScoreTempo(EdContext& context)
+{
+    if (context.playerIsPlaying())
+        return;
+    MnScore* score = nullptr;
+    int startTime = 0;
+    int cursorTime = 0;
+    if (!EdPlaybackCommands::startPosition(score, startTime, cursorTime) || !hasStartingTempo(score))
+        return;
+    if (shown.document == context.activeDocument() && shown.score == score &&
+        shown.beatsPerMinute == startingTempo(score))
+        return;
+    showStartingTempo(context, score);
+}
+
+void UiNoteInput::forgetShownTempo()
+{
+    shown = ShownTempo();
 }

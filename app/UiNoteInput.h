@@ -13,6 +13,16 @@ public:
     // view's selection.
     static void selectionChanged(EdContext& context);
 
+    // The tempo box shows the starting tempo of the score that Play would
+    // start (the cursor's, else the selection's, else the main score),
+    // clamped to the box's range: whenever that score or its first tempo
+    // mark changes, and whenever a score or sheet music is selected. What
+    // the user typed into the box stays until then. Nothing changes while
+    // the player plays.
+    static void followScoreTempo(EdContext& context);
+    // The box follows the next score it meets, even one it showed before.
+    static void forgetShownTempo();
+
     // The six dotted values the program knows (dotted sixty-fourth to dotted
     // half); any other duration, a dotted whole included, stands for itself.
     static bool isDotted(int duration);

@@ -329,6 +329,14 @@ void UiQuorvaneView::OnActivateView(bool activate, wxView* activated, wxView* de
             viewCore->redraw(false);
         }
         notifyObservers();
+        // The manager makes this view the current one only after this call:
+        // the tempo box looks for the view's score once it has.
+        if (Quorvane::exists())
+            if (wxWindow* frame = Quorvane::instance().mainFrame())
+                frame->CallAfter([] {
+                    if (Quorvane::exists())
+                        Quorvane::instance().followScoreTempo();
+                });
     } else if (!activate && deactivated == this) {
         viewCore->deactivate();
         if (!activated || activated == this)

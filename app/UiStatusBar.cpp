@@ -11,6 +11,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int paneGap = 2;
@@ -43,7 +46,43 @@ UiStatusBar::UiStatusBar(UiMainFrame* frame, Quorvane& app)
 void UiStatusBar::paneRects(UiStatusPanes::Rect rects[UiStatusPanes::paneCount]) const
 {
     wxSize size = GetClientSize();
-    UiStatusPanes::layout(size.x, size.y, UiScale::s(), paneGap, rects);
+    UiStatusPanes::layout(size.x, size.y, UiScale::s(), paneGap, rects, rooms);
+}
+
+void UiStatusBar::measureRooms()
+{
+    auto textWidth = [this](const std::wstring& text) {
+        return text.empty() ? 0 : GetTextExtent(toWx(UiStatusPanes::shownText(text))).x;
+    };
+    if (!sizingMeasured) {
+        for (int i = 0; i < UiStatusPanes::paneCount; ++i) {
+            int widest = 0;
+            for (const std::wstring& text : UiStatusPanes::sizingTexts(i))
+                widest = std::max(widest, textWidth(text));
+            sizingRooms[i] = widest ? UiStatusPanes::roomFor(i, widest) : 0;
+        }
+        sizingMeasured = true;
+    }
+    for (int i = 0; i < UiStatusPanes::paneCount; ++i) {
+        // The stretching pane takes what the others leave, but a notice,
+        // which the others make room for.
+        if (UiStatusPanes::definition(i).style & UiStatusPanes::stretch) {
+            if (noticeText != measuredNotice) {
+                measuredNotice = noticeText;
+                noticeRoom = noticeText.empty()
+                                 ? 0
+                                 : UiStatusPanes::roomFor(i, textWidth(noticeText.ToStdWstring()));
+            }
+            rooms[i] = noticeRoom;
+            continue;
+        }
+        // Idle passes come often; a text is measured when it changes.
+        if (states[i].text != measuredTexts[i]) {
+            measuredTexts[i] = states[i].text;
+            measuredWidths[i] = textWidth(states[i].text);
+        }
+        rooms[i] = std::max(sizingRooms[i], measuredWidths[i] ? UiStatusPanes::roomFor(i, measuredWidths[i]) : 0);
+    }
 }
 
 void UiStatusBar::refresh()
@@ -73,6 +112,11 @@ void UiStatusBar::refresh()
             changed = true;
         states[i] = next[i];
     }
+    int before[UiStatusPanes::paneCount];
+    std::copy(std::begin(rooms), std::end(rooms), before);
+    measureRooms();
+    if (!std::equal(std::begin(rooms), std::end(rooms), before))
+        changed = true;
     if (changed)
         Refresh(false);
 }
@@ -150,8 +194,7 @@ void UiStatusBar::draw(wxDC& dc)
             continue;
         dc.SetTextForeground(state.enabled ? text : greyed);
         bool centred = UiStatusPanes::isCentred(state.text);
-        wxString label = toWx(centred ? state.text.substr(1) : state.text);
-        label.Replace("\t", " ");
+        wxString label = toWx(UiStatusPanes::shownText(state.text));
         dc.SetClippingRegion(area);
         dc.DrawLabel(label, area, (centred ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
         dc.DestroyClippingRegion();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -77,23 +78,98 @@ const UiStatusPanes::PaneDefinition& UiStatusPanes::definition(int pane)
     return definitions[std::clamp(pane, 0, paneCount - 1)];
 }
 
-int UiStatusPanes::width(int pane, double scale)
+int UiStatusPanes::width(int pane, double scale, int room)
 {
-    if (pane == volume)
-        return 3 * int(45 * scale);
-    return int(definition(pane).width * scale);
+    const int defined = pane == volume ? 3 * int(45 * scale) : int(definition(pane).width * scale);
+    return std::max(defined, room);
 }
 
-void UiStatusPanes::layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount])
+int UiStatusPanes::roomFor(int pane, int textWidth)
 {
+    // The border's inset where the pane has one, and a margin beside the text.
+    constexpr int inset = 2;
+    constexpr int margin = 3;
+    const bool bordered = !(definition(pane).style & noBorders);
+    return textWidth + 2 * ((bordered ? inset : 0) + margin);
+}
+
+std::wstring UiStatusPanes::shownText(const std::wstring& text)
+{
+    std::wstring shown = isCentred(text) ? text.substr(1) : text;
+    std::replace(shown.begin(), shown.end(), L'\t', L' ');
+    return shown;
+}
+
+std::wstring UiStatusPanes::octaveText(int keyboardOctave, int keyboardTranspose)
+{
+    std::wstring shown = format(text(10048), keyboardOctave);
+    if (keyboardTranspose > 0)
+        shown += format(L"  (+%d)", keyboardTranspose);
+    else if (keyboardTranspose < 0)
+        shown += format(L"  (%d)", keyboardTranspose);
+    return shown;
+}
+
+std::vector<std::wstring> UiStatusPanes::sizingTexts(int pane)
+{
+    std::vector<std::wstring> texts;
+    switch (pane) {
+    case octave:
+        for (int o = 1; o <= 7; ++o)
+            for (int t = -5; t <= 6; ++t)
+                texts.push_back(octaveText(o, t));
+        break;
+    case midiInput:
+        for (unsigned word : {10073u, 10074u})
+            texts.push_back(format(text(10072), text(word).c_str()));
+        break;
+    case snap: texts.push_back(text(10092)); break;
+    case ortho: texts.push_back(text(10094)); break;
+    case tracking: texts.push_back(text(10093)); break;
+    case volume:
+        texts.push_back(format(text(10095), text(10096).c_str()));
+        texts.push_back(format(text(10095), L"100%"));
+        break;
+    case undo:
+        for (int levels : {888, 999})
+            texts.push_back(format(text(10050), levels, levels));
+        break;
+    case turn: texts.push_back(text(10055)); break;
+    default: break;
+    }
+    return texts;
+}
+
+void UiStatusPanes::layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount],
+                           const int rooms[paneCount])
+{
+    auto fixedWidth = [&](int pane) { return width(pane, scale, rooms ? rooms[pane] : 0); };
+    int stretching = -1;
     int fixed = 0;
-    for (int i = 0; i < paneCount; ++i)
-        if (!(definitions[i].style & stretch))
-            fixed += width(i, scale);
-    fixed += gap * (paneCount - 1);
+    for (int i = 0; i < paneCount; ++i) {
+        if (definitions[i].style & stretch)
+            stretching = i;
+        else
+            fixed += fixedWidth(i) + gap;
+    }
+    bool shown[paneCount];
+    std::fill(std::begin(shown), std::end(shown), true);
+    // A notice in the stretching pane is read whole: the fixed panes give
+    // way to it, the last first, until it has its room or none is left.
+    const int wanted = stretching >= 0 && rooms ? rooms[stretching] : 0;
+    for (int i = paneCount - 1; i >= 0 && wanted > 0 && barWidth - fixed < wanted; --i) {
+        if (i == stretching)
+            continue;
+        shown[i] = false;
+        fixed -= fixedWidth(i) + gap;
+    }
     int x = 0;
     for (int i = 0; i < paneCount; ++i) {
-        int w = definitions[i].style & stretch ? std::max(0, barWidth - fixed) : width(i, scale);
+        if (!shown[i]) {
+            rects[i] = Rect{barWidth, 0, 0, barHeight};
+            continue;
+        }
+        int w = i == stretching ? std::max(0, barWidth - fixed) : fixedWidth(i);
         rects[i] = Rect{x, 0, w, barHeight};
         x += w + gap;
     }
@@ -140,11 +216,7 @@ void UiStatusPanes::states(const Inputs& inputs, State out[paneCount])
     for (int i = 0; i < paneCount; ++i)
         out[i] = State{};
 
-    out[octave].text = format(text(10048), inputs.keyboardOctave);
-    if (inputs.keyboardTranspose > 0)
-        out[octave].text += format(L"  (+%d)", inputs.keyboardTranspose);
-    else if (inputs.keyboardTranspose < 0)
-        out[octave].text += format(L"  (%d)", inputs.keyboardTranspose);
+    out[octave].text = octaveText(inputs.keyboardOctave, inputs.keyboardTranspose);
 
     std::wstring midiState = c.midiInput == EdContext::midiInputOn    ? inputs.midiDeviceName
                              : c.midiInput == EdContext::midiInputOff ? text(10074)

@@ -3,6 +3,7 @@
 #include "commands/EdCommandTable.h"
 
 #include <string>
+#include <vector>
 
 class EdView;
 class QuorvaneDocument;
@@ -28,7 +29,20 @@ public:
         unsigned tipString;
     };
     static const PaneDefinition& definition(int pane);
-    static int width(int pane, double scale);
+    // The definition's width at that scale, or room where that is more.
+    static int width(int pane, double scale, int room = 0);
+    // The width a pane needs to show a text that measures textWidth whole:
+    // the text with the pane's border and a margin on either side.
+    static int roomFor(int pane, int textWidth);
+    // What decides a pane's width besides the text it shows now: each text
+    // it can show over the ranges of its values (the octaves 1 to 7 with
+    // every transpose, each word of the MIDI input and of the volume, undo
+    // levels of three digits), in the language in use. None for the
+    // stretching pane and the spacers.
+    static std::vector<std::wstring> sizingTexts(int pane);
+    // A pane's text as it is drawn: without the tab that centres it, and
+    // other tabs as blanks.
+    static std::wstring shownText(const std::wstring& text);
 
     struct Rect
     {
@@ -37,9 +51,13 @@ public:
         bool isEmpty() const { return width <= 0 || height <= 0; }
     };
     // The panes side by side across a bar of that size, a gap of `gap`
-    // pixels between them; the stretching pane takes what the fixed ones
-    // leave (never less than nothing).
-    static void layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount]);
+    // pixels between them, each fixed pane as wide as width() with its room
+    // (none without rooms); the stretching pane takes what the fixed ones
+    // leave (never less than nothing). The stretching pane's room is that of
+    // a notice it shows: where what is left is less, fixed panes give way,
+    // the last first, and take an empty rectangle at the bar's end.
+    static void layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount],
+                       const int rooms[paneCount] = nullptr);
 
     // Clicks test the panes in this order; the first that holds the point
     // decides.
@@ -85,6 +103,8 @@ public:
     // The volume pane's percentage: rounded to a multiple of 5, remainders
     // 0 and 1 down, 2 to 4 up.
     static int volumePercent(unsigned savedVolume);
+    // The octave pane's text.
+    static std::wstring octaveText(int keyboardOctave, int keyboardTranspose);
     // "Score n   Staff n   Measure n   Chord n" of the view's cursor, with
     // the grace position; empty where the cursor is on nothing.
     static std::wstring cursorText(const QuorvaneDocument* document, EdView* view);

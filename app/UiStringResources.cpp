@@ -1,12 +1,13 @@
 #include "app/UiStringResources.h"
 
+#include "platform/PlProcessLocale.h"
+
 #include <wx/filename.h>
 #include <wx/translation.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <strings.h>
 
 static const char* const domain = "quorvane";
 
@@ -75,12 +76,12 @@ const char* UiStringResources::languageCode(int language)
 
 int UiStringResources::languageOfTag(const std::string& tag)
 {
-    if (strcasecmp(tag.c_str(), "fr-FR") == 0)
-        return french;
-    if (strcasecmp(tag.c_str(), "es-ES") == 0)
-        return spanish;
-    if (strcasecmp(tag.c_str(), "ca-ES") == 0)
-        return catalan;
+    // The catalogs are by language: a region of its own ("fr-CA", "es-MX")
+    // or none ("fr") reads the language's.
+    const std::string language = PlProcessLocale::languageOf(tag);
+    for (int candidate : {french, spanish, catalan})
+        if (language == languageCode(candidate))
+            return candidate;
     return english;
 }
 

@@ -44,8 +44,9 @@ public:
 
     // "fr", "es", "ca", or empty for English and unknown values.
     static const char* languageCode(int language);
-    // The language of a tag such as "fr-FR", compared without regard to
-    // case with "fr-FR", "es-ES" and "ca-ES"; 0 for anything else.
+    // The language of a tag such as "fr-FR" or "fr_CA", by its language part
+    // without regard to case ("FR-fr", "fr", "es-MX", "ca-AD"); 0 for any
+    // other language.
     static int languageOfTag(const std::string& tag);
     // The user's locale as a tag: the first of LC_ALL, LC_MESSAGES and LANG
     // that is set, without codeset and modifier, "_" made "-"

@@ -85,7 +85,7 @@ static const UiMenuItem menu130[] = {
     SEPARATOR, KEYED(32874, "Previous page", "PgUp"), KEYED(32873, "Next page", "PgDn"), SEPARATOR,
     ITEM(33086, "Unfold repeats"), SEPARATOR, ITEM(32840, "Credit"), END_POPUP,
 
-    POPUP("staff", " S&taff "), ITEM(32817, "New"), ITEM(33095, "Tablature"), SEPARATOR,
+    POPUP("staff", " St&aff "), ITEM(32817, "New"), ITEM(33095, "Tablature"), SEPARATOR,
     ITEM(32846, "Move up"), ITEM(32845, "Move down"), SEPARATOR, ITEM(32839, "Group"), SEPARATOR,
     ITEM(32893, "Octave"), ITEM(32854, "Dynamic"), ITEM(32932, "Pedal"), SEPARATOR,
     ITEM(33092, "Lyrics"), END_POPUP,

@@ -129,6 +129,16 @@ bool UiToolBar::takesRightClick(int index)
            (index >= 33 && index <= 35) || index == playIndex;
 }
 
+bool UiToolBar::isModeButton(unsigned commandId)
+{
+    if (commandId == 0)
+        return false;
+    for (const UiMenuItem* item = UiTexts::menu(130); item && item->kind != UiMenuItem::menuEnd; ++item)
+        if (item->id == commandId)
+            return item->kind == UiMenuItem::check;
+    return false;
+}
+
 UiToolBar::UiToolBar(wxWindow* parent, Quorvane& app)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                    wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | wxAUI_TB_HORZ_LAYOUT),
@@ -181,7 +191,8 @@ void UiToolBar::addButtons(int size)
             continue;
         }
         wxString name = shortName(app, id);
-        AddTool(UiMenus::itemId(id), name, image, name);
+        // The bar's idle update sets the check state of check tools only.
+        AddTool(UiMenus::itemId(id), name, image, name, isModeButton(id) ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     box = new TempoBox(*this);
     app.setTempoBox(box);

@@ -35,6 +35,10 @@ public:
     // release clears the selection and the note input first.
     static bool takesRightClick(int index);
     static bool clearsOnRightRelease(int index) { return takesRightClick(index) && index <= 35; }
+    // A button of a mode or choice (a note value, Dotted, Rest, Second
+    // voice, Play score) shows whether it is on: its command is a checked
+    // item of the document menu.
+    static bool isModeButton(unsigned commandId);
 
     UiToolBar(wxWindow* parent, Quorvane& app);
     ~UiToolBar() override;

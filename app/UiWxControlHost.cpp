@@ -37,25 +37,39 @@ UiWxControlHost::UiWxControlHost(wxWindow* parent, const UiDialogTemplate& dialo
     byIndex.assign(size_t(dialogTemplate.controlCount), nullptr);
     for (int i = 0; i < dialogTemplate.controlCount; ++i)
         create(parent, i, translate);
-    // The template's sizes are those of another toolkit's font and frames:
-    // each control takes at least the width its own text needs here.
-    for (int i = 0; i < dialogTemplate.controlCount; ++i) {
-        wxWindow* control = byIndex[size_t(i)];
-        if (control && showsTextWhole(dialogTemplate.controls[i]))
-            widen(control, control->GetBestSize().x);
-    }
-    // Nor is a check box or radio smaller than the toolkit draws it, which
-    // it refuses: one without text grows where it stands, into the gap
-    // beside it, so a row of them stays under the pictures they choose.
-    for (int i = 0; i < dialogTemplate.controlCount; ++i) {
-        wxWindow* control = byIndex[size_t(i)];
+    // A check box or radio is never smaller than the toolkit draws it, which
+    // it refuses. Its height first: what it then reaches beside it stands in
+    // its rows, and moves over with it when it widens.
+    auto isCheckOrRadio = [&](int i) {
         const UiControlKind kind = dialogTemplate.controls[i].kind;
-        if (!control || (kind != UiControlKind::checkBox && kind != UiControlKind::threeStateCheck &&
-                         kind != UiControlKind::radio))
+        return kind == UiControlKind::checkBox || kind == UiControlKind::threeStateCheck ||
+               kind == UiControlKind::radio;
+    };
+    for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+        wxWindow* control = byIndex[size_t(i)];
+        if (control && isCheckOrRadio(i))
+            control->SetSize(control->GetSize().x, std::max(control->GetSize().y, control->GetBestSize().y));
+    }
+    // The template's sizes are those of another toolkit's font and frames,
+    // and of English: each control takes at least the width its own text
+    // needs here. A label that grows keeps a little room before the field
+    // it names.
+    const int labelGap = parent->ConvertDialogToPixels(wxSize(3, 0)).x;
+    for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+        wxWindow* control = byIndex[size_t(i)];
+        if (!control || !showsTextWhole(dialogTemplate.controls[i]))
             continue;
-        const wxSize now = control->GetSize();
-        const wxSize least = control->GetBestSize();
-        control->SetSize(std::max(now.x, least.x), std::max(now.y, least.y));
+        int needed = control->GetBestSize().x;
+        if (dialogTemplate.controls[i].kind == UiControlKind::label && needed > control->GetSize().x)
+            needed += labelGap;
+        widen(control, needed);
+    }
+    // One without text grows where it stands, into the gap beside it, so a
+    // row of them stays under the pictures they choose.
+    for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+        wxWindow* control = byIndex[size_t(i)];
+        if (control && isCheckOrRadio(i))
+            control->SetSize(std::max(control->GetSize().x, control->GetBestSize().x), control->GetSize().y);
     }
 }
 
@@ -105,7 +119,7 @@ void UiWxControlHost::widen(wxWindow* control, int width)
         if (!sameRows)
             continue;
         if (o.x >= oldRight)
-            other->Move(o.x + dx, o.y);
+            other->Move(o.x + dx, o.y, wxSIZE_ALLOW_MINUS_ONE);
         else if (dialogTemplate().controls[i].kind == UiControlKind::groupBox && o.x <= r.x &&
                  o.x + o.width >= oldRight)
             other->SetSize(o.width + dx, o.height);
@@ -283,6 +297,11 @@ wxWindow* UiWxControlHost::window(int id) const
 {
     auto found = windows.find(id);
     return found == windows.end() ? nullptr : found->second;
+}
+
+wxWindow* UiWxControlHost::windowAt(int index) const
+{
+    return index >= 0 && size_t(index) < byIndex.size() ? byIndex[size_t(index)] : nullptr;
 }
 
 bool UiWxControlHost::has(int id) const

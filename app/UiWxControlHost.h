@@ -34,6 +34,9 @@ public:
     // buttons, which the toolkit knows by its own ids.
     static int toolkitId(int id);
     wxWindow* window(int id) const;
+    // The control of the template's control index i, labels without an id
+    // included; null for none.
+    wxWindow* windowAt(int index) const;
     // The window's client size that holds the controls: the template's,
     // wider where controls grew to fit their text.
     wxSize fittedClientSize(wxWindow* parent) const;

@@ -8,6 +8,10 @@
 #include "render/ReExportSheets.h"
 #include "render/RePDF.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 bool convertMusicXmlToPdf(const std::string& musicXmlPath, const std::string& pdfPath, int* pages)
 {
     std::unique_ptr<QuorvaneDocument> document = importMusicXml(musicXmlPath);
@@ -22,4 +26,34 @@ bool convertMusicXmlToPdf(const std::string& musicXmlPath, const std::string& pd
         *pages = ReExportSheets(none, document.get()).totalPages();
     }
     return true;
+}
+
+// The high-water mark of the resident set of this process's memory, which
+// starts anew when a program is executed; -1 when unknown.
+static long peakResidentKilobytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long peak = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            peak = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(status);
+    return peak;
+}
+
+int convertOnceAndReportPeak(const char* musicXmlPath, const char* pdfPath)
+{
+    if (!convertMusicXmlToPdf(musicXmlPath, pdfPath))
+        return 1;
+    const long peak = peakResidentKilobytes();
+    if (peak < 0)
+        return 1;
+    std::printf("peak_kb %ld\n", peak);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -11,3 +11,9 @@ bool convertMusicXmlToPdf(const std::string& musicXmlPath, const std::string& pd
 // in a process of its own, so that its peak memory can be read:
 //     qrv_bench --convert-once <MusicXML file> <PDF file>
 constexpr const char* convertOnceArgument = "--convert-once";
+
+// The conversion of a process of its own, which then writes the peak of its
+// resident memory since it started its program (not the memory of the
+// process it was forked from) to standard output as "peak_kb <kilobytes>";
+// answers the exit status.
+int convertOnceAndReportPeak(const char* musicXmlPath, const char* pdfPath);

@@ -1,4 +1,5 @@
 #include "BenchEditing.h"
+#include "BenchScores.h"
 
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
@@ -17,38 +18,17 @@
 
 #include <memory>
 
-namespace {
-
-void writeQuarters(MnScore* score, int measures)
-{
-    while (score->staffCount() < 10)
-        score->insertStaff(-1);
-    while (score->staff(0)->measureCount() < measures)
-        score->insertMeasure(-1);
-    for (int s = 0; s < score->staffCount(); ++s) {
-        for (int m = 0; m < measures; ++m) {
-            MnMeasure* measure = score->staff(s)->measure(m);
-            for (int q = 0; q < 4; ++q)
-                measure->setNote(0, q * 60480, (s + m + q) % 7, 4, 3, 60480, false);
-        }
-    }
-}
-
-// What the score view does once an edit is done: it lays out and composes
-// the page in view, its first page here.
-void composeFirstPage(QuorvaneDocument* document, MnSheetMusic* sheet, RecordingRenderer& renderer)
+void composePage(QuorvaneDocument* document, MnSheetMusic* sheet, int page, RecordingRenderer& renderer)
 {
     MnCache scope;
     GePoint2d origin;
-    if (!ReExportSheets::pageOrigin(sheet, 0, origin))
+    if (!ReExportSheets::pageOrigin(sheet, page, origin))
         return;
     const double width = sheet->pageWidth();
     const double height = sheet->pageHeight();
     renderer.clear();
     renderer.render(document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
 }
-
-} // namespace
 
 void runOnEveryNote(benchmark::State& state, void (*command)())
 {
@@ -59,9 +39,8 @@ void runOnEveryNote(benchmark::State& state, void (*command)())
         state.PauseTiming();
         auto document = std::make_unique<QuorvaneDocument>();
         document->OnNewDocument();
-        auto* sheet = new MnSheetMusic;
+        MnSheetMusic* sheet = makeQuarterSheet(10, measures).release();
         MnScore* score = sheet->score();
-        writeQuarters(score, measures);
         document->addWork(sheet);
         document->clearUndo();
         document->pushUndoSnapshot();
@@ -75,11 +54,11 @@ void runOnEveryNote(benchmark::State& state, void (*command)())
             }
         }
         // The view showed the page before the edit, so its layout is warm.
-        composeFirstPage(document.get(), sheet, renderer);
+        composePage(document.get(), sheet, 0, renderer);
         state.ResumeTiming();
 
         command();
-        composeFirstPage(document.get(), sheet, renderer);
+        composePage(document.get(), sheet, 0, renderer);
 
         state.PauseTiming();
         benchmark::DoNotOptimize(document->snapshotCount());

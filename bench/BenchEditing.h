@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+class MnSheetMusic;
+class RecordingRenderer;
+
 // The active view of the benchmarks' context: it shows one document, with
 // a selection and a cursor of its own, and draws nothing. It keeps the tool
 // started in it, and maps a client pixel to a millimetre of the document
@@ -87,3 +90,7 @@ private:
 // it in the editor. A transpose dialog the command opens answers C major to D major,
 // upward.
 void runOnEveryNote(benchmark::State& state, void (*command)());
+
+// What the score view does once an edit is done: it lays out and composes
+// the page in view, here the sheet's page at the index, spread out in rows.
+void composePage(QuorvaneDocument* document, MnSheetMusic* sheet, int page, RecordingRenderer& renderer);

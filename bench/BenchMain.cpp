@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     BcClassManager::instance()->linkClasses();
     // A conversion alone, for the benchmark that reads its peak memory.
     if (argc == 4 && std::strcmp(argv[1], convertOnceArgument) == 0)
-        return convertMusicXmlToPdf(argv[2], argv[3]) ? 0 : 1;
+        return convertOnceAndReportPeak(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -99,6 +99,24 @@ std::unique_ptr<MnSheetMusic> makeBenchSheet(int staves, int measures)
     return sheet;
 }
 
+std::unique_ptr<MnSheetMusic> makeQuarterSheet(int staves, int measures)
+{
+    std::unique_ptr<MnSheetMusic> sheet(new MnSheetMusic);
+    MnScore* score = sheet->score();
+    while (score->staffCount() < staves)
+        score->insertStaff(-1);
+    while (score->staff(0)->measureCount() < measures)
+        score->insertMeasure(-1);
+    for (int s = 0; s < staves; ++s) {
+        for (int m = 0; m < measures; ++m) {
+            MnMeasure* measure = score->staff(s)->measure(m);
+            for (int q = 0; q < 4; ++q)
+                measure->setNote(0, q * MnTicksQuarter, (s + m + q) % 7, 4, MnAccidentalNone, MnTicksQuarter, false);
+        }
+    }
+    return sheet;
+}
+
 std::unique_ptr<MnScore> makeRestScore(int staves, int measures)
 {
     std::unique_ptr<MnScore> score(new MnScore());
@@ -111,7 +129,7 @@ std::unique_ptr<MnScore> makeRestScore(int staves, int measures)
 
 void writeEvenNotes(MnMeasure* measure, int count, int value, int firstKey, int keyStep, int keySpan)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(0);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
     for (int i = 0; i < chords.count(); ++i)
         delete chords[i];
     chords.removeAll();

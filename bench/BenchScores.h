@@ -13,6 +13,10 @@ class MnSheetMusic;
 // and to 3/4 after the second third; the score at half size.
 std::unique_ptr<MnSheetMusic> makeBenchSheet(int staves = 10, int measures = 500);
 
+// A sheet music of staves x measures of 4/4, each measure four quarter
+// notes, at full size.
+std::unique_ptr<MnSheetMusic> makeQuarterSheet(int staves, int measures);
+
 // Staves x measures of 4/4 whose voices hold whole rests.
 std::unique_ptr<MnScore> makeRestScore(int staves, int measures);
 // Voice 0 of the measure as count chords of the value, chord i one note of

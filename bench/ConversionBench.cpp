@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,15 +56,18 @@ void BM_MusicXmlToPdfCold(benchmark::State& state)
 }
 BENCHMARK(BM_MusicXmlToPdfCold)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// What a finished process used: its maximum resident set size, start-up
-// included, and its processor time.
+// What a finished conversion process used: the peak of its resident memory
+// since its program started, as it reported it, and its processor time.
 struct ProcessUsage
 {
     long peakKilobytes = 0;
     double cpuMilliseconds = 0.0;
 };
 
-// Runs one conversion as a program of its own; false when it failed.
+// Runs one conversion as a program of its own; false when it failed. The
+// peak is the one the program reports: the maximum resident set size that
+// the system keeps for a child would also count the pages of this process
+// that the child held between its fork and its exec.
 bool convertInProcess(const char* program, const std::vector<const char*>& arguments, ProcessUsage& used)
 {
     std::vector<char*> argv;
@@ -70,19 +75,42 @@ bool convertInProcess(const char* program, const std::vector<const char*>& argum
     for (const char* argument : arguments)
         argv.push_back(const_cast<char*>(argument));
     argv.push_back(nullptr);
+    int output[2];
+    if (::pipe(output) != 0)
+        return false;
     pid_t child = ::fork();
     if (child == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
         ::execv(program, argv.data());
         ::_exit(127);
     }
+    ::close(output[1]);
+    std::string said;
+    char buffer[256];
+    for (;;) {
+        const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+        if (got > 0) {
+            said.append(buffer, size_t(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    ::close(output[0]);
     int status = 0;
     struct rusage usage = {};
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    used.peakKilobytes = long(usage.ru_maxrss);
+    const size_t at = said.rfind("peak_kb ");
+    if (at == std::string::npos)
+        return false;
+    used.peakKilobytes = std::strtol(said.c_str() + at + 8, nullptr, 10);
     used.cpuMilliseconds = 1000.0 * double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-    return true;
+    return used.peakKilobytes > 0;
 }
 
 // One conversion in a fresh process. max_rss_mb is the peak of a program

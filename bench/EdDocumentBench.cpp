@@ -12,7 +12,7 @@ static MnScore* makeFiftyThousandNoteScore()
     return makeScore(2, 1250, 5);
 }
 
-// One committed edit writes the whole document; one undo reads it back.
+// One committed edit writes the whole document.
 static void BM_UndoSnapshotWrite(benchmark::State& state)
 {
     QuorvaneDocument document;
@@ -27,21 +27,52 @@ static void BM_UndoSnapshotWrite(benchmark::State& state)
 }
 BENCHMARK(BM_UndoSnapshotWrite)->Unit(benchmark::kMillisecond);
 
-static void BM_UndoSnapshotRead(benchmark::State& state)
+// One undo step read back: whole, as a cancelled edit reloads the
+// snapshot, or the path an undo takes, which reads again only the measures
+// whose records differ (one changed note; every note moved a step).
+enum class SnapshotRead
+{
+    Whole,
+    OneMeasure,
+    EveryMeasure,
+};
+
+static void BM_UndoSnapshotRead(benchmark::State& state, SnapshotRead read)
 {
     QuorvaneDocument document;
     document.OnNewDocument();
-    document.addWork(makeFiftyThousandNoteScore());
+    MnScore* score = makeFiftyThousandNoteScore();
+    document.addWork(score);
     document.clearUndo();
     document.pushUndoSnapshot();
+    if (read != SnapshotRead::Whole) {
+        for (int s = 0; s < score->staffCount(); ++s) {
+            for (int m = 0; m < score->staff(s)->measureCount(); ++m) {
+                if (read == SnapshotRead::OneMeasure && (s != 1 || m != 625))
+                    continue;
+                MnNote* note = score->staff(s)->measure(m)->voiceChords(0)[0]->note(0);
+                note->setStep(note->step() == 6 ? 0 : note->step() + 1);
+            }
+        }
+        document.pushUndoSnapshot();
+    }
     for (auto _ : state) {
-        if (!document.reloadCurrentSnapshot()) {
+        const bool done = read == SnapshotRead::Whole ? document.reloadCurrentSnapshot() : document.stepUndo();
+        if (!done) {
             state.SkipWithError("the snapshot was not read");
             break;
         }
+        if (read != SnapshotRead::Whole) {
+            state.PauseTiming();
+            document.stepRedo();
+            state.ResumeTiming();
+        }
     }
 }
-BENCHMARK(BM_UndoSnapshotRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UndoSnapshotRead, whole, SnapshotRead::Whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UndoSnapshotRead, one_changed_measure, SnapshotRead::OneMeasure)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UndoSnapshotRead, every_measure_changed, SnapshotRead::EveryMeasure)
+    ->Unit(benchmark::kMillisecond);
 
 // Collects every note of the score into the selection, in score order, as
 // select-all does.
@@ -52,7 +83,7 @@ static void selectAllNotes(MnScore* score, EdSelection& selection)
         for (int m = 0; m < staff->measureCount(); ++m) {
             MnMeasure* measure = staff->measure(m);
             for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-                BcArray<MnChord*>& chords = measure->voiceChords(v);
+                const BcArray<MnChord*>& chords = measure->voiceChords(v);
                 for (int c = 0; c < chords.count(); ++c) {
                     for (int n = 0; n < chords[c]->noteCount(); ++n)
                         selection.add(chords[c]->note(n));

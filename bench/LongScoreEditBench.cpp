@@ -2,98 +2,165 @@
 #include "BenchScores.h"
 
 #include "commands/EdNoteInputCommands.h"
+#include "commands/EdSelectCommands.h"
+#include "commands/EdTransposeCommands.h"
+#include "editing/EdCommand.h"
 #include "editing/EdUndoRedo.h"
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcString.h"
 #include "model/MnCache.h"
+#include "model/MnCodes.h"
 #include "model/MnMeasure.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "tests/common/DocumentSheets.h"
+#include "tests/common/RecordingRenderer.h"
 
 #include <benchmark/benchmark.h>
 
-// One note entered in a long score, and the undo and the redo of it, each
-// timed from the command to laid-out pages: the transaction with its
-// whole-document undo snapshot (or the snapshot read back), then the
-// pagination that the views ask for next. The score is the benchmark sheet
-// of ten staves with state.range(0) measures. Goals: on 10 x 2,000 the note
-// under 12 ms, its undo and its redo under 16 ms each; on 10 x 500 under 4
-// and 6 ms. The counters are the pages and the columns laid out per step.
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+// Edits of a long score, each timed as the user waits for it: the command
+// with its transaction and undo snapshot (or the undo or redo step), then
+// the pagination that the views ask for next and the page in view laid out
+// and composed. Goals on 10 staves x 4,000 measures: one note, the first
+// after opening the score included, its undo and its redo under 4 ms each;
+// select all under 50 ms; a semitone up of every note and its undo under
+// 150 ms each; 4/4 -> 3/4 from the first measure under 150 ms, its undo
+// under 100 ms. On 10 x 2,000 the note under 12 ms, its undo and redo
+// under 16; on 10 x 500 under 4 and 6 ms. Notes, undo and redo go into the
+// benchmark sheet; select all, transposing and the meter change work on a
+// sheet of quarter notes (every measure 4/4). The counters are the pages
+// and the column layouts computed per step.
 
 namespace {
 
+// A document holding one sheet music, shown in the benchmarks' view.
 class LongScore
 {
 public:
-    explicit LongScore(int measures)
+    explicit LongScore(std::unique_ptr<MnSheetMusic> sheet)
     {
         document.OnNewDocument();
-        document.addWork(makeBenchSheet(10, measures).release());
+        document.addWork(sheet.release());
         document.clearUndo();
         document.pushUndoSnapshot();
         context.view.shown = &document;
-        paginate();
+        show();
     }
-    ~LongScore() { context.view.shown = nullptr; }
-
-    // The sheet of the current model: an undo or a redo reads a new one.
-    MnSheetMusic* sheet() const { return firstSheetOf(document); }
-
-    int paginate() const
+    // Opened from a score file, as File/Open does.
+    explicit LongScore(const std::string& path)
     {
-        MnCache scope;
-        MnSheetMusic* shown = sheet();
-        return shown ? shown->pageCount() : 0;
+        opened = document.OnOpenDocument(BcString(path.c_str()));
+        context.view.shown = &document;
+        show();
+    }
+    ~LongScore()
+    {
+        context.view.shown = nullptr;
+        context.view.selection().clear();
+    }
+
+    // The sheet of the current model: an undo or a redo may read a new one.
+    MnSheetMusic* sheet() const { return firstSheetOf(document); }
+    EdSelection& selection() { return context.view.selection(); }
+    MnStaff* staff(int index) const { return sheet()->score()->staff(index); }
+
+    // What the view does after a step: the pagination that the views ask
+    // for, then the page in view (that of the measure in focus, else the
+    // first) laid out and composed. Answers the page count.
+    int show()
+    {
+        int pages = 0;
+        int page = 0;
+        {
+            MnCache scope;
+            MnSheetMusic* shown = sheet();
+            pages = shown->pageCount();
+            if (focus >= 0)
+                page = shown->locateMeasure(focus, nullptr, nullptr, nullptr);
+        }
+        composePage(&document, sheet(), page, renderer);
+        return pages;
     }
 
     // A note at the start of a measure in the middle of the score, which
-    // takes the place of the chord there; the cursor is put there first.
+    // takes the place of the chord there; the cursor is put there first,
+    // and the view follows it.
     void enterNote(int key)
     {
-        MnStaff* staff = sheet()->score()->staff(5);
-        context.view.cursor().setAtMeasureStart(staff->measure(staff->measureCount() / 2), 0);
+        MnStaff* staff = this->staff(5);
+        focus = staff->measureCount() / 2;
+        context.view.cursor().setAtMeasureStart(staff->measure(focus), 0);
         EdNoteInputCommands::enterNote(key, false);
     }
+
+    // The time signature of the first measure, as the staff's properties
+    // set it.
+    void setFirstMeter(int type)
+    {
+        EdCommand command;
+        if (staff(0)->setTime(type))
+            command.markModified();
+    }
+
+    bool opened = true;
+    // The measure whose page is in view; -1 for the first page.
+    int focus = -1;
 
 private:
     BenchContext context;
     QuorvaneDocument document;
+    RecordingRenderer renderer;
 };
 
-// Times the step and the pagination after it; the columns it laid out are
-// added to columns.
+// Times the step and what the view does after it; the columns laid out
+// are added to columns.
 template <typename Step>
-void timeStep(Step step, const LongScore& score, long long& columns)
+void timeStep(Step step, LongScore& score, long long& columns)
 {
     const long long before = MnScore::columnLayoutCount();
     step();
-    benchmark::DoNotOptimize(score.paginate());
+    benchmark::DoNotOptimize(score.show());
     columns += MnScore::columnLayoutCount() - before;
 }
 
-// Runs the step untimed, with the pagination after it.
+// Runs the step untimed, with what the view does after it.
 template <typename Step>
-void untimed(benchmark::State& state, Step step, const LongScore& score)
+void untimed(benchmark::State& state, Step step, LongScore& score)
 {
     state.PauseTiming();
     step();
-    score.paginate();
+    score.show();
     state.ResumeTiming();
 }
 
-void report(benchmark::State& state, const LongScore& score, long long columns)
+void report(benchmark::State& state, LongScore& score, long long columns)
 {
-    state.counters["pages"] = score.paginate();
+    state.counters["pages"] = score.show();
     state.counters["columns_laid_out"] = state.iterations() > 0 ? double(columns) / double(state.iterations()) : 0.0;
 }
 
-// The G above middle C.
+// The processor time of this thread, in milliseconds.
+double threadMilliseconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
+}
+
+// The G above middle C, and the A above it.
 constexpr int enteredKey = 46;
+constexpr int secondKey = 48;
 
 void BM_EnterNoteLong(benchmark::State& state)
 {
-    LongScore score(int(state.range(0)));
+    LongScore score(makeBenchSheet(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         timeStep([&] { score.enterNote(enteredKey); }, score, columns);
@@ -101,11 +168,11 @@ void BM_EnterNoteLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
-BENCHMARK(BM_EnterNoteLong)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterNoteLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_UndoLong(benchmark::State& state)
 {
-    LongScore score(int(state.range(0)));
+    LongScore score(makeBenchSheet(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         untimed(state, [&] { score.enterNote(enteredKey); }, score);
@@ -113,15 +180,15 @@ void BM_UndoLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
-BENCHMARK(BM_UndoLong)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_RedoLong(benchmark::State& state)
 {
-    LongScore score(int(state.range(0)));
+    LongScore score(makeBenchSheet(10, int(state.range(0))));
     score.enterNote(enteredKey);
-    score.paginate();
+    score.show();
     EdUndoRedo::undo();
-    score.paginate();
+    score.show();
     long long columns = 0;
     for (auto _ : state) {
         timeStep([] { EdUndoRedo::redo(); }, score, columns);
@@ -129,6 +196,129 @@ void BM_RedoLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
-BENCHMARK(BM_RedoLong)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The first note entered after the score was opened from its file and its
+// page shown; second_note_ms is the note after it.
+void BM_EnterFirstNoteLong(benchmark::State& state)
+{
+    const std::string path =
+        "/tmp/qrv-first-note-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)) + ".qrv";
+    {
+        QuorvaneDocument saved;
+        saved.OnNewDocument();
+        saved.addWork(makeBenchSheet(10, int(state.range(0))).release());
+        if (!saved.saveScore(BcString(path.c_str()))) {
+            state.SkipWithError("the score was not written");
+            return;
+        }
+    }
+    long long columns = 0;
+    double second = 0.0;
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto score = std::make_unique<LongScore>(path);
+        if (!score->opened) {
+            state.SkipWithError("the score did not open");
+            break;
+        }
+        score->focus = score->staff(5)->measureCount() / 2;
+        score->show();
+        state.ResumeTiming();
+        timeStep([&] { score->enterNote(enteredKey); }, *score, columns);
+        state.PauseTiming();
+        const double start = threadMilliseconds();
+        score->enterNote(secondKey);
+        pages = score->show();
+        second += threadMilliseconds() - start;
+        score.reset();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    const double iterations = state.iterations() > 0 ? double(state.iterations()) : 1.0;
+    state.counters["pages"] = pages;
+    state.counters["columns_laid_out"] = double(columns) / iterations;
+    state.counters["second_note_ms"] = second / iterations;
+}
+BENCHMARK(BM_EnterFirstNoteLong)->Arg(4000)->Iterations(6)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAllLong(benchmark::State& state)
+{
+    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    long long columns = 0;
+    double selected = 0.0;
+    for (auto _ : state) {
+        timeStep([] { EdSelectCommands::cmdSelectAll(); }, score, columns);
+        state.PauseTiming();
+        selected = score.selection().count();
+        score.selection().clear();
+        score.show();
+        state.ResumeTiming();
+    }
+    report(state, score, columns);
+    state.counters["selected"] = selected;
+}
+BENCHMARK(BM_SelectAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_TransposeAllLong(benchmark::State& state)
+{
+    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    long long columns = 0;
+    for (auto _ : state) {
+        untimed(state, [] { EdSelectCommands::cmdSelectAll(); }, score);
+        timeStep([] { EdTransposeCommands::cmdTransposeSemitoneUp(); }, score, columns);
+        untimed(state, [] { EdUndoRedo::undo(); }, score);
+    }
+    report(state, score, columns);
+}
+BENCHMARK(BM_TransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoTransposeAllLong(benchmark::State& state)
+{
+    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    long long columns = 0;
+    for (auto _ : state) {
+        untimed(
+            state,
+            [] {
+                EdSelectCommands::cmdSelectAll();
+                EdTransposeCommands::cmdTransposeSemitoneUp();
+            },
+            score);
+        timeStep([] { EdUndoRedo::undo(); }, score, columns);
+    }
+    report(state, score, columns);
+}
+BENCHMARK(BM_UndoTransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_MeterChangeLong(benchmark::State& state)
+{
+    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    long long columns = 0;
+    double measures = 0.0;
+    for (auto _ : state) {
+        timeStep([&] { score.setFirstMeter(MnTime3_4); }, score, columns);
+        state.PauseTiming();
+        measures = score.staff(0)->measureCount();
+        state.ResumeTiming();
+        untimed(state, [] { EdUndoRedo::undo(); }, score);
+    }
+    report(state, score, columns);
+    state.counters["measures_after"] = measures;
+}
+BENCHMARK(BM_MeterChangeLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoMeterChangeLong(benchmark::State& state)
+{
+    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    long long columns = 0;
+    for (auto _ : state) {
+        untimed(state, [&] { score.setFirstMeter(MnTime3_4); }, score);
+        timeStep([] { EdUndoRedo::undo(); }, score, columns);
+    }
+    report(state, score, columns);
+}
+BENCHMARK(BM_UndoMeterChangeLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,7 +25,7 @@ static MnScore* buildLargeScore()
         MnStaff* staff = score->staff(s);
         for (int m = 0; m < staff->measureCount(); ++m) {
             MnMeasure* measure = staff->measure(m);
-            BcArray<MnChord*>& chords = measure->voiceChords(0);
+            BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
             for (int i = 0; i < chords.count(); ++i)
                 delete chords[i];
             chords.removeAll();

@@ -44,7 +44,7 @@ std::unique_ptr<MnScore> tripletScore(int staves, int measures)
             MnMeasure* measure = score->staff(s)->measure(m);
             for (int group = 0; group < 16; ++group)
                 measure->makeTuplet(0, group * MnTicksSixteenth, MnTicksSixteenth, 3, false);
-            BcArray<MnChord*>& chords = measure->voiceChords(0);
+            const BcArray<MnChord*>& chords = measure->voiceChords(0);
             for (int i = 0; i < chords.count(); ++i)
                 chords[i]->addNoteByKey(27 + (s + i) % 36, false);
         }

@@ -76,7 +76,7 @@ std::unique_ptr<MnScore> choirScore(int measures, int playing, int notes)
         score->part(s)->setInstrument(instruments[s % 10]);
         for (int m = 0; m < measures; ++m) {
             MnMeasure* measure = score->staff(s)->measure(m);
-            BcArray<MnChord*>& chords = measure->voiceChords(0);
+            BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
             for (int i = 0; i < chords.count(); ++i)
                 delete chords[i];
             chords.removeAll();

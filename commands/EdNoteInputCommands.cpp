@@ -8,6 +8,7 @@
 #include "editing/EdPointer.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
@@ -31,6 +32,9 @@ const DurationRow durationRows[] = {
     {EdNoteInputCommands::sixteenthId, MnTicksSixteenth},  {EdNoteInputCommands::thirtysecondId, MnTicks32nd},
     {EdNoteInputCommands::sixtyfourthId, MnTicks64th},
 };
+
+// Why Second voice left notes where they were.
+constexpr unsigned notesLeftInVoiceString = 10130;
 
 template <class T>
 T* as(MnElement* element)
@@ -86,13 +90,18 @@ struct SavedCursor
 };
 
 // The value D to the chord: a grace chord takes a standard value as it is;
-// a normal chord goes through its measure, which keeps the voice filled.
-bool changeChordDuration(MnChord* chord, int duration)
+// a normal chord goes through its measure, which keeps the voice filled and
+// sets cut when what it ties over the bar line came out shorter.
+bool changeChordDuration(MnChord* chord, int duration, bool& cut)
 {
     if (chord->isGrace())
         return mnIsStandardDuration(duration) && chord->setDuration(duration);
     MnMeasure* measure = chord->measure();
-    return measure && measure->setChordDuration(chord->voice(), chord->time(), duration);
+    bool shorter = false;
+    if (!measure || !measure->setChordDuration(chord->voice(), chord->time(), duration, &shorter))
+        return false;
+    cut = cut || shorter;
+    return true;
 }
 
 // The tuplet re-spanned to the value: the notes of its chords after the
@@ -130,6 +139,33 @@ bool respanTuplet(MnTuplet* tuplet, int duration)
 bool inTuplet(const MnMeasure* measure, int voice, int time)
 {
     return measure->tupletChordAt(voice, time) != nullptr;
+}
+
+// Whether a slot of the value at the time takes a note in the voice with
+// nothing lost: over rests only, or onto a chord of that time and value,
+// whose notes it joins. A slot over any other chord with notes would cut
+// that chord short or swallow it, with the grace chords before it.
+bool slotTakesNote(const MnMeasure* measure, int voice, int time, int duration)
+{
+    const long long end = (long long)time + duration;
+    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    for (int i = 0; i < chords.count(); ++i) {
+        const MnChord* chord = chords[i];
+        if (chord->isRest())
+            continue;
+        const long long start = chord->time();
+        if (chord->isGrace()) {
+            if (start > time && start < end)
+                return false;
+            continue;
+        }
+        if (start >= end || start + chord->soundingDuration() <= time)
+            continue;
+        if (start == time && chord->duration() == duration)
+            continue;
+        return false;
+    }
+    return true;
 }
 
 // The chord a note was entered into, the cursor moved on from it; or why
@@ -214,12 +250,15 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
             return entry;
     }
 
+    bool cut = false;
     if (context.isShiftDown()) {
         MnNote* note = grace ? grace->measure()->addNoteToGraceChordByKey(grace, key, duration)
-                             : measure->addNoteByKey(voice, time, key, duration, false);
+                             : measure->addNoteByKey(voice, time, key, duration, false, &cut);
         if (note) {
             edit.markModified();
             view->selection().add(note);
+            if (cut)
+                context.showNotice(BcStringResources::valueCutShort);
         }
         return entry;
     }
@@ -230,14 +269,19 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
     else if (grace)
         note = replaceGraceNotes(grace, key, duration);
     else if (addToChord)
-        note = measure->addNoteByKey(voice, time, key, duration, false);
+        note = measure->addNoteByKey(voice, time, key, duration, false, &cut);
     else
-        note = measure->setNoteByKey(voice, time, key, duration, false);
+        note = measure->setNoteByKey(voice, time, key, duration, false, &cut);
     if (!note)
         return entry;
+    if (cut)
+        context.showNotice(BcStringResources::valueCutShort);
 
     edit.markModified();
     entry.entered = true;
+    // On through the voice just entered: a stop at a chord of the other
+    // voice would select it, and the next key would replace its notes.
+    cursor.setVoice(voice);
     entry.next = cursor.moveNext(false);
     if (entry.next) {
         EdSelection& selection = view->selection();
@@ -324,6 +368,7 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
     const int durationBefore = context.noteInput().inputDuration;
     const bool dottedBefore = context.noteInput().inputDotted;
     bool refused = false;
+    bool cut = false;
 
     if (count > 0 && ticks != 0) {
         EdCommand edit;
@@ -362,12 +407,14 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
             // Kept before the change, which may delete the chord.
             EdPointer<MnChord> held;
             held.set(chord);
-            if (changeChordDuration(chord, duration)) {
+            if (changeChordDuration(chord, duration, cut)) {
                 edit.markModified();
                 changed.add(held.element());
             }
         }
     }
+    if (cut)
+        context.showNotice(BcStringResources::valueCutShort);
     if (refused)
         return;
 
@@ -455,6 +502,7 @@ void EdNoteInputCommands::cmdSecondVoice()
         return;
     // The new voice's slots merge and split chords, selected ones too.
     Walk walk(view->selection());
+    bool leftInVoice = false;
     while (MnElement* element = walk.next(true)) {
         MnNote* note = as<MnNote>(element);
         if (!note)
@@ -466,6 +514,10 @@ void EdNoteInputCommands::cmdSecondVoice()
         const int time = chord->time();
         if (inTuplet(measure, chord->voice(), time) || inTuplet(measure, voice, time))
             continue;
+        if (!slotTakesNote(measure, voice, time, chord->duration())) {
+            leftInVoice = true;
+            continue;
+        }
         EdPointer<MnNote> held;
         held.set(note);
         MnNote* made = measure->addNote(voice, time, note->step(), note->octave(), note->accidental(),
@@ -475,6 +527,8 @@ void EdNoteInputCommands::cmdSecondVoice()
         if (note->chord()->removeChild(note))
             edit.markModified();
     }
+    if (leftInVoice)
+        context.showNotice(BcStringResources::current().loadString(notesLeftInVoiceString));
 }
 
 void EdNoteInputCommands::cmdGraceNote()

@@ -1,6 +1,7 @@
 #include "commands/EdStaffCommands.h"
 
 #include "commands/EdCommandTable.h"
+#include "commands/EdFretNotice.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdSelection.h"
@@ -142,12 +143,14 @@ bool tablature(EdCommand& edit, EdSelection& selection)
     EdContext::VisibleFretboard pane;
     const bool paneShown = EdContext::current().visibleFretboardTuning(pane);
     std::vector<MnTablature*> listed;
+    std::vector<MnTablature*> made;
     for (MnStaff* staff : staves) {
         if (!staff->tablature()) {
-            MnTablature* made = new MnTablature(staff);
+            MnTablature* tablature = new MnTablature(staff);
             if (paneShown)
-                tuneLikeFretboard(made, pane);
-            staff->setTablature(made);
+                tuneLikeFretboard(tablature, pane);
+            staff->setTablature(tablature);
+            made.push_back(tablature);
             edit.markModified();
         }
         if (std::find(listed.begin(), listed.end(), staff->tablature()) == listed.end())
@@ -156,6 +159,7 @@ bool tablature(EdCommand& edit, EdSelection& selection)
     selection.clear();
     for (MnTablature* each : listed)
         selection.add(each);
+    EdFretNotice::tell(made);
     return true;
 }
 

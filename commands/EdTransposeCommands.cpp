@@ -175,7 +175,9 @@ bool moveStaffPosition(EdSelection& selection, bool up)
             MnChord* rest = as<MnChord>(selection.element(i));
             if (!rest || !rest->isRest())
                 continue;
-            const int position = rest->restPosition() + (up ? 2 : -2);
+            // From where the rest is drawn: one the layout moved clear of
+            // the other voice moves on from there.
+            const int position = rest->layoutRestPosition() + (up ? 2 : -2);
             if (position >= -14 && position <= 6 && rest->setRestPosition(position))
                 changed = true;
         }

@@ -405,7 +405,7 @@ bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
                 // At a bar line they stand at the end of the measure before,
                 // in place of the grace chords there.
                 holder = before;
-                BcArray<MnChord*>& trailing = before->voiceChords(voice);
+                const BcArray<MnChord*>& trailing = before->voiceChords(voice);
                 while (!trailing.isEmpty() && trailing[trailing.count() - 1]->isGrace())
                     before->removeChild(trailing[trailing.count() - 1]);
             }

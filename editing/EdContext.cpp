@@ -52,8 +52,10 @@ EdClipboard& EdContext::clipboard()
 }
 
 void EdContext::showHint(unsigned int) {}
+void EdContext::showNotice(unsigned int) {}
 void EdContext::showInformation(unsigned int) {}
 void EdContext::showInformationText(const BcString&) {}
+void EdContext::showNotice(const BcString&) {}
 bool EdContext::askYesNo(unsigned int) { return false; }
 
 bool EdContext::isShiftDown() { return false; }

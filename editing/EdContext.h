@@ -96,9 +96,17 @@ public:
     // its tool; nothing when the id has no string.
     virtual void showHint(unsigned int commandId);
 
+    // A notice in the status bar with the text of a string resource, for
+    // what a command did otherwise than asked without stopping to ask; it
+    // stays until the user next presses a key or a button.
+    virtual void showNotice(unsigned int stringId);
+
     // An information message box with the text of a string resource.
     virtual void showInformation(unsigned int stringId);
     virtual void showInformationText(const BcString& text);
+    // A notice in the status bar, shown until the user next does something:
+    // what a command left undone, where no message box needs an answer.
+    virtual void showNotice(const BcString& text);
     virtual bool askYesNo(unsigned int stringId);
 
     // String resources are read through BcStringResources, the one table

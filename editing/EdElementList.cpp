@@ -56,7 +56,7 @@ bool EdElementList::append(MnElement* element)
     if (!tree.empty())
         treeAppend(1);
     if (index)
-        (*index)[element] = slot;
+        index->set(element, slot);
     else if (slots.count() > indexThreshold)
         buildIndex();
     return true;
@@ -127,7 +127,7 @@ void EdElementList::compact() const
             continue;
         if (kept != slot) {
             slots[kept] = element;
-            (*index)[element] = kept;
+            index->set(element, kept);
         }
         ++kept;
     }
@@ -140,11 +140,10 @@ void EdElementList::compact() const
 
 void EdElementList::buildIndex() const
 {
-    index = std::make_unique<std::unordered_map<const MnElement*, int>>();
-    index->reserve(static_cast<size_t>(slots.count()) * 2);
+    index = std::make_unique<Index>(slots.count());
     for (int slot = 0; slot < slots.count(); ++slot) {
         if (slots[slot])
-            (*index)[slots[slot]] = slot;
+            index->set(slots[slot], slot);
     }
 }
 
@@ -154,10 +153,8 @@ int EdElementList::slotOf(const MnElement* element) const
         return -1;
     if (!index && slots.count() > indexThreshold)
         buildIndex();
-    if (index) {
-        auto found = index->find(element);
-        return found == index->end() ? -1 : found->second;
-    }
+    if (index)
+        return index->find(element);
     for (int slot = 0; slot < slots.count(); ++slot) {
         if (slots[slot] == element)
             return slot;
@@ -218,4 +215,88 @@ int EdElementList::treeFind(int position) const
         }
     }
     return node;  // the one-based node + 1, as a zero-based slot
+}
+
+EdElementList::Index::Index(int expected)
+{
+    std::size_t size = 64;
+    while (size < std::size_t(expected) * 2)
+        size *= 2;
+    table.assign(size, Entry{nullptr, 0});
+    shift = 64;
+    for (std::size_t bits = size; bits > 1; bits /= 2)
+        --shift;
+}
+
+std::size_t EdElementList::Index::home(const MnElement* element) const
+{
+    // Fibonacci hashing of the address without its alignment bits.
+    return std::size_t(((std::uintptr_t(element) >> 3) * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+int EdElementList::Index::find(const MnElement* element) const
+{
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t at = home(element);; at = (at + 1) & mask) {
+        const Entry& entry = table[at];
+        if (entry.element == element)
+            return entry.slot;
+        if (!entry.element)
+            return -1;
+    }
+}
+
+void EdElementList::Index::set(const MnElement* element, int slot)
+{
+    if (2 * (used + 1) > table.size())
+        grow();
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t at = home(element);; at = (at + 1) & mask) {
+        Entry& entry = table[at];
+        if (entry.element == element) {
+            entry.slot = slot;
+            return;
+        }
+        if (!entry.element) {
+            entry = Entry{element, slot};
+            ++used;
+            return;
+        }
+    }
+}
+
+void EdElementList::Index::erase(const MnElement* element)
+{
+    const std::size_t mask = table.size() - 1;
+    std::size_t gap = home(element);
+    while (table[gap].element != element) {
+        if (!table[gap].element)
+            return;
+        gap = (gap + 1) & mask;
+    }
+    // Entries after the gap move back into it unless they would pass their
+    // home: every entry stays reachable from its home without an empty
+    // place between.
+    for (std::size_t at = (gap + 1) & mask; table[at].element; at = (at + 1) & mask) {
+        const std::size_t wanted = home(table[at].element);
+        const bool between = gap <= at ? (wanted > gap && wanted <= at) : (wanted > gap || wanted <= at);
+        if (between)
+            continue;
+        table[gap] = table[at];
+        gap = at;
+    }
+    table[gap] = Entry{nullptr, 0};
+    --used;
+}
+
+void EdElementList::Index::grow()
+{
+    std::vector<Entry> old(table.size() * 2, Entry{nullptr, 0});
+    old.swap(table);
+    --shift;
+    used = 0;
+    for (const Entry& entry : old) {
+        if (entry.element)
+            set(entry.element, entry.slot);
+    }
 }

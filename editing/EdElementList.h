@@ -2,8 +2,8 @@
 
 #include "foundation/BcArray.h"
 
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class MnElement;
@@ -62,8 +62,35 @@ private:
     // The slot of the element at index.
     int treeFind(int index) const;
 
+    // The index from element to slot, in one flat table: open addressing
+    // with linear probing, a removal shifting the entries after it back
+    // into its place. A whole score selected adds hundreds of thousands of
+    // elements: one block, not one allocation each.
+    class Index
+    {
+    public:
+        explicit Index(int expected);
+        // -1 when absent.
+        int find(const MnElement* element) const;
+        void set(const MnElement* element, int slot);
+        void erase(const MnElement* element);
+
+    private:
+        struct Entry
+        {
+            const MnElement* element;
+            int slot;
+        };
+        std::size_t home(const MnElement* element) const;
+        void grow();
+
+        std::vector<Entry> table;
+        std::size_t used = 0;
+        int shift = 64;
+    };
+
     mutable BcArray<MnElement*> slots;
-    mutable std::unique_ptr<std::unordered_map<const MnElement*, int>> index;
+    mutable std::unique_ptr<Index> index;
     // Kept only while there are holes.
     mutable std::vector<int> tree;
     mutable int holes = 0;

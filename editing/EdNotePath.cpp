@@ -70,15 +70,6 @@ static bool countsAsScore(const MnElement* work)
                     work->isKindOf(MnSheetMusic::staticClass()));
 }
 
-template <class T>
-static const T* parentAs(const MnElement* element)
-{
-    MnElement* parent = element ? element->parent() : nullptr;
-    if (!parent || !parent->isKindOf(T::staticClass()))
-        return nullptr;
-    return static_cast<const T*>(parent);
-}
-
 // The stored indices are tried first; a scan settles any doubt.
 static int indexOfStaff(const MnScore* score, const MnStaff* staff)
 {
@@ -120,7 +111,14 @@ EdNotePath::EdNotePath(const MnElement* element, const BcArray<MnElement*>& work
     const MnChord* chord = nullptr;
     const MnNote* note = nullptr;
 
-    if (element->isKindOf(MnSheetMusic::staticClass())) {
+    // Notes and chords first: a whole score selected holds them by the
+    // hundred thousand, and both classes are final.
+    const BcClass* kind = element->dynamicClass();
+    if (kind == MnNote::staticClass()) {
+        note = static_cast<const MnNote*>(element);
+    } else if (kind == MnChord::staticClass()) {
+        chord = static_cast<const MnChord*>(element);
+    } else if (element->isKindOf(MnSheetMusic::staticClass())) {
         score = static_cast<const MnSheetMusic*>(element)->score();
     } else if (element->isKindOf(MnScore::staticClass())) {
         score = static_cast<const MnScore*>(element);
@@ -128,21 +126,18 @@ EdNotePath::EdNotePath(const MnElement* element, const BcArray<MnElement*>& work
         staff = static_cast<const MnStaff*>(element);
     } else if (element->isKindOf(MnMeasure::staticClass())) {
         measure = static_cast<const MnMeasure*>(element);
-    } else if (element->isKindOf(MnChord::staticClass())) {
-        chord = static_cast<const MnChord*>(element);
-    } else if (element->isKindOf(MnNote::staticClass())) {
-        note = static_cast<const MnNote*>(element);
     } else {
         return;
     }
+    // Each holds its owner in a field of the owner's class.
     if (note)
-        chord = parentAs<MnChord>(note);
+        chord = note->chord();
     if (chord)
-        measure = parentAs<MnMeasure>(chord);
+        measure = chord->measure();
     if (measure)
-        staff = parentAs<MnStaff>(measure);
+        staff = measure->staff();
     if (staff)
-        score = parentAs<MnScore>(staff);
+        score = staff->score();
     if (!score)
         return;
 

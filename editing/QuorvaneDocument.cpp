@@ -31,7 +31,7 @@ QuorvaneDocument::PartLabelExtents QuorvaneDocument::setPartLabelExtents(PartLab
 
 QuorvaneDocument::QuorvaneDocument()
     : workList(8), drawingOrder(8), collapsedPaths(8), scroll(120.0, -20.0), zoomFactor(300.0),
-      snapshots(8), snapshotSizes(8), afterStates(8), beforeStates(8)
+      snapshots(8), afterStates(8), beforeStates(8)
 {
 }
 

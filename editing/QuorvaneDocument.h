@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editing/EdRecordDiff.h"
 #include "editing/EdScoreFile.h"
 #include "editing/EdSelectionState.h"
 #include "foundation/BcArray.h"
@@ -13,9 +12,11 @@
 
 class BcMemoryFiler;
 class EdGuideLine;
+class EdUndoSnapshot;
 class MnElement;
 class MnMeasure;
 class MnScore;
+class MnStaff;
 
 // One project: the works laid out on the desk (entry 0 the work information,
 // then free-standing scores and sheet musics), the order they are drawn in, the
@@ -166,6 +167,9 @@ public:
     bool pushUndoSnapshotIfChanged(bool& pushed);
     // The works now written are the snapshot's bytes.
     bool worksEqualSnapshot(int index) const;
+    // How many measures' records the snapshot wrote itself: it shares the
+    // others with the snapshot before it.
+    int snapshotRecordsWritten(int index) const;
     void clearUndo();
     int undoIndex() const { return currentIndex; }
     int savedIndex() const { return savedSnapshot; }
@@ -202,18 +206,27 @@ private:
     // False, with the works untouched, when anything else differs.
     // changed receives the indices of the measures' records read.
     bool readChangedMeasures(int index, BcArray<int>& changed);
-    EdRecordDiff::Image snapshotImage(int index) const;
-    // The works' scores, and their measures with each one's index in its
-    // staff, in the order writeWorks writes them.
+    // The works' scores and their staves in the order writeWorks writes
+    // them; firstRecords receives, per staff, the index of its first
+    // measure's record among all of them, and one more entry for the count.
     void scoresInWriteOrder(BcArray<const MnScore*>& scores) const;
-    void measuresInWriteOrder(BcArray<MnMeasure*>& measures, BcArray<int>& indices) const;
+    void stavesInWriteOrder(BcArray<MnStaff*>& staves, BcArray<int>* firstRecords = nullptr) const;
+    // The staff of a measure's record and the measure's index in it.
+    static void locateRecord(const BcArray<MnStaff*>& staves, const BcArray<int>& firstRecords, int record,
+                             MnStaff*& staff, int& index);
+    // The works now stand as the snapshot at the index, read back whole or
+    // in the records that differed: a later snapshot takes the records of
+    // the measures now in place over from it.
+    void standAsSnapshot(int index, bool whole);
     // The works now stand as the snapshot at index to: marks the columns
     // of the measures whose records differ from the snapshot at from
     // (changed, from EdRecordDiff; every column when null) to be checked
     // again when the scores are next settled.
     void settleLayouts(int from, int to, const BcArray<int>* changed);
     bool recordSnapshot(bool onlyWhenChanged, bool& pushed);
-    bool sameAsSnapshot(int index, const BcMemoryFiler& filer) const;
+    // Where the build checks itself: the snapshot equals the works written
+    // whole, as the records it took over from the last one must.
+    void checkSnapshot(const EdUndoSnapshot& snapshot) const;
     void deleteWorks(BcArray<MnElement*>& list);
     void ensureMainScore();
     void dropHistoryAbove(int index);
@@ -226,16 +239,10 @@ private:
     double zoomFactor;
     unsigned long long modifiedTick = 0;
 
-    BcArray<unsigned char*> snapshots;
-    BcArray<int> snapshotSizes;
-    // Per snapshot, where each measure's record begins and ends, in the
-    // order the works are written.
-    BcArray<BcArray<int>*> snapshotMarks;
+    BcArray<EdUndoSnapshot*> snapshots;
     // The size of the last snapshot written, kept when the history is
     // cleared: the next one is about as large.
     int lastSnapshotSize = 0;
-    // The buffer snapshots are written into, kept from one to the next.
-    BcArray<unsigned char> writeBuffer{1024};
     BcArray<EdSelectionState*> afterStates;
     BcArray<EdSelectionState*> beforeStates;
     int currentIndex = -1;

@@ -5,6 +5,7 @@
 #include "editing/EdCursor.h"
 #include "editing/EdRecordDiff.h"
 #include "editing/EdSelection.h"
+#include "editing/EdUndoSnapshot.h"
 #include "editing/EdView.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnMeasure.h"
@@ -13,6 +14,8 @@
 #include "model/MnStaff.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -26,15 +29,13 @@ static EdView* viewOf(const QuorvaneDocument* document)
 
 void QuorvaneDocument::dropHistoryAbove(int index)
 {
+    // Newest first: a snapshot shares the bytes of older ones only.
     while (snapshots.count() > index + 1) {
         int last = snapshots.count() - 1;
-        delete[] snapshots[last];
-        delete snapshotMarks[last];
+        delete snapshots[last];
         delete afterStates[last];
         delete beforeStates[last];
         snapshots.removeAt(last);
-        snapshotSizes.removeAt(last);
-        snapshotMarks.removeAt(last);
         afterStates.removeAt(last);
         beforeStates.removeAt(last);
     }
@@ -42,6 +43,8 @@ void QuorvaneDocument::dropHistoryAbove(int index)
 
 void QuorvaneDocument::clearUndo()
 {
+    if (!snapshots.isEmpty())
+        lastSnapshotSize = snapshots[snapshots.count() - 1]->size();
     dropHistoryAbove(-1);
     currentIndex = -1;
 }
@@ -57,80 +60,84 @@ bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed)
     return recordSnapshot(true, pushed);
 }
 
-bool QuorvaneDocument::sameAsSnapshot(int index, const BcMemoryFiler& filer) const
+bool QuorvaneDocument::worksEqualSnapshot(int index) const
 {
     if (index < 0 || index >= snapshots.count())
         return false;
+    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    if (!writeWorks(filer))
+        return false;
+    BcArray<unsigned char> kept;
+    snapshots[index]->assemble(kept);
     const int size = filer.bytes().count();
-    return size == snapshotSizes[index] &&
-           (size == 0 || std::memcmp(snapshots[index], filer.bytes().data(), static_cast<size_t>(size)) == 0);
+    return size == kept.count() &&
+           (size == 0 || std::memcmp(kept.data(), filer.bytes().data(), static_cast<size_t>(size)) == 0);
 }
 
-bool QuorvaneDocument::worksEqualSnapshot(int index) const
+int QuorvaneDocument::snapshotRecordsWritten(int index) const
 {
+    return index >= 0 && index < snapshots.count() ? snapshots[index]->writtenRecordCount() : 0;
+}
+
+void QuorvaneDocument::checkSnapshot(const EdUndoSnapshot& snapshot) const
+{
+#ifndef NDEBUG
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    return writeWorks(filer) && sameAsSnapshot(index, filer);
+    if (!writeWorks(filer))
+        return;
+    BcArray<unsigned char> kept;
+    snapshot.assemble(kept);
+    const int size = filer.bytes().count();
+    int at = 0;
+    while (at < size && at < kept.count() && kept[at] == filer.bytes()[at])
+        ++at;
+    if (size == kept.count() && at == size)
+        return;
+    // A change of a measure that did not call MnMeasure::recordChanged: an
+    // undo would lose it.
+    std::fprintf(stderr, "Undo snapshot differs from the works at byte %d of %d (%d written)\n", at, kept.count(),
+                 size);
+    std::abort();
+#else
+    (void)snapshot;
+#endif
 }
 
 bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
 {
     // Written before anything is dropped, so a snapshot that cannot be made
     // leaves the whole history, redo steps included, as it was.
-    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    // The works are written into the buffer of the last snapshot written,
-    // which is given back however this ends: a large score's buffer taken
-    // anew is cleared and faulted in at every edit.
-    filer.bytes() = std::move(writeBuffer);
-    filer.bytes().removeAll();
-    struct GiveBack
-    {
-        BcArray<unsigned char>& to;
-        BcMemoryFiler& from;
-        ~GiveBack() { to = std::move(from.bytes()); }
-    } giveBack{writeBuffer, filer};
-    // An edit rarely changes the size of the works much: room for the last
-    // snapshot and an eighth more is taken at once. Grown from nothing, a
-    // large score's buffer is reallocated, cleared and copied a dozen times
-    // per edit, and that traffic, not the writing, grows faster than the
-    // score once it no longer fits in the processor caches.
-    const long long last = currentIndex >= 0 && currentIndex < snapshotSizes.count() ? snapshotSizes[currentIndex]
-                                                                                     : lastSnapshotSize;
-    const int room = int(std::min(last + last / 8 + 1024, 0x7FFFFFFFLL));
-    if (last > 0 && filer.bytes().capacity() < room)
-        filer.bytes().setCapacity(room);
-    std::unique_ptr<BcArray<int>> marks(new (std::nothrow) BcArray<int>(1024));
-    if (!marks)
+    std::unique_ptr<EdUndoSnapshot> snapshot(new (std::nothrow) EdUndoSnapshot);
+    if (!snapshot)
         return false;
-    if (currentIndex >= 0 && currentIndex < snapshotMarks.count() && snapshotMarks[currentIndex])
-        marks->setCapacity(snapshotMarks[currentIndex]->count() + 64);
-    filer.keepMarks(marks.get());
-    const bool written = writeWorks(filer);
-    filer.keepMarks(nullptr);
-    if (!written)
+    BcArray<MnStaff*> staves;
+    stavesInWriteOrder(staves);
+    EdUndoSnapshot* previous =
+        currentIndex >= 0 && currentIndex < snapshots.count() ? snapshots[currentIndex] : nullptr;
+    if (!snapshot->write([this](BcMemoryFiler& filer) { return writeWorks(filer); }, staves, previous,
+                         lastSnapshotSize))
         return false;
+    checkSnapshot(*snapshot);
+    BcArray<int> changed;
+    const bool compared =
+        previous && EdRecordDiff::changedRecords(previous->image(), snapshot->image(), changed);
     // An edit that left the works as they were is no step: the redo steps
     // stay too.
-    if (onlyWhenChanged && sameAsSnapshot(currentIndex, filer)) {
-        BcArray<int> none;
-        settleLayouts(currentIndex, currentIndex, &none);
+    if (onlyWhenChanged && compared && changed.isEmpty()) {
+        previous->takeMeasuresOf(*snapshot);
+        settleLayouts(currentIndex, currentIndex, &changed);
         pushed = false;
         return true;
     }
-    int size = filer.bytes().count();
-    lastSnapshotSize = size;
-    unsigned char* block = new (std::nothrow) unsigned char[size > 0 ? size : 1];
-    if (!block)
-        return false;
-    if (size > 0)
-        std::memcpy(block, filer.bytes().data(), static_cast<size_t>(size));
+    lastSnapshotSize = snapshot->size();
 
     // The saved state is among the redo steps about to be dropped.
     if (savedSnapshot > currentIndex)
         savedSnapshot = -1;
     dropHistoryAbove(currentIndex);
-    snapshots.add(block);
-    snapshotSizes.add(size);
-    snapshotMarks.add(marks.release());
+    if (previous)
+        previous->forgetMeasures();
+    snapshots.add(snapshot.release());
     afterStates.add(new EdSelectionState());
     beforeStates.add(new EdSelectionState());
     ++currentIndex;
@@ -140,21 +147,15 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     pushed = true;
 
     // The layouts of the measures the edit left as they were hold.
-    const int previous = currentIndex - 1;
-    BcArray<int> changed;
-    const bool compared = previous >= 0 && snapshotMarks[previous] &&
-                          EdRecordDiff::changedRecords(snapshotImage(previous), snapshotImage(currentIndex), changed);
-    settleLayouts(previous, currentIndex, compared ? &changed : nullptr);
+    settleLayouts(currentIndex - 1, currentIndex, compared ? &changed : nullptr);
     return true;
 }
 
-EdRecordDiff::Image QuorvaneDocument::snapshotImage(int index) const
+void QuorvaneDocument::standAsSnapshot(int index, bool whole)
 {
-    EdRecordDiff::Image image;
-    image.bytes = snapshots[index];
-    image.size = snapshotSizes[index];
-    image.marks = snapshotMarks[index];
-    return image;
+    BcArray<MnStaff*> staves;
+    stavesInWriteOrder(staves);
+    snapshots[index]->standFor(staves, whole);
 }
 
 bool QuorvaneDocument::readSnapshot(int index)
@@ -162,8 +163,11 @@ bool QuorvaneDocument::readSnapshot(int index)
     if (index < 0 || index >= snapshots.count())
         return false;
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    filer.bytes().assign(snapshots[index], snapshotSizes[index]);
-    return readWorks(filer);
+    snapshots[index]->assemble(filer.bytes());
+    if (!readWorks(filer))
+        return false;
+    standAsSnapshot(index, true);
+    return true;
 }
 
 bool QuorvaneDocument::reloadCurrentSnapshot()
@@ -176,40 +180,60 @@ bool QuorvaneDocument::reloadCurrentSnapshot()
 
 bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
 {
-    if (currentIndex < 0 || currentIndex >= snapshots.count() || index < 0 || index >= snapshots.count() ||
-        !snapshotMarks[currentIndex] || !snapshotMarks[index])
+    if (currentIndex < 0 || currentIndex >= snapshots.count() || index < 0 || index >= snapshots.count())
         return false;
-    if (!EdRecordDiff::changedRecords(snapshotImage(currentIndex), snapshotImage(index), changed))
+    const EdUndoSnapshot& target = *snapshots[index];
+    if (!EdRecordDiff::changedRecords(snapshots[currentIndex]->image(), target.image(), changed))
         return false;
-    const BcArray<int>& marks = *snapshotMarks[index];
-    BcArray<MnMeasure*> measures(1024);
-    BcArray<int> indices(1024);
-    measuresInWriteOrder(measures, indices);
-    if (measures.count() * 2 != marks.count())
+    BcArray<MnStaff*> staves;
+    BcArray<int> firstRecords;
+    stavesInWriteOrder(staves, &firstRecords);
+    if (firstRecords[firstRecords.count() - 1] != target.recordCount())
         return false;
 
     // Every changed measure is read before any is put in place, so that a
-    // record that does not read leaves the works as they were.
-    BcArray<MnMeasure*> read;
+    // record that does not read leaves the works as they were. The records
+    // are read one after another from one filer.
+    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    long long total = 0;
+    for (int i = 0; i < changed.count(); ++i)
+        total += target.record(changed[i]).size;
+    if (total > 0x7FFFFFFF)
+        return false;
+    filer.bytes().setCapacity(int(total));
+    for (int i = 0; i < changed.count(); ++i) {
+        const EdUndoSnapshot::Record& record = target.record(changed[i]);
+        if (record.size > 0 && !filer.writeBytes(record.bytes, record.size))
+            return false;
+    }
+    filer.rewind();
+    BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
+    auto dropRead = [&read] {
+        for (int j = 0; j < read.count(); ++j)
+            delete read[j];
+    };
     for (int i = 0; i < changed.count(); ++i) {
         const int record = changed[i];
-        const int start = marks[2 * record];
-        const int size = marks[2 * record + 1] - start;
-        BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-        filer.bytes().assign(snapshots[index] + start, size);
-        MnMeasure* measure = MnMeasure::readNew(measures[record]->staff(), indices[record] + 1, filer);
-        if (!measure || filer.position() != size) {
+        const int end = filer.position() + target.record(record).size;
+        MnStaff* staff = nullptr;
+        int index = 0;
+        locateRecord(staves, firstRecords, record, staff, index);
+        MnMeasure* measure = MnMeasure::readNew(staff, index + 1, filer);
+        if (!measure || filer.position() != end) {
             delete measure;
-            for (int j = 0; j < read.count(); ++j)
-                delete read[j];
+            dropRead();
             return false;
         }
         read.add(measure);
     }
     for (int i = 0; i < changed.count(); ++i) {
-        const int record = changed[i];
-        measures[record]->staff()->replaceMeasure(indices[record], read[i]);
+        MnStaff* staff = read[i]->staff();
+        staff->replaceMeasure(read[i]->index() - 1, read[i]);
+        // Read from the snapshot's record, the measure writes that record
+        // again: the next snapshot takes it over.
+        read[i]->markRecordKept();
     }
+    standAsSnapshot(index, false);
     // As after a whole reading, the active view's selection is what the
     // step puts back, and nothing of what was selected before.
     if (EdView* view = viewOf(this))

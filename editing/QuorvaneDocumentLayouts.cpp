@@ -1,6 +1,7 @@
 // The layouts a QuorvaneDocument's works keep from one edit to the next.
 #include "editing/QuorvaneDocument.h"
 
+#include "editing/EdUndoSnapshot.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnMeasure.h"
 #include "model/MnScore.h"
@@ -29,19 +30,33 @@ void QuorvaneDocument::scoresInWriteOrder(BcArray<const MnScore*>& scores) const
     }
 }
 
-void QuorvaneDocument::measuresInWriteOrder(BcArray<MnMeasure*>& measures, BcArray<int>& indices) const
+void QuorvaneDocument::stavesInWriteOrder(BcArray<MnStaff*>& staves, BcArray<int>* firstRecords) const
 {
     BcArray<const MnScore*> scores;
     scoresInWriteOrder(scores);
+    int records = 0;
     for (int i = 0; i < scores.count(); ++i) {
         for (int s = 0; s < scores[i]->staffCount(); ++s) {
-            const MnStaff* staff = scores[i]->staff(s);
-            for (int m = 0; m < staff->measureCount(); ++m) {
-                measures.add(staff->measure(m));
-                indices.add(m);
-            }
+            MnStaff* staff = scores[i]->staff(s);
+            staves.add(staff);
+            if (firstRecords)
+                firstRecords->add(records);
+            records += staff->measureCount();
         }
     }
+    if (firstRecords)
+        firstRecords->add(records);
+}
+
+void QuorvaneDocument::locateRecord(const BcArray<MnStaff*>& staves, const BcArray<int>& firstRecords, int record,
+                                    MnStaff*& staff, int& index)
+{
+    // The last staff whose first record is at or before the record; staves
+    // without measures share their first record with the next one.
+    const int* first = firstRecords.data();
+    const int at = int(std::upper_bound(first, first + staves.count(), record) - first) - 1;
+    staff = staves[at];
+    index = record - firstRecords[at];
 }
 
 // The length of the measure whose record the bytes hold; -1 when they do
@@ -79,14 +94,14 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
 {
     BcArray<const MnScore*> scores;
     scoresInWriteOrder(scores);
-    BcArray<MnMeasure*> measures(1024);
-    BcArray<int> indices(1024);
+    BcArray<MnStaff*> staves;
+    BcArray<int> firstRecords;
     bool marked = changed && changed->count() <= mostChangesMarked && from >= 0 && from < snapshots.count() &&
-                  to >= 0 && to < snapshots.count() && snapshotMarks[from] && snapshotMarks[to];
+                  to >= 0 && to < snapshots.count();
     if (marked) {
-        measuresInWriteOrder(measures, indices);
-        marked = measures.count() * 2 == snapshotMarks[to]->count() &&
-                 snapshotMarks[from]->count() == snapshotMarks[to]->count();
+        stavesInWriteOrder(staves, &firstRecords);
+        const int records = firstRecords[firstRecords.count() - 1];
+        marked = records == snapshots[to]->recordCount() && snapshots[from]->recordCount() == records;
     }
     for (int i = 0; i < scores.count(); ++i) {
         const MnScore* score = scores[i];
@@ -94,10 +109,11 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
         int restFrom = marked ? INT_MAX : 0;
         for (int c = 0; marked && c < changed->count(); ++c) {
             const int record = (*changed)[c];
-            const MnStaff* staff = measures[record]->staff();
+            MnStaff* staff = nullptr;
+            int column = 0;
+            locateRecord(staves, firstRecords, record, staff, column);
             if (staff->score() != score)
                 continue;
-            const int column = indices[record];
             columns.add(column);
             staff->unsettleSyllables();
             // The columns after the measure read it too when its length
@@ -106,11 +122,15 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
             // staff's lyrics may fall on other chords from it on.
             // The works stand as the snapshot at to: the measure in place is
             // the one recorded there; the one recorded at from is read back.
-            const BcArray<int>& a = *snapshotMarks[from];
-            const long long before = recordedLength(snapshots[from] + a[2 * record], a[2 * record + 1] - a[2 * record]);
-            if (before != measures[record]->length() || before < 0 || !staff->lyricArray().isEmpty())
+            const EdUndoSnapshot::Record& recorded = snapshots[from]->record(record);
+            const long long before = recordedLength(recorded.bytes, recorded.size);
+            if (before != staff->measure(column)->length() || before < 0 || !staff->lyricArray().isEmpty())
                 restFrom = std::min(restFrom, column);
         }
         score->markColumnsChanged(columns, restFrom);
+        // Outside an edit (a document opened, a snapshot pushed by its
+        // owner) the works now stand as followed; an edit's end settles.
+        if (openEdits == 0)
+            score->settleColumns();
     }
 }

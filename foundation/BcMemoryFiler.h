@@ -53,6 +53,12 @@ public:
         if (marks)
             marks->add(offset);
     }
+    // A writer that marks its records writes only their marks while this
+    // is set: the caller keeps the records' bytes apart and puts them in
+    // their places (an undo snapshot shares the records that an edit left
+    // as they were).
+    void leaveRecordsOut(bool leaveOut) { recordsLeftOut = leaveOut; }
+    bool leavesRecordsOut() const { return recordsLeftOut; }
 
 private:
     // The n bytes at the position, which moves past them; null, failing the
@@ -114,6 +120,7 @@ private:
     BcArray<unsigned char> data{1024};
     int offset = 0;
     BcArray<int>* marks = nullptr;
+    bool recordsLeftOut = false;
 };
 
 // The reads and writes of a few bytes are defined here: a record read or

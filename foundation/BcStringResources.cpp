@@ -177,6 +177,10 @@ static const BcStringResources::Entry englishTexts[] = {
     // What a MusicXML import could not keep, and a compressed file.
     {10124, "The MusicXML file was imported, but the score cannot hold all of it:\n\n%ls"},
     {10125, "Compressed MusicXML (.mxl) files are not read: unpack the file and import the MusicXML file it holds"},
+    // Notes that a tuning or a capo leaves without a fret on a tablature.
+    {10126, "Notes without a fret on the tablature: %1, the first in measure %2"},
+    // Why Second voice left notes where they were.
+    {10130, "Some notes stayed in their voice: the other voice has notes of another value where they would go."},
     {10200, "Save changes to %ls?"},
     {10201, "Unable to open the file %ls."},
     {10202, "Enter an integer between %1 and %2."},
@@ -192,6 +196,8 @@ static const BcStringResources::Entry englishTexts[] = {
     {10230, "Recovered %1"},
     {10231, "Backups are off: %1 cannot be used (%2)."},
     {10232, "A backup did not open; it is kept in %1."},
+    // A value tied over the bar line that a tuplet or the staff's end stops.
+    {10240, "The value was cut short at the bar line: a tied value stops before a tuplet and at the end of the staff."},
     // Pages exported or printed whose staves run off the paper, each named.
     {10241, "Some staves run past the bottom edge of the paper and are not on these pages:\n%ls\n"
             "Make the score smaller (Scale on its Score page) to have every staff printed."},

@@ -23,6 +23,8 @@ public:
     static constexpr unsigned noMidiInputDevice = 10121;
     static constexpr unsigned midiInputUnavailable = 10122;
     static constexpr unsigned midiInputDeviceFailed = 10123; // %1: the device's name
+    // A value entered or changed that came out shorter than asked for.
+    static constexpr unsigned valueCutShort = 10240;
 
     struct Entry
     {

@@ -178,7 +178,7 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
         const WrittenTime time = writtenTime(measure);
         const bool timeChanges = i > 0 && !(time == writtenTime(staff->measure(i - 1)));
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             if (voice > 0) {
                 if (chords.isEmpty() || (chords.count() == 1 && chords[0]->isRest()) ||
                     measure->isMeasureRest(voice))

@@ -37,6 +37,12 @@ MnChord::~MnChord()
     tupletText = nullptr;
 }
 
+void MnChord::recordChanged()
+{
+    if (owner)
+        owner->recordChanged();
+}
+
 MnElement* MnChord::parent() const
 {
     return owner;
@@ -49,6 +55,7 @@ MnStaff* MnChord::staff() const
 
 bool MnChord::removeChild(MnElement* child)
 {
+    recordChanged();
     if (!child)
         return false;
     if (child == tupletText)
@@ -73,6 +80,7 @@ bool MnChord::removeChild(MnElement* child)
 
 void MnChord::removeGraceChordsBefore()
 {
+    recordChanged();
     for (;;) {
         const int index = indexInVoice();
         if (index <= 0)
@@ -92,6 +100,7 @@ int MnChord::indexInVoice() const
 
 bool MnChord::read(BcFiler& filer)
 {
+    recordChanged();
     if (BcMemoryFiler* memory = filer.memoryFiler())
         return readRecord(*memory);
     return readRecord(filer);
@@ -271,13 +280,17 @@ double MnChord::height() const
 
 bool MnChord::moveTo(const GePoint2d& point)
 {
-    double offset = point.y - restY;
+    recordChanged();
+    // From where the rest stands on the page: a rest that the layout moved
+    // clear of the other voice keeps its place at the start of a drag.
+    const int drawn = layoutRestPosition();
+    double offset = point.y - drawn;
     if (std::isnan(offset))
         return false;
     if (offset > 1000.0 || offset < -1000.0)
         return false; // far out of the range anyway
     const int lines = int(offset >= 0.0 ? offset + 1.0 : offset - 1.0) / 2;
-    const int position = restY + 2 * lines;
+    const int position = drawn + 2 * lines;
     if (position < -14 || position > 6)
         return false;
     restY = position;
@@ -286,6 +299,7 @@ bool MnChord::moveTo(const GePoint2d& point)
 
 MnNote* MnChord::addNote(int step, int octave, int accidental, bool tied)
 {
+    recordChanged();
     if (notes.count() >= maxNotes || !mnIsWrittenPitch(step, octave) || !mnIsAccidental(accidental))
         return nullptr;
     for (int i = 0; i < notes.count(); ++i) {
@@ -315,6 +329,7 @@ bool MnChord::precedes(const MnNote* a, const MnNote* b)
 
 void MnChord::sortNotes()
 {
+    recordChanged();
     // A first run already in order (a record's whole chord, mostly) stays as
     // it is.
     int ordered = 1;
@@ -335,6 +350,7 @@ void MnChord::sortNotes()
 
 bool MnChord::clearNotes()
 {
+    recordChanged();
     if (grace)
         return false;
     const bool wasMeasureRest = owner && owner->isMeasureRest(voiceIndex);
@@ -440,6 +456,7 @@ int MnChord::soundingDuration() const
 
 bool MnChord::setRatio(int actual, int normal)
 {
+    recordChanged();
     if (!isRatio(actual, normal))
         return false;
     ratioActual = actual;
@@ -449,6 +466,7 @@ bool MnChord::setRatio(int actual, int normal)
 
 bool MnChord::setDuration(int duration)
 {
+    recordChanged();
     if (!mnIsNoteValue(duration))
         return false;
     writtenDuration = duration;
@@ -457,6 +475,7 @@ bool MnChord::setDuration(int duration)
 
 bool MnChord::setRestPosition(int position)
 {
+    recordChanged();
     if (!mnIsByteAndFlagValue(position))
         return false;
     restY = position;
@@ -465,6 +484,7 @@ bool MnChord::setRestPosition(int position)
 
 void MnChord::setTuplet(MnTuplet* tuplet)
 {
+    recordChanged();
     if (tuplet == tupletText)
         return;
     delete tupletText;
@@ -475,6 +495,7 @@ void MnChord::setTuplet(MnTuplet* tuplet)
 
 MnTuplet* MnChord::detachTuplet()
 {
+    recordChanged();
     MnTuplet* tuplet = tupletText;
     tupletText = nullptr;
     return tuplet;

@@ -21,6 +21,9 @@ class MnChord final : public MnElement
     BC_DECLARE_CLASS(MnChord)
 public:
     static constexpr int maxNotes = 255;
+    // A rest at the middle line has not been placed by the user: beside
+    // notes of the other voice the layout moves it clear of them.
+    static constexpr int defaultRestPosition = -4;
 
     MnChord(MnMeasure* measure, int voice, int time, int duration);
     // Deletes the notes, then the tuplet.
@@ -37,11 +40,15 @@ public:
     GePoint2d position() const override;
     double width() const override;
     double height() const override;
-    // Drags the rest symbol by whole staff lines, within -14..6.
+    // Drags the rest symbol by whole staff lines, within -14..6, from where
+    // it is drawn.
     bool moveTo(const GePoint2d& point) override;
 
     MnMeasure* measure() const { return owner; }
     MnStaff* staff() const;
+    // Every change of what the chord's record holds (its settings, its
+    // notes, its tuplet number) tells its measure (MnMeasure::recordChanged).
+    void recordChanged();
 
     // The existing note of that pitch and accidental, or a new one; null at
     // 255 notes and for a pitch or accidental that a note cannot keep.
@@ -136,14 +143,40 @@ public:
     // duration that is no note value (mnIsNoteValue), a rest position
     // outside -64..63, a ratio outside 1..15 : 1..15.
     // A voice of the measure, 0..MnMeasure::voiceCount - 1.
-    void setVoice(int voice) { voiceIndex = static_cast<signed char>(voice); }
-    void setTime(int time) { chordTime = time; }
+    // The voice and the time are no part of the record, but what lays the
+    // measure out reads them.
+    void setVoice(int voice)
+    {
+        recordChanged();
+        voiceIndex = static_cast<signed char>(voice);
+    }
+    void setTime(int time)
+    {
+        recordChanged();
+        chordTime = time;
+    }
     bool setDuration(int duration);
     bool setRestPosition(int position);
-    void setHidden(bool isHidden) { hidden = isHidden; }
-    void setArticulations(int bits) { articulationBits = bits & 0xFF; }
-    void setSlurStart(bool start) { slurStart = start; }
-    void setGrace(bool isGrace) { grace = isGrace; }
+    void setHidden(bool isHidden)
+    {
+        recordChanged();
+        hidden = isHidden;
+    }
+    void setArticulations(int bits)
+    {
+        recordChanged();
+        articulationBits = bits & 0xFF;
+    }
+    void setSlurStart(bool start)
+    {
+        recordChanged();
+        slurStart = start;
+    }
+    void setGrace(bool isGrace)
+    {
+        recordChanged();
+        grace = isGrace;
+    }
     bool setRatio(int actual, int normal);
     static bool isRatio(int actual, int normal)
     {
@@ -172,11 +205,21 @@ public:
     // The lowest and highest note positions; both the middle line for a rest.
     void noteRange(int& low, int& high) const;
     bool hasSeconds() const;
-    // The direction of the stem of the chord alone: 1 up, -1 down.
+    // The direction of the stem of the chord alone: 1 up, -1 down. While
+    // the other voice takes part during the chord (with notes, or with a
+    // rest in a measure where it has notes), an automatic stem takes
+    // the voice's side: up, and down once inverted (as a chord of the second
+    // voice is made).
     int autoStemDirection() const;
     // The direction in context, shared by a beam group; alone tells whether
     // the chord decided it by itself.
     int stemDirection(bool* alone = nullptr) const;
+    // Where the rest is drawn, in staff steps: its rest position, but for a
+    // rest at the default position while the other voice has notes during
+    // it, which stands clear of their heads (the first voice's rest above
+    // them, the second voice's below) by whole staff spaces. The y of the
+    // chord's position.
+    int layoutRestPosition() const;
     // The notehead, accidental and dot columns of the chord for the stem
     // direction (-2: its own), with a chord of the other voice at its time:
     // the x shifts of its heads, accidentals and dots, and the smallest head
@@ -218,6 +261,7 @@ private:
     int indexInVoice() const;
     // Layout helpers (MnChordLayout.cpp).
     int contextStemDirection(bool& alone) const;
+    int computeRestPosition() const;
     double computeLeftExtent(int kind) const;
     double arpeggioLeftExtent() const;
 
@@ -261,6 +305,7 @@ private:
         CachedRight = 1 << 6,
         CachedPosition = 1 << 7,
         CachedExtent = 1 << 8, // and the next three bits, one for each kind
+        CachedRest = 1 << 12,
     };
     bool isCached(unsigned value) const { return MnCache::isCurrent(cacheStamp) && (cachedValues & value) != 0; }
     void markCached(unsigned value) const
@@ -287,5 +332,6 @@ private:
     mutable signed char clefCached = 0; // an MnClef code
     mutable signed char keyCached = 0;  // -7..7 fifths
     mutable signed char stemCached = 0; // -1 or 1
+    mutable signed char restCached = defaultRestPosition; // -64..63
     mutable bool secondsCached = false;
 };

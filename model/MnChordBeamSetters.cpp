@@ -36,8 +36,10 @@ bool MnChord::setStemDirection(int direction)
         return false;
     BcArray<MnChord*> group;
     stemGroupOf(this, group);
-    for (int i = 0; i < group.count(); ++i)
+    for (int i = 0; i < group.count(); ++i) {
+        group[i]->recordChanged();
         group[i]->stem = direction;
+    }
     return true;
 }
 
@@ -45,8 +47,10 @@ bool MnChord::setStemInverted(bool inverted)
 {
     BcArray<MnChord*> group;
     stemGroupOf(this, group);
-    for (int i = 0; i < group.count(); ++i)
+    for (int i = 0; i < group.count(); ++i) {
+        group[i]->recordChanged();
         group[i]->stemInverted = inverted;
+    }
     return true;
 }
 
@@ -56,13 +60,16 @@ bool MnChord::setGraceSlash(bool slash)
         return false;
     BcArray<MnChord*> group;
     stemGroupOf(this, group);
-    for (int i = 0; i < group.count(); ++i)
+    for (int i = 0; i < group.count(); ++i) {
+        group[i]->recordChanged();
         group[i]->graceSlash = slash;
+    }
     return true;
 }
 
 bool MnChord::setBeamMode(int mode)
 {
+    recordChanged();
     if (!mnIsBeamMode(mode))
         return false;
     beam = mode;

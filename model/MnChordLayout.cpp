@@ -1,12 +1,14 @@
 // The geometry of a chord: where it stands in its measure, how far its
 // heads, accidentals, dots, flags, arpeggio line, grace chords and changes
 // reach to either side, the direction of its stem alone and in its beam
-// group, and the columns of its heads, accidentals and dots beside a chord
-// of the other voice at the same time.
+// group (each voice taking its side while the other voice sounds), the
+// columns of its heads, accidentals and dots beside a chord of the other
+// voice at the same time, and where a rest stands clear of the other voice.
 
 #include "model/MnChord.h"
 
 #include "model/MnCache.h"
+#include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
@@ -87,6 +89,64 @@ static const MnChord* otherVoiceChord(const MnChord* chord)
     return nullptr;
 }
 
+// Whether notes of the voice other than the chord's sound between the
+// times (ticks in the measure), and the lowest and highest of their rounded
+// positions.
+static bool otherVoiceNotesDuring(const MnChord* chord, long long from, long long to, int& low, int& high)
+{
+    const MnMeasure* measure = chord->measure();
+    if (!measure || chord->voice() < 0 || chord->voice() >= MnMeasure::voiceCount)
+        return false;
+    const BcArray<MnChord*>& others = measure->voiceChords(chord->voice() == 0 ? 1 : 0);
+    bool any = false;
+    for (int i = 0; i < others.count(); ++i) {
+        const MnChord* other = others[i];
+        if (other->isGrace() || other->isRest())
+            continue;
+        const long long start = other->time();
+        if (start >= to || start + other->soundingDuration() <= from)
+            continue;
+        int otherLow = 0;
+        int otherHigh = 0;
+        other->noteRange(otherLow, otherHigh);
+        low = any ? std::min(low, otherLow) : otherLow;
+        high = any ? std::max(high, otherHigh) : otherHigh;
+        any = true;
+    }
+    return any;
+}
+
+// Whether the other voice takes part while the chord sounds: with notes, or
+// with a rest beside the chord in a measure where that voice has notes (the
+// rest then stands on the other side). A voice that rests through the whole
+// measure leaves the chord alone. Grace chords take no time and meet
+// nothing. Only what the measure's column layout is keyed by may decide
+// (the hidden flag is not).
+static bool otherVoiceTakesPartDuring(const MnChord* chord)
+{
+    const MnMeasure* measure = chord->measure();
+    if (!measure || chord->isGrace() || chord->voice() < 0 || chord->voice() >= MnMeasure::voiceCount)
+        return false;
+    const long long from = chord->time();
+    const long long to = from + chord->soundingDuration();
+    const BcArray<MnChord*>& others = measure->voiceChords(chord->voice() == 0 ? 1 : 0);
+    bool restDuring = false;
+    bool notesInMeasure = false;
+    for (int i = 0; i < others.count(); ++i) {
+        const MnChord* other = others[i];
+        if (other->isGrace())
+            continue;
+        notesInMeasure = notesInMeasure || !other->isRest();
+        const long long start = other->time();
+        if (start >= to || start + other->soundingDuration() <= from)
+            continue;
+        if (!other->isRest())
+            return true;
+        restDuring = true;
+    }
+    return restDuring && notesInMeasure;
+}
+
 double MnChord::headHalfWidth() const
 {
     return mnNoteHeadHalfWidth(undottedDuration());
@@ -125,6 +185,10 @@ int MnChord::autoStemDirection() const
             direction = 1;
         } else if (notes.isEmpty()) {
             direction = -1;
+        } else if (otherVoiceTakesPartDuring(this)) {
+            // Two voices on the staff: each stem points away from the other
+            // voice, so that neither crosses it, its rests or its stems.
+            direction = 1;
         } else {
             int low = 0;
             int high = 0;
@@ -169,6 +233,7 @@ int MnChord::contextStemDirection(bool& alone) const
     bool anyExtreme = false;
     long long sum = 0;
     int counted = 0;
+    bool againstOtherVoice = false;
     for (int i = first; i < chords.count(); ++i) {
         const MnChord* chord = chords[i];
         if (i > first) {
@@ -186,6 +251,7 @@ int MnChord::contextStemDirection(bool& alone) const
         low = anyExtreme ? std::min(low, chordLow) : chordLow;
         high = anyExtreme ? std::max(high, chordHigh) : chordHigh;
         anyExtreme = true;
+        againstOtherVoice = againstOtherVoice || otherVoiceTakesPartDuring(chord);
         for (int n = 0; n < chord->notes.count(); ++n) {
             sum += roundedPosition(chord->notes[n]);
             ++counted;
@@ -195,7 +261,7 @@ int MnChord::contextStemDirection(bool& alone) const
     const MnChord* lead = chords[first];
     int direction = lead->stem;
     if (direction == 0) {
-        if (grace) {
+        if (grace || againstOtherVoice) {
             direction = 1;
         } else {
             // On a tie the group's average, rounded, decides; a group of
@@ -557,7 +623,50 @@ GePoint2d MnChord::position() const
         positionX = x;
         markCached(CachedPosition);
     }
-    return GePoint2d(positionX, double(restY));
+    return GePoint2d(positionX, double(layoutRestPosition()));
+}
+
+int MnChord::layoutRestPosition() const
+{
+    if (!notes.isEmpty() || grace || restY != defaultRestPosition)
+        return restY;
+    if (!isCached(CachedRest)) {
+        restCached = static_cast<signed char>(computeRestPosition());
+        markCached(CachedRest);
+    }
+    return restCached;
+}
+
+int MnChord::computeRestPosition() const
+{
+    if (!owner)
+        return restY;
+    // A whole-measure rest stands for the whole measure, whatever rests it
+    // is made of.
+    const bool measureRest = owner->isMeasureRest(voiceIndex);
+    const long long from = measureRest ? 0 : chordTime;
+    const long long to = measureRest ? owner->length() : (long long)chordTime + soundingDuration();
+    int low = 0;
+    int high = 0;
+    if (!otherVoiceNotesDuring(this, from, to, low, high))
+        return restY;
+    const MnRestBox* box = measureRest ? &mnMeasureRestBox() : mnRestBox(undottedDuration());
+    if (!box)
+        return restY;
+    // A head reaches a step and a half around its position, as far as its
+    // pick box: the rest keeps at least that much from its centre.
+    constexpr double headReach = 1.5;
+    // Whole staff spaces (two steps) at a time, no further than needed, and
+    // never out of what a rest position holds.
+    int position = restY;
+    if (voiceIndex == 0) {
+        while (position + box->bottom < high + headReach && mnIsByteAndFlagValue(position + 2))
+            position += 2;
+    } else {
+        while (position + box->bottom + box->height > low - headReach && mnIsByteAndFlagValue(position - 2))
+            position -= 2;
+    }
+    return position;
 }
 
 double MnChord::width() const

@@ -4,6 +4,7 @@
 
 MnNote* MnChord::addNoteByKey(int key, bool tied)
 {
+    recordChanged();
     if (notes.count() >= maxNotes)
         return nullptr;
     for (int i = 0; i < notes.count(); ++i) {

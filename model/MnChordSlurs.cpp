@@ -28,6 +28,7 @@ MnChord* MnChord::nextSlurChord() const
 
 bool MnChord::setArticulation(int bit, bool on)
 {
+    recordChanged();
     if (on)
         articulationBits |= bit;
     else
@@ -53,6 +54,7 @@ bool MnChord::setArticulation(int bit, bool on)
 
 bool MnChord::setSlurPlacement(int placement)
 {
+    recordChanged();
     if (!mnIsPlacement(placement))
         return false;
     slur = placement;
@@ -61,13 +63,16 @@ bool MnChord::setSlurPlacement(int placement)
     if (!slurStart) {
         for (MnChord* before = previousSlurChord(); before && before->isSlurred() && (grace || !before->isRest());
              before = before->previousSlurChord()) {
+            before->recordChanged();
             before->slur = placement;
             if (before->slurStart)
                 break;
         }
     }
     for (MnChord* after = nextSlurChord(); after && after->isSlurred() && !after->slurStart && (grace || !after->isRest());
-         after = after->nextSlurChord())
+         after = after->nextSlurChord()) {
+        after->recordChanged();
         after->slur = placement;
+    }
     return true;
 }

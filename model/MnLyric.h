@@ -3,6 +3,7 @@
 #include "model/MnText.h"
 
 class MnChord;
+class MnLyricIterator;
 class MnStaff;
 
 // One line of sung text under (or over) a staff, sung by one voice of the
@@ -68,12 +69,24 @@ public:
     // not a grace chord and starts at the start; null when there is none.
     MnChord* firstChord() const;
     // Ticks from the start to the end of the last syllable's chords; 0
-    // without syllables or first chord. Cached within an MnCache scope.
+    // without syllables or first chord. Cached within an MnCache scope, and
+    // in later ones while the staff's syllables are current
+    // (MnStaff::syllablesCurrent).
     int duration() const;
     // Keeps the duration for the current MnCache scope from a walk of every
     // syllable made elsewhere: last is the walk's last end chord, null when
     // it found no syllable.
     void keepDuration(const MnChord* last) const;
+    // The staff's walk of the syllables (MnStaff::measureSyllables) keeps
+    // where it stood at the first syllable of each measure, for later walks
+    // to start from instead of the line's beginning; the points hold while
+    // the staff's syllables do (MnStaff::syllablesCurrent).
+    void keepWalkPoint(const MnLyricIterator& walk) const;
+    // Puts the walk at the last kept point whose syllable starts at or
+    // before the time (ticks from the staff's start), as a walk from the
+    // beginning would stand there; false, with the walk untouched, when no
+    // point holds.
+    bool resumeWalkAt(int time, MnLyricIterator& walk) const;
     // Cuts the syllables whose chords start ticks or more after the start
     // (all of them for ticks of 0 or less); false when none does.
     bool truncate(int ticks);
@@ -96,6 +109,15 @@ private:
 
     void splitSyllables();
 
+    // Where a walk of the syllables stood: the start time of its syllable.
+    struct WalkPoint
+    {
+        int time;
+        int syllable;
+        MnChord* start;
+        MnChord* end;
+    };
+
     // A score holds lyrics by the thousand: the syllables are one array of
     // plain values, made at their number, that points into the text, and
     // the small members sit in the text's last bytes.
@@ -111,4 +133,6 @@ private:
     mutable double widthsSize = 0.0;
     BcArray<Syllable> syllables;
     MnStaff* lyricStaff;
+    mutable BcArray<WalkPoint> walkPoints;
+    mutable int walkPointsStamp = 0;
 };

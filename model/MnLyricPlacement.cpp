@@ -9,6 +9,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Where a lyric line stands in time (on the chords of its voice) and on the
@@ -44,6 +45,11 @@ int MnLyric::duration() const
 {
     if (MnCache::isCurrent(durationStamp))
         return durationCached;
+    // Kept by the staff's walk of its syllables, the duration holds as long
+    // as the widths that walk measured: a composer asks for it at every
+    // system, and a walk covers the whole line.
+    if (lyricStaff && lyricStaff->syllablesCurrent(durationStamp))
+        return durationCached;
     MnLyricIterator walk(this);
     const MnChord* last = nullptr;
     for (walk.begin(); !walk.atEnd(); walk.next())
@@ -56,6 +62,38 @@ void MnLyric::keepDuration(const MnChord* last) const
 {
     durationCached = last ? chordEnd(last) - lyricStart : 0;
     durationStamp = MnCache::currentStamp();
+}
+
+void MnLyric::keepWalkPoint(const MnLyricIterator& walk) const
+{
+    if (!walk.start || !walk.start->measure())
+        return;
+    const int stamp = MnCache::currentStamp();
+    if (walkPointsStamp != stamp) {
+        walkPoints.removeAll();
+        walkPointsStamp = stamp;
+    }
+    const MnMeasure* measure = walk.start->measure();
+    if (!walkPoints.isEmpty() && walkPoints[walkPoints.count() - 1].start->measure() == measure)
+        return;
+    walkPoints.add(WalkPoint{measure->startTime() + walk.start->time(), walk.syllable, walk.start, walk.end});
+}
+
+bool MnLyric::resumeWalkAt(int time, MnLyricIterator& walk) const
+{
+    if (walkPoints.isEmpty() || walk.lyric != this || !walk.forward || !lyricStaff ||
+        !lyricStaff->syllablesCurrent(walkPointsStamp))
+        return false;
+    const WalkPoint* first = walkPoints.data();
+    const WalkPoint* after = std::upper_bound(first, first + walkPoints.count(), time,
+                                              [](int at, const WalkPoint& point) { return at < point.time; });
+    if (after == first)
+        return false;
+    const WalkPoint& point = after[-1];
+    walk.syllable = point.syllable;
+    walk.start = point.start;
+    walk.end = point.end;
+    return true;
 }
 
 bool MnLyric::moveTo(const GePoint2d& point)

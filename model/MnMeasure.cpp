@@ -60,6 +60,13 @@ MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
     return measure;
 }
 
+void MnMeasure::recordChanged()
+{
+    recordKept = false;
+    if (owner)
+        owner->measureRecordChanged();
+}
+
 MnMeasure::~MnMeasure()
 {
     for (int voice = 0; voice < voiceCount; ++voice)
@@ -80,6 +87,7 @@ bool MnMeasure::fitsStaff(long long newLength) const
 
 bool MnMeasure::setBeats(int beats)
 {
+    recordChanged();
     // Setting the meter a measure already has must not recount its staff's
     // start times: staves are built column by column this way.
     if (beats == beatCount)
@@ -94,6 +102,7 @@ bool MnMeasure::setBeats(int beats)
 
 bool MnMeasure::setBeatTicks(int ticks)
 {
+    recordChanged();
     if (ticks == ticksPerBeat)
         return true;
     if (!mnIsBeatTicks(ticks) || !fitsStaff((long long)beatCount * ticks))
@@ -106,6 +115,7 @@ bool MnMeasure::setBeatTicks(int ticks)
 
 bool MnMeasure::setBarline(int barline)
 {
+    recordChanged();
     if (!mnIsBarline(barline))
         return false;
     barlineType = barline;
@@ -119,6 +129,7 @@ bool MnMeasure::isRepeatCount(int count)
 
 bool MnMeasure::setRepeatCount(int count)
 {
+    recordChanged();
     if (!isRepeatCount(count))
         return false;
     repeats = count;
@@ -127,6 +138,7 @@ bool MnMeasure::setRepeatCount(int count)
 
 bool MnMeasure::setVoltaMask(int mask)
 {
+    recordChanged();
     if (!mnIsVoltaMask(mask))
         return false;
     voltas = mask;
@@ -135,6 +147,7 @@ bool MnMeasure::setVoltaMask(int mask)
 
 bool MnMeasure::setRepeatMarker(int repeatMarker)
 {
+    recordChanged();
     if (!mnIsRepeatMarker(repeatMarker))
         return false;
     marker = repeatMarker;
@@ -143,6 +156,7 @@ bool MnMeasure::setRepeatMarker(int repeatMarker)
 
 bool MnMeasure::setRepeatJump(int repeatJump)
 {
+    recordChanged();
     if (!mnIsRepeatJump(repeatJump))
         return false;
     jump = repeatJump;
@@ -151,6 +165,7 @@ bool MnMeasure::setRepeatJump(int repeatJump)
 
 bool MnMeasure::setSystemBreak(int systemBreak)
 {
+    recordChanged();
     if (!mnIsSystemBreak(systemBreak))
         return false;
     breakAfter = systemBreak;
@@ -166,6 +181,7 @@ double MnMeasure::clampedUserWidth(double width)
 
 void MnMeasure::setUserWidth(double width)
 {
+    recordChanged();
     extraWidth = clampedUserWidth(width);
 }
 
@@ -187,6 +203,7 @@ MnElement* MnMeasure::parent() const
 
 bool MnMeasure::removeChild(MnElement* child)
 {
+    recordChanged();
     for (int voice = 0; voice < voiceCount; ++voice) {
         BcArray<MnChord*>& chords = voices[voice];
         const int index = mnIndexOf(chords, child);
@@ -205,6 +222,7 @@ bool MnMeasure::removeChild(MnElement* child)
 
 bool MnMeasure::read(BcFiler& filer)
 {
+    recordChanged();
     const int version = filer.version();
     if (version >= 5) {
         char barlineValue = 0;
@@ -543,6 +561,7 @@ bool MnMeasure::isMeasureRest(int voice) const
 
 void MnMeasure::fillGapsWithRests(int voice, int actual, int normal)
 {
+    recordChanged();
     if (voice < 0 || voice >= voiceCount || !MnChord::isRatio(actual, normal))
         return;
     BcArray<MnChord*>& chords = voices[voice];
@@ -593,6 +612,7 @@ void MnMeasure::fillGapsWithRests(int voice, int actual, int normal)
 
 bool MnMeasure::removeTuplet(int voice, int time, MnTuplet** detached)
 {
+    recordChanged();
     if (voice < 0 || voice >= voiceCount)
         return false;
     BcArray<MnChord*>& chords = voices[voice];
@@ -642,6 +662,7 @@ BcString MnMeasure::voltaText(bool customOnly) const
 
 bool MnMeasure::setVoltaText(const BcString& text)
 {
+    recordChanged();
     MnScore* score = owner ? owner->score() : nullptr;
     if (!score) {
         customVoltaText = text;
@@ -649,8 +670,11 @@ bool MnMeasure::setVoltaText(const BcString& text)
     }
     for (int i = 0; i < score->staffCount(); ++i) {
         MnStaff* staff = score->staff(i);
-        if (number >= 1 && number <= staff->measureCount())
-            staff->measure(number - 1)->customVoltaText = text;
+        if (number < 1 || number > staff->measureCount())
+            continue;
+        MnMeasure* measure = staff->measure(number - 1);
+        measure->recordChanged();
+        measure->customVoltaText = text;
     }
     return true;
 }

@@ -68,10 +68,25 @@ public:
     MnMeasure* previousMeasure() const;
 
     // The chords of a voice, in time order, grace chords directly before the
-    // chord they precede. Editing operations work on the array directly and
-    // keep the voice filling the measure.
-    BcArray<MnChord*>& voiceChords(int voice) { return voices[voice]; }
+    // chord they precede.
     const BcArray<MnChord*>& voiceChords(int voice) const { return voices[voice]; }
+    // The same array for an editing operation, which works on it directly
+    // and keeps the voice filling the measure: taking it counts as a change
+    // of the measure's record (recordChanged).
+    BcArray<MnChord*>& editableVoiceChords(int voice)
+    {
+        recordChanged();
+        return voices[voice];
+    }
+
+    // Every change of what the measure's record holds (its own settings,
+    // the chords of its voices, their notes and tuplet numbers) calls this:
+    // the record is then no longer the one the undo history kept, and the
+    // staff hears of it. The history writes again, for its next snapshot,
+    // only the records that changed (MnStaff::markMeasureRecordsKept).
+    void recordChanged();
+    bool isRecordKept() const { return recordKept; }
+    void markRecordKept() { recordKept = true; }
 
     // Without the visible switch, the voice's chords. With it, a whole-measure
     // rest counts as one chord, grace chords are skipped, and hidden rests are
@@ -147,7 +162,11 @@ public:
     // of the measure, durations written values, voices 0 or 1. Every
     // operation tests its preconditions first and changes nothing when one
     // fails; a value that runs past the bar line is split into standard
-    // values tied into the following measures.
+    // values tied into the following measures. A tuplet stops what is
+    // carried where a piece would start inside it (its chords stay as they
+    // are), and the staff's end stops it too: the operations that carry
+    // answer through cut, when given, whether the value came out shorter
+    // than asked for.
 
     // The first chord of the voice at or before the time whose tuplet's span
     // reaches past it; null when no tuplet covers the time.
@@ -159,16 +178,18 @@ public:
     // value, splitting and merging chords around it; -1 when the voice
     // cannot hold that value there.
     int makeChordSlot(int voice, int time, int duration);
-    MnNote* addNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied);
+    MnNote* addNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied,
+                    bool* cut = nullptr);
     // As addNote, but the chord at the time holds only the new note.
-    MnNote* setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied);
-    MnNote* addNoteByKey(int voice, int time, int key, int duration, bool tied);
-    MnNote* setNoteByKey(int voice, int time, int key, int duration, bool tied);
+    MnNote* setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied,
+                    bool* cut = nullptr);
+    MnNote* addNoteByKey(int voice, int time, int key, int duration, bool tied, bool* cut = nullptr);
+    MnNote* setNoteByKey(int voice, int time, int key, int duration, bool tied, bool* cut = nullptr);
     // True once the rest at the time is made; the rests carried past the
     // bar line go as far as the following measures let them.
-    bool setRest(int voice, int time, int duration);
+    bool setRest(int voice, int time, int duration, bool* cut = nullptr);
     // Gives the chord at the time a new written value; its notes stay.
-    bool setChordDuration(int voice, int time, int duration);
+    bool setChordDuration(int voice, int time, int duration, bool* cut = nullptr);
     // Count chords in the time of the span; the normal count follows from
     // the count, whether the span is dotted, and the alternative flag.
     bool makeTuplet(int voice, int time, int span, int count, bool alternative);
@@ -221,9 +242,17 @@ public:
     int barline() const { return barlineType; }
     bool setBarline(int barline);
     bool isToNextStaff() const { return toNextStaff; }
-    void setToNextStaff(bool on) { toNextStaff = on; }
+    void setToNextStaff(bool on)
+    {
+        recordChanged();
+        toNextStaff = on;
+    }
     bool isToTablature() const { return toTablature; }
-    void setToTablature(bool on) { toTablature = on; }
+    void setToTablature(bool on)
+    {
+        recordChanged();
+        toTablature = on;
+    }
     int repeatCount() const { return repeats; }
     bool setRepeatCount(int count);
     static bool isRepeatCount(int count);
@@ -235,7 +264,11 @@ public:
     int voltaMask() const { return voltas; }
     bool setVoltaMask(int mask);
     bool isVoltaClosed() const { return voltaClosed; }
-    void setVoltaClosed(bool closed) { voltaClosed = closed; }
+    void setVoltaClosed(bool closed)
+    {
+        recordChanged();
+        voltaClosed = closed;
+    }
     int repeatMarker() const { return marker; }
     bool setRepeatMarker(int repeatMarker);
     int repeatJump() const { return jump; }
@@ -297,14 +330,17 @@ private:
     };
     static NotePitch pitchOf(const MnNote* note, bool byKey);
     static MnNote* addPitch(MnChord* chord, const NotePitch& pitch, bool tied);
-    MnNote* placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone);
+    MnNote* placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone, bool* cut);
     // A tuplet of the voice reaches past the time.
     bool holdsTupletFrom(int voice, int time) const;
     // Whether makeDottedSlot succeeds on a copy of the measure, outside the
     // staff.
     bool dottedSlotFitsCopy(int voice, int time, int duration) const;
     int makeDottedSlot(int voice, int time, int duration);
-    bool carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches);
+    // The ticks filled from the time on, up to the length: fewer where a
+    // tuplet stands in the way or a piece cannot be placed.
+    int carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches);
+    // Whether the whole value was carried.
     bool carryAcrossBarlines(int voice, int time, int value, const BcArray<NotePitch>& pitches);
     MnNote* addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration);
     MnNote* addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration);
@@ -330,6 +366,8 @@ private:
     bool toNextStaff = true;
     bool toTablature = true;
     bool voltaClosed = false;
+    // False from the start: a new measure's record is not kept yet.
+    bool recordKept = false;
 
     mutable int divisionStamp = 0;
     mutable int divisionCached = 1;

@@ -27,6 +27,7 @@ static constexpr int MnMaxSlotSteps = 4096;
 
 void MnMeasure::refitStaff()
 {
+    recordChanged();
     if (owner)
         owner->reconcileWithMeasure(this);
 }
@@ -81,6 +82,7 @@ bool MnMeasure::fitsTupletAt(int voice, int time, int duration, int& sounding) c
 
 void MnMeasure::deleteChordAt(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* chord = chords[index];
     chords.removeAt(index);
@@ -92,6 +94,7 @@ void MnMeasure::deleteChordAt(int voice, int index)
 // first part.
 bool MnMeasure::splitChordAt(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* chord = chords[index];
     const int value = chord->duration();
@@ -136,6 +139,7 @@ bool MnMeasure::dottedSlotFitsCopy(int voice, int time, int duration) const
 // The plain value and its dot are made as two slots and merged.
 int MnMeasure::makeDottedSlot(int voice, int time, int duration)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     const int firstIndex = makeChordSlot(voice, time, (2 * duration) / 3);
     if (firstIndex < 0)
@@ -170,6 +174,7 @@ int MnMeasure::makeDottedSlot(int voice, int time, int duration)
 
 int MnMeasure::makeChordSlot(int voice, int time, int duration)
 {
+    recordChanged();
     if (voice < 0 || voice >= voiceCount || !mnIsNoteValue(duration))
         return -1;
     int sounding = 0;
@@ -258,45 +263,53 @@ MnNote* MnMeasure::addPitch(MnChord* chord, const NotePitch& pitch, bool tied)
 
 // Fills the length from the time on with pieces of standard values, each
 // carrying the pitches tied from the piece before, or rests without pitches.
-bool MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches)
+// A piece that would start inside a tuplet would sound in its ratio and
+// overwrite its chords: the carry stops before it.
+int MnMeasure::carryNotes(int voice, int time, int length, const BcArray<NotePitch>& pitches)
 {
+    recordChanged();
     BcArray<int> pieces;
     splitIntoValues(length, pieces);
     int running = time;
     for (int i = 0; i < pieces.count(); ++i) {
+        if (tupletChordAt(voice, running))
+            break;
         if (pitches.isEmpty()) {
             if (!setRest(voice, running, pieces[i]))
-                return false;
+                break;
         } else {
-            if (!placeNote(voice, running, pitches[0], pieces[i], true, true))
-                return false;
+            if (!placeNote(voice, running, pitches[0], pieces[i], true, true, nullptr))
+                break;
             for (int p = 1; p < pitches.count(); ++p)
-                placeNote(voice, running, pitches[p], pieces[i], true, false);
+                placeNote(voice, running, pitches[p], pieces[i], true, false, nullptr);
         }
         running += pieces[i];
     }
-    return true;
+    return running - time;
 }
 
 // Carries a value from a time of this measure on, through the bar lines into
 // the following measures; what runs past the staff's last measure is dropped.
 bool MnMeasure::carryAcrossBarlines(int voice, int time, int value, const BcArray<NotePitch>& pitches)
 {
+    recordChanged();
     const int here = std::min(value, length() - time);
-    if (here > 0 && !carryNotes(voice, time, here, pitches))
+    if (here > 0 && carryNotes(voice, time, here, pitches) < here)
         return false;
     int remaining = value - here;
     for (MnMeasure* next = nextMeasure(); next && remaining > 0; next = next->nextMeasure()) {
         const int there = std::min(remaining, next->length());
-        if (!next->carryNotes(voice, 0, there, pitches))
+        if (next->carryNotes(voice, 0, there, pitches) < there)
             return false;
         remaining -= there;
     }
-    return true;
+    return remaining == 0;
 }
 
-MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone)
+MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int duration, bool tied, bool alone,
+                             bool* cut)
 {
+    recordChanged();
     int sounding = 0;
     if (!isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -311,14 +324,17 @@ MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int du
         // sums the staff before the measure).
         if (alone && !chord->isRest())
             chord->clearNotes();
-        return addPitch(chord, pitch, tied);
+        MnNote* note = addPitch(chord, pitch, tied);
+        if (note && cut)
+            *cut = false;
+        return note;
     }
 
     // Past the bar line (no tuplet reaches it): the first piece answers, the
     // others carry its chord's notes, or only this note, tied.
     BcArray<int> pieces;
     splitIntoValues(length() - time, pieces);
-    MnNote* note = placeNote(voice, time, pitch, pieces[0], tied, alone);
+    MnNote* note = placeNote(voice, time, pitch, pieces[0], tied, alone, nullptr);
     if (!note)
         return nullptr;
     BcArray<NotePitch> carried;
@@ -329,32 +345,37 @@ MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int du
         for (int i = 0; i < chord->noteCount(); ++i)
             carried.add(pitchOf(chord->note(i), pitch.byKey));
     }
-    carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    const bool whole = carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    if (cut)
+        *cut = !whole;
     return note;
 }
 
-MnNote* MnMeasure::addNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied)
+MnNote* MnMeasure::addNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied,
+                           bool* cut)
 {
-    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, false);
+    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, false, cut);
 }
 
-MnNote* MnMeasure::setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied)
+MnNote* MnMeasure::setNote(int voice, int time, int step, int octave, int accidental, int duration, bool tied,
+                           bool* cut)
 {
-    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, true);
+    return placeNote(voice, time, NotePitch::written(step, octave, accidental), duration, tied, true, cut);
 }
 
-MnNote* MnMeasure::addNoteByKey(int voice, int time, int key, int duration, bool tied)
+MnNote* MnMeasure::addNoteByKey(int voice, int time, int key, int duration, bool tied, bool* cut)
 {
-    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, false);
+    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, false, cut);
 }
 
-MnNote* MnMeasure::setNoteByKey(int voice, int time, int key, int duration, bool tied)
+MnNote* MnMeasure::setNoteByKey(int voice, int time, int key, int duration, bool tied, bool* cut)
 {
-    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, true);
+    return placeNote(voice, time, NotePitch::ofKey(key), duration, tied, true, cut);
 }
 
-bool MnMeasure::setRest(int voice, int time, int duration)
+bool MnMeasure::setRest(int voice, int time, int duration, bool* cut)
 {
+    recordChanged();
     int sounding = 0;
     if (duration < 1 || !isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
@@ -372,21 +393,29 @@ bool MnMeasure::setRest(int voice, int time, int duration)
     MnChord* chord = voices[voice][index];
     if (!chord->isRest())
         chord->clearNotes();
-    if (!fits)
-        carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], BcArray<NotePitch>());
+    const bool whole =
+        fits || carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], BcArray<NotePitch>());
+    if (cut)
+        *cut = !whole;
     return true;
 }
 
-bool MnMeasure::setChordDuration(int voice, int time, int duration)
+bool MnMeasure::setChordDuration(int voice, int time, int duration, bool* cut)
 {
+    recordChanged();
     // The dot of a 64th lies off the edit grid.
     if (duration < 1 || duration == 5670)
         return false;
     int sounding = 0;
     if (!isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
-    if ((long long)time + sounding <= length())
-        return makeChordSlot(voice, time, duration) >= 0;
+    if ((long long)time + sounding <= length()) {
+        if (makeChordSlot(voice, time, duration) < 0)
+            return false;
+        if (cut)
+            *cut = false;
+        return true;
+    }
 
     BcArray<int> pieces;
     splitIntoValues(length() - time, pieces);
@@ -397,12 +426,15 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration)
     BcArray<NotePitch> carried;
     for (int i = 0; i < chord->noteCount(); ++i)
         carried.add(pitchOf(chord->note(i), true));
-    carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    const bool whole = carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], carried);
+    if (cut)
+        *cut = !whole;
     return true;
 }
 
 bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool alternative)
 {
+    recordChanged();
     // The normal count of each count: for a plain span, a dotted span, and a
     // dotted span with the alternative ratio.
     static const int normalCounts[8][3] = {
@@ -480,6 +512,7 @@ bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool altern
 
 MnNote* MnMeasure::addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration)
 {
+    recordChanged();
     if (!mainChord || !mnIsStandardDuration(duration) ||
         !isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -515,6 +548,7 @@ MnNote* MnMeasure::addGraceChord(MnChord* mainChord, const NotePitch& pitch, int
 
 MnNote* MnMeasure::addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration)
 {
+    recordChanged();
     if (!graceChord || !graceChord->isGrace() || graceChord->measure() != this || !mnIsStandardDuration(duration) ||
         !isWritable(pitch.byKey, pitch.step, pitch.octave, pitch.accidental, pitch.key))
         return nullptr;
@@ -553,6 +587,7 @@ MnNote* MnMeasure::addNoteToGraceChordByKey(MnChord* graceChord, int key, int du
 // move back.
 bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
 {
+    recordChanged();
     const int beat = ticksPerBeat;
     for (int voice = 0; voice < voiceCount; ++voice) {
         BcArray<MnChord*>& chords = voices[voice];
@@ -613,6 +648,7 @@ bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
 
 bool MnMeasure::removeBeats(const BcArray<int>& beats)
 {
+    recordChanged();
     if (beats.isEmpty() || beats.count() >= beatCount)
         return false;
     BcArray<int> sorted;
@@ -684,6 +720,7 @@ bool MnMeasure::regroupBeats(int beatTicks)
     }
     for (int i = 0; i < measures.count(); ++i) {
         MnMeasure* measure = measures[i];
+        measure->recordChanged();
         measure->beatCount = measure->length() / beatTicks;
         measure->ticksPerBeat = beatTicks;
         if (measure->owner)
@@ -694,6 +731,7 @@ bool MnMeasure::regroupBeats(int beatTicks)
 
 bool MnMeasure::appendBeats(int count)
 {
+    recordChanged();
     if (count < 1)
         return false;
     BcArray<MnMeasure*> measures;
@@ -708,6 +746,7 @@ bool MnMeasure::appendBeats(int count)
         MnMeasure* measure = measures[i];
         const int oldLength = measure->length();
         const int end = measure->startTime() + oldLength;
+        measure->recordChanged();
         measure->beatCount += count;
         for (int voice = 0; voice < voiceCount; ++voice) {
             // A voice of plain rests is filled anew, so that it stays one
@@ -736,6 +775,7 @@ bool MnMeasure::appendBeats(int count)
 
 bool MnMeasure::swapVoices()
 {
+    recordChanged();
     if (voiceCount < 2)
         return false;
     BcArray<MnChord*> first = std::move(voices[0]);
@@ -751,6 +791,7 @@ bool MnMeasure::swapVoices()
 
 bool MnMeasure::moveChordLeft(MnChord* chord)
 {
+    recordChanged();
     // A grace chord belongs to the chord it precedes and moves with it.
     if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
@@ -765,6 +806,7 @@ bool MnMeasure::moveChordLeft(MnChord* chord)
 
 bool MnMeasure::moveChordRight(MnChord* chord)
 {
+    recordChanged();
     if (!chord || chord->measure() != this || chord->voice() < 0 || chord->voice() >= voiceCount || chord->isGrace())
         return false;
     const int index = voices[chord->voice()].indexOf(chord);
@@ -778,6 +820,7 @@ bool MnMeasure::moveChordRight(MnChord* chord)
 // front of it. False when only grace chords follow.
 bool MnMeasure::swapWithNextChord(int voice, int index)
 {
+    recordChanged();
     BcArray<MnChord*>& chords = voices[voice];
     MnChord* first = chords[index];
     int next = index + 1;

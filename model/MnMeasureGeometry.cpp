@@ -181,6 +181,7 @@ bool MnMeasure::columnHasArpeggio() const
 
 bool MnMeasure::moveTo(const GePoint2d& point)
 {
+    recordChanged();
     // The bar line before the first measure is the system's start.
     const int index = arrayIndex();
     if (index <= 0)

@@ -22,6 +22,11 @@ double MnMeasurer::textWidth(const BcString&, int, double, bool) const
     return 0.0;
 }
 
+double MnMeasurer::lowestInk(const MnStaff&) const
+{
+    return -8.0;
+}
+
 bool MnMeasurer::textHeights(const BcString&, int, double, bool, double&, double&) const
 {
     return false;

@@ -4,10 +4,12 @@
 
 class BcString;
 class MnScore;
+class MnStaff;
 class MnText;
 
 // How the model measures what only the composers can lay out: the box of a
-// text and how far left a score's part and group labels reach. The renderer
+// text, how far left a score's part and group labels reach, and how low the
+// notation of a staff reaches. The renderer
 // installs its measurer at start-up. Until one is installed every text
 // measures as the zero box and the labels reach nowhere, so a model built
 // without the renderer places texts at their stored positions unshifted.
@@ -23,6 +25,10 @@ public:
     virtual double labelsLeftmostX(const MnScore& score, bool abbreviated) const;
     // The width of a line of text in a font (0..11), size and underline.
     virtual double textWidth(const BcString& text, int font, double size, bool underline) const;
+    // The lowest point that the staff's notes, ledger lines, stems, beams,
+    // articulation marks and rests reach over all its measures, in steps at the part's own scale from the
+    // top line (y up); the default answers the bottom line, -8.
+    virtual double lowestInk(const MnStaff& staff) const;
     // How far a line of text reaches above its baseline (top) and below it
     // (bottom, negative below), in the same units; false, with both left
     // as they were, when it cannot be measured.

@@ -22,8 +22,15 @@ MnElement* MnNote::parent() const
     return owner;
 }
 
+void MnNote::recordChanged()
+{
+    if (owner)
+        owner->recordChanged();
+}
+
 bool MnNote::read(BcFiler& filer)
 {
+    recordChanged();
     if (BcMemoryFiler* memory = filer.memoryFiler())
         return readRecord(*memory);
     return readRecord(filer);
@@ -87,6 +94,7 @@ template bool MnNote::readRecord(BcMemoryFiler& filer);
 
 bool MnNote::setStep(int step)
 {
+    recordChanged();
     if (!mnIsWrittenPitch(step, noteOctave))
         return false;
     noteStep = step;
@@ -95,6 +103,7 @@ bool MnNote::setStep(int step)
 
 bool MnNote::setOctave(int octave)
 {
+    recordChanged();
     if (!mnIsWrittenPitch(noteStep, octave))
         return false;
     noteOctave = octave;
@@ -103,6 +112,7 @@ bool MnNote::setOctave(int octave)
 
 bool MnNote::setAccidental(int accidental)
 {
+    recordChanged();
     if (!mnIsAccidental(accidental))
         return false;
     noteAccidental = accidental;
@@ -111,6 +121,7 @@ bool MnNote::setAccidental(int accidental)
 
 bool MnNote::setTiePlacement(int placement)
 {
+    recordChanged();
     if (!mnIsPlacement(placement))
         return false;
     tiePlacementCode = placement;
@@ -168,6 +179,7 @@ double MnNote::height() const
 
 bool MnNote::moveTo(const GePoint2d& point)
 {
+    recordChanged();
     // Half away from zero; a drag never needs more steps than the range holds.
     double offset = point.y - position().y;
     if (std::isnan(offset))

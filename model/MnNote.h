@@ -58,9 +58,17 @@ public:
     bool setStep(int step);
     bool setOctave(int octave);
     bool setAccidental(int accidental);
-    void setTied(bool isTied) { tied = isTied; }
+    void setTied(bool isTied)
+    {
+        recordChanged();
+        tied = isTied;
+    }
     bool setTiePlacement(int placement);
-    void setArpeggio(bool on) { arpeggio = on; }
+    void setArpeggio(bool on)
+    {
+        recordChanged();
+        arpeggio = on;
+    }
     // Stores the type on this note and on every note of its arpeggio chain;
     // false in a grace chord and for a type other than 0..2.
     bool setArpeggioType(int type);
@@ -101,6 +109,9 @@ public:
 
 private:
     friend class MnChord;
+    // Every change of what the note's record holds tells its chord
+    // (MnChord::recordChanged).
+    void recordChanged();
     // read and write, through the filer's own class: a chord reads and
     // writes its notes through a BcMemoryFiler directly, with the filer's
     // calls inlined.

@@ -81,6 +81,7 @@ bool MnNote::computeArpeggioChain(BcArray<MnNote*>& list)
 
 bool MnNote::setArpeggioType(int type)
 {
+    recordChanged();
     if ((owner && owner->isGrace()) || !mnIsArpeggioType(type))
         return false;
     arpeggioTypeCode = type;
@@ -91,8 +92,10 @@ bool MnNote::setArpeggioType(int type)
     notesSoundingWith(owner, list);
     const int first = list.indexOf(chainFirst);
     const int last = list.indexOf(chainLast);
-    for (int i = first; i >= 0 && i <= last; ++i)
+    for (int i = first; i >= 0 && i <= last; ++i) {
+        list[i]->recordChanged();
         list[i]->arpeggioTypeCode = type;
+    }
     // The chain's order depends on the type of its first note.
     for (int i = 0; i < list.count(); ++i)
         list[i]->chainStamp = 0;

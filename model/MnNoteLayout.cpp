@@ -13,6 +13,31 @@ double mnNoteHeadHalfWidth(int undottedDuration)
     return undottedDuration == MnTicksHalf ? 1.375 : filledHead;
 }
 
+static const MnRestBox restBoxes[] = {
+    {MnTicks64th, 3.77, 9.55, -1.0 - 4.775},
+    {MnTicks32nd, 3.18, 7.55, -3.775},
+    {MnTicksSixteenth, 2.59, 5.55, -1.0 - 2.775},
+    {MnTicksEighth, 2.0, 3.55, -1.775},
+    {MnTicksQuarter, 1.8, 6.0, -3.0 + 0.25},
+    {MnTicksHalf, 3.0, 1.2, 0.0},
+    {MnTicksPerWhole, 3.0, 1.2, 2.0 - 1.2},
+};
+
+const MnRestBox* mnRestBox(int undottedDuration)
+{
+    for (const MnRestBox& box : restBoxes) {
+        if (box.duration == undottedDuration)
+            return &box;
+    }
+    return nullptr;
+}
+
+const MnRestBox& mnMeasureRestBox()
+{
+    static const MnRestBox block = {0, 3.0, 1.2, 2.0 - 1.2};
+    return block;
+}
+
 bool mnHasSeconds(const BcArray<MnNote*>& notes)
 {
     for (int i = 1; i < notes.count(); ++i) {

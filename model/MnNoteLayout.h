@@ -28,6 +28,23 @@ struct MnNoteLayout
 // wider than the filled and whole-note heads.
 double mnNoteHeadHalfWidth(int undottedDuration);
 
+// The box of a rest symbol, in staff steps from the rest's position: its
+// width and height, and where its bottom lies (below the position when
+// negative). The short rests stack their hooks downward, the half rest sits
+// on its line and the whole rest hangs from the line above.
+struct MnRestBox
+{
+    int duration;
+    double width;
+    double height;
+    double bottom;
+};
+// The box of the rest of an undotted value; null for a value that has no
+// rest symbol.
+const MnRestBox* mnRestBox(int undottedDuration);
+// The block of a whole-measure rest, whatever the meter.
+const MnRestBox& mnMeasureRestBox();
+
 // Whether two neighbours of a list sorted ascending lie at most one
 // diatonic step apart (a second or a unison).
 bool mnHasSeconds(const BcArray<MnNote*>& notes);

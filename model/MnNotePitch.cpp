@@ -125,6 +125,7 @@ int MnNote::keyNumber() const
 
 bool MnNote::setAlteration(int alteration)
 {
+    recordChanged();
     if (alteration < MnAccidentalDoubleFlat || alteration > MnAccidentalDoubleSharp)
         return false;
     int key = 0;
@@ -146,6 +147,7 @@ bool MnNote::setKeyNumber(int key)
 
 bool MnNote::spellKey(int key, bool keepOldPitch)
 {
+    recordChanged();
     if (key < 0 || key > highestKey)
         return false;
     const int fifths = owner ? owner->keySignature() : 0;

@@ -26,4 +26,7 @@ struct MnPagination
     BcArray<double> pageDistances;
     MnLayoutKey sheetKey;
     BcArray<MnLayoutKey> columns;
+    // The settling of the score under which the pass read every column
+    // (MnScore::settledEpoch); 0 for none.
+    unsigned long long columnsEpoch = 0;
 };

@@ -397,7 +397,7 @@ MnStaff* MnScore::insertStaff(int index, bool inKeysOfNeighbour)
         const MnMeasure* model = first->measure(column);
         MnMeasure* measure = staff->measure(column);
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
             for (int i = 0; i < chords.count(); ++i)
                 delete chords[i];
             chords.removeAll();

@@ -136,27 +136,33 @@ public:
     // How many column layouts this thread has computed; the kept layouts
     // spare a pass every column that did not change.
     static long long columnLayoutCount();
+    // How many column keys this thread has computed to check a kept layout:
+    // a settled score spares them (settleColumns).
+    static long long columnKeyCount();
     // Takes over the column layouts that the score it replaces kept, column
     // by column; a layout is used only while its key still holds.
     void keepColumnLayoutsOf(const MnScore& previous);
-    // In the first MnCache scope that lays the score out after it was
-    // settled, a kept column layout whose key was found current in such a
-    // scope before is used again without a look at the column's music,
-    // unless its column was marked changed since or it was found current
-    // for another column. The owner of the works (the document) settles a
-    // score right after an edit that it followed whole: it unsettles the
-    // score when the edit opens and marks the columns that the edit
-    // changed. Any other scope checks every key, as by default, so that a
-    // change made outside an edit shows at the latest in the next scope but
-    // one.
-    void settleColumns() const
-    {
-        columnsSettled = true;
-        settledStamp = 0;
-    }
+    // While the score is settled, a kept column layout whose key was found
+    // current in a settled scope is used again without a look at the
+    // column's music, unless its column was marked changed since or it was
+    // found current for another column. The owner of the works (the
+    // document) settles a score right after an edit that it followed whole:
+    // it unsettles the score when the edit opens and marks the columns that
+    // the edit changed. The settling holds from scope to scope until
+    // anything that the column layouts read changes otherwise: a measure
+    // (MnStaff::measureEditCount), what the score's record holds beside its
+    // measures, or the text measurer. The first scope that finds such a
+    // change unsettles the score, and every key is checked from then on,
+    // as by default (MnScoreSettling.cpp).
+    void settleColumns() const;
     void unsettleColumns() const { columnsSettled = false; }
-    // Whether the current scope is the one that uses the settling.
+    // Whether the current scope uses the settling.
     bool columnsAreSettled() const;
+    // While the score stays settled, the same number from scope to scope,
+    // a new one from each settling; 0 when the current scope does not use
+    // the settling. What a settled scope read of every column holds in the
+    // later scopes of the same number.
+    unsigned long long settledEpoch() const { return columnsAreSettled() ? settleEpoch : 0; }
     // Marks the columns at the indices, and those right after them (which
     // read their bar lines), to be checked again, with every column from
     // restFrom on.
@@ -197,8 +203,18 @@ private:
     MnMeasureNumber* measureNumber = nullptr;
     MnText* measureNumberScratch = nullptr;
     mutable bool columnsSettled = false;
-    // The scope that uses the settling; 0 until one does.
+    // The last scope that used the settling; 0 until one does.
     mutable int settledStamp = 0;
+    // What the score stood as when it was settled: its record without the
+    // measures' records, its staves with their measure edit counts, and the
+    // text measurer's generation.
+    bool standsAsSettled() const;
+    void writeFrame(BcArray<unsigned char>& bytes) const;
+    mutable BcArray<unsigned char> settledFrame;
+    mutable BcArray<const MnStaff*> settledStaves;
+    mutable BcArray<unsigned long long> settledEdits;
+    mutable unsigned int settledMeasurer = 0;
+    mutable unsigned long long settleEpoch = 0;
     mutable int extentsStamps[2] = {};
     mutable double extentsLeft[2] = {};
 };

@@ -23,10 +23,16 @@
 #include <algorithm>
 
 static thread_local long long columnLayouts = 0;
+static thread_local long long columnKeys = 0;
 
 long long MnScore::columnLayoutCount()
 {
     return columnLayouts;
+}
+
+long long MnScore::columnKeyCount()
+{
+    return columnKeys;
 }
 
 double durationSpacing(int ticks)
@@ -91,6 +97,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     }
     MnLayoutKey key;
     columnKey(measureIndex, key);
+    ++columnKeys;
     if (!layout.computed || layout.key != key) {
         computeColumnLayout(measureIndex, layout);
         layout.key = key;
@@ -104,21 +111,6 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     layout.stamp = stamp;
     layout.column = measureIndex;
     return &layout;
-}
-
-bool MnScore::columnsAreSettled() const
-{
-    if (!columnsSettled)
-        return false;
-    const int stamp = MnCache::currentStamp();
-    if (stamp == 0)
-        return false;
-    if (settledStamp == 0)
-        settledStamp = stamp;
-    if (settledStamp == stamp)
-        return true;
-    columnsSettled = false;
-    return false;
 }
 
 void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) const
@@ -189,9 +181,12 @@ void MnScore::layoutMeasureColumn(int measureIndex, BcArray<int>& onsets, BcArra
 }
 
 // Everything the layout of the column reads: the meters, bar lines and
-// user widths of its measures, the definitions in effect from just before
-// it to its end, every chord and note of its voices with the syllables sung
-// on them, and the part scales.
+// user widths of its measures, the definition in effect just before it, the
+// changes in it by their place in the measure and what it draws for a
+// change at its end, every chord and note of its voices with the syllables
+// sung on them, and the part scales. Nothing is keyed by the staff's time:
+// equal measures at other times lay out alike, while a change at a
+// measure's start and the same change at its end key differently.
 void MnScore::columnKey(int index, MnLayoutKey& key) const
 {
     key.add(index);
@@ -216,16 +211,30 @@ void MnScore::columnKey(int index, MnLayoutKey& key) const
         key.add(before->clef());
         key.add(before->key());
         key.add(before->time());
+        const MnStaffChange* atEnd = nullptr;
         for (int c = 0; c < staff->changeCount(); ++c) {
             const MnStaffChange* change = staff->change(c);
             if (change->startTime() < start)
                 continue;
-            if (change->startTime() > end)
+            if (change->startTime() >= end) {
+                if (change->startTime() == end)
+                    atEnd = change;
                 break;
-            key.add(change->startTime());
+            }
+            key.add(change->startTime() - start);
             key.add(change->clef());
             key.add(change->key());
             key.add(change->time());
+        }
+        // The change at the bar line after the measure: a clef change stands
+        // before the bar line, and the fitting of systems keeps room for a
+        // courtesy key or time signature there.
+        key.add(atEnd != nullptr);
+        if (atEnd) {
+            const int shows = (atEnd->changesClef() ? 1 : 0) | (atEnd->changesKey() ? 2 : 0) |
+                              (atEnd->changesTime() ? 4 : 0);
+            key.add(shows, atEnd->clef());
+            key.add(atEnd->key(), atEnd->time());
         }
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);

@@ -146,6 +146,9 @@ public:
     int fitSystem(int firstMeasure, double& stretch) const;
     int pageCount() const;
     int systemsOnPage(int page) const;
+    // The first measure of the page's first system; the measure count for
+    // a page without systems or outside the sheet.
+    int firstMeasureOfPage(int page) const;
     int systemCount() const;
     // The page of the system that holds the measure, with the system's
     // index on its page, its first measure and its measure count for the

@@ -238,15 +238,23 @@ int MnSheetMusic::pageCount() const
         // columns whose layout or break differ, and the pages whose room
         // or distance between systems differ.
         next.sheetKey = fittingKey();
-        next.columns.setSize(measures);
+        next.columnsEpoch = sheetScore->settledEpoch();
         const bool comparable = last.kept && last.sheetKey == next.sheetKey;
         int firstChanged = comparable ? std::min(measures, last.columns.count()) : 0;
         int lastChanged = comparable && last.columns.count() == measures ? -1 : measures - 1;
-        for (int i = 0; i < measures; ++i) {
-            next.columns[i] = columnPrint(i);
-            if (comparable && i < last.columns.count() && next.columns[i] != last.columns[i]) {
-                firstChanged = std::min(firstChanged, i);
-                lastChanged = std::max(lastChanged, i);
+        if (comparable && next.columnsEpoch != 0 && next.columnsEpoch == last.columnsEpoch &&
+            last.columns.count() == measures) {
+            // A pass of the same settling read every column: nothing they
+            // hold has changed since.
+            next.columns = last.columns;
+        } else {
+            next.columns.setSize(measures);
+            for (int i = 0; i < measures; ++i) {
+                next.columns[i] = columnPrint(i);
+                if (comparable && i < last.columns.count() && next.columns[i] != last.columns[i]) {
+                    firstChanged = std::min(firstChanged, i);
+                    lastChanged = std::max(lastChanged, i);
+                }
             }
         }
         const double scoreHeight = sheetScore->height() * sheetScore->scale();
@@ -306,6 +314,22 @@ int MnSheetMusic::systemsOnPage(int page) const
     MnCache scope;
     const int pages = pageCount();
     return page >= 0 && page < pages ? paginated.systemsPerPage[page] : 0;
+}
+
+int MnSheetMusic::firstMeasureOfPage(int page) const
+{
+    MnCache scope;
+    const int pages = pageCount();
+    const int measures = sheetScore && sheetScore->staffCount() > 0 ? sheetScore->staff(0)->measureCount() : 0;
+    if (page < 0 || page >= pages || paginated.systems == 0)
+        return measures;
+    // The systems' pages rise: the page's first system is the first one on
+    // it or after it.
+    const int* first = &paginated.systemPages[0];
+    const int system = int(std::lower_bound(first, first + paginated.systems, page) - first);
+    if (system >= paginated.systems || paginated.systemPages[system] != page)
+        return measures;
+    return paginated.systemStarts[system];
 }
 
 int MnSheetMusic::systemCount() const

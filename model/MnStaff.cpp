@@ -165,8 +165,13 @@ bool MnStaff::replaceMeasure(int index, MnMeasure* measure)
     MnMeasure* old = measures[index];
     measure->keepColumnLayoutOf(*old);
     measures[index] = measure;
+    // The measures keep their places: the new one's record is all that
+    // the undo history has to take anew.
+    const bool rearranged = measuresRearranged;
     measureTimesChanged();
     delete old;
+    measuresRearranged = rearranged;
+    measure->recordChanged();
     return true;
 }
 
@@ -180,6 +185,7 @@ bool MnStaff::readMeasures(BcFiler& filer)
     const int room = measures.count() + std::min(count, reservedMeasures);
     if (measures.capacity() < room)
         measures.setCapacity(room);
+    measureTimesChanged();
     long long total = 0;
     for (int i = 0; i < count; ++i) {
         MnMeasure* measure = MnMeasure::readNew(this, measures.count() + 1, filer);
@@ -272,10 +278,12 @@ bool MnStaff::write(BcFiler& filer) const
     // A memory filer may mark where each measure's record begins and ends:
     // an undo step compares its records one by one.
     BcMemoryFiler* memory = filer.memoryFiler();
+    const bool recordsLeftOut = memory && memory->leavesRecordsOut();
     for (int i = 0; i < measures.count(); ++i) {
         if (memory)
             memory->mark();
-        measures[i]->write(filer);
+        if (!recordsLeftOut)
+            measures[i]->write(filer);
         if (memory)
             memory->mark();
     }
@@ -440,6 +448,13 @@ void MnStaff::insertTimeSpan(int time, int length)
     for (int i = 0; i < lines.count(); ++i) {
         if (lines[i]->start() >= time)
             lines[i]->setStart(lines[i]->start() + length, true);
+    }
+    // A line across the time spans the new time too; the later lines have
+    // moved first, so that none of them cuts it short.
+    for (int i = 0; i < lines.count(); ++i) {
+        MnLine* line = lines[i];
+        if (line->start() < time && line->length() >= 0 && line->end() > time)
+            line->setLength(line->length() + length);
     }
     // Lyric lines stay with the notes they are sung to.
     for (int i = 0; i < lyrics.count(); ++i) {

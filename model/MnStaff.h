@@ -209,7 +209,32 @@ public:
     // Every change of the measures' order or lengths calls this (the
     // measures' constructor, destructor and meter setters do, and so does
     // taking the measure array for a change).
-    void measureTimesChanged() { startTimesValid = false; }
+    void measureTimesChanged()
+    {
+        startTimesValid = false;
+        measuresRearranged = true;
+        ++measureEdits;
+    }
+    // What befell the measures since the undo history last kept their
+    // records (markMeasureRecordsKept): whether they were rearranged
+    // (measureTimesChanged), and whether the record of any of them changed
+    // (MnMeasure::recordChanged). Both hold for a new staff. The history
+    // takes the record of every other measure over from its last snapshot.
+    bool measuresRearrangedSinceKept() const { return measuresRearranged; }
+    bool measureRecordsChangedSinceKept() const { return measureRecordsChanged; }
+    void measureRecordChanged()
+    {
+        measureRecordsChanged = true;
+        ++measureEdits;
+    }
+    // Counts both kinds of change, never taken back: what has not changed
+    // since a count was read needs no new look (MnScore::settleColumns).
+    unsigned long long measureEditCount() const { return measureEdits; }
+    void markMeasureRecordsKept()
+    {
+        measuresRearranged = false;
+        measureRecordsChanged = false;
+    }
     int changeCount() const { return changes.count(); }
     MnStaffChange* change(int index) const { return changes[index]; }
     // The owned lists; editing operations keep them sorted by time.
@@ -269,6 +294,9 @@ private:
     // score that the player uses is touched by the audio thread alone.
     mutable BcArray<int> startTimes;
     mutable bool startTimesValid = false;
+    bool measuresRearranged = true;
+    bool measureRecordsChanged = true;
+    unsigned long long measureEdits = 0;
     mutable int syllableStamp = 0;
     mutable bool syllablesSettled = false;
     mutable BcArray<MnLine*> octaves;

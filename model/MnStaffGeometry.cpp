@@ -280,6 +280,7 @@ void MnStaff::measureSyllables() const
         MnLyricIterator walk(lyric);
         const MnChord* last = nullptr;
         for (walk.begin(); !walk.atEnd(); walk.next()) {
+            lyric->keepWalkPoint(walk);
             walk.start->raiseSyllableWidth(lyric->syllableWidth(walk.syllable));
             last = walk.end;
         }

@@ -132,12 +132,15 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
     MnStaffChange* atCut = nullptr;
     MnStaffChange* meter = nullptr;
     BcArray<MnStaffChange*> later;
+    bool firstLaterAltersMeter = false;
     for (int i = 0; i < changes.count(); ++i) {
         MnStaffChange* change = changes[i];
         const int start = change->startTime();
         if (start < cut) {
             kept.add(change);
         } else if (start >= after) {
+            if (later.isEmpty())
+                firstLaterAltersMeter = altersMeter[i];
             later.add(change);
         } else if (keepAtStart && start == cut) {
             atCut = change;
@@ -152,11 +155,18 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
     }
     for (int i = 0; i < later.count(); ++i)
         later[i]->setStartTime(later[i]->startTime() - length);
+    // The span's meter when a change that only carried it on (a clef or key
+    // change) arrives at the cut: the meter went all the same, as it does in
+    // the staves where no change arrives there.
+    int carriedMeter = -1;
     if (!later.isEmpty() && later[0]->startTime() == cut) {
         // The change that arrives replaces what stood at the cut; one that
         // stays with its measure takes its clef and key over instead.
-        if (meter)
+        if (meter) {
+            if (!firstLaterAltersMeter && !atCut)
+                carriedMeter = meter->time();
             gone.add(meter);
+        }
         meter = nullptr;
         if (atCut) {
             atCut->setClef(later[0]->clef());
@@ -236,10 +246,10 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
 
     // The meter went with the measures it began in: what follows goes back
     // to the meter before it.
-    if (!meter)
+    if (!meter && carriedMeter < 0)
         return;
     const int before = definitionAt(cut - 1, false)->time();
-    if (meter->time() != before) {
+    if ((meter ? meter->time() : carriedMeter) != before) {
         for (int m = 0; m < measures.count(); ++m) {
             if (measureStartTime(m) != cut)
                 continue;
@@ -250,6 +260,8 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
             break;
         }
     }
+    if (!meter)
+        return;
     const int index = changes.indexOf(meter);
     if (index >= 0) {
         changes.removeAt(index);

@@ -4,6 +4,7 @@
 #include "model/EdPath.h"
 #include "model/MnCache.h"
 #include "model/MnLimits.h"
+#include "model/MnMeasurer.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -110,7 +111,20 @@ double MnTablature::staffHeightUnscaled() const
 
 GePoint2d MnTablature::position() const
 {
-    return GePoint2d(0.0, -staffHeightUnscaled() - tablatureDistance);
+    return GePoint2d(0.0, -staffHeightUnscaled() - shownDistance());
+}
+
+double MnTablature::shownDistance() const
+{
+    if (!tablatureStaff)
+        return tablatureDistance;
+    const int stamp = MnCache::currentStamp();
+    if (stamp == 0 || stamp != clearStamp) {
+        const double ink = MnMeasurer::current().lowestInk(*tablatureStaff);
+        clearDistance = -staffHeightUnscaled() - ink + roomBelowInk;
+        clearStamp = stamp;
+    }
+    return std::max(tablatureDistance, clearDistance);
 }
 
 double MnTablature::width() const

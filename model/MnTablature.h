@@ -19,6 +19,9 @@ public:
     static constexpr int maxFrets = 63;
     // The least gap between the staff's bottom line and the top string.
     static constexpr double minDistance = 12.0;
+    // The room kept between the lowest notation of the staff and the top
+    // string: the upper half of its fret numbers and a step more.
+    static constexpr double roomBelowInk = 4.0;
 
     // Tuning of one open string: step 0..6 (C..B), octave (4 holds middle
     // C), accidental -2..2.
@@ -39,7 +42,7 @@ public:
     // 1..8 and frets to 0..63; a tuning below the lowest octave fails.
     bool read(BcFiler& filer) override;
     bool write(BcFiler& filer) const override;
-    // Below the staff, by its distance from the staff's bottom line.
+    // Below the staff, by its shown distance from the staff's bottom line.
     GePoint2d position() const override;
     double width() const override;
     // From the top string to the bottom string.
@@ -61,7 +64,12 @@ public:
     MnStaff* staff() const { return tablatureStaff; }
     void setStaff(MnStaff* staff) { tablatureStaff = staff; }
 
+    // The distance the user set (and the file keeps).
     double distance() const { return tablatureDistance; }
+    // The distance the tablature stands at: the one set, or more where the
+    // staff's notes, ledger lines, stems, beams, marks or rests would reach its
+    // top string or the fret numbers on it. Kept for an MnCache scope.
+    double shownDistance() const;
     const BcString& name() const { return tablatureName; }
     void setName(const BcString& name) { tablatureName = name; }
     const BcString& abbreviation() const { return tablatureAbbreviation; }
@@ -109,6 +117,10 @@ private:
 
     MnStaff* tablatureStaff;
     double tablatureDistance = minDistance;
+    // The least distance clear of the staff's notation, and the scope it
+    // was measured in.
+    mutable double clearDistance = minDistance;
+    mutable int clearStamp = 0;
     BcString tablatureName;
     BcString tablatureAbbreviation;
     MnText* tablatureLabel;

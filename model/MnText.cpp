@@ -81,7 +81,7 @@ bool MnText::read(BcFiler& filer)
             return false;
         // Older records kept the size as a double; only whole sizes survive,
         // and the value must fit the byte that the record keeps now.
-        textSize = std::isfinite(size) ? mnClampedTextSize(std::trunc(size)) : textSize;
+        textSize = std::isfinite(size) ? mnClampedTextSize(size) : textSize;
     }
     return filer.isOk();
 }

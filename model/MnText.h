@@ -54,8 +54,8 @@ public:
 
     // Each stores a changed value and lays the element out again. Alignment
     // codes outside 0..11 and font numbers outside 0..11 become 0, as the
-    // reader reads them; a size is brought into 1..127 (false, with nothing
-    // changed, for NaN).
+    // reader reads them; a size is brought to a whole size in 1..127, the
+    // one the record keeps (false, with nothing changed, for NaN).
     void setAlignment(int alignment);
     void setFont(int font);
     bool setSize(double size);

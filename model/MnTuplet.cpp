@@ -31,6 +31,7 @@ bool MnTuplet::isSpan(int span)
 
 bool MnTuplet::assignNumber(int number)
 {
+    recordChanged();
     if (!isNumber(number))
         return false;
     noteCount = number;
@@ -40,6 +41,7 @@ bool MnTuplet::assignNumber(int number)
 
 bool MnTuplet::setSpan(int span)
 {
+    recordChanged();
     if (!isSpan(span))
         return false;
     runSpan = span;
@@ -48,11 +50,13 @@ bool MnTuplet::setSpan(int span)
 
 void MnTuplet::setBracket(int bracket)
 {
+    recordChanged();
     bracketCode = mnTupletBracket(bracket);
 }
 
 bool MnTuplet::setDirection(int direction)
 {
+    recordChanged();
     if (!mnIsSignedByte(direction))
         return false;
     directionCode = direction;
@@ -61,6 +65,7 @@ bool MnTuplet::setDirection(int direction)
 
 bool MnTuplet::setNumber(int number, bool isAlternative)
 {
+    recordChanged();
     if (number == noteCount && isAlternative == alternative)
         return false;
     MnChord* first = owner;
@@ -98,6 +103,7 @@ MnElement* MnTuplet::parent() const
 
 bool MnTuplet::read(BcFiler& filer)
 {
+    recordChanged();
     if (!MnText::read(filer))
         return false;
     int span = 0;
@@ -164,4 +170,16 @@ double MnTuplet::height() const
 bool MnTuplet::moveTo(const GePoint2d&)
 {
     return false;
+}
+
+void MnTuplet::relayout()
+{
+    recordChanged();
+    MnText::relayout();
+}
+
+void MnTuplet::recordChanged()
+{
+    if (owner)
+        owner->recordChanged();
 }

@@ -26,6 +26,9 @@ public:
     double width() const override;
     double height() const override;
     bool moveTo(const GePoint2d& point) override;
+    // The text is part of the first chord's record: every change of it
+    // lays the text out again, and tells the chord.
+    void relayout() override;
 
     MnChord* chord() const { return owner; }
     // When the tuplet passes to another first chord.
@@ -48,9 +51,17 @@ public:
     bool setNumber(int number, bool alternative);
     // The alternative ratio was chosen for this number.
     bool isAlternative() const { return alternative; }
-    void setAlternative(bool on) { alternative = on; }
+    void setAlternative(bool on)
+    {
+        recordChanged();
+        alternative = on;
+    }
     bool isHidden() const { return hidden; }
-    void setHidden(bool isHidden) { hidden = isHidden; }
+    void setHidden(bool isHidden)
+    {
+        recordChanged();
+        hidden = isHidden;
+    }
     // 0 automatic, 1 no bracket, 2 bracket; other codes become 0, as the
     // reader reads them.
     int bracket() const { return bracketCode; }
@@ -61,6 +72,10 @@ public:
     bool setDirection(int direction);
 
 private:
+    // Every change of what the tuplet's record holds tells its first chord
+    // (MnChord::recordChanged).
+    void recordChanged();
+
     MnChord* owner;
     int runSpan;
     int noteCount;

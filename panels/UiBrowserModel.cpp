@@ -528,7 +528,7 @@ bool UiBrowserModel::deleteVoice(MnChord* chord)
         return false;
     for (int m = 0; m < staff->measureCount(); ++m) {
         MnMeasure* measure = staff->measure(m);
-        BcArray<MnChord*>& chords = measure->voiceChords(v);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(v);
         // Out of the voice first, then deleted: a dying chord finds the
         // voice already without it.
         BcArray<MnChord*> dying = chords;

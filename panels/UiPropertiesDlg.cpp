@@ -121,6 +121,7 @@ bool UiPropertiesDlg::apply(bool layoutChanged)
         }
         command.close();
     }
+    applied();
     applying = false;
     return true;
 }

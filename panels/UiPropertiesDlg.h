@@ -128,6 +128,9 @@ protected:
     virtual void notified(int controlId, UiControlHost::Notification what) = 0;
     // After create.
     virtual void initDialog() {}
+    // After every apply, once the elements took the page's values and the
+    // transaction closed; elements that died meanwhile left the list.
+    virtual void applied() {}
     // After showElementValues loaded the elements again, before it shows
     // them: a page puts back what it keeps of its own.
     virtual void reloaded() {}

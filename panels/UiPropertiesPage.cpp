@@ -87,7 +87,7 @@ bool UiPropertiesPage::controlRect(int controlId, UiAnchorRect& rect)
 void UiPropertiesPage::placeControl(int controlId, const UiAnchorPlacement& p)
 {
     if (wxWindow* control = host ? host->window(controlId) : nullptr) {
-        control->SetSize(p.x, p.y, p.width, p.height);
+        control->SetSize(p.x, p.y, p.width, p.height, wxSIZE_ALLOW_MINUS_ONE);
         control->Refresh();
     }
 }
@@ -108,10 +108,14 @@ void UiPropertiesPage::scrollContent(int dy)
     // Each control moves by itself: the toolkit's scroll of the whole window
     // hands every child a new allocation, which GTK refuses, with a warning
     // on the terminal, for the hidden ones. Hidden controls move too, so that
-    // they stand in their place when they show.
+    // they stand in their place when they show. A control scrolled to -1
+    // goes there: the toolkit takes a plain -1 for "where it is", which left
+    // that control behind by the whole scroll when the page came back.
     Freeze();
-    for (wxWindow* child : GetChildren())
-        child->Move(child->GetPosition() + wxPoint(0, dy));
+    for (wxWindow* child : GetChildren()) {
+        const wxPoint at = child->GetPosition();
+        child->Move(at.x, at.y + dy, wxSIZE_ALLOW_MINUS_ONE);
+    }
     Thaw();
 }
 

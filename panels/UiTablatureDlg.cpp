@@ -2,9 +2,11 @@
 
 #include "app/UiDataExchange.h"
 #include "app/UiTuningControls.h"
+#include "commands/EdFretNotice.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnTablature.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -33,6 +35,38 @@ constexpr int capoBitmap = 345;
 constexpr unsigned titleId = 10107;
 
 using T = UiTuningControls;
+
+// What decides which notes the tablature can play: the strings in use with
+// their tuning, the frets and the capo.
+struct Neck
+{
+    int strings = 0;
+    MnTablature::Tuning tuning[MnTablature::maxStrings] = {};
+    int frets = 0;
+    bool capoOn = false;
+    int capoFret = 0;
+
+    explicit Neck(const MnTablature& tablature)
+        : strings(tablature.stringCount()), frets(tablature.frets()), capoOn(tablature.isCapoOn()),
+          capoFret(tablature.capoFret())
+    {
+        for (int s = 0; s < strings; ++s)
+            tuning[s] = tablature.tuning(s);
+    }
+    bool operator==(const Neck& other) const
+    {
+        if (strings != other.strings || frets != other.frets || capoOn != other.capoOn ||
+            (capoOn && capoFret != other.capoFret))
+            return false;
+        for (int s = 0; s < strings; ++s) {
+            const MnTablature::Tuning& a = tuning[s];
+            const MnTablature::Tuning& b = other.tuning[s];
+            if (a.step != b.step || a.octave != b.octave || a.accidental != b.accidental)
+                return false;
+        }
+        return true;
+    }
+};
 
 }
 
@@ -202,6 +236,7 @@ bool UiTablatureDlg::applyToElement(MnElement* element)
     if (!tuningControls)
         return false;
     MnTablature* tablature = static_cast<MnTablature*>(element);
+    const Neck before(*tablature);
     const UiTuningControls& group = *tuningControls;
     const FretboardTuning& shown = group.tuning;
     if (name != various) {
@@ -242,7 +277,21 @@ bool UiTablatureDlg::applyToElement(MnElement* element)
         tablature->setCapoFret(capoFret);
     if (fretNumbering != -1)
         tablature->setFretsFromCapo(fretNumbering == 1);
+    if (!(Neck(*tablature) == before))
+        refigured.push_back(tablature);
     return true;
+}
+
+void UiTablatureDlg::applied()
+{
+    std::vector<MnTablature*> changed;
+    for (int i = 0; i < elementList().count(); ++i) {
+        MnElement* element = elementList().element(i);
+        if (std::find(refigured.begin(), refigured.end(), element) != refigured.end())
+            changed.push_back(static_cast<MnTablature*>(element));
+    }
+    refigured.clear();
+    EdFretNotice::tell(changed);
 }
 
 void UiTablatureDlg::exchange(UiDataExchange& dx)

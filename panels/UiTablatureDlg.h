@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class UiTuningControls;
 
@@ -43,9 +44,15 @@ protected:
     bool applyToElement(MnElement* element) override;
     void exchange(UiDataExchange& dx) override;
     void notified(int controlId, UiControlHost::Notification what) override;
+    // Tells the user of the notes that the new tuning, frets or capo leave
+    // without a fret.
+    void applied() override;
 
 private:
     void changedByUser();
 
     std::unique_ptr<UiTuningControls> tuningControls;
+    // The tablatures whose strings, tuning, frets or capo the apply changed;
+    // compared with the page's live list, never followed by themselves.
+    std::vector<const MnElement*> refigured;
 };

@@ -315,7 +315,8 @@ int MpMIDI::keyInForce(int staffIndex, int staffTime) const
     return key;
 }
 
-// Key changes go before the first note event at their time, at most once per
+// Key changes go before the first note event at or after their time (a
+// change under a tied note waits for the next event), at most once per
 // channel; a staff sharing another instrument's channel writes none. Times
 // are those of the walked staff, so a change is found again after a repeat.
 void MpMIDI::writeKeySignatureChanges()
@@ -326,6 +327,9 @@ void MpMIDI::writeKeySignatureChanges()
     // Staff time runs with performance time unless a jump or repeat moved
     // the cursor: then each channel takes the key in force where it landed.
     const bool jumped = (long long)staffTime - lastStaffTime != currentTime - lastInstant;
+    // The changes passed since the last event are due; after a jump only
+    // one at the very time landed on.
+    const int dueAfter = jumped ? staffTime - 1 : lastStaffTime;
     lastStaffTime = staffTime;
     lastInstant = currentTime;
     int writtenChannels = 0;
@@ -349,25 +353,27 @@ void MpMIDI::writeKeySignatureChanges()
         const int slot = staffSlots[s];
         if (slot >= ownedChannels)
             continue;
+        // The last change at or before the staff time.
         const BcArray<KeyChange>& changes = keyChanges[s];
         int low = 0;
         int high = changes.count();
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (changes[middle].time < staffTime)
+            if (changes[middle].time <= staffTime)
                 low = middle + 1;
             else
                 high = middle;
         }
-        if (low == changes.count() || changes[low].time != staffTime)
+        if (low == 0 || changes[low - 1].time <= dueAfter)
             continue;
+        const KeyChange& due = changes[low - 1];
         const int channel = channelOfSlot(slot);
         if ((writtenChannels & (1 << channel)) != 0)
             continue;
         writtenChannels |= 1 << channel;
-        if (jumped && writtenKeys[channel] == changes[low].key)
+        if (writtenKeys[channel] == due.key)
             continue;
-        writeKeyOfSlot(slot, changes[low].key);
+        writeKeyOfSlot(slot, due.key);
     }
 }
 

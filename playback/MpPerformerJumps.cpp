@@ -45,6 +45,13 @@ void MpPerformer::addJump(MpJump* jump)
     jumps.insertAt(place, jump);
 }
 
+// Whether measure m begins a first ending: a first ending of several
+// measures marks each of them, and only its first measure starts it.
+static bool startsFirstEnding(const MnStaff* staff, int m)
+{
+    return (staff->measure(m)->voltaMask() & 1) != 0 && (m == 0 || (staff->measure(m - 1)->voltaMask() & 1) == 0);
+}
+
 // The endings of a first ending at measure `first`: each next ending is the
 // first measure from there on that carries it, unless the next first ending
 // comes before it.
@@ -57,7 +64,7 @@ static MpVolta* newVolta(const MnStaff* staff, int first)
         int found = -1;
         for (int m = first; m < staff->measureCount(); ++m) {
             const int mask = staff->measure(m)->voltaMask();
-            if (m > first && (mask & 1) != 0)
+            if (m > first && startsFirstEnding(staff, m))
                 break;
             if ((mask & bit) != 0) {
                 found = m;
@@ -91,24 +98,52 @@ void MpPerformer::buildJumps()
             codaTime = staff->measureStartTime(m);
     }
 
-    int repeatStart = 0;
+    // Where the section that the next end repeat closes begins: after a
+    // start repeat, or, as musicians read it, after an end repeat outside
+    // any endings (or at the beginning).
+    int sectionStart = 0;
+    // The section was opened by such an end repeat, which went back to
+    // this target.
+    bool openedByEndRepeat = false;
+    int openerTarget = 0;
+    // The span of the latest group of endings, from its first ending to the
+    // start of its last.
+    int endingsFrom = 0;
+    int endingsTo = 0;
     for (int m = 0; m < measureCount; ++m) {
         const MnMeasure* measure = staff->measure(m);
+        const int start = staff->measureStartTime(m);
         const int end = staff->measureStartTime(m + 1);
         const int barline = measure->barline();
-        if (barline == MnBarlineEndRepeat || barline == MnBarlineEndStartRepeat)
-            addJump(new MpRepeat(end, repeatStart, measure->repeatCount()));
-        // After the end repeat: a measure with both closes the earlier
-        // section and opens the next.
-        if (barline == MnBarlineStartRepeat || barline == MnBarlineEndStartRepeat)
-            repeatStart = end;
-        if ((measure->voltaMask() & 1) != 0) {
+        if (startsFirstEnding(staff, m)) {
             MpVolta* volta = newVolta(staff, m);
             // A first ending without a second leaves the repeat to decide.
-            if (volta->endingCount() >= 2)
+            if (volta->endingCount() >= 2) {
+                endingsFrom = start;
+                endingsTo = volta->endingStart(volta->endingCount() - 1);
                 addJump(volta);
-            else
+            } else {
                 delete volta;
+            }
+        }
+        if (barline == MnBarlineEndRepeat || barline == MnBarlineEndStartRepeat) {
+            const bool inEndings = start >= endingsFrom && start < endingsTo;
+            int target = sectionStart;
+            // Endings right after an end repeat close its section too.
+            if (inEndings && openedByEndRepeat && sectionStart >= endingsFrom)
+                target = openerTarget;
+            addJump(new MpRepeat(end, target, measure->repeatCount()));
+            if (!inEndings) {
+                sectionStart = end;
+                openedByEndRepeat = true;
+                openerTarget = target;
+            }
+        }
+        // After the end repeat: a measure with both closes the earlier
+        // section and opens the next.
+        if (barline == MnBarlineStartRepeat || barline == MnBarlineEndStartRepeat) {
+            sectionStart = end;
+            openedByEndRepeat = false;
         }
         switch (measure->repeatJump()) {
         case MnRepeatJumpFine:

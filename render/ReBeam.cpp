@@ -63,8 +63,6 @@ void ReBeam::layout(MnMeasure* measure, int voiceIndex, int first)
     // Collect the group: a normal group passes over the grace chords inside
     // it, a grace group ends at the first normal chord.
     int minBottom = INT_MAX, maxTop = INT_MIN;
-    long long positionSum = 0;
-    int positionCount = 0;
     for (int index = first;;) {
         const MnChord* chord = voiceChords[index];
         if (chord->isGrace() == grace) {
@@ -76,8 +74,6 @@ void ReBeam::layout(MnMeasure* measure, int voiceIndex, int first)
                     const int position = roundedPosition(chord->note(n));
                     top = std::max(top, position);
                     bottom = std::min(bottom, position);
-                    positionSum += position;
-                    ++positionCount;
                 }
             }
             chords.add(index);
@@ -96,24 +92,9 @@ void ReBeam::layout(MnMeasure* measure, int voiceIndex, int first)
         index = next;
     }
 
-    // Direction: the first chord's setting, else up for grace notes, else
-    // away from the note furthest from the middle line (-4), and on a tie
-    // away from the notes' mean.
-    if (head->stemSetting() != 0) {
-        direction = head->stemSetting() > 0 ? 1 : -1;
-    } else if (grace) {
-        direction = 1;
-    } else {
-        const int fromTop = std::abs(maxTop + 4), fromBottom = std::abs(minBottom + 4);
-        int deciding;
-        if (fromTop == fromBottom)
-            deciding = positionCount > 0 ? int(std::lround(double(positionSum) / positionCount)) : -4;
-        else
-            deciding = fromTop < fromBottom ? minBottom : maxTop;
-        direction = deciding < -4 ? 1 : -1;
-    }
-    if (head->isStemInverted())
-        direction = -direction;
+    // The model decides the group's direction, from the first chord's
+    // setting, its notes and the other voice, as it does for the layout.
+    direction = head->stemDirection();
     const bool down = direction < 0;
 
     // One beam, and one more for each shorter level that some note reaches.

@@ -385,7 +385,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             walk.start = resume.start;
             walk.end = resume.end;
             walk.syllable = resume.syllable;
-        } else {
+        } else if (!lyric->resumeWalkAt(S, walk)) {
             walk.begin();
         }
         for (; !walk.atEnd(); walk.next()) {

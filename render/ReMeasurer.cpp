@@ -2,9 +2,11 @@
 
 #include "model/MnCache.h"
 #include "model/MnScore.h"
+#include "model/MnStaff.h"
 #include "model/MnText.h"
 #include "render/ReFontMetrics.h"
 #include "render/RePartExtents.h"
+#include "render/ReStaffDepth.h"
 #include "render/ReSystem.h"
 #include "render/ReTextExtents.h"
 
@@ -44,6 +46,12 @@ double ReMeasurer::textWidth(const BcString& text, int font, double size, bool u
     if (!measureTextExtent(text, size, font, underline, &x, &y, &width, &height))
         return 0.0;
     return width;
+}
+
+double ReMeasurer::lowestInk(const MnStaff& staff) const
+{
+    MnCache cache;
+    return ReStaffDepth::lowest(&staff, 0, staff.measureCount());
 }
 
 bool ReMeasurer::textHeights(const BcString& text, int font, double size, bool underline, double& top,

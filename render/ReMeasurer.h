@@ -13,6 +13,8 @@ public:
     double labelsLeftmostX(const MnScore& score, bool abbreviated) const override;
     // The width of the text's box as every back end measures it.
     double textWidth(const BcString& text, int font, double size, bool underline) const override;
+    // Laid out by the measure pass's rules over every measure of the staff.
+    double lowestInk(const MnStaff& staff) const override;
     bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
                      double& bottom) const override;
 };

@@ -117,6 +117,9 @@ public:
     // A rest of the value at y; position decides whether a whole or half
     // rest outside the staff needs its ledger line.
     void drawRest(double x, double y, int duration, bool dot, double position);
+    // How far below its position a drawn rest of the value reaches, as its
+    // box is marked; a whole-measure rest hangs from the line above.
+    static double restBottom(int duration, bool measureRest);
     // A tie at y from x1 to x2, direction 1 above the notes and -1 below;
     // the stems of the two chords and where each note stands in its chord
     // decide how far the tie keeps from the heads.

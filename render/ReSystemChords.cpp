@@ -32,22 +32,11 @@ static int rounded(double position)
     return int(std::lround(position));
 }
 
-// The pick box of a rest by its value, from the rest's position: width,
-// height, and how far below the position its bottom lies.
-struct RestMark
+double ReSystem::restBottom(int duration, bool measureRest)
 {
-    int duration;
-    double width, height, bottom;
-};
-static const RestMark restMarks[] = {
-    {MnTicks64th, 3.77, 9.55, -1.0 - 4.775},
-    {MnTicks32nd, 3.18, 7.55, -3.775},
-    {MnTicksSixteenth, 2.59, 5.55, -1.0 - 2.775},
-    {MnTicksEighth, 2.0, 3.55, -1.775},
-    {MnTicksQuarter, 1.8, 6.0, -3.0 + 0.25},
-    {MnTicksHalf, 3.0, 1.2, 0.0},
-    {MnTicksPerWhole, 3.0, 1.2, 2.0 - 1.2},
-};
+    const MnRestBox* box = measureRest ? &mnMeasureRestBox() : mnRestBox(duration);
+    return box ? std::min(box->bottom, box->bottom + box->height) : 0.0;
+}
 
 // The side of a tie at a note without its own placement: away from the
 // stem for the outer notes of a chord, else with the stem direction.
@@ -205,7 +194,9 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
             const bool grace = c->isGrace();
             int lowest = -4;
             int highest = -4;
-            if (c->noteCount() > 0) {
+            if (c->noteCount() == 0) {
+                lowest = highest = c->layoutRestPosition();
+            } else {
                 lowest = highest = rounded(c->note(0)->position().y);
                 for (int n = 1; n < c->noteCount(); ++n) {
                     const int position = rounded(c->note(n)->position().y);
@@ -215,7 +206,7 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
             }
             double low = lowest - 1;
             double high = highest + 1;
-            int stem = c->autoStemDirection();
+            int stem = c->stemDirection();
             int stemEnd = -4;
             ReBeam& B = grace ? *pass.graceBeam : *pass.beam;
             const int link = M->beamLink(v, i);
@@ -308,11 +299,10 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                 const bool implied = v == 1 && ((chords.count() == 1) || M->isMeasureRest(1));
                 if (!implied) {
                     setColorMode(isSelected(c) ? (v == 0 ? 3 : 4) : 2);
-                    const int r = c->restPosition();
+                    const int r = lowest;
                     const bool measureRest = M->isMeasureRest(v);
                     double X = cx + x;
-                    const RestMark* mark = nullptr;
-                    static const RestMark wholeMeasure = {0, 3.0, 1.2, 2.0 - 1.2};
+                    const MnRestBox* mark = nullptr;
                     if (measureRest) {
                         if (i == 0) {
                             X = cx + 0.5 * (*at.xs)[at.xs->count() - 1];
@@ -326,14 +316,11 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                             }
                             // The block hangs from its line.
                             fillBar(X0 - 1.5, yl - 1.2, X0 + 1.5, yl);
-                            mark = &wholeMeasure;
+                            mark = &mnMeasureRestBox();
                         }
                     } else {
                         drawRest(cx + x, cy + r, undotted, c->isDotted(), r);
-                        for (const RestMark& candidate : restMarks) {
-                            if (candidate.duration == undotted)
-                                mark = &candidate;
-                        }
+                        mark = mnRestBox(undotted);
                     }
                     if (mark) {
                         const double markX = compensated(X);

@@ -300,7 +300,13 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         closeStaffScope();
 
         if (tablature) {
-            renderer->markRect(GePoint2d(cx + std::max(0.0, -V), tabTop), Q - std::max(0.0, V), -tabHeight, M);
+            // The strings pick the tablature in this system, as its header
+            // does, so that a drag anywhere along them moves it; the fret
+            // numbers pick their notes.
+            renderer->pickPath = EdPath(EdPath::KindStaff, pass.pathIndex, j, F);
+            renderer->markRect(GePoint2d(cx + std::max(0.0, -V), tabTop), Q - std::max(0.0, V), -tabHeight,
+                               tablature);
+            renderer->pickPath = EdPath::unset();
             openStaffScope(j, pass.origin.x, tabTop, s);
             pass.tablatures[j].flush(M, cx + Y);
             closeStaffScope();

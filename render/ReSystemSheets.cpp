@@ -84,15 +84,13 @@ void ReSystem::composeSheetMusic(MnSheetMusic* sheet, int workIndex)
     const int pageCount = sheet->pageCount();
     BcArray<int> pages;
     BcArray<int> firstMeasures;
-    int measure = 0;
+    pages.setCapacity(pageCount);
+    firstMeasures.setCapacity(pageCount);
     for (int page = 0; page < pageCount; ++page) {
         pages.add(page);
-        firstMeasures.add(measure);
-        const int systems = sheet->systemsOnPage(page);
-        for (int s = 0; s < systems && measure < measures; ++s) {
-            double stretch = 1.0;
-            measure += sheet->fitSystem(measure, stretch);
-        }
+        // The pagination knows where each page starts: only the systems of
+        // the pages in view are fitted again.
+        firstMeasures.add(std::min(sheet->firstMeasureOfPage(page), measures));
     }
     // Turning pages are drawn last, on top, the higher page first.
     if (sheet->turnAngle() > 0) {

@@ -2,7 +2,9 @@
 
 #include "foundation/BcClassManager.h"
 #include "foundation/BcString.h"
+#include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -10,6 +12,8 @@
 #include "render/ReRenderer.h"
 #include "render/ReServices.h"
 #include "render/ReSystem.h"
+
+#include <algorithm>
 
 BC_IMPLEMENT_CLASS(ReTablature)
 
@@ -152,6 +156,62 @@ void ReTablature::flush(MnElement* element, double xEnd)
         string.xs.removeAll();
         string.frets.removeAll();
     }
+}
+
+int ReTablature::notesWithoutFret(MnTablature* tablature, int& firstMeasure)
+{
+    firstMeasure = 0;
+    MnStaff* staff = tablature ? tablature->staff() : nullptr;
+    if (!staff)
+        return 0;
+    MnCache scope;
+    ReTablature columns;
+    columns.init(nullptr, nullptr, tablature);
+    int missing = 0;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        MnMeasure* measure = staff->measure(m);
+        // Chords of both voices share a column where the measure draws them
+        // at one x: the same time, and the same place before it for grace
+        // chords. Each column is filed under its own index.
+        struct Place
+        {
+            int time;
+            double graceOffset;
+        };
+        std::vector<Place> places;
+        int notes = 0;
+        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(v);
+            for (int i = 0; i < chords.count(); ++i) {
+                MnChord* chord = chords[i];
+                if (chord->noteCount() == 0)
+                    continue;
+                const Place place{chord->time(), chord->graceOffset()};
+                auto same = [&](const Place& other) {
+                    return other.time == place.time && other.graceOffset == place.graceOffset;
+                };
+                auto found = std::find_if(places.begin(), places.end(), same);
+                if (found == places.end())
+                    found = places.insert(places.end(), place);
+                columns.addChord(chord, double(found - places.begin()));
+                notes += chord->noteCount();
+            }
+        }
+        for (int i = 0; i < int(columns.columns.size()); ++i)
+            columns.assignStrings(i);
+        columns.columns.clear();
+        int placed = 0;
+        for (TabString& string : columns.strings) {
+            placed += string.notes.count();
+            string.notes.removeAll();
+            string.xs.removeAll();
+            string.frets.removeAll();
+        }
+        if (placed < notes && missing == 0)
+            firstMeasure = measure->index();
+        missing += notes - placed;
+    }
+    return missing;
 }
 
 void ReTablature::assignStrings(int columnIndex)

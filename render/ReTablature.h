@@ -35,6 +35,13 @@ public:
     // with the frets; the element's selection colours the strings too.
     void flush(MnElement* element, double xEnd);
 
+    // The notes of the tablature's staff that it shows no fret for, given
+    // strings column by column as the measures draw them: notes that no
+    // string can play (under a capo, past the last fret) or that lose their
+    // string to another note of their column. firstMeasure is the number of
+    // the first measure that holds one, 0 for none.
+    static int notesWithoutFret(MnTablature* tablature, int& firstMeasure);
+
     struct TabString
     {
         double x0 = 0.0;  // where the next line segment starts

@@ -16,5 +16,5 @@ int main(int argc, char** argv)
     }
     EdStartup::install();
     BcClassManager::instance()->linkClasses();
-    return convertMusicXmlToPdf(argv[1], argv[2]) ? 0 : 1;
+    return convertOnceAndReportPeak(argv[1], argv[2]);
 }

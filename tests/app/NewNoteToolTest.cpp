@@ -138,7 +138,7 @@ TEST_F(NewNoteToolTest, ZonesMidpointsVoicesAndTheHeader)
     MnMeasure* first = score->staff(0)->measure(0);
     fillVoice(first, 1, 1, 60480);
     delete first->voiceChords(0)[1];
-    first->voiceChords(0).removeAt(1);
+    first->editableVoiceChords(0).removeAt(1);
     first->voiceChords(0)[0]->setDuration(120960);
     const EdNotePath target = aim(tool, chordX(1, 1), y);
     EXPECT_EQ(1, target.voice);

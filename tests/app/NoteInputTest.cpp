@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class NoteInputTest : public ::testing::Test
@@ -27,6 +29,7 @@ protected:
             sheet->score()->insertMeasure(-1);
         context.activate(&document);
         context.view.selection().clear();
+        UiNoteInput::forgetShownTempo();
     }
     ~NoteInputTest() override { context.view.selection().clear(); }
 
@@ -127,6 +130,61 @@ TEST_F(NoteInputTest, aSelectedScoreShowsItsTempoUnlessItPlays)
     const Case texts[] = {{"abc", 40}, {"300", 208}, {" 120x", 120}, {"-5", 40}, {"+96", 96}, {"", 40}};
     for (const Case& c : texts)
         EXPECT_EQ(UiNoteInput::tempoOfText(c.text), c.tempo) << c.text;
+}
+
+// The box shows the starting tempo of the score the selection is in (else
+// the main score) whenever that score or its first mark changes; a tempo
+// the user typed stays while neither does.
+TEST_F(NoteInputTest, theTempoBoxFollowsTheStartingTempoOfTheSelectedScore)
+{
+    MnSheetMusic* other = new MnSheetMusic;
+    document.addWork(other);
+    VoiceBuilder voice(staff->measure(0), 0);
+    MnChord* first = voice.note(60480, 0, 4);
+    MnChord* second = voice.note(60480, 2, 4);
+    MnChord* elsewhere = VoiceBuilder(other->score()->staff(0)->measure(0), 0).note(60480, 0, 4);
+    MnTempo* mark = sheet->score()->tempo(0);
+    mark->setBeatsPerMinute(72);
+    other->score()->tempo(0)->setBeatsPerMinute(999);
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        int shows;  // 0: the box is left as it is
+    };
+    const Step steps[] = {
+        {"a note of the score", [&] { select({first}); }, 72},
+        {"another note of it", [&] { select({second}); }, 0},
+        {"its mark changed", [&] {
+             mark->setBeatsPerMinute(80);
+             select({second});
+         }, 80},
+        {"the mark itself", [&] { select({mark}); }, 0},
+        {"a note of another score, clamped", [&] { select({elsewhere}); }, 208},
+        {"nothing: the main score", [&] { select({}); }, 80},
+        {"the sheet music: always shown", [&] { select({sheet}); }, 80},
+        {"while it plays", [&] {
+             context.playing = true;
+             mark->setBeatsPerMinute(60);
+             select({first});
+         }, 0},
+        {"stopped again", [&] {
+             context.playing = false;
+             select({first});
+         }, 60},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::vector<int> before = context.toolbarTempos;
+        step.act();
+        if (step.shows == 0) {
+            EXPECT_EQ(context.toolbarTempos, before);
+        } else {
+            ASSERT_EQ(context.toolbarTempos.size(), before.size() + 1);
+            EXPECT_EQ(context.toolbarTempos.back(), step.shows);
+        }
+    }
 }
 
 TEST_F(NoteInputTest, theCursorStaysWhereTheSelectionCoversIt)

@@ -107,6 +107,11 @@ TEST_F(QuorvaneStartupTest, noArgumentGivesOneNewDocument)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetUserReadableName().utf8_string(), "New 1");
     EXPECT_EQ(app().mainFrame()->GetTitle().utf8_string(), "New 1 - Quorvane");
+    // The file dialogs add the pattern to the type's name: it is written once.
+    wxDocTemplate* type = document->GetDocumentTemplate();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetDescription().utf8_string() + " (" + type->GetFileFilter().utf8_string() + ")",
+              "Quorvane files (*.qrv)");
     app().mainFrame()->runCommand(57600);
     pump();
     EXPECT_EQ(activeDocument(app())->GetUserReadableName().utf8_string(), "New 2");

@@ -12,6 +12,10 @@
 #include <wx/dcscreen.h>
 #include <wx/imagpng.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 int backSideCards = 0;
@@ -154,4 +158,79 @@ TEST_F(StatusBarTest, theMenusStyleLoadsAndSeparatorsAreShorter)
     };
     for (const Row& row : rows)
         EXPECT_EQ(UiLook::shortenedSeparator(row.rect, row.horizontalBar), row.shortened);
+}
+
+// Each pane is at least as wide as the widest text it shows, measured in
+// the bar's font, in each language: the octave with the longest transpose,
+// each word of the MIDI input and the volume, the modes, undo levels of
+// three digits. The notice that backups are off names a folder and a
+// reason, longer than the pane the cursor position leaves in a window of
+// the size the editor opens at: the other panes give way while it shows,
+// and come back once it is gone.
+TEST_F(StatusBarTest, everyPaneHoldsItsTextsInEachLanguage)
+{
+    std::filesystem::create_directories(std::filesystem::path(autoSaveFolder()).parent_path());
+    std::ofstream(autoSaveFolder()) << "in the way";
+    for (const char* language : {"0", "1", "2", "3"}) {
+        SCOPED_TRACE(std::string("language ") + language);
+        storeUser("Settings", "Language", language);
+        ASSERT_TRUE(start({writeScore("Score.qrv")}));
+        pump();
+        refresh();
+        const wxString notice = bar().notice();
+        ASSERT_NE(notice.Find(wxString::FromUTF8(autoSaveFolder())), wxNOT_FOUND) << notice.utf8_string();
+        // Inside its border; the whole bar where the notice is wider still.
+        const UiStatusPanes::Rect shown = rect(UiStatusPanes::cursor);
+        const int needed = std::min(bar().GetTextExtent(notice).x + 4, bar().GetClientSize().x);
+        EXPECT_GE(shown.width, needed) << notice.utf8_string();
+        EXPECT_TRUE(rect(UiStatusPanes::turn).isEmpty());
+        bar().clearNotice();
+        for (int pane = 0; pane < UiStatusPanes::paneCount; ++pane)
+            EXPECT_FALSE(rect(pane).isEmpty()) << pane;
+        EXPECT_LT(rect(UiStatusPanes::cursor).width, shown.width);
+
+        frame().SetSize(1600, 700);
+        pump();
+        EdContext::current().noteInput().keyboardOctave = 7;
+        EdContext::current().noteInput().keyboardTranspose = -5;
+        refresh();
+
+        // What the panes may show besides what they show now.
+        std::vector<std::pair<int, std::wstring>> texts;
+        for (int pane = 0; pane < UiStatusPanes::paneCount; ++pane)
+            texts.emplace_back(pane, bar().paneState(pane).text);
+        UiStatusPanes::Inputs inputs;
+        inputs.commands.document = true;
+        inputs.commands.score = true;
+        inputs.commands.playerOpen = true;
+        inputs.commands.undoIndex = 999;
+        inputs.commands.snapshotCount = 1999;
+        for (int transpose : {-5, 6})
+            for (int midi : {0, 2})
+                for (bool muted : {false, true}) {
+                    inputs.keyboardOctave = 7;
+                    inputs.keyboardTranspose = transpose;
+                    inputs.commands.midiInput = midi;
+                    inputs.commands.muted = muted;
+                    inputs.savedVolume = 0xFFFF;
+                    UiStatusPanes::State states[UiStatusPanes::paneCount];
+                    UiStatusPanes::states(inputs, states);
+                    for (int pane = 0; pane < UiStatusPanes::paneCount; ++pane)
+                        texts.emplace_back(pane, states[pane].text);
+                }
+
+        UiStatusPanes::Rect rects[UiStatusPanes::paneCount];
+        bar().paneRects(rects);
+        for (const auto& [pane, text] : texts) {
+            if (pane == UiStatusPanes::cursor || text.empty())
+                continue;
+            const bool bordered = !(UiStatusPanes::definition(pane).style & UiStatusPanes::noBorders);
+            const int inside = rects[pane].width - (bordered ? 4 : 0);
+            EXPECT_GE(inside, bar().GetTextExtent(wxString(UiStatusPanes::shownText(text).c_str())).x)
+                << "pane " << pane << ": " << wxString(text.c_str()).utf8_string();
+        }
+
+        stop();
+    }
+    std::filesystem::remove(autoSaveFolder());
 }

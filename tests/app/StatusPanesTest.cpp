@@ -140,9 +140,61 @@ TEST(StatusPanesTest, layoutClicksAndTheWheel)
     // At 1.5 the volume pane is three scaled snap widths.
     EXPECT_EQ(P::width(P::volume, 1.5), 3 * 67);
     EXPECT_EQ(P::width(P::octave, 1.5), 240);
+    // A pane whose text needs more room than its width takes the room, out
+    // of the stretching pane's; one that needs less keeps its width.
+    int rooms[P::paneCount] = {};
+    rooms[P::octave] = 230;
+    rooms[P::snap] = 30;
+    P::layout(1600, 22, 1.0, 0, rects, rooms);
+    EXPECT_EQ(rects[P::octave].width, 230);
+    EXPECT_EQ(rects[P::snap].width, 45);
+    EXPECT_EQ(rects[P::cursor].width, 1600 - fixed - 70);
+    EXPECT_EQ(rects[P::turn].x + rects[P::turn].width, 1600);
+    EXPECT_EQ(P::roomFor(P::octave, 100), 110);
+    EXPECT_EQ(P::roomFor(P::snap, 100), 106);
     // A bar too narrow for the fixed panes leaves the stretching one empty.
     P::layout(300, 22, 1.0, 2, rects);
     EXPECT_EQ(rects[P::cursor].width, 0);
+
+    // A notice in the stretching pane: the fixed panes give way to it from
+    // the bar's end, as many as it needs and no more, the others keeping
+    // their places after it; a bar too narrow gives it the whole bar.
+    struct Notice
+    {
+        int barWidth;
+        int room;
+        int firstHidden;  // paneCount: none
+    };
+    const Notice notices[] = {
+        {1600, 1600 - fixed, P::paneCount},
+        {1600, 1600 - fixed + 1, P::turn},
+        {1600, 1600 - fixed + 45 + 180, P::undo},
+        {1600, 1600 - fixed + 45 + 180 + 1, P::volume},
+        {1024, 1024, P::octave},
+        {300, 250, P::octave},
+    };
+    for (const Notice& n : notices) {
+        SCOPED_TRACE(std::to_string(n.barWidth) + " " + std::to_string(n.room));
+        int noticeRooms[P::paneCount] = {};
+        noticeRooms[P::cursor] = n.room;
+        P::layout(n.barWidth, 22, 1.0, 0, rects, noticeRooms);
+        for (int i = 0; i < P::paneCount; ++i) {
+            if (i == P::cursor)
+                continue;
+            const bool hidden = i >= n.firstHidden;
+            EXPECT_EQ(rects[i].isEmpty(), hidden) << i;
+            if (hidden)
+                EXPECT_EQ(P::clickedPane(rects, rects[i].x, 5), -1) << i;
+            else
+                EXPECT_EQ(rects[i].width, widths[i]) << i;
+        }
+        int end = 0;
+        for (const P::Rect& r : rects)
+            if (!r.isEmpty())
+                end = std::max(end, r.x + r.width);
+        EXPECT_GE(rects[P::cursor].width, std::min(n.room, n.barWidth));
+        EXPECT_EQ(end, n.barWidth);
+    }
 
     P::layout(1600, 22, 1.0, 2, rects);
     struct Case

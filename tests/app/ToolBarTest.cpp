@@ -1,11 +1,14 @@
 #include "ShellFixture.h"
+#include "ToolkitInput.h"
 
 #include "app/UiCommandStates.h"
 #include "app/UiDocument.h"
 #include "app/UiMainFrame.h"
 #include "app/UiMenus.h"
+#include "app/UiQuorvaneView.h"
 #include "app/UiToolBar.h"
 #include "commands/EdCommandTable.h"
+#include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
@@ -16,6 +19,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnTempo.h"
 
 #include <wx/spinctrl.h>
 
@@ -157,6 +161,37 @@ TEST_F(ToolBarTest, theTempoBoxFeedsThePlayer)
     EXPECT_EQ(tempo->GetTextValue(), "40");
 }
 
+// What the box shows is the score's starting tempo: once the score is
+// opened, and again when its mark changes.
+TEST_F(ToolBarTest, theTempoBoxShowsTheStartingTempoOfTheScore)
+{
+    const std::string path = root + "/Tempo.qrv";
+    {
+        QuorvaneDocument document;
+        document.OnNewDocument();
+        auto* sheet = new MnSheetMusic;
+        document.addWork(sheet);
+        ASSERT_TRUE(sheet->score()->tempo(0)->setBeatUnit(90720));
+        ASSERT_TRUE(sheet->score()->tempo(0)->setBeatsPerMinute(72));
+        ASSERT_TRUE(document.saveScore(BcString::fromFileName(path.c_str())));
+    }
+    ASSERT_TRUE(start({path}));
+    pump();
+    EXPECT_EQ(app().toolbarTempo(), 72);
+
+    MnChord* chord = firstChord();
+    ASSERT_NE(chord, nullptr);
+    MnTempo* mark = chord->measure()->staff()->score()->tempo(0);
+    {
+        // As the tempo page writes it.
+        EdCommand edit;
+        ASSERT_TRUE(mark->setBeatsPerMinute(999));
+        edit.modified = true;
+    }
+    pump();
+    EXPECT_EQ(app().toolbarTempo(), 208);
+}
+
 TEST_F(ToolBarTest, aRightClickOnADurationClearsTheSelectionFirst)
 {
     ASSERT_TRUE(start({writeScore("Score.qrv")}));
@@ -268,4 +303,74 @@ TEST_F(ToolBarTest, plainKeysTypedIntoATextFieldStayThere)
         app().FilterEvent(event);
         EXPECT_EQ(reached, row.reaches);
     }
+}
+
+// A button of a mode or a choice shows whether it is on, as the Note and
+// Play menus check their items: the state is the editor's, whether a menu
+// command, a key or an Undo changed it.
+TEST_F(ToolBarTest, modeButtonsShowTheStateTheMenusShow)
+{
+    ASSERT_TRUE(start({writeScore("Score.qrv")}));
+    frame().SetSize(1600, 800);
+    pump();
+    const std::vector<unsigned> modes = {32789, 32790, 32791, 32792, 32809, 32810, 32811,
+                                         32833, 32813, 32851, 32786};
+    for (int i = 0; i < UiToolBar::buttonCount; ++i) {
+        const unsigned id = UiToolBar::buttons[i];
+        const bool mode = std::find(modes.begin(), modes.end(), id) != modes.end();
+        if (i == UiToolBar::tempoIndex)
+            continue;  // the tempo box
+        EXPECT_EQ(bar().FindToolByIndex(i)->GetKind(), id == 0 ? wxITEM_SEPARATOR : mode ? wxITEM_CHECK : wxITEM_NORMAL)
+            << "button " << i;
+    }
+    // Every mode button pressed exactly where the menus check their item.
+    auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const EdCommandInputs inputs = UiCommandStates::gather(&frame());
+        for (unsigned id : modes)
+            EXPECT_EQ(bar().GetToolToggled(UiMenus::itemId(id)), EdCommandTable::state(id, inputs).checked) << id;
+    };
+    auto pressed = [&](unsigned id) { return bar().GetToolToggled(UiMenus::itemId(id)); };
+
+    frame().runCommand(32851);  // Note/Second voice
+    frame().runCommand(32792);  // Note/Duration/Eighth
+    pump();
+    agree("after the menu");
+    EXPECT_TRUE(pressed(32851));
+    EXPECT_TRUE(pressed(32792));
+    EXPECT_FALSE(pressed(32833));
+
+    // F8 (Dotted) in the score view.
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ToolkitInput::press(view->canvas(), GDK_KEY_F8));
+    pump();
+    agree("after F8");
+    EXPECT_TRUE(pressed(32833));
+
+    // A click on a pressed button turns its mode off; the button follows.
+    frame().runCommand(32851);
+    pump();
+    agree("after Second voice again");
+    EXPECT_FALSE(pressed(32851));
+
+    // The whole rest selected gives its value; the Quarter command makes it
+    // a quarter, and Undo brings back the whole rest and its value.
+    MnChord* rest = firstChord();
+    ASSERT_NE(rest, nullptr);
+    EdContext::current().activeView()->selection().add(rest);
+    app().selectionChanged();
+    pump();
+    agree("with the rest selected");
+    EXPECT_TRUE(pressed(32789));
+    EXPECT_TRUE(pressed(32813));
+    frame().runCommand(32791);
+    pump();
+    agree("after Quarter");
+    EXPECT_TRUE(pressed(32791));
+    ASSERT_TRUE(frame().runCommand(57643));  // Edit/Undo
+    pump();
+    agree("after Undo");
+    EXPECT_TRUE(pressed(32789));
+    EXPECT_FALSE(pressed(32791));
 }

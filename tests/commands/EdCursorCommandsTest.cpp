@@ -84,7 +84,7 @@ TEST_F(EdCursorCommandsTest, shiftExtendsFromTheAnchorAndBackAgain)
 TEST_F(EdCursorCommandsTest, aRestInTheRangeIsSelectedItselfAGraceRestIsNot)
 {
     MnMeasure* measure = staff->measure(0);
-    BcArray<MnChord*>& chords = measure->voiceChords(0);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
     delete chords[1];
     chords[1] = new MnChord(measure, 0, 60480, 60480);
     MnChord* graceRest = new MnChord(measure, 0, 120960, 15120);
@@ -134,7 +134,7 @@ TEST_F(EdCursorCommandsTest, ctrlMovesByMeasure)
     cursor.setVoice(-1);
     EdCursorCommands::moveCursorLeft();
     EXPECT_EQ(cursor.time(), staff->measureStartTime(2) + chord(2, 2)->time());
-    BcArray<MnChord*>& second = staff->measure(1)->voiceChords(0);
+    BcArray<MnChord*>& second = staff->measure(1)->editableVoiceChords(0);
     for (int i = 0; i < second.count(); ++i)
         delete second[i];
     second.removeAll();

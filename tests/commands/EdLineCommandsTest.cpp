@@ -44,7 +44,7 @@ TEST_F(EdLineCommandsTest, staffTimeSpanCoversTheSelectedMusicOfOneStaff)
     MnStaff* staff = score->staff(0);
     MnMeasure* second = staff->measure(1);
     MnChord* rest = new MnChord(second, 1, 0, 241920);
-    BcArray<MnChord*>& voice = second->voiceChords(1);
+    BcArray<MnChord*>& voice = second->editableVoiceChords(1);
     for (int i = 0; i < voice.count(); ++i)
         delete voice[i];
     voice.removeAll();

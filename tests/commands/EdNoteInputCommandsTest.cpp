@@ -4,6 +4,7 @@
 #include "commands/EdCommandRows.h"
 #include "commands/EdCommandTable.h"
 #include "commands/EdNoteInputCommands.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnCodes.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
@@ -359,6 +360,72 @@ TEST_F(EdNoteInputCommandsTest, enterNoteWritesAtTheCursorAndMovesOn)
     EXPECT_EQ(steps(), 3);
 }
 
+// Second voice switched on with the cursor where Go to left it, in the first
+// voice: the keys played go on through the second voice, and none lands on
+// a chord of the first.
+TEST_F(EdNoteInputCommandsTest, enterNoteStepsOnThroughTheVoiceItEntered)
+{
+    EdCursor& cursor = context.view.cursor();
+    ASSERT_TRUE(cursor.setAtMeasureStart(measure(0), 0));
+    input().inputVoice = 1;
+    C::enterNote(keyE4, false);
+    C::enterNote(keyG4, false);
+    EXPECT_EQ(input().inputVoice, 1);
+    EXPECT_EQ(cursor.voice(), 1);
+    const BcArray<MnChord*>& upper = measure(0)->voiceChords(0);
+    ASSERT_EQ(upper.count(), 4);
+    for (int i = 0; i < upper.count(); ++i)
+        EXPECT_EQ(keysOf(upper[i]), std::vector<int>{keyC4}) << "chord " << i;
+    EXPECT_EQ(keysOf(measure(0)->mainChordAt(1, 0)), std::vector<int>{keyE4});
+    EXPECT_EQ(keysOf(measure(0)->mainChordAt(1, 60480)), std::vector<int>{keyG4});
+}
+
+// A value entered or changed across the bar line before a tuplet stops at
+// the bar line and leaves the tuplet's chords as they are; the status bar
+// tells that the value came out shorter. One that is carried whole says
+// nothing.
+TEST_F(EdNoteInputCommandsTest, aValueCutShortBeforeATupletIsToldInTheStatusBar)
+{
+    ASSERT_TRUE(measure(1)->makeTuplet(0, 0, 60480, 3, false));
+    restartHistory();
+    auto rhythm = [this](int m) {
+        std::vector<int> values;
+        const BcArray<MnChord*>& chords = measure(m)->voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            values.push_back(chords[i]->time());
+            values.push_back(chords[i]->soundingDuration());
+        }
+        return values;
+    };
+    const std::vector<int> tuplet = rhythm(1);
+
+    // A half note on beat 4: a quarter up to the bar line, not one the
+    // triplet would take in its ratio.
+    EdCursor& cursor = context.view.cursor();
+    ASSERT_TRUE(cursor.setAtChord(chord(0, 0, 3), 0, false));
+    input().inputDuration = 120960;
+    C::enterNote(keyE4, false);
+    EXPECT_EQ(keysOf(chord(0, 0, 3)), std::vector<int>{keyE4});
+    EXPECT_EQ(chord(0, 0, 3)->duration(), 60480);
+    EXPECT_FALSE(chord(0, 0, 3)->note(0)->isTied());
+    EXPECT_EQ(rhythm(1), tuplet);
+    EXPECT_EQ(context.noticeIds, std::vector<unsigned>{BcStringResources::valueCutShort});
+    EXPECT_EQ(steps(), 1);
+
+    // The same chord given a half: cut again, told again.
+    select({chord(0, 0, 3)});
+    press(32790);
+    EXPECT_EQ(chord(0, 0, 3)->duration(), 60480);
+    EXPECT_EQ(rhythm(1), tuplet);
+    EXPECT_EQ(context.noticeIds.size(), 2u);
+
+    // A half from beat 3 fits: nothing to tell.
+    select({chord(0, 0, 2)});
+    press(32790);
+    EXPECT_EQ(chord(0, 0, 2)->duration(), 120960);
+    EXPECT_EQ(context.noticeIds.size(), 2u);
+}
+
 TEST_F(EdNoteInputCommandsTest, enterNoteIgnoresTheDotAndRestInput)
 {
     input().inputDuration = 30240;
@@ -479,8 +546,9 @@ TEST_F(EdNoteInputCommandsTest, secondVoiceMovesTheSelectedNotesToTheOtherVoice)
 
 TEST_F(EdNoteInputCommandsTest, secondVoiceSkipsChordsThatTheNewSlotDeletes)
 {
-    // Voice 1 holds a half note; the quarters of voice 0 it covers merge
-    // into one when it moves there, while both are selected.
+    // Voice 1 holds a half note; the slot it would take in voice 0 would
+    // swallow the second of the quarters there, so it stays, and the
+    // status bar says why.
     input().inputVoice = 1;
     MnChord* q0 = chord(0, 0, 0);
     MnChord* q1 = chord(0, 0, 1);
@@ -488,10 +556,105 @@ TEST_F(EdNoteInputCommandsTest, secondVoiceSkipsChordsThatTheNewSlotDeletes)
     select({q0, q1, half});
     press(32851);
     EXPECT_EQ(input().inputVoice, 0);
-    EXPECT_EQ(measure(0)->mainChordAt(0, 0)->duration(), 120960);
-    EXPECT_EQ(measure(0)->mainChordAt(0, 60480), nullptr);
-    EXPECT_EQ(selection().count(), 1);
-    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(measure(0)->mainChordAt(0, 0)->duration(), 60480);
+    ASSERT_NE(measure(0)->mainChordAt(0, 60480), nullptr);
+    EXPECT_EQ(measure(0)->mainChordAt(0, 60480)->noteCount(), 1);
+    EXPECT_EQ(half->chord(), chord(0, 1, 0));
+    EXPECT_EQ(selection().count(), 3);
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(context.notices.size(), 1u);
+}
+
+// A note moves to the other voice only where nothing there is lost: over
+// rests, or onto a chord of its time and value, which it joins.
+TEST_F(EdNoteInputCommandsTest, secondVoiceMovesANoteOnlyWhereTheOtherVoiceLosesNothing)
+{
+    constexpr int whole = 241920, half = 120960, quarter = 60480, eighth = 30240;
+    struct Row
+    {
+        const char* name;
+        // The second voice, as chords of (value, notes) from the start.
+        std::vector<std::pair<int, int>> lower;
+        // The note of the first voice that moves, and a grace chord of one
+        // note before the second voice's chord of that index (-1: none).
+        int time, value, graceBefore;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"an empty slot", {{whole, 0}}, 0, quarter, -1, true},
+        {"rests of another value", {{half, 0}, {half, 0}}, quarter, eighth, -1, true},
+        {"a chord of the same time and value: the note joins it", {{quarter, 1}, {quarter, 0}, {half, 0}}, 0, quarter,
+         -1, true},
+        {"a longer chord, which would be cut short", {{half, 1}, {half, 0}}, 0, quarter, -1, false},
+        {"a longer chord that began earlier", {{half, 1}, {half, 0}}, quarter, quarter, -1, false},
+        {"shorter chords, which would be swallowed", {{eighth, 1}, {eighth, 1}, {quarter, 0}, {half, 0}}, 0, quarter,
+         -1, false},
+        {"a rest, then a note inside the slot", {{quarter, 0}, {quarter, 1}, {half, 0}}, 0, half, -1, false},
+        {"rests with a grace chord before one inside the slot", {{quarter, 0}, {quarter, 0}, {half, 0}}, 0, half, 1,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        useScore(makeScore(1, 1));
+        MnMeasure* m = measure(0);
+        fillVoice(m, 0, 0, whole);
+        BcArray<MnChord*>& lower = m->voiceChords(1);
+        for (int i = 0; i < lower.count(); ++i)
+            delete lower[i];
+        lower.removeAll();
+        int time = 0;
+        for (const auto& [value, notes] : row.lower) {
+            MnChord* made = new MnChord(m, 1, time, value);
+            if (notes > 0)
+                made->addNote(2, 4, 3, false);
+            lower.add(made);
+            time += value;
+        }
+        if (row.graceBefore >= 0)
+            addGraceChords(m, 1, row.graceBefore, 1);
+        MnNote* moving = putNote(m, 0, row.time, row.value, 0, 5);
+        ASSERT_NE(moving, nullptr);
+        restartHistory();
+        context.notices.clear();
+        // Each chord of the voice as time/value/notes, a grace chord marked.
+        auto voiceText = [&](int voice) {
+            std::string text;
+            const BcArray<MnChord*>& chords = m->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                text += std::to_string(chords[i]->time()) + "/" + std::to_string(chords[i]->duration()) + "/" +
+                        std::to_string(chords[i]->noteCount()) + (chords[i]->isGrace() ? "g " : " ");
+            return text;
+        };
+        auto notesIn = [&](int voice) {
+            int count = 0;
+            const BcArray<MnChord*>& chords = m->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                count += chords[i]->noteCount();
+            return count;
+        };
+        const std::string upperBefore = voiceText(0);
+        const std::string lowerBefore = voiceText(1);
+        const int lowerNotes = notesIn(1);
+
+        input().inputVoice = 0;
+        select({moving});
+        press(32851);
+        EXPECT_EQ(input().inputVoice, 1);
+        if (row.moves) {
+            EXPECT_EQ(notesIn(1), lowerNotes + 1);
+            MnChord* landed = m->mainChordAt(1, row.time);
+            ASSERT_NE(landed, nullptr);
+            EXPECT_EQ(landed->duration(), row.value);
+            EXPECT_TRUE(m->mainChordAt(0, row.time)->isRest());
+            EXPECT_EQ(steps(), 1);
+            EXPECT_TRUE(context.notices.empty());
+        } else {
+            EXPECT_EQ(voiceText(0), upperBefore);
+            EXPECT_EQ(voiceText(1), lowerBefore);
+            EXPECT_EQ(steps(), 0);
+            EXPECT_EQ(context.notices.size(), 1u);
+        }
+    }
 }
 
 TEST_F(EdNoteInputCommandsTest, graceNoteGoesBeforeTheSelectedNoteOrMeasure)

@@ -1,13 +1,25 @@
 // Random sequences of editing commands over small scores, each from a seed.
-// After every step the document saves, loads and saves to the same bytes, and
-// the model equals the current undo snapshot; at the end undo to the start
-// gives the first state and redo to the end the last one.
+// After every step the document saves, loads and saves to the same bytes, the
+// model equals the current undo snapshot, and the layouts the document kept
+// (columns, and the systems and pages of its sheets) are those of the
+// document loaded from the saved bytes; at the end undo to the start gives
+// the first state and redo to the end the last one, with the same check
+// after every undo and redo.
 //
-// The normal run tries a few hundred sequences. QRV_RANDOM_EDIT_SEQUENCES=n
-// runs n (from QRV_RANDOM_EDIT_FIRST_SEED on, 1 by default) and
-// QRV_RANDOM_EDIT_STEPS the steps of each; a failure names its seed and
-// steps, and the log of the commands it ran (QRV_RANDOM_EDIT_DEBUG prints
-// the log of every sequence). A seed that once failed is kept in keptSeeds.
+// Two kinds of sequences: free scores, and sheet music of several small
+// pages (with a second sheet beside it) on which meters and keys change as
+// the staff page changes them, measures get breaks and bar lines as the
+// measure page gives them, and values are entered across bar lines and
+// into tuplets: such a value comes out as long as entered, or the status
+// bar tells that it was cut short.
+//
+// The normal run tries a few hundred sequences of each kind.
+// QRV_RANDOM_EDIT_SEQUENCES=n runs n (from QRV_RANDOM_EDIT_FIRST_SEED on, 1
+// by default) and QRV_RANDOM_EDIT_STEPS the steps of each;
+// QRV_RANDOM_EDIT_KIND=free or sheets runs only that kind. A failure names
+// its kind, seed and steps, and the log of the commands it ran
+// (QRV_RANDOM_EDIT_DEBUG prints the log of every sequence). A seed that once
+// failed is kept in keptSeeds.
 
 #include "common/EdFakeContext.h"
 #include "editing/EdTestScores.h"
@@ -24,21 +36,25 @@
 #include "commands/EdTransposeCommands.h"
 #include "commands/EdVoiceCommands.h"
 #include "commands/UiCommand.h"
+#include "editing/EdCommand.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcClass.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnCache.h"
 #include "model/MnCodes.h"
 #include "model/MnDynamic.h"
+#include "model/MnLimits.h"
 #include "model/MnLine.h"
 #include "model/MnOctave.h"
 #include "model/MnPedal.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaffChange.h"
+#include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -56,16 +72,32 @@ constexpr unsigned cutId = 57635;
 constexpr unsigned copyId = 57634;
 constexpr unsigned pasteId = 57637;
 
+// What a sequence edits: free scores on the desk, or sheet music.
+enum class Kind
+{
+    freeScores,
+    sheets,
+};
+
+const char* nameOf(Kind kind)
+{
+    return kind == Kind::sheets ? "sheets" : "free";
+}
+
 // Sequences of the normal run, split over shards that CTest runs side by side.
 constexpr int normalSequences = 240;
 constexpr int shardCount = 4;
 constexpr int normalSteps = 24;
+// Sheets cost more per step: every check lays out the pages twice.
+constexpr int normalSheetSequences = 96;
+constexpr int normalSheetSteps = 24;
 
 // Seeds that found faults, with the steps they need.
 struct KeptSeed
 {
     unsigned seed;
     int steps;
+    Kind kind = Kind::freeScores;
 };
 const std::vector<KeptSeed> keptSeeds = {
     // Moving a chord right swapped it with the grace chord before the next
@@ -83,6 +115,25 @@ const std::vector<KeptSeed> keptSeeds = {
     // A dotted quarter whose dot began a tuplet shorter than the dot kept
     // the chord after the tuplet under the dot: the file did not load.
     {120686, 260},
+    // A meter over the first measures made one measure more of them, and the
+    // later measures moved up one index at the same times: after the undo,
+    // the measure that starts with a key change took the layout of the one
+    // that had ended there, without room for the signature.
+    {13, 24, Kind::sheets},
+    {285, 24, Kind::sheets},
+    {885, 24, Kind::sheets},
+    {963, 24, Kind::sheets},
+    {1111, 24, Kind::sheets},
+    // The measure a 6/8 began in was deleted where a key change of the
+    // second staff arrived at its bar line: the first staff went back to
+    // 4/4, the second kept 6/8, and the file did not load.
+    {128, 8, Kind::sheets},
+    // A value carried past the bar line into a triplet was placed in the
+    // triplet's ratio while the carry counted written ticks: a half came out
+    // a tied quarter and a triplet quarter, a quarter an eighth and a triplet
+    // eighth, and nothing told the user.
+    {22, 2, Kind::sheets},
+    {37, 8, Kind::sheets},
 };
 
 int environmentNumber(const char* name, int fallback)
@@ -106,51 +157,65 @@ std::vector<unsigned char> bytesOf(const BcArray<unsigned char>& bytes)
 }
 
 // The layout of every score among the document's works as a pass makes it:
-// each sheet's systems and pages, each column's onsets and offsets. The
-// document keeps its layouts across edits, undo and redo; a document
-// loaded anew keeps none.
+// each sheet's pages with their systems, each measure's system with the x
+// positions of its column stretched as its system stretches it, and each
+// column's onsets and natural offsets. The document keeps its layouts
+// across edits, undo and redo; a document loaded anew keeps none.
 std::vector<double> layoutOf(const QuorvaneDocument& document)
 {
     std::vector<double> values;
     MnCache scope;
     const BcArray<MnElement*>& works = document.works();
+    BcArray<int> onsets;
+    BcArray<double> x;
+    auto addColumn = [&](const MnScore* score, int measure, double stretch) {
+        score->layoutMeasureColumn(measure, onsets, x, stretch);
+        for (int j = 0; j < x.count(); ++j) {
+            values.push_back(onsets[j]);
+            values.push_back(x[j]);
+        }
+    };
     for (int w = 0; w < works.count(); ++w) {
         const MnScore* score = nullptr;
         if (works[w]->isKindOf(MnSheetMusic::staticClass())) {
             const MnSheetMusic* sheet = static_cast<const MnSheetMusic*>(works[w]);
             score = sheet->score();
-            values.push_back(sheet->pageCount());
-            for (int m = 0; score && score->staffCount() > 0 && m < score->staff(0)->measureCount(); ++m) {
+            const int pages = sheet->pageCount();
+            values.push_back(pages);
+            for (int page = 0; page < pages; ++page)
+                values.push_back(sheet->systemsOnPage(page));
+            const int measures = score && score->staffCount() > 0 ? score->staff(0)->measureCount() : 0;
+            for (int m = 0; m < measures; ++m) {
                 int slot = -1;
                 int first = -1;
-                values.push_back(sheet->locateMeasure(m, &slot, &first, nullptr));
+                int count = -1;
+                values.push_back(sheet->locateMeasure(m, &slot, &first, &count));
                 values.push_back(slot);
                 values.push_back(first);
+                values.push_back(count);
+                double stretch = 1.0;
+                if (first >= 0)
+                    sheet->fitSystem(first, stretch);
+                values.push_back(stretch);
+                addColumn(score, m, stretch);
             }
         } else if (works[w]->isKindOf(MnScore::staticClass())) {
             score = static_cast<const MnScore*>(works[w]);
         }
         if (!score || score->staffCount() == 0)
             continue;
-        for (int m = 0; m < score->staff(0)->measureCount(); ++m) {
-            BcArray<int> onsets;
-            BcArray<double> x;
-            score->layoutMeasureColumn(m, onsets, x, 1.0);
-            for (int j = 0; j < x.count(); ++j) {
-                values.push_back(onsets[j]);
-                values.push_back(x[j]);
-            }
-        }
+        for (int m = 0; m < score->staff(0)->measureCount(); ++m)
+            addColumn(score, m, 1.0);
     }
     return values;
 }
 
-// One sequence: a document with one small score, shown in a fake view, and a
-// generator of commands on it.
+// One sequence: a document with one small score, or with sheet music, shown
+// in a fake view, and a generator of commands on it.
 class RandomEditor
 {
 public:
-    explicit RandomEditor(unsigned seed) : random(seed) {}
+    RandomEditor(unsigned seed, Kind kind) : random(seed), kind(kind) {}
 
     // Runs the steps and the final undo and redo walks; false with the
     // failure described when a check fails.
@@ -162,7 +227,12 @@ public:
         }
         context.activate(&document);
         context.toggles().snapGuideLines = false;
-        if (!document.addWork(startingScore())) {
+        if (kind == Kind::sheets) {
+            if (!addSheets()) {
+                failure = "the sheets were not added";
+                return false;
+            }
+        } else if (!document.addWork(startingScore())) {
             failure = "the score was not added";
             return false;
         }
@@ -195,13 +265,26 @@ private:
 
     // Chords of one to three notes in quarters, half notes in the second
     // voice, and now and then another meter, clef or key, a key change,
-    // rests, longer values, triplets, grace notes and lines.
-    MnScore* startingScore()
+    // rests, longer values, triplets, grace notes and lines. A score for a
+    // sheet has more measures, and now and then more key changes, a triplet
+    // that opens a measure and a break.
+    MnScore* startingScore(int measures = 0)
     {
-        MnScore* score = makeScore(1 + below(3), 2 + below(3), 1 + below(3));
+        const bool forSheet = measures > 0;
+        const int notes = forSheet ? 1 + below(2) : 0;
+        MnScore* score = forSheet ? makeScore(1 + below(2), measures, notes)
+                                  : makeScore(1 + below(3), 2 + below(3), 1 + below(3));
         static const int meters[] = {MnTime3_4, MnTime6_8, MnTime2_4};
         if (chance(25))
             score->staff(0)->setTime(meters[below(3)]);
+        // Another meter from a measure on ends the run of measures that a
+        // meter set before it re-bars.
+        if (forSheet && chance(50)) {
+            static const int others[] = {MnTime3_4, MnTime2_2, MnTime6_8, MnTime2_4};
+            const int at = score->staff(0)->measureStartTime(1 + below(std::min(3, score->staff(0)->measureCount() / 2)));
+            if (score->staff(0)->insertStaffChange(at))
+                score->staff(0)->definitionAt(at, true)->setTime(others[below(4)]);
+        }
         for (int s = 0; s < score->staffCount(); ++s) {
             MnStaff* staff = score->staff(s);
             if (chance(30))
@@ -210,8 +293,28 @@ private:
                 staff->setKey(below(9) - 4);
             if (chance(20) && staff->measureCount() > 1 && staff->insertStaffChange(staff->measureStartTime(1)))
                 staff->definitionAt(staff->measureStartTime(1), true)->setKey(below(9) - 4);
-            for (int m = 0; m < staff->measureCount(); ++m)
-                varyMeasure(staff->measure(m));
+            for (int m = 2; forSheet && m < staff->measureCount(); ++m) {
+                if (chance(20) && staff->insertStaffChange(staff->measureStartTime(m)))
+                    staff->definitionAt(staff->measureStartTime(m), true)->setKey(below(15) - 7);
+            }
+            for (int m = 0; m < staff->measureCount(); ++m) {
+                // Measures of a sheet are often alike, as those of real
+                // music are, so that one may stand in for another: in
+                // another meter too, where re-barring tied the music over.
+                MnMeasure* measure = staff->measure(m);
+                if (forSheet) {
+                    fillVoice(measure, 0, notes);
+                    fillVoice(measure, 1, 1, mnIsNoteValue(measure->length()) ? measure->length() : MnTicksQuarter);
+                }
+                if (!forSheet || chance(25))
+                    varyMeasure(measure);
+                if (forSheet && chance(10) && !staff->measure(m)->tupletChordAt(0, 0) &&
+                    staff->measure(m)->makeTuplet(0, 0, MnTicksQuarter, 3, false)) {
+                    for (int j = 0; j < 3; ++j)
+                        staff->measure(m)->addNote(0, j * MnTicksQuarter / 3, below(7), 4 + below(2),
+                                                   MnAccidentalNone, MnTicksEighth, false);
+                }
+            }
             if (chance(30)) {
                 const int start = MnTicksQuarter * below(staff->totalTicks() / MnTicksQuarter);
                 MnLine* line = nullptr;
@@ -224,7 +327,50 @@ private:
                     line->setLength(MnTicksQuarter * (1 + below(6)));
             }
         }
+        MnStaff* first = score->staff(0);
+        for (int m = 0; forSheet && m + 1 < first->measureCount(); ++m) {
+            if (!chance(8))
+                continue;
+            const int breakCode = chance(50) ? MnSystemBreakSystem : MnSystemBreakPage;
+            for (int s = 0; s < score->staffCount(); ++s)
+                score->staff(s)->measure(m)->setSystemBreak(breakCode);
+        }
         return score;
+    }
+
+    // A score taken over by a new sheet, where the sheet's own score stood.
+    MnSheetMusic* sheetOf(MnScore* score)
+    {
+        MnSheetMusic* sheet = new MnSheetMusic();
+        const GePoint2d inSheet = sheet->score()->position();
+        sheet->setScore(score);
+        score->moveTo(inSheet);
+        return sheet;
+    }
+
+    // A sheet of small pages, so that a dozen measures fill several, and
+    // beside it a second sheet with a short score of its own; now and then
+    // a free score too.
+    bool addSheets()
+    {
+        static const int widths[] = {105, 148, 210};
+        static const int heights[] = {105, 148, 210};
+        MnSheetMusic* sheet = sheetOf(startingScore(6 + below(9)));
+        sheet->setPaperSize(widths[below(3)], heights[below(3)]);
+        if (!document.addWork(sheet))
+            return false;
+        MnSheetMusic* second = sheetOf(startingScore(2 + below(3)));
+        second->setPaperSize(widths[below(3)], heights[below(3)]);
+        second->moveTo(GePoint2d(sheet->width() + 20.0, 0.0));
+        if (!document.addWork(second))
+            return false;
+        if (chance(30)) {
+            MnScore* free = startingScore();
+            free->moveTo(GePoint2d(0.0, -sheet->height() - 40.0));
+            if (!document.addWork(free))
+                return false;
+        }
+        return true;
     }
 
     void varyMeasure(MnMeasure* measure)
@@ -261,8 +407,26 @@ private:
         for (int i = 0; i < all.count(); ++i) {
             if (all[i]->isKindOf(MnScore::staticClass()))
                 found.push_back(static_cast<MnScore*>(all[i]));
+            else if (all[i]->isKindOf(MnSheetMusic::staticClass()) && static_cast<MnSheetMusic*>(all[i])->score())
+                found.push_back(static_cast<MnSheetMusic*>(all[i])->score());
         }
         return found;
+    }
+
+    std::vector<MnStaff*> staves()
+    {
+        std::vector<MnStaff*> found;
+        for (MnScore* score : scores()) {
+            for (int s = 0; s < score->staffCount(); ++s)
+                found.push_back(score->staff(s));
+        }
+        return found;
+    }
+
+    MnStaff* someStaff()
+    {
+        const std::vector<MnStaff*> all = staves();
+        return all.empty() ? nullptr : all[size_t(below(int(all.size())))];
     }
 
     // Every element a user could select in the document's scores.
@@ -405,6 +569,236 @@ private:
         }
     }
 
+    // The staff page: a staff or one of its changes selected and given
+    // another key, and another meter where the page takes one (a staff, or a
+    // change at a bar line), in one transaction as the page makes it.
+    void staffPage()
+    {
+        std::vector<MnStaffDefinition*> definitions;
+        for (MnStaff* staff : staves()) {
+            definitions.push_back(staff);
+            for (int c = 0; c < staff->changeCount(); ++c) {
+                // Changes most of all: that is where meters and keys change.
+                definitions.push_back(staff->change(c));
+                definitions.push_back(staff->change(c));
+            }
+        }
+        if (definitions.empty())
+            return;
+        MnStaffDefinition* definition = definitions[size_t(below(int(definitions.size())))];
+        EdSelection& selection = context.view.selection();
+        selection.clear();
+        selection.add(definition);
+        const bool changesKey = chance(70);
+        const int key = below(15) - 7;
+        const bool changesMeter = chance(50);
+        const int meter = meterFor(definition);
+        std::ostringstream line;
+        line << "staff page on " << classNameOf(definition);
+        if (definition->isKindOf(MnStaffChange::staticClass()))
+            line << " at " << static_cast<MnStaffChange*>(definition)->startTime();
+        EdCommand command;
+        if (changesKey) {
+            definition->setKey(key);
+            line << " key " << key;
+        }
+        if (changesMeter && takesMeter(definition)) {
+            definition->setTime(meter);
+            line << " meter " << meter;
+        }
+        command.modified = true;
+        command.layoutChanged = true;
+        command.noUndo = false;
+        command.close();
+        note(line.str());
+    }
+
+    // Any meter, or half the time one that re-bars the definition's run of
+    // measures into one measure more or one fewer, so that the measures
+    // after the run stand at the same times one index further on or back.
+    int meterFor(const MnStaffDefinition* definition)
+    {
+        static const int meters[] = {MnTime4_4, MnTime3_4, MnTime6_8, MnTime2_4, MnTime3_8, MnTime6_4, MnTime2_2};
+        const int any = meters[below(7)];
+        if (!chance(50))
+            return any;
+        const MnStaff* staff = definition->isKindOf(MnStaffChange::staticClass())
+                                   ? static_cast<const MnStaffChange*>(definition)->staff()
+                                   : static_cast<const MnStaff*>(definition);
+        if (!staff)
+            return any;
+        const int start = definition == staff ? 0 : static_cast<const MnStaffChange*>(definition)->startTime();
+        int end = staff->totalTicks();
+        for (int c = 0; c < staff->changeCount(); ++c) {
+            const MnStaffChange* change = staff->change(c);
+            if (change->startTime() > start && change->time() != definition->time()) {
+                end = change->startTime();
+                break;
+            }
+        }
+        int count = 0;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const int at = staff->measureStartTime(m);
+            if (at >= start && at < end)
+                ++count;
+        }
+        std::vector<int> shifting;
+        for (int meter : meters) {
+            int beats = 0;
+            int beatTicks = 0;
+            mnTimeSignatureMeter(meter, beats, beatTicks);
+            const int length = beats * beatTicks;
+            if (length > 0 && (end - start) % length == 0 && std::abs((end - start) / length - count) == 1)
+                shifting.push_back(meter);
+        }
+        return shifting.empty() ? any : shifting[size_t(below(int(shifting.size())))];
+    }
+
+    static bool takesMeter(const MnStaffDefinition* definition)
+    {
+        if (!definition->isKindOf(MnStaffChange::staticClass()))
+            return true;
+        const MnStaffChange* change = static_cast<const MnStaffChange*>(definition);
+        const MnMeasure* measure = change->staff() ? change->staff()->measureAtTime(change->startTime()) : nullptr;
+        return measure && measure->startTime() == change->startTime();
+    }
+
+    // Staff/New on the first chord of a measure: a change at its bar line.
+    void changeAtBarline()
+    {
+        MnStaff* staff = someStaff();
+        if (!staff || staff->measureCount() < 2)
+            return;
+        const int index = 1 + below(staff->measureCount() - 1);
+        const BcArray<MnChord*>& chords = staff->measure(index)->voiceChords(0);
+        if (chords.isEmpty())
+            return;
+        EdSelection& selection = context.view.selection();
+        selection.clear();
+        selection.add(chords[0]);
+        note("select the first chord of measure " + std::to_string(index) + " of staff " +
+             std::to_string(staff->index()));
+        execute(EdStructureCommands::newStaffId, "new staff");
+    }
+
+    // The measure page: a break or a bar line after a measure, in every staff.
+    void measurePage()
+    {
+        MnStaff* staff = someStaff();
+        if (!staff || staff->measureCount() == 0)
+            return;
+        const int index = below(staff->measureCount());
+        MnMeasure* measure = staff->measure(index);
+        MnScore* score = staff->score();
+        const bool breaks = chance(60);
+        const int code = breaks ? below(3) : below(6);
+        EdSelection& selection = context.view.selection();
+        selection.clear();
+        selection.add(measure);
+        EdCommand command;
+        for (int s = 0; s < score->staffCount(); ++s) {
+            if (index >= score->staff(s)->measureCount())
+                continue;
+            MnMeasure* same = score->staff(s)->measure(index);
+            if (breaks)
+                same->setSystemBreak(code);
+            else
+                same->setBarline(code);
+        }
+        command.modified = true;
+        command.layoutChanged = true;
+        command.noUndo = false;
+        command.close();
+        note(std::string("measure page on measure ") + std::to_string(index) + " of staff " +
+             std::to_string(staff->index()) +
+             (breaks ? " break " : " bar line ") + std::to_string(code));
+    }
+
+    // A long value entered near a bar line: it carries into the next
+    // measure, where a tuplet may wait.
+    void enterAcrossBarline()
+    {
+        using N = EdNoteInputCommands;
+        MnStaff* staff = someStaff();
+        if (!staff || staff->measureCount() == 0)
+            return;
+        const MnMeasure* measure = staff->measure(below(staff->measureCount()));
+        static const int before[] = {MnTicksEighth, MnTicksQuarter, MnTicksQuarter, MnTicksHalf};
+        const int time = std::max(measure->startTime(), measure->startTime() + measure->length() - before[below(4)]);
+        const int voice = below(4) == 0 ? 1 : 0;
+        EdCursor& cursor = context.view.cursor();
+        cursor.setAtStaffStart(staff, voice);
+        cursor.setPosition(time, 0, false);
+        context.view.selection().clear();
+        static const int values[] = {MnTicksPerWhole, MnTicksHalf, MnTicksHalf, MnTicksQuarter};
+        EdContext::NoteInput& input = context.noteInput();
+        input.inputDuration = values[below(4)];
+        input.inputDotted = chance(30);
+        input.inputRest = chance(15);
+        input.inputVoice = voice;
+        const int key = 27 + below(36);
+        std::ostringstream line;
+        line << "cursor staff " << staff->index() << " voice " << voice << " time " << time << ", input "
+             << input.inputDuration << (input.inputDotted ? " dotted" : "") << (input.inputRest ? " rest" : "")
+             << ", enter key " << key;
+        note(line.str());
+        const int duration = input.inputDuration;
+        const size_t notices = context.noticeIds.size();
+        MnMeasure* at = staff->measureAtTime(time);
+        const int inMeasure = at ? time - at->startTime() : 0;
+        const bool inTuplet = at && at->tupletChordAt(voice, inMeasure);
+        N::enterNote(key, false);
+        // What was entered is as long as asked for, or the user was told.
+        if (!at || inTuplet || context.noticeIds.size() != notices)
+            return;
+        const MnChord* first = at->mainChordAt(voice, inMeasure);
+        if (!first || !holdsKey(first, key, false))
+            return; // refused
+        // A tie that an earlier entry left on the chord after the value is
+        // not this value's: the chain is followed only as far as asked for.
+        int entered = first->soundingDuration();
+        for (const MnChord* next = first->nextChord(); next && entered < duration; next = next->nextChord()) {
+            if (next->isGrace())
+                continue;
+            if (!holdsKey(next, key, true))
+                break;
+            entered += next->soundingDuration();
+        }
+        if (entered != duration) {
+            std::ostringstream fault;
+            fault << "a value of " << duration << " came out " << entered << " long, and nothing told it";
+            entryFault = fault.str();
+        }
+    }
+
+    static bool holdsKey(const MnChord* chord, int key, bool tied)
+    {
+        for (int n = 0; n < chord->noteCount(); ++n) {
+            if (chord->note(n)->keyNumber() == key && chord->note(n)->isTied() == tied)
+                return true;
+        }
+        return false;
+    }
+
+    // Tuplet on the first chord of a measure, so that what a value carries
+    // past the bar line before meets it.
+    void tupletAtBarline()
+    {
+        MnStaff* staff = someStaff();
+        if (!staff || staff->measureCount() < 2)
+            return;
+        const int index = 1 + below(staff->measureCount() - 1);
+        const BcArray<MnChord*>& chords = staff->measure(index)->voiceChords(0);
+        if (chords.isEmpty() || chords[0]->isGrace())
+            return;
+        EdSelection& selection = context.view.selection();
+        selection.clear();
+        selection.add(chords[0]);
+        note("select the first chord of measure " + std::to_string(index) + " of staff " +
+             std::to_string(staff->index()));
+        execute(EdNoteInputCommands::tupletId, "tuplet");
+    }
+
     void act()
     {
         using N = EdNoteInputCommands;
@@ -412,7 +806,9 @@ private:
         using M = EdMoveCommands;
         using V = EdVoiceCommands;
         using S = EdStructureCommands;
-        switch (below(34)) {
+        // Free scores keep the commands (and so the sequences of their
+        // kept seeds) they always had.
+        switch (below(kind == Kind::sheets ? 44 : 34)) {
         case 0: case 1: case 2: case 3: select(); break;
         case 4: case 5: placeCursor(); break;
         case 6: case 7: {
@@ -471,6 +867,13 @@ private:
         }
         case 28: case 29: case 30: execute(undoId, "undo"); break;
         case 31: case 32: execute(redoId, "redo"); break;
+        case 34: case 35: case 36: staffPage(); break;
+        case 37: changeAtBarline(); break;
+        case 38: measurePage(); break;
+        case 39: case 40: enterAcrossBarline(); break;
+        case 41: tupletAtBarline(); break;
+        case 42: execute(undoId, "undo"); break;
+        case 43: execute(redoId, "redo"); break;
         default:
             if (chance(50))
                 EdCursorCommands::moveCursorRight();
@@ -491,6 +894,10 @@ private:
 
     bool check(const std::string& where, std::string& failure)
     {
+        if (!entryFault.empty()) {
+            failure = where + ": " + entryFault;
+            return false;
+        }
         if (!document.worksEqualSnapshot(document.undoIndex())) {
             failure = where + ": the model differs from the current undo snapshot";
             return false;
@@ -544,31 +951,55 @@ private:
     }
 
     std::mt19937 random;
+    Kind kind;
+    // What the last entry did otherwise than asked without telling.
+    std::string entryFault;
     EdFakeContext context;
     QuorvaneDocument document;
     std::vector<std::string> actions;
 };
 
 // Runs the seeds and reports each failing one with its log.
-void runSeeds(const std::vector<unsigned>& seeds, int steps)
+void runSeeds(const std::vector<unsigned>& seeds, int steps, Kind kind)
 {
     int failures = 0;
     for (unsigned seed : seeds) {
         std::string failure;
-        RandomEditor editor(seed);
+        RandomEditor editor(seed, kind);
         if (editor.run(steps, failure)) {
             if (std::getenv("QRV_RANDOM_EDIT_DEBUG"))
-                std::printf("seed %u passed\n%s", seed, editor.log().c_str());
+                std::printf("%s seed %u passed\n%s", nameOf(kind), seed, editor.log().c_str());
             continue;
         }
-        ADD_FAILURE() << "seed " << seed << ", " << steps << " steps: " << failure << "\n" << editor.log();
+        ADD_FAILURE() << nameOf(kind) << " seed " << seed << ", " << steps << " steps: " << failure << "\n"
+                      << editor.log();
         // A fault tends to show in many seeds; a few tell enough.
         if (++failures >= 3)
             return;
     }
 }
 
+// Runs the shard's share of the sequences of a kind, unless the
+// environment asks for the other kind alone.
+void runShard(int shard, Kind kind, int normalCount, int normalLength)
+{
+    const char* only = std::getenv("QRV_RANDOM_EDIT_KIND");
+    if (only && *only && std::string(only) != nameOf(kind))
+        return;
+    const int sequences = environmentNumber("QRV_RANDOM_EDIT_SEQUENCES", normalCount);
+    const int firstSeed = environmentNumber("QRV_RANDOM_EDIT_FIRST_SEED", 1);
+    const int steps = environmentNumber("QRV_RANDOM_EDIT_STEPS", normalLength);
+    std::vector<unsigned> seeds;
+    for (int i = shard; i < sequences; i += shardCount)
+        seeds.push_back(unsigned(firstSeed + i));
+    runSeeds(seeds, steps, kind);
+}
+
 class EdRandomEditTest : public ::testing::TestWithParam<int>
+{
+};
+
+class EdRandomSheetEditTest : public ::testing::TestWithParam<int>
 {
 };
 
@@ -576,22 +1007,22 @@ class EdRandomEditTest : public ::testing::TestWithParam<int>
 
 TEST_P(EdRandomEditTest, everyStepSavesLoadsAndUndoesToTheSameState)
 {
-    const int shard = GetParam();
-    const int sequences = environmentNumber("QRV_RANDOM_EDIT_SEQUENCES", normalSequences);
-    const int firstSeed = environmentNumber("QRV_RANDOM_EDIT_FIRST_SEED", 1);
-    const int steps = environmentNumber("QRV_RANDOM_EDIT_STEPS", normalSteps);
-    std::vector<unsigned> seeds;
-    for (int i = shard; i < sequences; i += shardCount)
-        seeds.push_back(unsigned(firstSeed + i));
-    runSeeds(seeds, steps);
+    runShard(GetParam(), Kind::freeScores, normalSequences, normalSteps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EdRandomEditTest, ::testing::Range(0, shardCount));
 
+TEST_P(EdRandomSheetEditTest, everyStepAndUndoKeepsThePagesOfAFreshLayout)
+{
+    runShard(GetParam(), Kind::sheets, normalSheetSequences, normalSheetSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, EdRandomSheetEditTest, ::testing::Range(0, shardCount));
+
 TEST(EdRandomEditKeptSeeds, seedsThatOnceFailedPass)
 {
     for (const KeptSeed& kept : keptSeeds) {
-        SCOPED_TRACE(kept.seed);
-        runSeeds({kept.seed}, kept.steps);
+        SCOPED_TRACE(std::string(nameOf(kept.kind)) + " seed " + std::to_string(kept.seed));
+        runSeeds({kept.seed}, kept.steps, kept.kind);
     }
 }

@@ -4,6 +4,7 @@
 #include "model/MnLyric.h"
 #include "model/MnPartGroup.h"
 #include "model/MnTablature.h"
+#include "model/VoiceBuilder.h"
 
 #include <string>
 #include <vector>
@@ -175,7 +176,23 @@ TEST_F(EdStaffCommandsTest, aNewTablatureIsTunedLikeTheFretboardPaneWhileItShows
         ASSERT_EQ(selection().count(), 1);
         EXPECT_EQ(selection().element(0), tablature);
         EXPECT_EQ(steps(), 1);
+        EXPECT_TRUE(context.notices.empty()) << "every C4 has its fret";
     }
+}
+
+// A new tablature that has no fret for some notes says so; the notes stay.
+TEST_F(EdStaffCommandsTest, aNewTablatureTellsOfTheNotesItHasNoFretFor)
+{
+    MnScore* score = addScore(makeScore(1, 2));
+    VoiceBuilder(score->staff(0)->measure(1), 0).note(MnTicksPerWhole, 1, 3);  // D3, below the low E
+    restartHistory();
+    select({score->staff(0)});
+    EdStaffCommands::cmdTablature();
+    ASSERT_NE(score->staff(0)->tablature(), nullptr);
+    ASSERT_EQ(context.notices.size(), 1u);
+    EXPECT_EQ(std::string(context.notices[0].toNarrow(BcString::utf8CodePage)),
+              "Notes without a fret on the tablature: 1, the first in measure 2");
+    EXPECT_EQ(score->staff(0)->measure(1)->voiceChords(0)[0]->noteCount(), 1);
 }
 
 TEST_F(EdStaffCommandsTest, aStaffWithATablatureHasItSelectedWithoutAStep)

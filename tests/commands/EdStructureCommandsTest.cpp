@@ -258,7 +258,7 @@ TEST_F(EdStructureCommandsTest, newStaffMakesAStaffChangeAStaffOrAFreeScore)
 
     // A whole-measure rest of the second voice stands for its measure's start.
     MnChord* rest = new MnChord(second, 1, 0, 4 * q);
-    BcArray<MnChord*>& voice = second->voiceChords(1);
+    BcArray<MnChord*>& voice = second->editableVoiceChords(1);
     for (int i = 0; i < voice.count(); ++i)
         delete voice[i];
     voice.removeAll();

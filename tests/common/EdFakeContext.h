@@ -250,8 +250,10 @@ public:
     bool projectBrowserHasFocus() override { return browserFocus; }
     bool deleteSelectedVoice() override { return browserCaretOnVoice && deleteVoice && deleteVoice(); }
     void showHint(unsigned int commandId) override { hints.push_back(commandId); }
+    void showNotice(unsigned int stringId) override { noticeIds.push_back(stringId); }
     void showInformation(unsigned int stringId) override { messages.push_back(stringId); }
     void showInformationText(const BcString& text) override { messageTexts.push_back(text); }
+    void showNotice(const BcString& text) override { notices.push_back(text); }
     bool askYesNo(unsigned int stringId) override
     {
         questions.push_back(stringId);
@@ -487,7 +489,9 @@ public:
     std::function<bool()> deleteVoice;
     std::vector<unsigned int> hints;
     std::vector<unsigned int> messages;
+    std::vector<unsigned int> noticeIds;
     std::vector<BcString> messageTexts;
+    std::vector<BcString> notices;
     std::vector<unsigned int> questions;
     bool answerYes = false;
 

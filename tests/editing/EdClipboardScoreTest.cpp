@@ -89,7 +89,7 @@ TEST(EdClipboardScore, RestsKeepTheirLookAndAnEmptySecondVoiceStaysOut)
     measure->voiceChords(0)[0]->setHidden(true);
     measure->voiceChords(0)[1]->setRestPosition(8);
     measure->voiceChords(0)[2]->setRestPosition(-6);
-    BcArray<MnChord*>& second = measure->voiceChords(1);
+    BcArray<MnChord*>& second = measure->editableVoiceChords(1);
     for (int i = second.count() - 1; i >= 1; --i) {
         delete second[i];
         second.removeAt(i);

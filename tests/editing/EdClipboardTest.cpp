@@ -81,7 +81,7 @@ TEST(EdClipboard, GraceChordsCountBackFromTheirMainChord)
     MnChord* last = new MnChord(measure, 0, measure->length(), 15120);
     last->setGrace(true);
     last->addNote(1, 5, 3, false);
-    measure->voiceChords(0).add(last);
+    measure->editableVoiceChords(0).add(last);
     EdSelection selection;
     selection.add(measure->voiceChords(0)[0]->note(0));
     selection.add(measure->voiceChords(0)[2]->note(0));

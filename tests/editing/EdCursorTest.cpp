@@ -112,7 +112,7 @@ TEST(EdCursor, GraceChordsAtTheEndOfAMeasureBelongToTheNextMeasuresFirstChord)
     MnChord* grace = new MnChord(first, 0, first->length(), 15120);
     grace->setGrace(true);
     grace->addNote(4, 5, 3, false);
-    first->voiceChords(0).add(grace);
+    first->editableVoiceChords(0).add(grace);
     EdCursor cursor;
     ASSERT_TRUE(cursor.setAtChord(first->voiceChords(0)[3], 0, false));
     walk(cursor, {

@@ -10,32 +10,43 @@
 
 namespace {
 
-// An image written as a head, records and a tail, with the marks of where
-// each record begins and ends. Records long enough that the equal start and
-// end are found a block at a time.
+// An image written as a head, records and a tail, kept as its frame (the
+// head, a bar after each record, the tail) with each record's place in it,
+// and the records. Records long enough to be compared a block at a time.
 struct Written
 {
-    std::string bytes;
-    BcArray<int> marks;
+    std::string frame;
+    std::vector<std::string> kept;
+    BcArray<int> places;
+    BcArray<EdRecordDiff::Record> records;
 
-    Written(const std::string& head, const std::vector<std::string>& records, const std::string& tail)
+    Written(const std::string& head, const std::vector<std::string>& written, const std::string& tail)
+        : kept(written)
     {
-        bytes = head;
-        for (size_t i = 0; i < records.size(); ++i) {
-            marks.add(int(bytes.size()));
-            bytes += records[i];
-            marks.add(int(bytes.size()));
-            bytes += "|";
+        frame = head;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            places.add(int(frame.size()));
+            frame += "|";
         }
-        bytes += tail;
+        frame += tail;
+        point();
+    }
+    Written(const Written& other) : frame(other.frame), kept(other.kept), places(other.places) { point(); }
+
+    void point()
+    {
+        records.removeAll();
+        for (const std::string& record : kept)
+            records.add(EdRecordDiff::Record{reinterpret_cast<const unsigned char*>(record.data()), int(record.size())});
     }
 
     EdRecordDiff::Image image() const
     {
         EdRecordDiff::Image image;
-        image.bytes = reinterpret_cast<const unsigned char*>(bytes.data());
-        image.size = int(bytes.size());
-        image.marks = &marks;
+        image.frame = reinterpret_cast<const unsigned char*>(frame.data());
+        image.frameSize = int(frame.size());
+        image.places = &places;
+        image.records = &records;
         return image;
     }
 };
@@ -112,17 +123,24 @@ TEST(EdRecordDiffTest, RefusesImagesThatDifferOutsideTheirRecordsAndLeavesTheLis
     otherHead[4000] = 'x';
     std::vector<std::string> fewer = base;
     fewer.pop_back();
-    Written badMarks(head, base, tail);
-    badMarks.marks[3] = badMarks.marks[2] - 1;
-    Written oddMarks(head, base, tail);
-    oddMarks.marks.add(int(oddMarks.bytes.size()));
+    Written placesOutOfOrder(head, base, tail);
+    placesOutOfOrder.places[3] = placesOutOfOrder.places[2] - 1;
+    Written placePastTheFrame(head, base, tail);
+    placePastTheFrame.places[5] = int(placePastTheFrame.frame.size()) + 1;
+    Written placeWithoutRecord(head, base, tail);
+    placeWithoutRecord.places.add(int(placeWithoutRecord.frame.size()));
+    // The same frame, with the first record standing a byte earlier in it.
+    Written otherPlaces(head, base, tail);
+    otherPlaces.places[0] -= 1;
 
     const std::vector<std::pair<const char*, Written>> cases = {
         {"another head", Written(otherHead, base, tail)},
         {"a longer tail", Written(head, base, tail + "t")},
         {"a record fewer", Written(head, fewer, tail)},
-        {"a record that ends before it begins", badMarks},
-        {"a mark without its pair", oddMarks},
+        {"places out of order", placesOutOfOrder},
+        {"a place past the frame", placePastTheFrame},
+        {"a place without its record", placeWithoutRecord},
+        {"the same frame with the records in other places", otherPlaces},
     };
     for (const auto& c : cases) {
         bool same = true;

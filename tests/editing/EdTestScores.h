@@ -15,7 +15,7 @@
 // notesPerChord 0 the chords are rests.
 inline void fillVoice(MnMeasure* measure, int voice, int notesPerChord, int value = 60480)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
     for (int i = 0; i < chords.count(); ++i)
         delete chords[i];
     chords.removeAll();
@@ -30,7 +30,7 @@ inline void fillVoice(MnMeasure* measure, int voice, int notesPerChord, int valu
 // Puts grace chords of one note before the main chord at index in a voice.
 inline void addGraceChords(MnMeasure* measure, int voice, int index, int count)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
     int time = chords[index]->time();
     for (int i = 0; i < count; ++i) {
         MnChord* grace = new MnChord(measure, voice, time, 15120);

@@ -1,5 +1,6 @@
 #include "common/DocumentSheets.h"
 #include "common/EdFakeContext.h"
+#include "model/LayoutFixtures.h"
 
 #include "editing/QuorvaneDocument.h"
 #include "model/MnCache.h"
@@ -7,16 +8,19 @@
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasurer.h"
 #include "model/MnNote.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnTuplet.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +123,19 @@ std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
     return pagesOf(fresh);
 }
 
+// Texts twice as wide as CharacterWidthMeasurer's, installed while it lives.
+class WideMeasurer : public MnMeasurer
+{
+public:
+    WideMeasurer() : previous(MnMeasurer::install(this)) {}
+    ~WideMeasurer() override { MnMeasurer::install(previous); }
+    double textWidth(const BcString& text, int, double size, bool) const override { return text.length() * size; }
+    double labelsLeftmostX(const MnScore&, bool) const override { return 0.0; }
+
+private:
+    const MnMeasurer* previous;
+};
+
 } // namespace
 
 TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutItsColumnAloneAndGivesThePagesBack)
@@ -217,6 +234,15 @@ TEST_F(QuorvaneDocumentHistoryTest, KeptLayoutsGiveThePagesOfAFreshModelAfterEve
         // The syllables from here on fall on other chords.
         {"a rest under the lyrics", [&] { measure(2, 3)->setRest(0, Quarter, Quarter); }},
         {"a note under the lyrics", [&] { measure(2, 3)->addNote(0, Quarter, 2, 5, MnAccidentalNone, Quarter, false); }},
+        {"a lone eighth high on the staff, its stem down", [&] {
+             if (MnNote* note = measure(0, 48)->setNote(0, 0, 5, 5, MnAccidentalNone, Quarter / 2, false))
+                 note->chord()->setBeamMode(2);
+         }},
+        // The eighth's stem turns up over the second voice, and its flag
+        // takes room on the right.
+        {"a second voice under the eighth", [&] {
+             measure(0, 48)->addNote(1, 0, 2, 4, MnAccidentalNone, Quarter, false);
+         }},
     };
     for (const auto& edit : edits) {
         const std::vector<double> before = pagesOf(*sheet());
@@ -288,4 +314,214 @@ TEST_F(QuorvaneDocumentHistoryTest, LayoutsOfMeasuresMovedByAnEditThatChangedNoR
     sharpen(0);
     unchangedEdit([&] { return score()->moveStaffUp(1); });
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << "equal staves swapped";
+}
+
+// A meter over the first measures makes one measure more of them, so the
+// later measures move up one index at the same times: the measure that now
+// ends where a key change stands takes the index of the one that starts
+// with it, in music alike. Neither keeps the layout of the other, after the
+// edit or after its undo and redo.
+TEST_F(QuorvaneDocumentHistoryTest, AMeasureEndingAtAKeyChangeDoesNotKeepTheLayoutOfOneStartingWithIt)
+{
+    constexpr int Whole = 4 * Quarter;
+    auto score = [this] { return sheet()->score(); };
+    ASSERT_TRUE(asEdit([&] {
+        // Cut time from the fourth measure on ends the run that 6/8 takes
+        // over; six sharps from the ninth, whose music the eighth repeats.
+        MnStaff* first = score()->staff(0);
+        EXPECT_TRUE(first->insertStaffChange(3 * Whole));
+        EXPECT_TRUE(first->definitionAt(3 * Whole, true)->setTime(MnTime2_2));
+        for (int s = 0; s < score()->staffCount(); ++s) {
+            MnStaff* staff = score()->staff(s);
+            EXPECT_TRUE(staff->insertStaffChange(8 * Whole));
+            staff->definitionAt(8 * Whole, true)->setKey(6);
+            for (int q = 0; q < 4; ++q)
+                staff->measure(7)->setNote(0, q * Quarter, q, 4, MnAccidentalNone, Quarter, false);
+            for (int q = 0; q < 4; ++q)
+                staff->measure(8)->setNote(0, q * Quarter, q, 4, MnAccidentalNone, Quarter, false);
+        }
+        return document.pushUndoSnapshot();
+    }));
+    const std::vector<double> before = pagesOf(*sheet());
+    ASSERT_EQ(before, freshPagesOf(*sheet()));
+
+    ASSERT_TRUE(asEdit([&] { return score()->staff(0)->setTime(MnTime6_8) && document.pushUndoSnapshot(); }));
+    ASSERT_EQ(score()->staff(0)->measure(8)->startTime() + score()->staff(0)->measure(8)->length(), 8 * Whole);
+    const std::vector<double> edited = pagesOf(*sheet());
+    EXPECT_EQ(edited, freshPagesOf(*sheet()));
+
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(pagesOf(*sheet()), before);
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(pagesOf(*sheet()), edited);
+}
+
+// Every change of a measure, by whatever element of it, reaches the next
+// snapshot, which writes again only the records of the measures it changed
+// and shares every other one with the snapshot before it.
+TEST_F(QuorvaneDocumentHistoryTest, EveryChangeOfAMeasureReachesTheNextSnapshotWhichWritesOnlyTheMeasuresItChanged)
+{
+    auto score = [this] { return sheet()->score(); };
+    auto measure = [&](int staff, int index) { return score()->staff(staff)->measure(index); };
+    auto chord = [&](int staff, int index, int at) { return measure(staff, index)->voiceChords(0)[at]; };
+    auto note = [&](int staff, int index, int at) { return chord(staff, index, at)->note(0); };
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> change;
+        // The most records the snapshot may write; -1 for no bound.
+        int mostWritten;
+    };
+    const std::vector<Edit> edits = {
+        {"a note's step", [&] { note(0, 10, 1)->setStep((note(0, 10, 1)->step() + 2) % 7); }, 1},
+        {"a note's octave", [&] { note(1, 11, 2)->setOctave(5); }, 1},
+        {"a note's accidental", [&] { note(2, 12, 3)->setAccidental(MnAccidentalFlat); }, 1},
+        {"a tie and its placement", [&] {
+             note(0, 13, 1)->setTied(true);
+             note(0, 13, 1)->setTiePlacement(-1);
+         }, 1},
+        {"a note's key", [&] { note(1, 14, 0)->setKeyNumber(41); }, 1},
+        {"a note dragged", [&] { note(2, 15, 2)->moveTo(GePoint2d(0.0, 30.0)); }, 1},
+        {"a stem, its inversion and a beam mode", [&] {
+             chord(0, 16, 0)->setStemDirection(-1);
+             chord(0, 16, 0)->setStemInverted(true);
+             chord(0, 16, 1)->setBeamMode(2);
+         }, 1},
+        {"articulations", [&] {
+             chord(1, 17, 2)->setArticulation(MnArticulationStaccato, true);
+             chord(1, 17, 3)->setArticulations(MnArticulationAccent | MnArticulationFermata);
+         }, 1},
+        // The slur's placement reaches the chord after the bar line.
+        {"a slur over the bar line", [&] {
+             chord(2, 18, 3)->setArticulation(MnArticulationSlur, true);
+             chord(2, 19, 0)->setArticulation(MnArticulationSlur, true);
+             chord(2, 19, 0)->setSlurPlacement(1);
+         }, 2},
+        {"a rest placed and hidden", [&] {
+             measure(0, 20)->setRest(0, Quarter, Quarter);
+             chord(0, 20, 1)->setRestPosition(-6);
+             chord(0, 20, 1)->setHidden(true);
+         }, 1},
+        {"a tuplet", [&] { measure(1, 21)->makeTuplet(0, 0, Quarter, 3, false); }, 1},
+        {"a tuplet's bracket and number", [&] {
+             MnTuplet* tuplet = chord(1, 21, 0)->tuplet();
+             ASSERT_NE(tuplet, nullptr);
+             tuplet->setBracket(2);
+             tuplet->setDirection(1);
+             tuplet->setSize(14.0);
+         }, 1},
+        {"a grace note", [&] { measure(2, 22)->addGraceNote(chord(2, 22, 1), 4, 5, MnAccidentalNone, Quarter / 4); }, 1},
+        {"the grace chord taken out of the voice's array", [&] {
+             MnChord* grace = chord(2, 22, 1);
+             ASSERT_TRUE(grace->isGrace());
+             measure(2, 22)->editableVoiceChords(0).removeAt(1);
+             delete grace;
+         }, 1},
+        {"a bar line and its repeats", [&] {
+             measure(0, 23)->setBarline(MnBarlineEndRepeat);
+             measure(0, 23)->setRepeatCount(3);
+         }, 1},
+        {"endings and their text in every staff", [&] {
+             measure(0, 24)->setVoltaMask(3);
+             measure(0, 24)->setVoltaText(BcString("1.-2."));
+         }, 3},
+        {"a measure's width and break", [&] {
+             measure(1, 25)->setUserWidth(30.0);
+             measure(1, 25)->setSystemBreak(MnSystemBreakSystem);
+         }, 1},
+        {"voices swapped", [&] { measure(2, 26)->swapVoices(); }, 1},
+        {"a chord moved", [&] { measure(0, 27)->moveChordRight(chord(0, 27, 1)); }, 1},
+        {"an arpeggio over the staves", [&] {
+             for (int s = 0; s < 3; ++s)
+                 note(s, 28, 0)->setArpeggio(true);
+             note(2, 28, 0)->setArpeggioType(1);
+         }, 3},
+        // The staves' later measures move: their records stay the same.
+        {"beats appended in every staff", [&] { measure(1, 29)->appendBeats(1); }, 3},
+        {"a measure inserted", [&] { score()->insertMeasure(30); }, 3},
+        {"a measure removed", [&] { score()->removeMeasure(32); }, 0},
+        {"two measures exchanged", [&] { score()->staff(1)->swapWithPreviousMeasure(41, false); }, 0},
+        // Four quarters counted as eight eighths: nothing moves.
+        {"a measure counted in eighths in every staff",
+         [&] { ASSERT_TRUE(measure(0, 42)->regroupBeats(Quarter / 2)); }, 3},
+        {"the meter from a measure on", [&] {
+             MnStaff* staff = score()->staff(0);
+             const int at = staff->measure(100)->startTime();
+             ASSERT_TRUE(staff->insertStaffChange(at));
+             ASSERT_TRUE(staff->definitionAt(at, true)->setTime(MnTime3_4));
+         }, -1},
+    };
+    for (const Edit& edit : edits) {
+        const std::vector<double> before = pagesOf(*sheet());
+        ASSERT_TRUE(asEdit([&] {
+            edit.change();
+            return document.pushUndoSnapshot();
+        })) << edit.name;
+        const int step = document.undoIndex();
+        EXPECT_TRUE(document.worksEqualSnapshot(step)) << edit.name;
+        if (edit.mostWritten >= 0) {
+            EXPECT_LE(document.snapshotRecordsWritten(step), edit.mostWritten) << edit.name;
+        }
+        const std::vector<double> edited = pagesOf(*sheet());
+
+        ASSERT_TRUE(undo()) << edit.name;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << edit.name;
+        EXPECT_EQ(pagesOf(*sheet()), before) << edit.name;
+        ASSERT_TRUE(redo()) << edit.name;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << edit.name;
+        EXPECT_EQ(pagesOf(*sheet()), edited) << edit.name;
+    }
+    // The last step read the works back whole (the meter change made other
+    // measures): the next snapshot still shares every record.
+    ASSERT_TRUE(record());
+    EXPECT_EQ(document.snapshotRecordsWritten(document.undoIndex()), 0);
+}
+
+// After an edit the pages are laid out pass after pass without a look at
+// any column's key; a change made outside an edit shows in the next pass.
+TEST_F(QuorvaneDocumentHistoryTest, LayoutsHoldFromPassToPassUntilAChangeOutsideAnEditShowsInTheNextPass)
+{
+    CharacterWidthMeasurer measurer;
+    auto score = [this] { return sheet()->score(); };
+    MnLyric* lyric = score()->staff(1)->addLyric(0, 0);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += i % 4 == 0 ? "Hallelujah " : "la ";
+    lyric->setText(BcString(text.c_str()));
+    ASSERT_TRUE(record());
+    pagesOf(*sheet());
+
+    for (int pass = 0; pass < 3; ++pass) {
+        // The fresh copy's pass looks at its own keys: only the document's
+        // pass is counted.
+        const long long keys = MnScore::columnKeyCount();
+        const std::vector<double> pages = pagesOf(*sheet());
+        EXPECT_EQ(MnScore::columnKeyCount(), keys) << "keys looked at in pass " << pass << " after the edit's";
+        EXPECT_EQ(pages, freshPagesOf(*sheet()));
+    }
+
+    std::unique_ptr<WideMeasurer> wider;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a note with an accidental", [&] {
+             score()->staff(2)->measure(50)->addNote(0, Quarter, 3, 5, MnAccidentalSharp, Quarter, false);
+         }},
+        {"a key change", [&] {
+             MnStaff* staff = score()->staff(0);
+             const int at = staff->measure(70)->startTime();
+             if (staff->insertStaffChange(at))
+                 staff->definitionAt(at, true)->setKey(5);
+         }},
+        {"the lyrics' text", [&] { lyric->setText(BcString(("Supercalifragilistic " + text).c_str())); }},
+        {"a part's scale", [&] { score()->part(2)->setScale(1.3); }},
+        {"another text measurer", [&] { wider = std::make_unique<WideMeasurer>(); }},
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(record()) << change.first;
+        const std::vector<double> settled = pagesOf(*sheet());
+        pagesOf(*sheet());
+        change.second();
+        const std::vector<double> changed = pagesOf(*sheet());
+        EXPECT_EQ(changed, freshPagesOf(*sheet())) << change.first;
+        EXPECT_NE(changed, settled) << change.first;
+    }
 }

@@ -172,7 +172,7 @@ private:
                 return;
             time += value;
         }
-        BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
         for (int i = 0; i < chords.count(); ++i) {
             if (pick(0, coarse ? 1 : 2) == 0)
                 measure->makeTuplet(voice, chords[i]->time(), chords[i]->duration(), coarse ? 3 : pick(2, 9),

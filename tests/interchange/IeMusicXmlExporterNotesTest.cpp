@@ -17,7 +17,7 @@ namespace {
 
 MnChord* chordAt(MnMeasure* measure, int voice, int time)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
     for (int i = 0; i < chords.count(); ++i) {
         if (!chords[i]->isGrace() && chords[i]->time() == time)
             return chords[i];

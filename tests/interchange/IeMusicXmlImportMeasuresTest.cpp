@@ -1,4 +1,5 @@
 #include "IeMusicXmlImportSupport.h"
+#include "common/MpTestPerformance.h"
 
 #include "model/MnCodes.h"
 #include "model/MnCredit.h"
@@ -196,6 +197,48 @@ TEST_F(MusicXmlImport, Barlines)
     MnSheetMusic* sheet = importText(onePart(measure("1", barline("left", "light-light", nullptr))));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->score()->staff(0)->measure(0)->barline(), MnBarlineSingle);
+}
+
+// Imported repeats play as they are read: an end repeat without a start
+// repeat goes back to the end repeat before it, and endings of two measures
+// (marked where they start) are passed over as a whole.
+TEST_F(MusicXmlImport, RepeatsPlayInTheOrderMusiciansReadThem)
+{
+    const std::string backward =
+        "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline>";
+    auto ending = [](const char* location, const char* number, const char* type) {
+        return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" +
+               type + "\"/></barline>";
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> measures;
+        std::vector<int> entered;
+    };
+    const std::vector<Row> rows = {
+        {"two backward repeats", {backward, "", backward, ""}, {1, 1, 2, 3, 2, 3, 4}},
+        {"then endings of two measures",
+         {backward, "", ending("left", "1", "start"),
+          "<barline location=\"right\"><bar-style>light-heavy</bar-style><ending number=\"1\" type=\"stop\"/>"
+          "<repeat direction=\"backward\"/></barline>",
+          ending("left", "2", "start"), ending("right", "2", "discontinue"), ""},
+         {1, 1, 2, 3, 4, 2, 5, 6, 7}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string measures;
+        for (size_t i = 0; i < row.measures.size(); ++i) {
+            // A left bar line comes before the music, a right one after it.
+            const std::string& bar = row.measures[i];
+            const bool left = bar.find("\"left\"") != std::string::npos;
+            measures += measure(std::to_string(i + 1),
+                                (i == 0 ? quarters : "") + (left ? bar : "") + forward(4) + (left ? "" : bar));
+        }
+        MnSheetMusic* sheet = importText(onePart(measures));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(measuresEntered(*sheet->score()), row.entered);
+    }
 }
 
 TEST_F(MusicXmlImport, Endings)

@@ -56,7 +56,7 @@ static void fillFirstStaff(MnStaff* staff)
     note(chord, 2, 4);
     chord->setArticulation(MnArticulationAccent, true);
     chord->setStemDirection(1);
-    BcArray<MnChord*>& voice = first->voiceChords(0);
+    BcArray<MnChord*>& voice = first->editableVoiceChords(0);
     for (int i = 1; i <= 3; ++i) {
         voice[i]->setRatio(3, 2);
         voice[i]->setTime(MnTicksQuarter + (i - 1) * 20160);

@@ -341,3 +341,172 @@ TEST(MnChordLayout, CachedWithinAScopeAndRecomputedAfterIt)
     MnCache scope;
     EXPECT_EQ(chord->stemDirection(), -1);
 }
+
+namespace {
+
+// One chord of a voice as a test writes it: a value and a pitch, or a rest
+// (step -1).
+struct Written
+{
+    int duration;
+    int step = -1;
+    int octave = 4;
+};
+
+std::vector<MnChord*> writeVoice(MnMeasure* measure, int voiceIndex, const std::vector<Written>& chords)
+{
+    VoiceBuilder voice(measure, voiceIndex);
+    std::vector<MnChord*> made;
+    for (const Written& chord : chords)
+        made.push_back(chord.step < 0 ? voice.chord(chord.duration)
+                                      : voice.note(chord.duration, chord.step, chord.octave));
+    return made;
+}
+
+// The stem directions of the chords with notes, in order.
+std::vector<int> stemsOf(const std::vector<MnChord*>& chords)
+{
+    std::vector<int> stems;
+    for (const MnChord* chord : chords) {
+        if (!chord->isRest())
+            stems.push_back(chord->stemDirection());
+    }
+    return stems;
+}
+
+} // namespace
+
+// Treble clef: B4 is the middle line (-4), E5 -1, D5 -2, C5 -3, A4 -5, G4
+// -6, E4 -8, A5 2, B5 3.
+TEST(MnChordLayout, TwoVoicesSoundingTogetherTakeOppositeStems)
+{
+    const int up = 1;
+    const int down = -1;
+    struct Row
+    {
+        const char* what;
+        std::vector<Written> upper, lower;
+        std::vector<int> upperStems, lowerStems;
+        // Applied to the first chord of the upper voice.
+        int upperSetting = 0;
+        bool upperInverted = false;
+        // The rests of the lower voice are hidden.
+        bool lowerRestsHidden = false;
+    };
+    const Row rows[] = {
+        {"voices apart: E5 over G4 no longer share a down stem",
+         {{Quarter, 2, 5}, {Half + Quarter}}, {{Quarter, 4, 4}, {Half + Quarter}}, {up}, {down}},
+        {"crossing: E4 over G4",
+         {{Quarter, 2, 4}, {Half + Quarter}}, {{Quarter, 4, 4}, {Half + Quarter}}, {up}, {down}},
+        {"both above the middle line: the stems no longer cross",
+         {{Quarter, 5, 5}, {Half + Quarter}}, {{Quarter, 1, 5}, {Half + Quarter}}, {up}, {down}},
+        {"notes that began earlier still sound",
+         {{Quarter}, {Quarter, 2, 5}, {Half}}, {{Half, 4, 4}, {Half}}, {up}, {down}},
+        {"against the other voice's rests in a measure where it has notes: each voice on its side",
+         {{Quarter}, {Quarter, 2, 5}, {Half}}, {{Quarter, 4, 4}, {Quarter}, {Half}}, {up}, {down}},
+        {"against a whole-measure rest: today's rule, the second voice inverted",
+         {{Whole}}, {{Quarter, 0, 5}, {Quarter, 4, 4}, {Half}}, {}, {up, down}},
+        {"against hidden rests in a measure where the voice has notes: still each voice on its side",
+         {{Quarter}, {Quarter, 2, 5}, {Half}}, {{Quarter, 4, 4}, {Quarter}, {Half}}, {up}, {down}, 0, false, true},
+        {"a beamed group against a note: the whole group up",
+         {{Eighth, 5, 5}, {Eighth, 6, 5}, {Quarter, 0, 6}, {Half}}, {{Quarter, 4, 4}, {Quarter + Half}},
+         {up, up, up}, {down}},
+        {"a beamed group above the middle line, below a note: the whole group down",
+         {{Half, 5, 5}, {Half}}, {{Eighth, 1, 5}, {Eighth, 2, 5}, {Quarter + Half}}, {up}, {down, down}},
+        {"a stem the user set keeps its direction",
+         {{Quarter, 2, 5}, {Half + Quarter}}, {{Quarter, 4, 4}, {Half + Quarter}}, {down}, {down}, -1},
+        {"a stem the user inverted turns the voice's side",
+         {{Quarter, 2, 5}, {Half + Quarter}}, {{Quarter, 4, 4}, {Half + Quarter}}, {down}, {down}, 0, true},
+    };
+    for (const Row& row : rows) {
+        StaffFixture fixture(1);
+        MnMeasure* measure = fixture.measure(0);
+        const std::vector<MnChord*> upper = writeVoice(measure, 0, row.upper);
+        const std::vector<MnChord*> lower = writeVoice(measure, 1, row.lower);
+        if (row.upperSetting != 0)
+            upper[0]->setStemDirection(row.upperSetting);
+        if (row.upperInverted)
+            upper[0]->setStemInverted(true);
+        for (MnChord* chord : lower)
+            chord->setHidden(row.lowerRestsHidden && chord->isRest());
+        MnCache scope;
+        EXPECT_EQ(stemsOf(upper), row.upperStems) << row.what;
+        EXPECT_EQ(stemsOf(lower), row.lowerStems) << row.what;
+    }
+}
+
+TEST(MnChordLayout, RestsAtTheDefaultPositionStandClearOfTheOtherVoice)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<Written> upper, lower;
+        // The rest: its voice and index there.
+        int restVoice, restIndex;
+        int position;
+        // A position the user dragged the rest to, or the default.
+        int stored = MnChord::defaultRestPosition;
+    };
+    const Row rows[] = {
+        {"a second-voice quarter under A4", {{Quarter, 5, 4}, {Half + Quarter}}, {{Quarter}, {Half + Quarter}}, 1, 0,
+         -10},
+        {"a second-voice half under D5", {{Half, 1, 5}, {Half}}, {{Half}, {Half}}, 1, 0, -6},
+        {"a first-voice quarter over B4", {{Quarter}, {Half + Quarter}}, {{Quarter, 6, 4}, {Half + Quarter}}, 0, 0,
+         2},
+        {"a first-voice eighth over E4, clear already", {{Eighth}, {Eighth}, {Half + Quarter}},
+         {{Quarter, 2, 4}, {Half + Quarter}}, 0, 0, -4},
+        {"a first-voice whole-measure rest over D5", {{Whole}}, {{Quarter}, {Quarter, 1, 5}, {Half}}, 0, 0, 0},
+        {"a rest the user dragged keeps its place", {{Quarter, 0, 5}, {Half + Quarter}}, {{Quarter}, {Half + Quarter}},
+         1, 0, -6, -6},
+        {"against rests only: the middle line", {{Whole}}, {{Quarter}, {Half + Quarter}}, 1, 0, -4},
+        {"notes that ended before the rest", {{Quarter, 0, 5}, {Half + Quarter}}, {{Quarter, 2, 4}, {Quarter}, {Half}},
+         1, 1, -4},
+    };
+    for (const Row& row : rows) {
+        StaffFixture fixture(1);
+        MnMeasure* measure = fixture.measure(0);
+        const std::vector<MnChord*> upper = writeVoice(measure, 0, row.upper);
+        const std::vector<MnChord*> lower = writeVoice(measure, 1, row.lower);
+        MnChord* rest = (row.restVoice == 0 ? upper : lower)[size_t(row.restIndex)];
+        ASSERT_TRUE(rest->isRest()) << row.what;
+        ASSERT_TRUE(rest->setRestPosition(row.stored)) << row.what;
+        MnCache scope;
+        EXPECT_EQ(rest->layoutRestPosition(), row.position) << row.what;
+        EXPECT_EQ(rest->position().y, row.position) << row.what;
+        EXPECT_EQ(rest->restPosition(), row.stored) << row.what << ": nothing stored";
+    }
+
+    // A drag starts from where the rest is drawn.
+    StaffFixture fixture(1);
+    writeVoice(fixture.measure(0), 0, {{Quarter, 5, 4}, {Half + Quarter}});
+    MnChord* rest = writeVoice(fixture.measure(0), 1, {{Quarter}, {Half + Quarter}})[0];
+    EXPECT_TRUE(rest->moveTo(GePoint2d(0.0, -9.5)));
+    EXPECT_EQ(rest->restPosition(), -10);
+    EXPECT_TRUE(rest->moveTo(GePoint2d(0.0, -12.5)));
+    EXPECT_EQ(rest->restPosition(), -12);
+}
+
+// Stems and rests follow the other voice from one scope to the next.
+TEST(MnChordLayout, AnEditOfTheOtherVoiceTurnsStemsAndMovesRestsInTheNextScope)
+{
+    StaffFixture fixture(1);
+    MnMeasure* measure = fixture.measure(0);
+    writeVoice(measure, 0, {{Quarter, 2, 5}, {Half + Quarter}});
+    writeVoice(measure, 1, {{Quarter}, {Half + Quarter}});
+    auto first = [&](int voice) { return measure->voiceChords(voice)[0]; };
+    {
+        MnCache scope;
+        EXPECT_EQ(first(0)->stemDirection(), -1) << "E5 alone";
+        EXPECT_EQ(first(1)->layoutRestPosition(), -6);
+    }
+    ASSERT_NE(measure->setNote(1, 0, 4, 4, MnAccidentalNone, Quarter, false), nullptr);
+    {
+        MnCache scope;
+        EXPECT_EQ(first(0)->stemDirection(), 1) << "E5 over G4";
+        EXPECT_EQ(first(1)->stemDirection(), -1);
+    }
+    ASSERT_TRUE(measure->setRest(0, 0, Quarter));
+    MnCache scope;
+    EXPECT_EQ(first(0)->layoutRestPosition(), 0) << "a quarter rest over G4";
+    EXPECT_EQ(first(1)->stemDirection(), -1) << "G4 alone, inverted";
+}

@@ -396,7 +396,7 @@ TEST(MnChord, WalkingTheVoiceCrossesBarLinesAndCachesOnlyInAScope)
     {
         MnCache scope;
         EXPECT_EQ(opening->previousChord(), endGrace);
-        first->voiceChords(1).removeAt(2); // the scope now holds a stale value
+        first->editableVoiceChords(1).removeAt(2); // the scope now holds a stale value
         EXPECT_EQ(opening->previousChord(), endGrace);
     }
     EXPECT_EQ(opening->previousChord(), last);

@@ -30,14 +30,14 @@ struct LyricStaff
         staff = score.staff(0);
         MnMeasure* first = staff->measure(0);
         setVoice(first, 0, {MnTicksHalf, MnTicksQuarter, MnTicksQuarter});
-        BcArray<MnChord*>& one = first->voiceChords(0);
+        BcArray<MnChord*>& one = first->editableVoiceChords(0);
         one[0]->addNote(0, 5, MnAccidentalNone, false);
         one[1]->addNote(0, 5, MnAccidentalNone, true);
         one[2]->addNote(1, 5, MnAccidentalNone, false);
         insertGraceChord(first, 0, 2, MnTicksEighth)->addNote(2, 5, MnAccidentalNone, false);
         MnMeasure* second = staff->measure(1);
         setVoice(second, 0, {MnTicksQuarter, MnTicksQuarter, MnTicksHalf});
-        BcArray<MnChord*>& two = second->voiceChords(0);
+        BcArray<MnChord*>& two = second->editableVoiceChords(0);
         two[1]->addNote(2, 5, MnAccidentalNone, false);
         two[2]->addNote(3, 5, MnAccidentalNone, false);
         lyric = staff->addLyric(0, 0);

@@ -2,8 +2,10 @@
 
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnDynamic.h"
 #include "model/MnLyric.h"
 #include "model/MnNote.h"
+#include "model/MnPedal.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
@@ -189,33 +191,86 @@ TEST(MnMeasureEditing, ValuesPastTheBarlineAreTiedIntoTheNextMeasures)
 }
 
 // A tuplet at the start of the next measure stops what a value carries past
-// the bar line; the piece up to the bar line is made and answers, for a rest
-// as for a note or a new value.
+// the bar line, whether the carried piece would fit into it (it would sound
+// in the tuplet's ratio and overwrite its chords) or not; the piece up to
+// the bar line is made and answers, for a rest as for a note or a new value,
+// and the value tells that it came out shorter.
 TEST(MnMeasureEditing, ATupletAfterTheBarlineStopsTheCarryButNotThePieceBeforeIt)
 {
-    const MeasureStep cases[] = {
-        {"a rest", [](MnMeasure& m) { return m.setRest(0, Half, Whole); }, "0:120960C4 120960:120960r"},
-        {"a note", [](MnMeasure& m) { return m.setNote(0, Half, G, 4, None, Whole, false) != nullptr; },
-         "0:120960C4 120960:120960G4"},
-        {"a new value", [](MnMeasure& m) { return m.setChordDuration(0, Half, Whole); },
-         "0:120960C4 120960:120960D4"},
+    struct Step
+    {
+        const char* name;
+        std::function<bool(MnMeasure&, int, int, bool*)> step;
+    };
+    const Step steps[] = {
+        {"a rest", [](MnMeasure& m, int at, int value, bool* cut) { return m.setRest(0, at, value, cut); }},
+        {"a note",
+         [](MnMeasure& m, int at, int value, bool* cut) {
+             return m.setNote(0, at, G, 4, None, value, false, cut) != nullptr;
+         }},
+        {"a note by key",
+         [](MnMeasure& m, int at, int value, bool* cut) {
+             return m.addNoteByKey(0, at, 46, value, false, cut) != nullptr;
+         }},
+        {"a new value",
+         [](MnMeasure& m, int at, int value, bool* cut) { return m.setChordDuration(0, at, value, cut); }},
+    };
+    const struct
+    {
+        const char* name;
+        int at;
+        int value;
+        // What the first measure holds after each step, in the order above.
+        const char* voices[4];
+    } cases[] = {
+        {"a whole from beat 3: a half too long for the tuplet",
+         Half,
+         Whole,
+         {"0:120960C4 120960:120960r", "0:120960C4 120960:120960G4", "0:120960C4 120960:120960D4G4",
+          "0:120960C4 120960:120960D4"}},
+        {"a half from beat 4: a quarter the tuplet would take in its ratio",
+         DottedHalf,
+         Half,
+         {"0:120960C4 120960:60480D4 181440:60480r", "0:120960C4 120960:60480D4 181440:60480G4",
+          "0:120960C4 120960:60480D4 181440:60480E4G4", "0:120960C4 120960:60480D4 181440:60480E4"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StaffFixture fixture(2);
-        MnMeasure* first = fixture.measure(0);
-        MnMeasure* second = fixture.measure(1);
-        ASSERT_NE(first->setNote(0, 0, C, 4, None, Half, false), nullptr);
-        ASSERT_NE(first->setNote(0, Half, D, 4, None, Quarter, false), nullptr);
-        ASSERT_NE(first->setNote(0, DottedHalf, E, 4, None, Quarter, false), nullptr);
-        ASSERT_TRUE(second->makeTuplet(0, 0, Quarter, 3, false));
-        const Bytes next = recordOf(*second);
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(std::string(c.name) + ", " + steps[s].name);
+            StaffFixture fixture(2);
+            MnMeasure* first = fixture.measure(0);
+            MnMeasure* second = fixture.measure(1);
+            ASSERT_NE(first->setNote(0, 0, C, 4, None, Half, false), nullptr);
+            ASSERT_NE(first->setNote(0, Half, D, 4, None, Quarter, false), nullptr);
+            ASSERT_NE(first->setNote(0, DottedHalf, E, 4, None, Quarter, false), nullptr);
+            ASSERT_TRUE(second->makeTuplet(0, 0, Quarter, 3, false));
+            const Bytes next = recordOf(*second);
 
-        EXPECT_TRUE(c.step(*first));
-        EXPECT_EQ(voiceText(*first, 0), c.voice);
-        EXPECT_EQ(recordOf(*second), next);
-        EXPECT_EQ(voiceFault(*first, 0), "");
+            bool cut = false;
+            EXPECT_TRUE(steps[s].step(*first, c.at, c.value, &cut));
+            EXPECT_TRUE(cut);
+            EXPECT_EQ(voiceText(*first, 0), c.voices[s]);
+            EXPECT_EQ(recordOf(*second), next);
+            EXPECT_EQ(voiceFault(*first, 0), "");
+        }
     }
+}
+
+// A value carried whole answers that it was not cut; one that runs past the
+// staff's last measure was.
+TEST(MnMeasureEditing, TheCarryTellsWhetherTheValueCameOutWhole)
+{
+    StaffFixture fixture(2);
+    bool cut = true;
+    ASSERT_NE(fixture.measure(0)->setNote(0, DottedHalf, C, 4, None, Half, false, &cut), nullptr);
+    EXPECT_FALSE(cut);
+    ASSERT_TRUE(fixture.measure(0)->setRest(0, Half, Whole, &cut));
+    EXPECT_FALSE(cut);
+    ASSERT_TRUE(fixture.measure(0)->setChordDuration(0, 0, Quarter, &cut));
+    EXPECT_FALSE(cut);
+    ASSERT_NE(fixture.measure(1)->setNote(0, DottedHalf, D, 4, None, Half, false, &cut), nullptr);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(voiceText(*fixture.measure(1), 0), "0:120960r 120960:60480r 181440:60480D4");
 }
 
 // A dotted value is made as its plain value and then its dot; a tuplet that
@@ -538,6 +593,61 @@ TEST(MnMeasureEditing, RemovingBeatsCutsEveryStaff)
     for (int staff = 0; staff < 2; ++staff)
         for (int voice = 0; voice < 2; ++voice)
             EXPECT_EQ(voiceFault(*score.staff(staff)->measure(0), voice), "");
+}
+
+// Beats added to a measure (a later part's note overfilling it on import)
+// or a measure inserted lengthen every line across the new time, as
+// re-barring does, so that a pedal or a crescendo still ends where its
+// music ends; lines from there on move with the music, and those before
+// stay as they are.
+TEST(MnMeasureEditing, LinesAcrossAddedTimeSpanItToo)
+{
+    struct Span
+    {
+        int start;
+        int length;
+    };
+    const struct
+    {
+        const char* name;
+        Span line;
+        Span afterBeats;
+        Span afterMeasure;
+    } cases[] = {
+        {"from the first measure into the third", {Quarter, 2 * Whole}, {Quarter, 2 * Whole + Quarter},
+         {Quarter, 3 * Whole}},
+        {"to the end of the second", {Quarter, 2 * Whole - Quarter}, {Quarter, 2 * Whole - Quarter},
+         {Quarter, 3 * Whole - Quarter}},
+        {"from the third on", {2 * Whole, Half}, {2 * Whole + Quarter, Half}, {3 * Whole, Half}},
+        {"inside the first", {Quarter, Half}, {Quarter, Half}, {Quarter, Half}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool wholeMeasure : {false, true}) {
+            MnScore score;
+            MnStaff* upper = score.staff(0);
+            MnStaff* lower = score.insertStaff(1);
+            ASSERT_NE(lower, nullptr);
+            while (upper->measureCount() < 3)
+                ASSERT_TRUE(score.insertMeasure(-1));
+            MnPedal* pedal = upper->addLine<MnPedal>(c.line.start);
+            MnDynamic* crescendo = upper->addLine<MnDynamic>(c.line.start);
+            ASSERT_TRUE(pedal && crescendo);
+            ASSERT_TRUE(crescendo->setKind(MnDynamicCrescendoHairpin));
+            ASSERT_TRUE(pedal->setLength(c.line.length));
+            ASSERT_TRUE(crescendo->setLength(c.line.length));
+
+            if (wholeMeasure)
+                ASSERT_TRUE(upper->insertMeasure(1, MnTime4_4));
+            else
+                ASSERT_TRUE(lower->measure(1)->appendBeats(1));
+            const Span expected = wholeMeasure ? c.afterMeasure : c.afterBeats;
+            for (const MnLine* line : {static_cast<const MnLine*>(pedal), static_cast<const MnLine*>(crescendo)}) {
+                EXPECT_EQ(line->start(), expected.start) << (wholeMeasure ? "a measure" : "a beat");
+                EXPECT_EQ(line->length(), expected.length) << (wholeMeasure ? "a measure" : "a beat");
+            }
+        }
+    }
 }
 
 TEST(MnMeasureEditing, AppendingBeatsLengthensEveryStaff)

@@ -71,7 +71,7 @@ TEST(MnMeasure, FillingGapsUsesTheRatioAndTheLongestValues)
 {
     MnScore score;
     MnMeasure* measure = score.staff(0)->measure(0);
-    BcArray<MnChord*>& chords = measure->voiceChords(0);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
     setVoice(measure, 0, {MnTicksQuarter});
     chords[0]->setTime(MnTicksQuarter);
     measure->fillGapsWithRests(0, 1, 1);

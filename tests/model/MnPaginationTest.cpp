@@ -126,6 +126,12 @@ TEST(MnPagination, BreaksEndSystemsAndPages)
     EXPECT_EQ(sheet.systemsOnPage(0), 2);
     EXPECT_EQ(sheet.systemsOnPage(1), 1);
     EXPECT_EQ(sheet.systemCount(), 3);
+    // Where each page starts, as the systems fitted one after another
+    // reach it; the measure count outside the sheet.
+    EXPECT_EQ(sheet.firstMeasureOfPage(0), 0);
+    EXPECT_EQ(sheet.firstMeasureOfPage(1), 5);
+    EXPECT_EQ(sheet.firstMeasureOfPage(2), 8);
+    EXPECT_EQ(sheet.firstMeasureOfPage(-1), 8);
 
     int system = -1;
     int first = -1;

@@ -230,6 +230,35 @@ TEST(MnStaffTime, RemovingTheBarAMeterBeginsGivesWhatFollowsTheMeterBefore)
     EXPECT_EQ(staff->measure(2)->length(), 181440);
 }
 
+// Where a key change of one staff arrives at the removed bar, it carried the
+// meter on and does not keep it: every staff goes back to the meter before,
+// alike, and the arrived change keeps its key.
+TEST(MnStaffTime, RemovingTheBarAMeterBeginsReachesAStaffWhoseKeyChangeArrivesThere)
+{
+    std::unique_ptr<MnScore> score = makeScore(2, 5);
+    MnStaff* upper = score->staff(0);
+    MnStaff* lower = score->staff(1);
+    ASSERT_TRUE(upper->insertStaffChange(2 * MnTicksPerWhole));
+    ASSERT_TRUE(upper->change(0)->setTime(MnTime6_8));
+    const int secondSixEight = 2 * MnTicksPerWhole + 181440;
+    ASSERT_TRUE(lower->insertStaffChange(secondSixEight));
+    lower->definitionAt(secondSixEight, true)->setKey(4);
+
+    ASSERT_TRUE(score->removeMeasure(2));
+    for (MnStaff* staff : {upper, lower}) {
+        SCOPED_TRACE(staff->index());
+        for (int m = 0; m < staff->measureCount(); ++m)
+            EXPECT_EQ(staff->measure(m)->length(), MnTicksPerWhole) << m;
+        for (int c = 0; c < staff->changeCount(); ++c)
+            EXPECT_EQ(staff->change(c)->time(), MnTime4_4) << c;
+    }
+    EXPECT_EQ(lower->measureCount(), upper->measureCount());
+    ASSERT_EQ(lower->changeCount(), 1);
+    EXPECT_EQ(lower->change(0)->startTime(), 2 * MnTicksPerWhole);
+    EXPECT_EQ(lower->change(0)->key(), 4);
+    EXPECT_EQ(upper->changeCount(), 0);
+}
+
 TEST(MnStaffTime, SwappingMeasuresTakesWhatLiesInThem)
 {
     std::unique_ptr<MnScore> score = makeScore(2, 4);

@@ -2,9 +2,14 @@
 
 #include "common/TestPrinters.h"
 #include "foundation/BcClass.h"
+#include "model/MnChord.h"
+#include "model/MnCodes.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/RecordBytes.h"
+#include "model/MnTicks.h"
 #include "model/TextRecord.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +175,41 @@ TEST(MnTablature, DistanceFromTheStaff)
     EXPECT_TRUE(tablature->moveTo(GePoint2d(7.0, -staffHeight - 30.0)));
     EXPECT_DOUBLE_EQ(tablature->distance(), 30.0);
     EXPECT_FALSE(tablature->moveTo(tablature->position()));
+}
+
+// The tablature stands clear of what its staff draws lowest: a stem down
+// from the open low E pushes it (and the staves below) down; the distance
+// the user set is kept, and a drag still moves it down from where it
+// stands, but never up into the notation.
+TEST(MnTablature, standsClearOfTheLowestNotationOfItsStaff)
+{
+    MnScore score;
+    score.insertStaff(-1);
+    MnStaff* staff = score.staff(0);
+    MnTablature* tablature = new MnTablature(staff);
+    staff->setTablature(tablature);
+    const double below = score.staff(1)->position().y;
+    const double staffHeight = staff->height();
+
+    // E3 lies seven steps below the bottom line; its stem down ends seven
+    // steps lower, at -22: the top string goes four steps below that.
+    MnNote* low = staff->measure(0)->setNote(0, 0, 2, 3, MnAccidentalNone, MnTicksQuarter, false);
+    ASSERT_NE(low, nullptr);
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 12.0) << "a stem up leaves the tablature where it was";
+    ASSERT_TRUE(low->chord()->setStemDirection(-1));
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 18.0);
+    EXPECT_DOUBLE_EQ(tablature->distance(), 12.0);
+    EXPECT_DOUBLE_EQ(tablature->position().y, -staffHeight - 18.0);
+    EXPECT_DOUBLE_EQ(score.staff(1)->position().y, below - 6.0) << "the staff below moves with it";
+
+    // Down from where it stands; up, it stays clear.
+    EXPECT_TRUE(tablature->moveTo(GePoint2d(0.0, tablature->position().y - 2.0)));
+    EXPECT_DOUBLE_EQ(tablature->distance(), 20.0);
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 20.0);
+    EXPECT_TRUE(tablature->moveTo(GePoint2d(0.0, tablature->position().y + 5.0)));
+    EXPECT_DOUBLE_EQ(tablature->distance(), 15.0);
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 18.0);
+
+    ASSERT_TRUE(low->chord()->setStemDirection(1));
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 15.0);
 }

@@ -15,7 +15,7 @@
 // the first of them.
 inline MnChord* setVoice(MnMeasure* measure, int voice, std::initializer_list<int> durations)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
     for (int i = 0; i < chords.count(); ++i)
         delete chords[i];
     chords.removeAll();
@@ -31,7 +31,7 @@ inline MnChord* setVoice(MnMeasure* measure, int voice, std::initializer_list<in
 // Inserts a grace chord of the value directly before the chord at index.
 inline MnChord* insertGraceChord(MnMeasure* measure, int voice, int index, int duration)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
     const int time = index < chords.count() ? chords[index]->time() : measure->length();
     MnChord* grace = new MnChord(measure, voice, time, duration);
     grace->setGrace(true);

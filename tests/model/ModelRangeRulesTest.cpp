@@ -61,6 +61,9 @@ struct Rule
     std::vector<std::pair<double, double>> readAs = {};
     // The setter and the reader both bring them to the second value.
     std::vector<std::pair<double, double>> clamped = {};
+    // The value as the element holds it, where the record keeps it narrower
+    // than the setter's argument: what the element holds is what it files.
+    std::function<double(const MnElement&)> get = {};
 };
 
 template <typename T>
@@ -85,7 +88,7 @@ bool refill(MnMeasure& measure, bool changed)
     if (!changed)
         return false;
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-        BcArray<MnChord*>& chords = measure.voiceChords(voice);
+        BcArray<MnChord*>& chords = measure.editableVoiceChords(voice);
         for (int i = 0; i < chords.count(); ++i)
             delete chords[i];
         chords.removeAll();
@@ -168,8 +171,10 @@ std::vector<Rule> rules(Context& c)
         {"text font", text, setter<MnText>([](MnText& t, double v) { t.setFont(int(v)); return true; }),
          whole(T::ByteAndFlag), {0, MnText::fontCount - 1, 5}, {}, {}, {{12, 0}, {-1, 0}, {100, 0}}},
         {"text size", text, setter<MnText>([](MnText& t, double v) { return t.setSize(v); }), whole(T::Char),
-         {MnMinTextSize, MnMaxTextSize, 12.5}, {notANumber}, {},
-         {{0, MnMinTextSize}, {-5, MnMinTextSize}, {0.5, MnMinTextSize}, {500, MnMaxTextSize}}},
+         {MnMinTextSize, MnMaxTextSize, 12}, {notANumber}, {},
+         {{0, MnMinTextSize}, {-5, MnMinTextSize}, {0.5, MnMinTextSize}, {500, MnMaxTextSize}, {12.5, 12},
+          {126.9, 126}},
+         [](const MnElement& e) { return static_cast<const MnText&>(e).size(); }},
 
         // Measure
         {"bar line", measure, setter<MnMeasure>([](MnMeasure& m, double v) { return m.setBarline(int(v)); }),
@@ -338,6 +343,10 @@ TEST(ModelRangeRules, EverySetterKeepsTheRuleOfItsReader)
             std::unique_ptr<MnElement> copy = rule.make();
             ASSERT_TRUE(readRecord(*copy, record)) << value;
             EXPECT_EQ(recordOf(*copy), record) << value;
+            if (rule.get) {
+                EXPECT_EQ(rule.get(*element), value);
+                EXPECT_EQ(rule.get(*copy), value);
+            }
         }
 
         // The call that files the value.
@@ -393,6 +402,9 @@ TEST(ModelRangeRules, EverySetterKeepsTheRuleOfItsReader)
         for (const auto& [value, stored] : rule.clamped) {
             std::unique_ptr<MnElement> element = rule.make();
             EXPECT_TRUE(rule.set(*element, value)) << value;
+            if (rule.get) {
+                EXPECT_EQ(rule.get(*element), stored) << value << " becomes " << stored;
+            }
             const Bytes expected = recordSetTo(stored);
             EXPECT_EQ(recordOf(*element), expected) << value << " becomes " << stored;
             const std::optional<Bytes> record = recordWith(value);

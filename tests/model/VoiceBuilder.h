@@ -15,7 +15,7 @@ class VoiceBuilder
 public:
     VoiceBuilder(MnMeasure* measure, int voice) : measure(measure), voice(voice)
     {
-        BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
         for (int i = 0; i < chords.count(); ++i)
             delete chords[i];
         chords.removeAll();
@@ -49,7 +49,7 @@ private:
         MnChord* chord = new MnChord(measure, voice, running, duration);
         chord->setGrace(grace);
         chord->setRatio(actual, normal);
-        measure->voiceChords(voice).add(chord);
+        measure->editableVoiceChords(voice).add(chord);
         running += chord->soundingDuration();
         return chord;
     }

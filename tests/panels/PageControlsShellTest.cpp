@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -402,5 +403,91 @@ TEST_F(PageControlsShellTest, aNumberBoxLeftShowsTheNumberTheScoreTook)
     EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 1);
     EXPECT_DOUBLE_EQ(score->part(0)->partScale(), 1.5);
     EXPECT_EQ(score->part(0)->volume(), 0);
+    stop();
+}
+
+// Each page the sample's elements bring up, scrolled to every position that
+// brings a control to its top edge and back, stands as it was laid out, and shows each control inside the
+// group box its template puts it in, whichever page was scrolled before.
+// A control that a scroll put at y = -1 once stayed there, as the toolkit
+// reads -1 as "where it is": the Measure page showed "To next staff" and "To
+// tablature" below their group, over the volta brackets.
+TEST_F(PageControlsShellTest, everyPageScrolledAndBackKeepsEachControlInItsGroup)
+{
+    MnScore* score = openSample();
+    ASSERT_NE(score, nullptr);
+    const std::vector<std::vector<MnElement*>> selections = everyPageSelection(score);
+    ASSERT_FALSE(selections.empty());
+    std::set<UiPropertiesPage*> scrolled;
+    int checked = 0;
+    for (const std::vector<MnElement*>& elements : selections) {
+        select(elements, "");
+        UiTab& tabs = pane()->tabs();
+        for (int tab = 0; tab < tabs.tabCount(); ++tab) {
+            const std::string title = tabs.tabTitle(tab).utf8_string();
+            SCOPED_TRACE(title);
+            tabs.notebook()->SetSelection(size_t(tab));
+            pump(1);
+            UiPropertiesPage* page = tabs.tabPage(tab);
+            ASSERT_NE(page, nullptr);
+            UiPropertiesDlg& dialog = page->page();
+            if (page->scrollBarShown() && dialog.scrollPosition() == 0 && scrolled.insert(page).second) {
+                // Every position that brings a control to the top edge or
+                // just past it, and the end.
+                std::vector<wxRect> before;
+                const int room = dialog.contentHeight() - page->GetClientSize().y;
+                std::set<int> positions = {room};
+                for (wxWindow* child : page->GetChildren()) {
+                    before.push_back(child->GetRect());
+                    for (int past = 0; past <= 1; ++past)
+                        if (child->GetRect().y + past >= 1 && child->GetRect().y + past <= room)
+                            positions.insert(child->GetRect().y + past);
+                }
+                for (int position : positions)
+                    dialog.scroll(UiPropertiesDlg::thumbTrack, position);
+                dialog.scroll(UiPropertiesDlg::top);
+                pump(1);
+                size_t i = 0;
+                for (wxWindow* child : page->GetChildren()) {
+                    const wxRect now = child->GetRect();
+                    const wxRect then = before[i++];
+                    EXPECT_TRUE(now == then) << child->GetLabel().utf8_string() << " at " << now.x << "," << now.y
+                                             << ", laid out at " << then.x << "," << then.y;
+                }
+            }
+            const UiDialogTemplate& layout = page->controls()->dialogTemplate();
+            for (int i = 0; i < layout.controlCount; ++i) {
+                const UiControlTemplate& c = layout.controls[i];
+                wxWindow* control = c.id ? page->controls()->window(c.id) : nullptr;
+                if (!control || !control->IsShown() || c.kind == UiControlKind::groupBox)
+                    continue;
+                // The innermost group box the template puts it in.
+                const UiControlTemplate* group = nullptr;
+                for (int g = 0; g < layout.controlCount; ++g) {
+                    const UiControlTemplate& b = layout.controls[g];
+                    const bool holds = b.kind == UiControlKind::groupBox && b.x <= c.x && b.y <= c.y &&
+                                       c.x + c.width <= b.x + b.width && c.y + c.height <= b.y + b.height;
+                    if (holds && (!group || b.width * b.height < group->width * group->height))
+                        group = &b;
+                }
+                wxWindow* box = group && group->id ? page->controls()->window(group->id) : nullptr;
+                if (!box)
+                    continue;
+                const wxRect inner = control->GetRect();
+                const wxRect outer = box->GetRect();
+                EXPECT_TRUE(inner.y >= outer.y && inner.GetBottom() <= outer.GetBottom())
+                    << "control " << c.id << " " << control->GetLabel().utf8_string() << " at y " << inner.y
+                    << ".." << inner.GetBottom() << ", its group " << group->id << " at " << outer.y << ".."
+                    << outer.GetBottom();
+                ++checked;
+            }
+            if (title == "Measure") {
+                wxWindow* toTablature = page->controls()->window(1100);
+                EXPECT_TRUE(toTablature && toTablature->IsShown()) << "the violin has a tablature";
+            }
+        }
+    }
+    EXPECT_GE(scrolled.size(), 2u) << "the pane is shorter than the Note and Measure pages";
+    EXPECT_GT(checked, 100) << "the pages were made";
     stop();
 }

@@ -178,7 +178,7 @@ TEST_F(ProjectBrowserTest, itemsOfDeadElementsStayUntilTheRebuild)
     model.refresh(&document, tree);
     const int index = item("Voice 2")->data;
     MnMeasure* first = cello->measure(0);
-    BcArray<MnChord*>& second = first->voiceChords(1);
+    BcArray<MnChord*>& second = first->editableVoiceChords(1);
     BcArray<MnChord*> dying = second;
     second.removeAll();
     for (int i = 0; i < dying.count(); ++i)

@@ -1,9 +1,15 @@
 #include "app/UiTuningControls.h"
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
 #include "panels/UiTablatureDlg.h"
+#include "model/VoiceBuilder.h"
 #include "tests/panels/PageFixture.h"
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -333,4 +339,45 @@ TEST_F(TablaturePageTest, aMixedCapoFretShowsVariousUntilTyped)
     controls->type(capoEdit, "2");
     EXPECT_EQ(tabs[0]->capoFret(), 2);
     EXPECT_EQ(tabs[1]->capoFret(), 2);
+}
+
+// A change of the tuning, the frets or the capo that leaves notes without a
+// fret says how many and where the first stands; a change that leaves none,
+// and a change of the label alone, say nothing.
+TEST_F(TablaturePageTest, aTuningOrCapoThatLeavesNotesWithoutAFretSaysSo)
+{
+    MnScore* score = makeScore(1, 3);
+    MnStaff* staff = score->staff(0);
+    staff->setTablature(new MnTablature(staff));
+    tabs.push_back(staff->tablature());
+    VoiceBuilder(staff->measure(2), 0).note(MnTicksPerWhole, 1, 3);  // D3, below standard tuning
+    addScore(score);
+    open({tabs[0]});
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* notice;  // null: none
+    };
+    const Step steps[] = {
+        {"the name", [&] { controls->type(nameEdit, "Gtr"); }, nullptr},
+        {"drop D", [&] { controls->choose(T::letterIds[5], 3); }, nullptr},
+        {"a capo at the first fret", [&] { controls->click(capoCheck); },
+         "Notes without a fret on the tablature: 1, the first in measure 3"},
+        {"the capo off", [&] { controls->click(capoCheck); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        context.notices.clear();
+        step.act();
+        if (!step.notice) {
+            EXPECT_TRUE(context.notices.empty());
+            continue;
+        }
+        ASSERT_EQ(context.notices.size(), 1u);
+        EXPECT_EQ(std::string(context.notices[0].toNarrow(BcString::utf8CodePage)), step.notice);
+    }
+    EXPECT_EQ(tabs[0]->tuning(5).step, 1) << "drop D was applied";
+    EXPECT_EQ(staff->measure(2)->voiceChords(0)[0]->noteCount(), 1) << "the note stays in the notation";
 }

@@ -341,23 +341,45 @@ TEST(MpMIDIPerformance, RepeatedSectionsSoundTwice)
     EXPECT_EQ(exported(*score).notes(), expected);
 }
 
-TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtItsTime)
+TEST(MpMIDIPerformance, AnEndRepeatWithoutAStartGoesBackToTheEndRepeatBefore)
 {
-    // A change to D major where a note ends and one starts, one to B flat
-    // where nothing starts or ends, C major where the repeat goes back, and
-    // the first change again after it.
+    // 1 :| 2 3 :| 4 sounds 1 1 2 3 2 3 4.
+    std::unique_ptr<MnScore> score = restScore(4);
+    const int keys[] = {keyC4, keyD4, keyE4, keyC4 + 5};
+    for (int m = 0; m < 4; ++m)
+        MpVoiceWriter(score->staff(0)->measure(m), 0).chord(whole, {keys[m]});
+    applyMarks(*score, {{.measure = 1, .barline = MnBarlineEndRepeat}, {.measure = 3, .barline = MnBarlineEndRepeat}});
+
+    const long long w = whole / MpMIDI::deltaQuantum;
+    std::vector<MpMidiNote> expected;
+    long long at = 0;
+    for (int m : {0, 0, 1, 2, 1, 2, 3}) {
+        expected.push_back({0, midiKey(keys[m]), at, at + w, velocityMp});
+        at += w;
+    }
+    EXPECT_EQ(exported(*score).notes(), expected);
+}
+
+TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtOrAfterItsTime)
+{
+    // A change to D major where a note ends and one starts; one to F major
+    // at a bar line that a tied note crosses, which waits for the tie's
+    // end; C major where the repeat goes back, and both changes again
+    // after it.
     std::unique_ptr<MnScore> score = restScore(3);
     MnStaff* staff = score->staff(0);
     MpVoiceWriter(staff->measure(0), 0).chord(whole, {keyC4});
     MpVoiceWriter second(staff->measure(1), 0);
     second.chord(2 * quarter, {keyD4});
-    second.rest(2 * quarter);
-    MpVoiceWriter(staff->measure(2), 0).rest(whole);
+    second.chord(2 * quarter, {keyE4});
+    MpVoiceWriter third(staff->measure(2), 0);
+    third.tied(2 * quarter, {keyE4});
+    third.rest(2 * quarter);
     applyMarks(*score, {{.measure = 3, .barline = MnBarlineEndRepeat}});
     ASSERT_TRUE(staff->insertStaffChange(whole));
     staff->definitionAt(whole, true)->setKey(2);
     ASSERT_TRUE(staff->insertStaffChange(2 * whole));
-    staff->definitionAt(2 * whole, true)->setKey(-2);
+    staff->definitionAt(2 * whole, true)->setKey(-1);
 
     const MpMidiFile file = exported(*score);
     const std::vector<MpMidiEvent> events = performanceEvents(file);
@@ -377,8 +399,10 @@ TEST(MpMIDIPerformance, KeyChangeGoesBeforeTheFirstEventAtItsTime)
             EXPECT_LT(events[j].time, events[i].time);
     }
     const long long w = whole / MpMIDI::deltaQuantum;
-    // The repeat goes back to C major, and the change comes again.
-    EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{w, 2}, {3 * w, 0}, {4 * w, 2}}));
+    const long long h = w / 2;
+    // The repeat goes back to C major, and the changes come again.
+    EXPECT_EQ(keys, (std::vector<std::pair<long long, int>>{{w, 2}, {2 * w + h, -1}, {3 * w, 0}, {4 * w, 2},
+                                                            {5 * w + h, -1}}));
 }
 
 TEST(MpMIDIPerformance, LeadingGraceNotesStrikeBeforeTheDownbeat)

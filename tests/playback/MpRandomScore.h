@@ -54,7 +54,7 @@ private:
             left -= value;
         }
         // Triplets over some quarters and eighths that start on the grid.
-        BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
         for (int i = 0; i < chords.count(); ++i) {
             const int value = chords[i]->duration();
             if ((value == MnTicksQuarter || value == MnTicksEighth) && chance(3))
@@ -86,7 +86,7 @@ private:
     {
         for (int m = 0; m < staff->measureCount(); ++m) {
             MnMeasure* measure = staff->measure(m);
-            BcArray<MnChord*>& chords = measure->voiceChords(0);
+            BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
             for (int i = chords.count() - 1; i >= 0; --i) {
                 MnChord* main = chords[i];
                 if (main->isGrace() || !chance(6))

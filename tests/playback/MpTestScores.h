@@ -46,7 +46,7 @@ class MpVoiceWriter
 public:
     MpVoiceWriter(MnMeasure* measure, int voice) : measure(measure), voice(voice)
     {
-        BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
         for (int i = 0; i < chords.count(); ++i)
             delete chords[i];
         chords.removeAll();
@@ -72,10 +72,10 @@ private:
         made->setGrace(grace);
         for (int key : keys)
             made->addNoteByKey(key, false);
-        measure->voiceChords(voice).add(made);
+        measure->editableVoiceChords(voice).add(made);
         running += made->soundingDuration();
         // Grace chords stand at the time of the chord they precede.
-        BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
         for (int i = chords.count() - 2; i >= 0 && chords[i]->isGrace(); --i)
             chords[i]->setTime(made->isGrace() ? running : made->time());
         return made;

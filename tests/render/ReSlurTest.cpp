@@ -33,7 +33,7 @@ static LoneScore* slurredQuarters(std::vector<int> positions, int placement = 0)
         const int diatonic = positions[i] + 38;
         fixture->note(0, int(i) * MnTicksQuarter, diatonic % 7, diatonic / 7, MnTicksQuarter);
     }
-    BcArray<MnChord*>& chords = fixture->measure(0)->voiceChords(0);
+    BcArray<MnChord*>& chords = fixture->measure(0)->editableVoiceChords(0);
     for (size_t i = 0; i + 1 < positions.size(); ++i)
         chords[int(i)]->setArticulation(MnArticulationSlur, true);
     chords[0]->setSlurPlacement(placement);
@@ -79,7 +79,7 @@ TEST(ReSlur, aboveAnUpStemItStartsBesideTheStemEnd)
         const int value = row.beamed ? MnTicksEighth : MnTicksQuarter;
         fixture.note(0, 0, 2, 4, value);
         fixture.note(0, value, 3, 4, value);
-        BcArray<MnChord*>& chords = fixture.measure(0)->voiceChords(0);
+        BcArray<MnChord*>& chords = fixture.measure(0)->editableVoiceChords(0);
         chords[0]->setArticulation(MnArticulationSlur, true);
         chords[0]->setSlurPlacement(1);
         if (!row.beamed) {

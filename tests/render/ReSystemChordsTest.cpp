@@ -254,3 +254,114 @@ TEST(ReSystemChords, aChordAtNoColumnOfADamagedMeasureStandsAtTheMeasureEnd)
     EXPECT_GT(after[3], before[3]);
     EXPECT_LE(after[3], barline + 1e-9);
 }
+
+namespace {
+
+// A box of the page: left, bottom, right, top.
+struct Box
+{
+    double left, bottom, right, top;
+    bool meets(const Box& other) const
+    {
+        const double slack = 1e-9;
+        return left < other.right - slack && other.left < right - slack && bottom < other.top - slack &&
+               other.bottom < top - slack;
+    }
+};
+
+Box markBox(const RecordingRenderer::Call& mark)
+{
+    const std::vector<double>& a = mark.args;
+    const GePoint2d p = mark.transform.transform(GePoint2d(a[0], a[1]));
+    const GePoint2d q = mark.transform.transform(GePoint2d(a[0] + a[2], a[1] + a[3]));
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+// The direction of the stem drawn at a notehead: of the upright bars of a
+// stem's thickness that reach the head, the one nearest to it; 1 when it
+// goes up from the head, -1 down, 0 when there is none.
+int drawnStemAt(const RecordingRenderer& renderer, const MnNote* note)
+{
+    const std::vector<const RecordingRenderer::Call*> marks = marksOf(renderer, note);
+    if (marks.empty())
+        return 0;
+    const Box head = markBox(*marks.back());
+    const double x = (head.left + head.right) / 2;
+    const double y = (head.bottom + head.top) / 2;
+    int direction = 0;
+    double nearest = 3.0;
+    for (const RecordingRenderer::Call* quad : renderer.callsNamed("fillQuad")) {
+        const std::vector<double> raw = quadBox(*quad);
+        const GePoint2d p = quad->transform.transform(GePoint2d(raw[0], raw[1]));
+        const GePoint2d q = quad->transform.transform(GePoint2d(raw[2], raw[3]));
+        const Box bar{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+        if (bar.right - bar.left > 0.35 || bar.top - bar.bottom < 4.0 || bar.bottom > y + 1.5 || bar.top < y - 1.5)
+            continue;
+        const double distance = std::fabs((bar.left + bar.right) / 2 - x);
+        if (distance < nearest) {
+            nearest = distance;
+            direction = bar.top - y > y - bar.bottom ? 1 : -1;
+        }
+    }
+    return direction;
+}
+
+} // namespace
+
+// Two voices on one staff as the page shows them: the stems of notes that
+// sound together point apart, and a rest stands clear of the other voice's
+// heads.
+TEST(ReSystemChords, twoVoicesStemApartAndTheirRestsClearTheOtherVoice)
+{
+    struct Note
+    {
+        int voice, time, duration, step, octave;
+        int stem; // the direction expected
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<Note> notes;
+    };
+    const int q = MnTicksQuarter, e = MnTicksEighth, h = MnTicksHalf;
+    const Row rows[] = {
+        {"voices apart, E5 over G4", {{0, 0, q, 2, 5, 1}, {1, 0, q, 4, 4, -1}}},
+        {"crossing, E4 over G4", {{0, 0, q, 2, 4, 1}, {1, 0, q, 4, 4, -1}}},
+        {"both above the middle line, A5 over D5", {{0, 0, q, 5, 5, 1}, {1, 0, q, 1, 5, -1}}},
+        {"beamed eighths A5 and B5 over G4", {{0, 0, e, 5, 5, 1}, {0, e, e, 6, 5, 1}, {1, 0, q, 4, 4, -1}}},
+        {"against rests: C5 and A4, then G4, then D5 over a half rest",
+         {{0, 0, q, 0, 5, 1}, {0, 0, q, 5, 4, 1}, {1, q, q, 4, 4, -1}, {0, h, h, 1, 5, 1}}},
+        {"a second voice of eighths under a half note",
+         {{0, 0, h, 1, 5, 1}, {1, 0, e, 2, 4, -1}, {1, e, e, 4, 4, -1}, {1, q, q, 0, 5, -1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoneScore fixture(1, 1);
+        MnMeasure* measure = fixture.measure(0);
+        std::vector<MnNote*> notes;
+        for (const Note& n : row.notes)
+            notes.push_back(measure->addNote(n.voice, n.time, n.step, n.octave, MnAccidentalNone, n.duration, false));
+        OneSystem pass;
+        pass.compose(fixture.score, 0, 1);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            ASSERT_NE(notes[i], nullptr);
+            EXPECT_EQ(drawnStemAt(pass.renderer, notes[i]), row.notes[i].stem) << "note " << i;
+        }
+        std::vector<Box> heads;
+        std::vector<Box> rests;
+        for (const RecordingRenderer::Call* mark : pass.renderer.callsNamed("markRect")) {
+            const bool note = mark->element && mark->element->isKindOf(MnNote::staticClass());
+            const bool rest = mark->element && mark->element->isKindOf(MnChord::staticClass());
+            if (note)
+                heads.push_back(markBox(*mark));
+            else if (rest)
+                rests.push_back(markBox(*mark));
+        }
+        EXPECT_FALSE(rests.empty());
+        for (const Box& rest : rests) {
+            for (const Box& head : heads)
+                EXPECT_FALSE(rest.meets(head)) << "rest at " << rest.bottom << ".." << rest.top << ", head at "
+                                               << head.bottom << ".." << head.top;
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "model/MnStaffDefinition.h"
+#include "model/MnTablature.h"
 #include "render/RePicker.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ShowcaseSheet.h"
@@ -85,4 +86,44 @@ TEST(ReSystemPicking, aPointAnswersTheElementAndPathDrawnThere)
         for (size_t i = 0; i < row.path.size(); ++i)
             EXPECT_EQ(picker.hitPath.level(int(i)), row.path[i]) << row.name << " level " << i;
     }
+}
+
+// The strings of a tablature pick it all along the system, with the path of
+// its staff in that system, so that a drag anywhere on them moves it; a fret
+// number picks its note.
+TEST(ReSystemPicking, theStringsOfATablaturePickItSoThatADragThereMovesIt)
+{
+    LoneScore fixture(1, 2);
+    MnStaff* staff = fixture.staff();
+    auto* tablature = new MnTablature(staff);
+    staff->setTablature(tablature);
+    MnChord* chord = writeNote(staff->measure(1), 0, 0, 4, 4, MnTicksPerWhole);  // G4: the open third string
+
+    RecordingRenderer recorder;
+    const double cx = 60, cy = -20, width = 300;
+    renderFrame(recorder, fixture.document, cx, cy, width);
+    const auto marks = marksOf(recorder, tablature);
+    ASSERT_GE(marks.size(), 3u) << "the header and each measure";
+    const RecordingRenderer::Call& last = *marks.back();
+    EXPECT_EQ(last.pickPath.kind(), 0);
+    EXPECT_EQ(last.pickPath.level(2), 0) << "the staff";
+    EXPECT_EQ(last.pickPath.level(3), 0) << "the system's first measure";
+
+    // On the strings, clear of the number at the measure's start.
+    RePicker picker;
+    const GePoint2d middle = middleOf(last);
+    picker.setPickPoint(GePoint2d(middle.x + last.args[2] / 4, middle.y));
+    picker.render(&fixture.document, cx, cy, width, 1000.0, 1000.0, 0, 0);
+    ASSERT_EQ(picker.hitElement, tablature);
+    const EdPath path = picker.hitPath;
+    const GePoint2d grabbed = tablature->dragPosition(&path);
+    EXPECT_TRUE(tablature->dragTo(GePoint2d(grabbed.x, grabbed.y - 3.0), &path));
+    EXPECT_DOUBLE_EQ(tablature->distance(), MnTablature::minDistance + 3.0);
+
+    renderFrame(recorder, fixture.document, cx, cy, width);
+    const auto number = marksOf(recorder, chord->note(0));
+    ASSERT_EQ(number.size(), 2u) << "the notehead and the fret number";
+    picker.setPickPoint(middleOf(*number.back()));
+    picker.render(&fixture.document, cx, cy, width, 1000.0, 1000.0, 0, 0);
+    EXPECT_EQ(picker.hitElement, chord->note(0));
 }

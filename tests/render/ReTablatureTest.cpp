@@ -1,4 +1,5 @@
 #include "render/ReFontMetrics.h"
+#include "render/ReTablature.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ScorePass.h"
 
@@ -6,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 // Tablature staves: the clef, the strings and frets chosen for the notes,
 // and the string lines broken around the numbers.
@@ -117,4 +120,58 @@ TEST(ReTablature, aNoteNoFreeStringCanPlayGetsNoNumber)
     const std::vector<TabStaff::Fret> frets = staff.frets(pass.renderer);
     ASSERT_EQ(frets.size(), 1u);
     EXPECT_EQ(frets[0].string, 5);
+}
+
+// The notes a tablature leaves without a number, as the user is told of
+// them: counted column by column as the measures are drawn, so the count
+// is what the drawing leaves out.
+TEST(ReTablature, theNotesLeftWithoutAFretAreThoseTheDrawingLeavesOut)
+{
+    struct Note
+    {
+        int measure, time, step, octave, voice;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Note> notes;
+        std::function<void(MnTablature&)> setUp;
+        int missing, firstMeasure;
+    };
+    const int q = MnTicksQuarter;
+    const std::vector<Note> study = {{0, 0, 2, 3, 0}, {0, q, 6, 3, 0}, {1, 0, 1, 4, 0}, {2, 0, 2, 3, 0}};
+    const Case cases[] = {
+        {"every note on a string", study, [](MnTablature&) {}, 0, 0},
+        {"the open low E under a capo at 2", study, [](MnTablature& t) {
+             t.setCapoOn(true);
+             t.setCapoFret(2);
+         }, 2, 1},
+        {"a capo that is off", study, [](MnTablature& t) { t.setCapoFret(2); }, 0, 0},
+        {"D3 in standard tuning", {{0, 0, 4, 4, 0}, {1, 0, 1, 3, 0}}, [](MnTablature&) {}, 1, 2},
+        {"D3 in drop D", {{0, 0, 4, 4, 0}, {1, 0, 1, 3, 0}},
+         [](MnTablature& t) { t.setTuning(5, 1, 3, 0); }, 0, 0},
+        {"E3 and F3 of two voices share the lowest string", {{3, 0, 2, 3, 0}, {3, 0, 3, 3, 1}},
+         [](MnTablature&) {}, 1, 4},
+        {"past the fifth fret of the first string", {{0, 0, 6, 5, 0}}, [](MnTablature& t) { t.setFrets(5); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TabStaff staff;
+        while (staff.fixture.staff()->measureCount() < 4)
+            staff.fixture.score->insertMeasure(-1);
+        for (const Note& note : c.notes)
+            staff.fixture.note(note.measure, note.time, note.step, note.octave, MnTicksQuarter, note.voice);
+        c.setUp(*staff.tablature);
+        int first = -1;
+        EXPECT_EQ(ReTablature::notesWithoutFret(staff.tablature, first), c.missing);
+        EXPECT_EQ(first, c.firstMeasure);
+
+        OneSystem pass;
+        pass.compose(staff.fixture.score, 0, staff.fixture.staff()->measureCount());
+        // The capo's own number stands above the first string.
+        const std::vector<TabStaff::Fret> drawn = staff.frets(pass.renderer);
+        const auto onStrings =
+            std::count_if(drawn.begin(), drawn.end(), [](const TabStaff::Fret& fret) { return fret.string >= 0; });
+        EXPECT_EQ(int(onStrings), int(c.notes.size()) - c.missing);
+    }
 }

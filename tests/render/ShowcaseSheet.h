@@ -107,7 +107,7 @@ inline std::unique_ptr<MnSheetMusic> makeShowcaseSheet()
     MnStaff* staff = score->staff(0);
     for (int m = 0; m < 24; m += 4) {
         MnMeasure* measure = staff->measure(m);
-        BcArray<MnChord*>& chords = measure->voiceChords(0);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
         for (int i = 0; i < 3 && i < chords.count(); ++i)
             chords[i]->setArticulation(MnArticulationSlur, true);
         if (chords.count() > 4)
@@ -123,7 +123,7 @@ inline std::unique_ptr<MnSheetMusic> makeShowcaseSheet()
     // A slur across the break after the first system's last measures, and a
     // tie into the next measure.
     for (int m = 3; m < 9; ++m) {
-        BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+        BcArray<MnChord*>& chords = staff->measure(m)->editableVoiceChords(0);
         for (int i = 0; i < chords.count(); ++i) {
             if (chords[i]->noteCount() > 0)
                 chords[i]->setArticulation(MnArticulationSlur, m < 8);

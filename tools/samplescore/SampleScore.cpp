@@ -42,7 +42,7 @@ struct Note
 // Replaces the voice with the notes, one after the other from the start.
 void fill(MnMeasure* measure, std::initializer_list<Note> notes)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(0);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
     for (int i = 0; i < chords.count(); ++i)
         delete chords[i];
     chords.removeAll();
@@ -60,7 +60,7 @@ void fill(MnMeasure* measure, std::initializer_list<Note> notes)
 // The three eighths from index first on are a triplet in a quarter's time.
 void makeTriplet(MnMeasure* measure, int first)
 {
-    BcArray<MnChord*>& chords = measure->voiceChords(0);
+    BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
     int start = chords[first]->time();
     for (int i = 0; i < 3; ++i) {
         chords[first + i]->setRatio(3, 2);

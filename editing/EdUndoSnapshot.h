@@ -1,0 +1,105 @@
+#pragma once
+
+#include "editing/EdRecordDiff.h"
+#include "foundation/BcArray.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BcMemoryFiler;
+class MnMeasure;
+class MnStaff;
+
+// One state of a document's works in its undo history: the bytes that the
+// works write, held as their frame (every byte but the records of the
+// measures) and the measures' records, each with its place in the frame.
+//
+// A snapshot written after an edit writes again only the frame and the
+// records of the measures that changed since the snapshot before it
+// (MnMeasure::recordChanged, MnStaff::measuresRearrangedSinceKept); every
+// other record it shares with that snapshot. A snapshot shares only the
+// bytes of snapshots older than itself, and a history drops its newest
+// snapshots first, so the bytes always outlive the snapshots that share
+// them.
+class EdUndoSnapshot
+{
+public:
+    using Record = EdRecordDiff::Record;
+    // Writes the works with the measures' records left out, marking the
+    // place of each (BcMemoryFiler::leaveRecordsOut); answers the filer's
+    // ok state.
+    using FrameWriter = std::function<bool(BcMemoryFiler&)>;
+
+    EdUndoSnapshot() = default;
+    EdUndoSnapshot(const EdUndoSnapshot&) = delete;
+    EdUndoSnapshot& operator=(const EdUndoSnapshot&) = delete;
+
+    // Writes the snapshot of works whose staves, in the order the works
+    // write them, are the ones given. previous is the snapshot that the
+    // works equalled when their measures' records were last kept (null for
+    // none): the records of the measures that kept theirs since are taken
+    // over from it. False, with nothing kept, when the works cannot be
+    // written. On success the measures and staves are marked kept. The
+    // size of the last snapshot, when there is no previous one, saves the
+    // bytes of a large score from growing a dozen times.
+    bool write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves, const EdUndoSnapshot* previous,
+               int sizeHint);
+
+    // The works now stand as this snapshot, after a step of the history read
+    // the measures of its records back (every record when whole): the
+    // measures that now stand in the records' places are the ones whose
+    // records a later snapshot takes over. After a whole reading every
+    // measure's record is kept as it was read. False, with the snapshot
+    // left without measures to share, when the staves do not hold its
+    // records.
+    bool standFor(const BcArray<MnStaff*>& staves, bool whole);
+    // The works stand as this snapshot, as the other one, written from them
+    // with the same bytes, found them.
+    void takeMeasuresOf(const EdUndoSnapshot& other);
+    // Only the snapshot the works stand as needs its measures: the others
+    // get them again when a step reads them back (standFor).
+    void forgetMeasures();
+
+    EdRecordDiff::Image image() const;
+    int recordCount() const { return records.count(); }
+    const Record& record(int index) const { return records[index]; }
+    // The bytes the works write, frame and records together.
+    int size() const { return totalSize; }
+    void assemble(BcArray<unsigned char>& bytes) const;
+    // The records that this snapshot wrote itself (the rest it shares).
+    int writtenRecordCount() const { return writtenCount; }
+
+private:
+    // Where a staff's records lie among the records.
+    struct StaffRecords
+    {
+        const MnStaff* staff;
+        int first;
+        int count;
+    };
+
+    // The whole works written with their records, cut into frame and
+    // records: for works whose staves do not match the frame's marks.
+    bool writeWhole(const FrameWriter& writeFrame);
+    int staffIndexOf(const MnStaff* staff) const;
+    void sumSize();
+
+    BcArray<unsigned char> frame;
+    BcArray<int> places;
+    BcArray<Record> records;
+    // The bytes of the records this snapshot wrote, in blocks that never
+    // move; keep copies a record into them.
+    const unsigned char* keep(const unsigned char* bytes, int size);
+    std::vector<std::unique_ptr<unsigned char[]>> written;
+    std::size_t writtenUsed = 0;
+    std::size_t writtenBlockSize = 0;
+    std::size_t nextBlockSize = 0;
+    int writtenCount = 0;
+    int totalSize = 0;
+    // Per record, the measure that stands in its place (compared, never
+    // followed: it may have died since), and per staff its records.
+    BcArray<const MnMeasure*> measures;
+    BcArray<StaffRecords> staffRecords;
+};

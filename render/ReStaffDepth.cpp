@@ -1,0 +1,102 @@
+#include "render/ReStaffDepth.h"
+
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnStaff.h"
+#include "model/MnTicks.h"
+#include "render/ReBeam.h"
+#include "render/RePicker.h"
+#include "render/ReSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Grace chords are drawn at 0.6 of the size, their beams one step thick at
+// that size.
+constexpr double graceScale = 0.6;
+// Half the height of the largest dot or line mark below the notes.
+constexpr double markHalfHeight = 0.5;
+
+// The stem of a chord outside a beam group, as the measure pass draws it:
+// seven steps from its lowest note down, at least to the middle line; a
+// grace chord's four steps, at least to the line above it.
+double lowestStemEnd(int lowestNote, bool grace)
+{
+    return grace ? std::min(lowestNote - 4, -2) : std::min(lowestNote - 7, -4);
+}
+
+}
+
+double ReStaffDepth::lowest(const MnStaff* staff, int firstMeasure, int measureCount)
+{
+    double lowest = bottomLine;
+    if (!staff)
+        return lowest;
+    const int first = std::max(firstMeasure, 0);
+    const int end = std::min(staff->measureCount(), first + std::max(measureCount, 0));
+    // The beams and the articulation marks are laid out as the measure pass
+    // lays them out, through a renderer that draws nothing.
+    RePicker nothing;
+    ReSystem scratch(&nothing);
+    ReBeam beam(&scratch);
+    ReBeam graceBeam(&scratch);
+    for (int m = first; m < end; ++m) {
+        MnMeasure* measure = staff->measure(m);
+        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+            beam.reset();
+            graceBeam.reset();
+            const BcArray<MnChord*>& chords = measure->voiceChords(v);
+            for (int i = 0; i < chords.count(); ++i) {
+                MnChord* chord = chords[i];
+                if (chord->noteCount() == 0) {
+                    // The second voice's whole-measure rest is implied, and
+                    // a whole-measure rest is drawn once.
+                    const bool measureRest = measure->isMeasureRest(v);
+                    const bool implied = v == 1 && (chords.count() == 1 || measure->isMeasureRest(1));
+                    if (!chord->isHidden() && !implied && (!measureRest || i == 0))
+                        lowest = std::min(lowest, chord->restPosition() +
+                                                      ReSystem::restBottom(chord->undottedDuration(), measureRest));
+                    continue;
+                }
+                int lowestNote = int(std::lround(chord->note(0)->position().y));
+                int highestNote = lowestNote;
+                for (int n = 1; n < chord->noteCount(); ++n) {
+                    const int position = int(std::lround(chord->note(n)->position().y));
+                    lowestNote = std::min(lowestNote, position);
+                    highestNote = std::max(highestNote, position);
+                }
+                // A notehead reaches a step below its position.
+                double low = lowestNote - 1.0;
+                double high = highestNote + 1.0;
+
+                const bool grace = chord->isGrace();
+                ReBeam& group = grace ? graceBeam : beam;
+                const int link = measure->beamLink(v, i);
+                if (link == 0)
+                    group.layout(measure, v, i);
+                else if (link == 2)
+                    group.reset();
+                int stem = chord->autoStemDirection();
+                if (group.chords.count() > 0) {
+                    stem = group.direction;
+                    const int j = group.chords.indexOf(i);
+                    if (j >= 0 && group.beamY.count() == group.chords.count() && group.direction < 0)
+                        low = std::min(low, group.beamY[j] - (grace ? graceScale : 1.0));
+                } else if (chord->undottedDuration() != MnTicksPerWhole && stem < 0) {
+                    low = std::min(low, double(lowestStemEnd(lowestNote, grace)));
+                }
+                // Marks below the notes stand where the pass puts them; a
+                // dot or a line is drawn about its place.
+                const double before = low;
+                scratch.drawArticulations(chord, GePoint2d(0.0, 0.0), stem, &low, &high);
+                if (low < before)
+                    low -= markHalfHeight;
+                lowest = std::min(lowest, low);
+            }
+        }
+    }
+    return lowest;
+}
