@@ -226,6 +226,8 @@ void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneath
         else if (line->isKindOf(MnOctave::staticClass()))
             drawOctave(static_cast<MnOctave*>(line), i, at, x1 - x0, first == 0, open, first, last);
     }
+    // A mark whose hairpin was not drawn here (or the other way) keeps its ink.
+    flushPairInk();
 }
 
 void ReLine::composeVoltasAndJumps(MnStaff* staff, double y)

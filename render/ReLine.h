@@ -9,6 +9,7 @@
 
 class MnDynamic;
 class MnElement;
+class MnLine;
 class MnLyric;
 class MnMeasure;
 class MnOctave;
@@ -123,6 +124,13 @@ private:
     void noteInk(double left, double right, double bottom, double top);
     void noteInkSloped(double left, double right, double bottomLeft, double bottomRight, double topLeft,
                        double topRight);
+    // The ink of a mark or of the hairpin starting with it (partner: the
+    // other one where known): the first of the two drawn holds its ink back
+    // until the other has been placed, so that neither moves away from the
+    // other and both stand on one line.
+    void notePairInk(const MnLine* self, const MnLine* partner, double left, double right, double bottomLeft,
+                     double bottomRight, double topLeft, double topRight);
+    void flushPairInk();
     // Sets the kind-1 pick path of a line element with its handle.
     void setLinePath(MnElement* line, int lineIndex, int handle);
     void resetPath();
@@ -141,6 +149,13 @@ private:
     // line's y.
     int inkStaff = -1;
     double inkStaffY = 0.0;
+    struct HeldInk
+    {
+        const MnLine* self;
+        const MnLine* partner;
+        double left, right, bottomLeft, bottomRight, topLeft, topRight;
+    };
+    std::vector<HeldInk> heldPairInk;
     // Set when addMeasure met a time, or an x, smaller than the grid's last.
     bool gridUnordered = false;
     bool gridXUnordered = false;

@@ -117,7 +117,13 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
         setLinePath(dynamic, lineIndex, 0);
         renderer->markRect(GePoint2d(x + mark.boxLeft, y + mark.boxTop), mark.boxWidth, mark.boxHeight, dynamic);
         resetPath();
-        noteInk(x + mark.boxLeft, x + mark.boxLeft + mark.boxWidth, y + mark.boxTop + mark.boxHeight, y + mark.boxTop);
+        const double bottom = y + mark.boxTop + mark.boxHeight;
+        const double top = y + mark.boxTop;
+        if (shared > 0.0)
+            notePairInk(dynamic, dynamic->hairpin(), x + mark.boxLeft, x + mark.boxLeft + mark.boxWidth, bottom, bottom,
+                        top, top);
+        else
+            noteInk(x + mark.boxLeft, x + mark.boxLeft + mark.boxWidth, bottom, top);
         for (int i = 0; i < 3; ++i) {
             if (mark.letters[i])
                 drawGlyph(renderer, *mark.letters[i], x + mark.letterX[i], y, 2.0);
@@ -157,7 +163,10 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
         drawHairpin(GePoint2d(from, y), width, h0, h1);
         if (width > 0) {
             const double t = staffLineThickness;
-            noteInkSloped(from, from + width, y - h0 - t, y - h1 - t, y + h0 + t, y + h1 + t);
+            if (Tf == s && from > x)
+                notePairInk(dynamic, nullptr, from, from + width, y - h0 - t, y - h1 - t, y + h0 + t, y + h1 + t);
+            else
+                noteInkSloped(from, from + width, y - h0 - t, y - h1 - t, y + h0 + t, y + h1 + t);
         }
         const double H = kind == MnDynamicCrescendoHairpin ? h1 : h0;
         if (Tf == s) {
@@ -390,6 +399,30 @@ void ReLine::noteInkSloped(double left, double right, double bottomLeft, double 
     if (ink && inkStaff >= 0)
         ink->addSloped(inkStaff, left, right, bottomLeft - inkStaffY, bottomRight - inkStaffY, topLeft - inkStaffY,
                        topRight - inkStaffY);
+}
+
+void ReLine::notePairInk(const MnLine* self, const MnLine* partner, double left, double right, double bottomLeft,
+                         double bottomRight, double topLeft, double topRight)
+{
+    // The other one held its ink back for this one, now placed: both join
+    // the staff's ink.
+    for (size_t i = 0; i < heldPairInk.size(); ++i) {
+        const HeldInk& held = heldPairInk[i];
+        if (held.partner == self || (partner && held.self == partner)) {
+            noteInkSloped(held.left, held.right, held.bottomLeft, held.bottomRight, held.topLeft, held.topRight);
+            heldPairInk.erase(heldPairInk.begin() + std::ptrdiff_t(i));
+            noteInkSloped(left, right, bottomLeft, bottomRight, topLeft, topRight);
+            return;
+        }
+    }
+    heldPairInk.push_back({self, partner, left, right, bottomLeft, bottomRight, topLeft, topRight});
+}
+
+void ReLine::flushPairInk()
+{
+    for (const HeldInk& held : heldPairInk)
+        noteInkSloped(held.left, held.right, held.bottomLeft, held.bottomRight, held.topLeft, held.topRight);
+    heldPairInk.clear();
 }
 
 void ReLine::setMeasureColour(MnMeasure* measure)

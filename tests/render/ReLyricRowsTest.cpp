@@ -301,3 +301,39 @@ TEST(ReLyricRows, wordsUnderNotesInTheStaffKeepTheirPlaceAndKeepOneHeightInAPart
     ASSERT_FALSE(part.empty());
     EXPECT_DOUBLE_EQ(part[0], whole[0]);
 }
+
+TEST(ReLyricRows, aMarkAndTheHairpinStartingWithItStandOnOneLine)
+{
+    Song song;
+    MnStaff* voice = song.score->staff(0);
+    MnDynamic* mark = nullptr;
+    for (int i = 0; i < voice->lineArray().count(); ++i) {
+        MnLine* line = voice->lineArray()[i];
+        if (line->isKindOf(MnDynamic::staticClass()) && MnDynamic::isLevel(line->kind()) && line->start() == 0)
+            mark = static_cast<MnDynamic*>(line);
+    }
+    ASSERT_NE(mark, nullptr);
+    MnDynamic* hairpin = mark->hairpin();
+    ASSERT_NE(hairpin, nullptr);
+    ASSERT_EQ(hairpin->offset(), mark->offset());
+
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages = song.pages("ReLyricRows-pair");
+    ASSERT_FALSE(pages.empty());
+    const RecordingRenderer::Call* markCall = nullptr;
+    const RecordingRenderer::Call* wedgeStart = nullptr;
+    for (const RecordingRenderer::Call* call : pages[0]->callsNamed("markRect")) {
+        if (call->element == mark)
+            markCall = call;
+        else if (call->element == hairpin && !wedgeStart)
+            wedgeStart = call;
+    }
+    ASSERT_NE(markCall, nullptr);
+    ASSERT_NE(wedgeStart, nullptr);
+    const GeBox2d letters = markBox(*markCall);
+    const GeBox2d wedge = markBox(*wedgeStart);
+    // The wedge's point sits at the middle of its box: on the letters' line,
+    // within their height, neither pushed off the other.
+    const double point = (wedge.a.y + wedge.b.y) / 2;
+    EXPECT_GT(point, letters.a.y);
+    EXPECT_LT(point, letters.b.y);
+}
