@@ -98,17 +98,21 @@ TEST_F(TextPages, mixedHeightsShowVariousUntilAHeightIsTyped)
     EXPECT_DOUBLE_EQ(b->size(), 12.0);
 }
 
-TEST_F(TextPages, aSizeBetweenWholePointsSurvivesOtherChanges)
+// A text holds whole sizes, as its file does: a size between whole points
+// is held as the whole size below it, which the box shows and another
+// change on the page keeps.
+TEST_F(TextPages, aSizeBetweenWholePointsIsHeldWholeAndSurvivesOtherChanges)
 {
     MnScore* score = addScore(makeScore(1, 1));
     MnText* text = score->tempo(0);
     ASSERT_TRUE(text->setSize(10.5));
+    EXPECT_DOUBLE_EQ(text->size(), 10.0);
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiTextDlg>(controls);
     ASSERT_TRUE(load(*page, {text}));
     EXPECT_EQ(controls->text(heightEdit), "10");
     controls->click(boldCheck);
-    EXPECT_DOUBLE_EQ(text->size(), 10.5);
+    EXPECT_DOUBLE_EQ(text->size(), 10.0);
     controls->type(heightEdit, "11");
     EXPECT_DOUBLE_EQ(text->size(), 11.0);
 }
