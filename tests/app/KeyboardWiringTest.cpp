@@ -19,7 +19,34 @@
 
 namespace {
 
-using KeyboardWiringTest = ShellTest;
+class KeyboardWiringTest : public ShellTest
+{
+protected:
+    // Starts the editor on a new sheet saved as the file, its first measure
+    // filled with notes: the view, and that measure.
+    void startOnFilledMeasure(const std::string& name, UiQuorvaneView*& view, MnMeasure*& measure)
+    {
+        const std::string path = root + "/" + name;
+        {
+            QuorvaneDocument document;
+            document.OnNewDocument();
+            MnSheetMusic* sheet = new MnSheetMusic;
+            document.addWork(sheet);
+            fillVoice(sheet->score()->staff(0)->measure(0), 0, 0);
+            ASSERT_TRUE(document.saveScore(BcString(path.c_str())));
+        }
+        ASSERT_TRUE(start({path}));
+        pump(5);
+        view = UiQuorvaneView::activeView();
+        ASSERT_NE(view, nullptr);
+        MnSheetMusic* sheet = nullptr;
+        QuorvaneDocument* document = view->core()->document();
+        for (int i = 0; i < document->works().count() && !sheet; ++i)
+            sheet = dynamic_cast<MnSheetMusic*>(document->works()[i]);
+        ASSERT_NE(sheet, nullptr);
+        measure = sheet->score()->staff(0)->measure(0);
+    }
+};
 
 // A key pressed and released as the toolkit delivers it: the X keycode of
 // its place and the toolkit's code.
@@ -70,25 +97,9 @@ wxKeyEvent keyAt(unsigned keycode, int code)
 
 TEST_F(KeyboardWiringTest, zAndTheCommaEnterA3AndA4AtTheCursor)
 {
-    const std::string path = root + "/Rests.qrv";
-    {
-        QuorvaneDocument document;
-        document.OnNewDocument();
-        MnSheetMusic* sheet = new MnSheetMusic;
-        document.addWork(sheet);
-        fillVoice(sheet->score()->staff(0)->measure(0), 0, 0);
-        ASSERT_TRUE(document.saveScore(BcString(path.c_str())));
-    }
-    ASSERT_TRUE(start({path}));
-    pump(5);
-    UiQuorvaneView* view = UiQuorvaneView::activeView();
-    ASSERT_NE(view, nullptr);
-    MnSheetMusic* sheet = nullptr;
-    QuorvaneDocument* document = view->core()->document();
-    for (int i = 0; i < document->works().count() && !sheet; ++i)
-        sheet = dynamic_cast<MnSheetMusic*>(document->works()[i]);
-    ASSERT_NE(sheet, nullptr);
-    MnMeasure* measure = sheet->score()->staff(0)->measure(0);
+    UiQuorvaneView* view = nullptr;
+    MnMeasure* measure = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnFilledMeasure("Rests.qrv", view, measure));
     ASSERT_GE(measure->voiceChords(0).count(), 2);
     ASSERT_TRUE(view->core()->cursor().setAtChord(measure->voiceChords(0)[0], 0, false));
     // Two chords, however quickly the keys come.
@@ -109,25 +120,9 @@ TEST_F(KeyboardWiringTest, zAndTheCommaEnterA3AndA4AtTheCursor)
 
 TEST_F(KeyboardWiringTest, keysThatWaitedInTheQueueKeepTheTimesTheyWerePressedAt)
 {
-    const std::string path = root + "/Waiting.qrv";
-    {
-        QuorvaneDocument document;
-        document.OnNewDocument();
-        MnSheetMusic* sheet = new MnSheetMusic;
-        document.addWork(sheet);
-        fillVoice(sheet->score()->staff(0)->measure(0), 0, 0);
-        ASSERT_TRUE(document.saveScore(BcString(path.c_str())));
-    }
-    ASSERT_TRUE(start({path}));
-    pump(5);
-    UiQuorvaneView* view = UiQuorvaneView::activeView();
-    ASSERT_NE(view, nullptr);
-    MnSheetMusic* sheet = nullptr;
-    QuorvaneDocument* document = view->core()->document();
-    for (int i = 0; i < document->works().count() && !sheet; ++i)
-        sheet = dynamic_cast<MnSheetMusic*>(document->works()[i]);
-    ASSERT_NE(sheet, nullptr);
-    MnMeasure* measure = sheet->score()->staff(0)->measure(0);
+    UiQuorvaneView* view = nullptr;
+    MnMeasure* measure = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnFilledMeasure("Waiting.qrv", view, measure));
     ASSERT_GE(measure->voiceChords(0).count(), 4);
     ASSERT_TRUE(view->core()->cursor().setAtChord(measure->voiceChords(0)[0], 0, false));
     ASSERT_EQ(app().settings.chordThreshold, 64);
