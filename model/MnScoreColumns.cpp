@@ -21,6 +21,7 @@
 #include "model/MnTuplet.h"
 
 #include <algorithm>
+#include <memory>
 
 static thread_local long long columnLayouts = 0;
 static thread_local long long columnKeys = 0;
@@ -273,6 +274,45 @@ struct OnsetChord
     double scale;
 };
 
+// The working arrays of one column's layout, kept from column to column so
+// that laying out every column of a long score does not allocate them anew
+// each time. A layout started while another runs on the thread takes arrays
+// of its own.
+struct ColumnScratch
+{
+    BcArray<int> starts;
+    BcArray<OnsetChord> placed;
+    BcArray<double> sung;
+    bool busy = false;
+};
+
+class ScratchUse
+{
+public:
+    ScratchUse()
+    {
+        thread_local ColumnScratch kept;
+        if (kept.busy) {
+            own = std::make_unique<ColumnScratch>();
+            scratch = own.get();
+        } else {
+            scratch = &kept;
+        }
+        scratch->busy = true;
+        scratch->starts.removeAll();
+        scratch->placed.removeAll();
+        scratch->sung.removeAll();
+    }
+    ~ScratchUse() { scratch->busy = false; }
+    ScratchUse(const ScratchUse&) = delete;
+    ScratchUse& operator=(const ScratchUse&) = delete;
+    ColumnScratch& operator*() const { return *scratch; }
+
+private:
+    ColumnScratch* scratch;
+    std::unique_ptr<ColumnScratch> own;
+};
+
 } // namespace
 
 void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
@@ -291,9 +331,11 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
     const int step = std::max(1, int(length / divisions));
     const double largestScale = scaledByLargestPart(1.0);
 
+    const ScratchUse use;
+    ColumnScratch& scratch = *use;
     // Onsets: the grid points where a chord starts; grace chords count for
     // the natural width only.
-    BcArray<int> starts;
+    BcArray<int>& starts = scratch.starts;
     for (int s = 0; s < staves.count(); ++s) {
         if (index >= staves[s]->measureCount())
             continue;
@@ -333,7 +375,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
         weights[j] = x[last] > 0.0 ? x[j] / x[last] : 0.0;
 
     // The chords at the onsets, with their predecessors in the voice.
-    BcArray<OnsetChord> placed;
+    BcArray<OnsetChord>& placed = scratch.placed;
     for (int s = 0; s < staves.count(); ++s) {
         if (index >= staves[s]->measureCount())
             continue;
@@ -417,7 +459,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
 
     // 8: room for the syllables, staff by staff: two neighbours' halves and
     // a gap between them.
-    BcArray<double> sung;
+    BcArray<double>& sung = scratch.sung;
     for (int s = 0; s < staves.count(); ++s) {
         sung.setSize(onsets.count());
         bool any = false;
