@@ -83,6 +83,39 @@ static void shiftFrom(BcArray<double>& x, int from, double by)
         x[j] += by;
 }
 
+// Pagination keys the columns in order, and a long score's measures, chords
+// and notes lie far from the cache: while one column is keyed, the memory of
+// the next ones is asked for, one step of the chain per column ahead (the
+// measures three columns on, the chords of the measures two on, which were
+// asked for one column ago, the notes of the next column's chords).
+void MnScore::prefetchColumnsAhead(int index) const
+{
+    for (int s = 0; s < staves.count(); ++s) {
+        const MnStaff* staff = staves[s];
+        const int count = staff->measureCount();
+        if (index + 3 < count)
+            __builtin_prefetch(staff->measure(index + 3));
+        if (index + 2 < count) {
+            const MnMeasure* measure = staff->measure(index + 2);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int i = 0; i < chords.count(); ++i)
+                    __builtin_prefetch(chords[i]);
+            }
+        }
+        if (index + 1 < count) {
+            const MnMeasure* measure = staff->measure(index + 1);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int i = 0; i < chords.count(); ++i) {
+                    for (int n = 0; n < chords[i]->noteCount(); ++n)
+                        __builtin_prefetch(chords[i]->note(n));
+                }
+            }
+        }
+    }
+}
+
 const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
 {
     if (staves.isEmpty() || measureIndex < 0 || measureIndex >= staves[0]->measureCount())
@@ -96,6 +129,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
         layout.stamp = stamp;
         return &layout;
     }
+    prefetchColumnsAhead(measureIndex);
     MnLayoutKey key;
     columnKey(measureIndex, key);
     ++columnKeys;
