@@ -292,6 +292,25 @@ void BM_UndoTransposeAllLong(benchmark::State& state)
 }
 BENCHMARK(BM_UndoTransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// The layout part of the transposition above alone: the pagination and the
+// page in view after every column changed; selecting, transposing and the
+// undo untimed.
+void BM_RelayoutTransposedLong(benchmark::State& state)
+{
+    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    long long columns = 0;
+    for (auto _ : state) {
+        untimed(state, [] { EdSelectCommands::cmdSelectAll(); }, score);
+        state.PauseTiming();
+        EdTransposeCommands::cmdTransposeSemitoneUp();
+        state.ResumeTiming();
+        timeStep([] {}, score, columns);
+        untimed(state, [] { EdUndoRedo::undo(); }, score);
+    }
+    report(state, score, columns);
+}
+BENCHMARK(BM_RelayoutTransposedLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 void BM_MeterChangeLong(benchmark::State& state)
 {
     LongScore score(makeQuarterSheet(10, int(state.range(0))));

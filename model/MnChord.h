@@ -264,6 +264,10 @@ private:
     int computeRestPosition() const;
     double computeLeftExtent(int kind) const;
     double arpeggioLeftExtent() const;
+    // Lays out the heads once and caches both what they take right of the
+    // position and the heads' left extent: a column asks every chord for
+    // both.
+    void cacheHeadExtents() const;
 
     // A score holds chords by the ten thousand: each setting is kept in the
     // narrowest field that holds every value its setter and the record

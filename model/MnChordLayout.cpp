@@ -460,8 +460,20 @@ void MnChord::layoutNoteHeads(double& headOffset, double& accidentalOffset, doub
 
 double MnChord::rightExtent() const
 {
-    if (isCached(CachedRight))
-        return rightCached;
+    if (!isCached(CachedRight))
+        cacheHeadExtents();
+    return rightCached;
+}
+
+void MnChord::cacheHeadExtents() const
+{
+    thread_local BcArray<MnNoteLayout> records;
+    const MnHeadOffsets offsets = layoutHeadsInto(this, records);
+    // Read before anything else may lay out another chord into the records.
+    int column = 0;
+    for (int i = 0; i < records.count(); ++i)
+        column = std::min(column, records[i].accidentalColumn);
+
     bool alone = true;
     const int direction = stemDirection(&alone);
     const double headWidth = headHalfWidth();
@@ -473,8 +485,7 @@ double MnChord::rightExtent() const
         room += 2.0; // the flag of an up stem
         upFlag = true;
     }
-    thread_local BcArray<MnNoteLayout> records;
-    double heads = layoutHeadsInto(this, records).head;
+    double heads = offsets.head;
     if (grace) {
         heads += 1.0;
         if (isDotted() && !upFlag)
@@ -482,7 +493,13 @@ double MnChord::rightExtent() const
     }
     rightCached = std::max(0.0, heads + room);
     markCached(CachedRight);
-    return rightCached;
+
+    double widest = 3.0;
+    for (int i = 0; i < notes.count(); ++i)
+        widest = std::max(widest, notes[i]->width());
+    extents[ExtentHeads] = std::max(0.0, widest - (2.0 * headWidth * offsets.smallestShift + offsets.accidentals +
+                                                   2.0 * column) - 1.5 - offsets.head);
+    markCached(CachedExtent << ExtentHeads);
 }
 
 double MnChord::leftExtent(int kind) const
@@ -499,17 +516,8 @@ double MnChord::leftExtent(int kind) const
 double MnChord::computeLeftExtent(int kind) const
 {
     if (kind == ExtentHeads) {
-        double widest = 3.0;
-        for (int i = 0; i < notes.count(); ++i)
-            widest = std::max(widest, notes[i]->width());
-        thread_local BcArray<MnNoteLayout> records;
-        const MnHeadOffsets offsets = layoutHeadsInto(this, records);
-        int column = 0;
-        for (int i = 0; i < records.count(); ++i)
-            column = std::min(column, records[i].accidentalColumn);
-        const double headWidth = headHalfWidth();
-        return std::max(0.0, widest - (2.0 * headWidth * offsets.smallestShift + offsets.accidentals + 2.0 * column) -
-                                 1.5 - offsets.head);
+        cacheHeadExtents();
+        return extents[ExtentHeads];
     }
     if (kind == ExtentArpeggio)
         return arpeggioLeftExtent();

@@ -388,4 +388,7 @@ private:
     mutable int contentStamp = 0;
     mutable int arpeggioStamp = 0;
     mutable bool arpeggioCached = false;
+    // The column's answer, kept by the column's first measure.
+    mutable bool columnArpeggioCached = false;
+    mutable int columnArpeggioStamp = 0;
 };

@@ -171,12 +171,19 @@ bool MnMeasure::columnHasArpeggio() const
     const int index = arrayIndex();
     if (!score || index < 0)
         return hasArpeggioNotes();
-    for (int i = 0; i < score->staffCount(); ++i) {
+    // Every chord of the column asks: the column's first measure keeps the
+    // answer for the scope.
+    const MnMeasure* lead = columnLead();
+    if (MnCache::isCurrent(lead->columnArpeggioStamp))
+        return lead->columnArpeggioCached;
+    bool found = false;
+    for (int i = 0; i < score->staffCount() && !found; ++i) {
         const MnStaff* staff = score->staff(i);
-        if (index < staff->measureCount() && staff->measure(index)->hasArpeggioNotes())
-            return true;
+        found = index < staff->measureCount() && staff->measure(index)->hasArpeggioNotes();
     }
-    return false;
+    lead->columnArpeggioCached = found;
+    lead->columnArpeggioStamp = MnCache::currentStamp();
+    return found;
 }
 
 bool MnMeasure::moveTo(const GePoint2d& point)

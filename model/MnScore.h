@@ -193,6 +193,7 @@ private:
     bool readTempos(BcFiler& filer);
     // Column layout (MnScoreColumns.cpp).
     void columnKey(int index, MnLayoutKey& key) const;
+    void prefetchColumnsAhead(int index) const;
     void computeColumnLayout(int index, MnColumnLayout& layout) const;
 
     BcString scoreName;

@@ -21,6 +21,7 @@
 #include "model/MnTuplet.h"
 
 #include <algorithm>
+#include <memory>
 
 static thread_local long long columnLayouts = 0;
 static thread_local long long columnKeys = 0;
@@ -82,6 +83,39 @@ static void shiftFrom(BcArray<double>& x, int from, double by)
         x[j] += by;
 }
 
+// Pagination keys the columns in order, and a long score's measures, chords
+// and notes lie far from the cache: while one column is keyed, the memory of
+// the next ones is asked for, one step of the chain per column ahead (the
+// measures three columns on, the chords of the measures two on, which were
+// asked for one column ago, the notes of the next column's chords).
+void MnScore::prefetchColumnsAhead(int index) const
+{
+    for (int s = 0; s < staves.count(); ++s) {
+        const MnStaff* staff = staves[s];
+        const int count = staff->measureCount();
+        if (index + 3 < count)
+            __builtin_prefetch(staff->measure(index + 3));
+        if (index + 2 < count) {
+            const MnMeasure* measure = staff->measure(index + 2);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int i = 0; i < chords.count(); ++i)
+                    __builtin_prefetch(chords[i]);
+            }
+        }
+        if (index + 1 < count) {
+            const MnMeasure* measure = staff->measure(index + 1);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int i = 0; i < chords.count(); ++i) {
+                    for (int n = 0; n < chords[i]->noteCount(); ++n)
+                        __builtin_prefetch(chords[i]->note(n));
+                }
+            }
+        }
+    }
+}
+
 const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
 {
     if (staves.isEmpty() || measureIndex < 0 || measureIndex >= staves[0]->measureCount())
@@ -95,6 +129,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
         layout.stamp = stamp;
         return &layout;
     }
+    prefetchColumnsAhead(measureIndex);
     MnLayoutKey key;
     columnKey(measureIndex, key);
     ++columnKeys;
@@ -273,6 +308,45 @@ struct OnsetChord
     double scale;
 };
 
+// The working arrays of one column's layout, kept from column to column so
+// that laying out every column of a long score does not allocate them anew
+// each time. A layout started while another runs on the thread takes arrays
+// of its own.
+struct ColumnScratch
+{
+    BcArray<int> starts;
+    BcArray<OnsetChord> placed;
+    BcArray<double> sung;
+    bool busy = false;
+};
+
+class ScratchUse
+{
+public:
+    ScratchUse()
+    {
+        thread_local ColumnScratch kept;
+        if (kept.busy) {
+            own = std::make_unique<ColumnScratch>();
+            scratch = own.get();
+        } else {
+            scratch = &kept;
+        }
+        scratch->busy = true;
+        scratch->starts.removeAll();
+        scratch->placed.removeAll();
+        scratch->sung.removeAll();
+    }
+    ~ScratchUse() { scratch->busy = false; }
+    ScratchUse(const ScratchUse&) = delete;
+    ScratchUse& operator=(const ScratchUse&) = delete;
+    ColumnScratch& operator*() const { return *scratch; }
+
+private:
+    ColumnScratch* scratch;
+    std::unique_ptr<ColumnScratch> own;
+};
+
 } // namespace
 
 void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
@@ -291,9 +365,11 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
     const int step = std::max(1, int(length / divisions));
     const double largestScale = scaledByLargestPart(1.0);
 
+    const ScratchUse use;
+    ColumnScratch& scratch = *use;
     // Onsets: the grid points where a chord starts; grace chords count for
     // the natural width only.
-    BcArray<int> starts;
+    BcArray<int>& starts = scratch.starts;
     for (int s = 0; s < staves.count(); ++s) {
         if (index >= staves[s]->measureCount())
             continue;
@@ -333,7 +409,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
         weights[j] = x[last] > 0.0 ? x[j] / x[last] : 0.0;
 
     // The chords at the onsets, with their predecessors in the voice.
-    BcArray<OnsetChord> placed;
+    BcArray<OnsetChord>& placed = scratch.placed;
     for (int s = 0; s < staves.count(); ++s) {
         if (index >= staves[s]->measureCount())
             continue;
@@ -417,7 +493,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
 
     // 8: room for the syllables, staff by staff: two neighbours' halves and
     // a gap between them.
-    BcArray<double> sung;
+    BcArray<double>& sung = scratch.sung;
     for (int s = 0; s < staves.count(); ++s) {
         sung.setSize(onsets.count());
         bool any = false;

@@ -288,6 +288,34 @@ TEST(MnChordLayout, LeftExtentsAddGraceChordsArpeggiosAndChanges)
     EXPECT_DOUBLE_EQ(first->width(), first->leftExtent(MnChord::ExtentChanges) + first->rightExtent());
 }
 
+// Every chord of a column asks whether the column has an arpeggio; the
+// answer is kept for the scope by the column, whichever staff asks first.
+TEST(MnChordLayout, AnArpeggioInOneStaffIsSeenFromEveryStaffOfItsColumnOnly)
+{
+    MnScore score;
+    score.insertStaff(-1);
+    ASSERT_TRUE(score.insertMeasure(-1));
+    MnChord* upperPlain = VoiceBuilder(score.staff(0)->measure(0), 0).note(Whole, 0, 5);
+    MnChord* upperBeside = VoiceBuilder(score.staff(0)->measure(1), 0).note(Whole, 0, 5);
+    MnChord* lowerPlain = VoiceBuilder(score.staff(1)->measure(0), 0).note(Whole, 0, 3);
+    MnChord* lowerRolled = VoiceBuilder(score.staff(1)->measure(1), 0).note(Whole, 0, 3);
+    lowerRolled->note(0)->setArpeggio(true);
+
+    MnCache scope;
+    // The upper staff asks first; the line runs up from the lower staff's
+    // note through the upper chord of its column, 2 + 1 left of the heads
+    // there.
+    EXPECT_FALSE(upperPlain->measure()->columnHasArpeggio());
+    EXPECT_TRUE(upperBeside->measure()->columnHasArpeggio());
+    const double heads = upperBeside->leftExtent(MnChord::ExtentHeads);
+    EXPECT_DOUBLE_EQ(upperBeside->leftExtent(MnChord::ExtentArpeggio), 3.0 + heads);
+    EXPECT_DOUBLE_EQ(lowerRolled->leftExtent(MnChord::ExtentArpeggio), 3.0 + heads);
+    // The other column has none.
+    EXPECT_FALSE(lowerPlain->measure()->columnHasArpeggio());
+    EXPECT_DOUBLE_EQ(lowerPlain->leftExtent(MnChord::ExtentArpeggio), heads);
+    EXPECT_DOUBLE_EQ(upperPlain->leftExtent(MnChord::ExtentArpeggio), heads);
+}
+
 TEST(MnChordLayout, AGraceChordStandsLeftOfItsMainChord)
 {
     StaffFixture fixture(1);
