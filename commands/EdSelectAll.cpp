@@ -55,6 +55,11 @@ void EdSelectAll::select(MnElement* element)
 {
     if (!element || !target)
         return;
+    // The layout marks many elements several times in a row (a measure's
+    // lines, a pedal's pieces): the element added last needs no lookup.
+    const int count = target->count();
+    if (count > 0 && target->element(count - 1) == element)
+        return;
     if (wanted && !element->isKindOf(wanted))
         return;
     if (isInScope(element))

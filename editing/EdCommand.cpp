@@ -10,6 +10,17 @@ BC_IMPLEMENT_CREATABLE_CLASS(EdCommand)
 
 EdCommand::EdCommand()
 {
+    open(true);
+}
+
+EdCommand::EdCommand(HistoryStep)
+{
+    noUndo = true;
+    open(false);
+}
+
+void EdCommand::open(bool keepStartState)
+{
     EdContext& context = EdContext::current();
     if (EdView* view = context.activeView()) {
         // A running tool is cancelled first, so what this transaction records
@@ -28,7 +39,8 @@ EdCommand::EdCommand()
         document->browserItems(folded, true);
         for (int i = 0; i < folded.count(); ++i)
             collapsedAtStart.add(folded[i]);
-        document->captureSelectionState(&document->startState(), nullptr);
+        if (keepStartState)
+            document->captureSelectionState(&document->startState(), nullptr);
         document->beginEdit();
         editedDocument = document;
     }

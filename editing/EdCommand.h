@@ -23,6 +23,12 @@ class EdCommand : public BcObject
     BC_DECLARE_CREATABLE_CLASS(EdCommand)
 public:
     EdCommand();
+    // A transaction that steps through the undo history: it pushes no undo
+    // step, so the selection it opens with is not kept as one.
+    struct HistoryStep
+    {
+    };
+    explicit EdCommand(HistoryStep);
     ~EdCommand() override;
     EdCommand(const EdCommand&) = delete;
     EdCommand& operator=(const EdCommand&) = delete;
@@ -61,6 +67,7 @@ public:
     EdSelection collapsedAtStart;
 
 private:
+    void open(bool keepStartState);
     bool selectionDiffersFromStart() const;
     // The document whose edit this transaction opened (never dereferenced
     // unless it is still the active one).

@@ -1,5 +1,7 @@
 #include "editing/EdElementList.h"
 
+#include <algorithm>
+
 EdElementList::EdElementList() : slots(8) {}
 
 EdElementList::EdElementList(const EdElementList& other) : slots(8)
@@ -50,15 +52,25 @@ int EdElementList::indexOf(const MnElement* element) const
 
 bool EdElementList::append(MnElement* element)
 {
-    if (!element || slotOf(element) >= 0)
+    if (!element)
         return false;
-    int slot = slots.add(element);
+    if (!index && slots.count() > indexThreshold)
+        buildIndex();
+    if (index) {
+        // The slot the element will take: the index learns it and answers
+        // whether the element is there already in one probe.
+        if (!index->insert(element, slots.count()))
+            return false;
+        slots.add(element);
+    } else {
+        if (slotOf(element) >= 0)
+            return false;
+        slots.add(element);
+        if (slots.count() > indexThreshold)
+            buildIndex();
+    }
     if (!tree.empty())
         treeAppend(1);
-    if (index)
-        index->set(element, slot);
-    else if (slots.count() > indexThreshold)
-        buildIndex();
     return true;
 }
 
@@ -101,8 +113,12 @@ bool EdElementList::remove(const MnElement* element)
 
 void EdElementList::clear()
 {
+    // The block and the index keep their size, as the next selection of a
+    // large score tends to be as large: filling them again touches no new
+    // memory.
     slots.removeAll();
-    index.reset();
+    if (index)
+        index->clear();
     tree.clear();
     holes = 0;
 }
@@ -113,6 +129,11 @@ void EdElementList::reserve(int n)
         return;
     compact();
     slots.setCapacity(n);
+    if (n > indexThreshold) {
+        if (!index)
+            buildIndex();
+        index->reserve(std::size_t(n));
+    }
 }
 
 void EdElementList::compact() const
@@ -149,7 +170,8 @@ void EdElementList::buildIndex() const
 
 int EdElementList::slotOf(const MnElement* element) const
 {
-    if (!element)
+    // An emptied list may keep a large index: it is not asked in vain.
+    if (!element || slots.count() == 0)
         return -1;
     if (!index && slots.count() > indexThreshold)
         buildIndex();
@@ -230,8 +252,13 @@ EdElementList::Index::Index(int expected)
 
 std::size_t EdElementList::Index::home(const MnElement* element) const
 {
-    // Fibonacci hashing of the address without its alignment bits.
-    return std::size_t(((std::uintptr_t(element) >> 3) * 0x9E3779B97F4A7C15ull) >> shift);
+    // The elements of one 4 KiB page of memory go to one run of places
+    // from a Fibonacci hash of the page, in address order: elements made
+    // one after another, as a score's are, are entered and looked up in a
+    // few cache lines instead of one apiece.
+    const std::uintptr_t address = std::uintptr_t(element);
+    const std::size_t page = std::size_t(((address >> 12) * 0x9E3779B97F4A7C15ull) >> shift);
+    return (page + ((address >> 4) & 0xFF)) & (table.size() - 1);
 }
 
 int EdElementList::Index::find(const MnElement* element) const
@@ -265,6 +292,23 @@ void EdElementList::Index::set(const MnElement* element, int slot)
     }
 }
 
+bool EdElementList::Index::insert(const MnElement* element, int slot)
+{
+    if (2 * (used + 1) > table.size())
+        grow();
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t at = home(element);; at = (at + 1) & mask) {
+        Entry& entry = table[at];
+        if (entry.element == element)
+            return false;
+        if (!entry.element) {
+            entry = Entry{element, slot};
+            ++used;
+            return true;
+        }
+    }
+}
+
 void EdElementList::Index::erase(const MnElement* element)
 {
     const std::size_t mask = table.size() - 1;
@@ -289,14 +333,44 @@ void EdElementList::Index::erase(const MnElement* element)
     --used;
 }
 
+void EdElementList::Index::clear()
+{
+    if (used == 0)
+        return;
+    std::fill(table.begin(), table.end(), Entry{nullptr, 0});
+    used = 0;
+}
+
 void EdElementList::Index::grow()
 {
-    std::vector<Entry> old(table.size() * 2, Entry{nullptr, 0});
+    resize(table.size() * 2);
+}
+
+void EdElementList::Index::reserve(std::size_t n)
+{
+    std::size_t size = table.size();
+    while (size < 2 * n)
+        size *= 2;
+    if (size > table.size())
+        resize(size);
+}
+
+void EdElementList::Index::resize(std::size_t size)
+{
+    std::vector<Entry> old(size, Entry{nullptr, 0});
     old.swap(table);
-    --shift;
-    used = 0;
+    shift = 64;
+    for (std::size_t bits = size; bits > 1; bits /= 2)
+        --shift;
+    // The entries are distinct: each goes to the first free place from its
+    // home, with no comparison.
+    const std::size_t mask = table.size() - 1;
     for (const Entry& entry : old) {
-        if (entry.element)
-            set(entry.element, entry.slot);
+        if (!entry.element)
+            continue;
+        std::size_t at = home(entry.element);
+        while (table[at].element)
+            at = (at + 1) & mask;
+        table[at] = entry;
     }
 }

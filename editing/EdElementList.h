@@ -39,10 +39,11 @@ public:
     bool append(MnElement* element);
     // Removes the element, keeping the order of the others; false when absent.
     bool remove(const MnElement* element);
+    // Forgets every element; the memory stays for the next ones.
     void clear();
 
-    // Grows the block to hold at least n elements, so a known number of
-    // appends allocates once.
+    // Grows the block, and the index of a large list, to hold at least n
+    // elements, so a known number of appends allocates once.
     void reserve(int n);
 
 private:
@@ -73,7 +74,14 @@ private:
         // -1 when absent.
         int find(const MnElement* element) const;
         void set(const MnElement* element, int slot);
+        // Enters the element at slot unless it is there already; false, with
+        // nothing changed, when it is. One probe where find and set take two.
+        bool insert(const MnElement* element, int slot);
         void erase(const MnElement* element);
+        // Forgets every element and keeps the table.
+        void clear();
+        // Makes room for n elements, so that as many insertions grow nothing.
+        void reserve(std::size_t n);
 
     private:
         struct Entry
@@ -83,6 +91,7 @@ private:
         };
         std::size_t home(const MnElement* element) const;
         void grow();
+        void resize(std::size_t size);
 
         std::vector<Entry> table;
         std::size_t used = 0;

@@ -51,6 +51,9 @@ public:
     int indexOf(const MnElement* element) const { return list.indexOf(element); }
     // Forgets every element; observers stay.
     void clear() { list.clear(); }
+    // Makes room for n elements in all, so that adding up to that many
+    // allocates once.
+    void reserve(int n) { list.reserve(n); }
 
     const BcArray<MnElement*>& elementArray() const { return list.elements(); }
     const BcArray<EdSelectionObserver*>& observerArray() const { return observers; }

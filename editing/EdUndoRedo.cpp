@@ -24,7 +24,7 @@ bool EdUndoRedo::step(bool forward)
 
     bool stepped = false;
     {
-        EdCommand edit;
+        EdCommand edit(EdCommand::HistoryStep{});
         QuorvaneDocument* document = context.activeDocument();
         if (document && (forward ? document->stepRedo() : document->stepUndo())) {
             edit.modified = true;

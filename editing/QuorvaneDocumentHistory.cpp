@@ -231,6 +231,12 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
         }
         read.add(measure);
     }
+    // As after a whole reading, the active view's selection is what the
+    // step puts back, and nothing of what was selected before. It is
+    // emptied before the measures are replaced, so that their dying
+    // elements need not be taken out of it one by one.
+    if (EdView* view = viewOf(this))
+        view->selection().clear();
     for (int i = 0; i < changed.count(); ++i) {
         MnStaff* staff = read[i]->staff();
         staff->replaceMeasure(read[i]->index() - 1, read[i]);
@@ -243,10 +249,6 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
     // The measures that the works stood as pass over, with those read in
     // their places.
     snapshots[index]->standForAfterStep(*snapshots[currentIndex], changed, read, staves);
-    // As after a whole reading, the active view's selection is what the
-    // step puts back, and nothing of what was selected before.
-    if (EdView* view = viewOf(this))
-        view->selection().clear();
     return true;
 }
 
@@ -298,11 +300,22 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
     EdView* view = viewOf(this);
     if (!view)
         return;
-    const EdSelection& selection = view->selection();
-    int count = selection.count();
+    const BcArray<MnElement*>& selected = view->selection().elementArray();
+    const int count = selected.count();
     out->selectedPaths.setCapacity(count);
-    for (int i = 0; i < count; ++i)
-        out->selectedPaths.add(EdNotePath(selection.element(i), workList));
+    // The selected elements of a large selection lie far apart in memory,
+    // and a path climbs from each through its owners: the elements a few
+    // places ahead, and their owners, are fetched while one is worked on.
+    constexpr int ahead = 8;
+    for (int i = 0; i < count; ++i) {
+        if (i + 2 * ahead < count)
+            __builtin_prefetch(selected[i + 2 * ahead]);
+        if (i + ahead < count) {
+            if (const MnElement* owner = selected[i + ahead]->parent())
+                __builtin_prefetch(owner);
+        }
+        out->selectedPaths.add(EdNotePath(selected[i], workList));
+    }
     EdCursor& cursor = view->cursor();
     if (MnStaff* staff = cursor.staff())
         out->cursorStaff = EdNotePath(staff, workList);
@@ -316,6 +329,7 @@ void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
     if (!view)
         return;
     EdSelection& selection = view->selection();
+    selection.reserve(selection.count() + state.selectedPaths.count());
     for (int i = 0; i < state.selectedPaths.count(); ++i) {
         if (MnElement* element = state.selectedPaths[i].resolve(workList))
             selection.add(element);

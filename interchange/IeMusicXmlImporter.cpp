@@ -15,9 +15,13 @@
 #include "interchange/IeScorePart.h"
 #include "model/MnCache.h"
 #include "model/MnCredit.h"
+#include "model/MnDynamic.h"
 #include "model/MnLimits.h"
+#include "model/MnLine.h"
+#include "model/MnPedal.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
 #include "model/MnTempo.h"
 #include "model/MnWork.h"
 
@@ -474,6 +478,7 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
     (void)work; // its texts are written by importFile once the whole file is read
     for (int i = sheet->creditCount() - 1; i >= 0; --i)
         sheet->removeChild(sheet->credit(i));
+    sheet->score()->deferLyricClearance(true);
 
     ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "work"))
@@ -496,13 +501,35 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
         finishMeasures(sheet);
         for (int p = 0; p < scoreParts.count(); ++p)
             leaveOutPendingGraces(p);
+        placeMarksOffLyrics(sheet->score());
         composeLeftOutText();
         showTitleWithoutCredits(sheet);
     }
+    sheet->score()->deferLyricClearance(false);
     applyPartGroups(sheet);
     if (errorText.isEmpty())
         fitTallSystem(sheet);
     freeRecords();
+}
+
+void IeMusicXmlImporter::placeMarksOffLyrics(MnScore* score)
+{
+    score->deferLyricClearance(false);
+    // A mark is read before the notes and words of its measure, and the
+    // words after it come later still: with every word there, each dynamic
+    // and pedal of a staff with words stands where the staff puts a new
+    // one. One scope, so that each lyric line is walked once.
+    MnCache scope;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        MnStaff* staff = score->staff(s);
+        if (staff->lyricArray().isEmpty())
+            continue;
+        const BcArray<MnLine*>& lines = staff->lineArray();
+        for (int i = 0; i < lines.count(); ++i) {
+            if (lines[i]->isKindOf(MnDynamic::staticClass()) || lines[i]->isKindOf(MnPedal::staticClass()))
+                staff->placeAsNew(lines[i]);
+        }
+    }
 }
 
 void IeMusicXmlImporter::showTitleWithoutCredits(MnSheetMusic* sheet)

@@ -126,6 +126,9 @@ private:
     };
     // The title and composer credits of a new sheet, for a file that has no
     // credit of its own.
+    // Keeps the marks of staves with words off the words, once every word
+    // is read.
+    void placeMarksOffLyrics(MnScore* score);
     void showTitleWithoutCredits(MnSheetMusic* sheet);
 
     void readWork(BcXmlReader& reader);

@@ -156,6 +156,20 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
     }
 }
 
+// The mark ppp .. fff that starts at the time on the staff, else null.
+static MnDynamic* levelMarkAt(MnStaff* staff, int time)
+{
+    const BcArray<MnLine*>& lines = staff->lineArray();
+    for (int i = 0; i < lines.count(); ++i) {
+        if (lines[i]->start() == time && lines[i]->isKindOf(MnDynamic::staticClass())) {
+            MnDynamic* mark = static_cast<MnDynamic*>(lines[i]);
+            if (MnDynamic::isLevel(mark->kind()))
+                return mark;
+        }
+    }
+    return nullptr;
+}
+
 void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                        int position)
 {
@@ -194,10 +208,13 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
             const int kind =
                 ieAttributeIs(reader, "type", "crescendo") ? MnDynamicCrescendoHairpin : MnDynamicDiminuendoHairpin;
             shortenOpenLines(staff, MnDynamic::staticClass(), time);
-            if (MnDynamic* hairpin = staff->addLine<MnDynamic>(time)) {
+            MnDynamic* hairpin = staff->addLine<MnDynamic>(time);
+            if (hairpin)
                 hairpin->setKind(kind);
+            else if (MnDynamic* mark = levelMarkAt(staff, time); mark && !mark->hairpin())
+                hairpin = mark->setHairpin(kind); // "p" and its crescendo
+            if (hairpin)
                 openLines.add(hairpin);
-            }
         } else if (ieAttributeIs(reader, "type", "stop")) {
             if (MnLine* hairpin = firstOpenLine(openLines, MnDynamic::staticClass(), staff)) {
                 hairpin->setLength(time - hairpin->start());

@@ -171,6 +171,11 @@ public:
     // voice of the measure column (0-based), every staff from the last to
     // the first, each staff's notes from low to high; answers their count.
     int notesAtTime(int measureIndex, int time, BcArray<MnNote*>& out) const;
+    // While a reader builds the score, the words after a mark are not there
+    // yet when it is placed: marks are kept off the words once the reader
+    // is done (MnStaff::placeAsNew), not as each is added.
+    void deferLyricClearance(bool deferred) { lyricClearanceDeferred = deferred; }
+    bool isLyricClearanceDeferred() const { return lyricClearanceDeferred; }
 
 private:
     void adjustPartGroupsAfterRemoval(int staff);
@@ -200,6 +205,7 @@ private:
     BcArray<MnTempo*> tempos;
     bool showStartingTempo = true;
     bool hideStaves = false;
+    bool lyricClearanceDeferred = false;
     MnMeasureNumber* measureNumber = nullptr;
     MnText* measureNumberScratch = nullptr;
     mutable bool columnsSettled = false;

@@ -183,6 +183,10 @@ public:
     // mark of the class is cut where the new one starts.
     template <typename T>
     T* addLine(int time);
+    // Places a line where addLine places a new one of its class: below the
+    // staff, or above it where words are sung under the staff during the
+    // line, clear of the notes at its start and of the words.
+    void placeAsNew(MnLine* line);
     // Keeps the lines sorted by start after a line's start changed.
     void keepLineSorted(MnLine* line);
     // A new empty lyric line of the voice at the time, after the lyrics that

@@ -155,15 +155,17 @@ static void lyricRowHeights(const MnLyric* lyric, double& top, double& bottom)
 // when there are none.
 static bool lyricRowsReach(const MnStaff* staff, const MnLine* line, bool under, double& reach)
 {
+    if (staff->score() && staff->score()->isLyricClearanceDeferred())
+        return false;
     const int from = line->start();
     const int to = std::max(line->end(), from + 1);
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
     bool found = false;
     for (int i = 0; i < lyrics.count(); ++i) {
         const MnLyric* lyric = lyrics[i];
-        if (!lyric || lyric->start() >= to || lyric->start() + lyric->duration() < from)
-            continue;
-        if ((lyric->position().y <= -4.0) != under)
+        // A line whose words end where the mark begins is not sung under it.
+        if (!lyric || lyric->start() >= to || (lyric->position().y <= -4.0) != under ||
+            lyric->start() + lyric->duration() <= from)
             continue;
         double top = 0.0, bottom = 0.0;
         lyricRowHeights(lyric, top, bottom);
@@ -284,13 +286,23 @@ T* MnStaff::addLine(int time)
         delete line;
         return nullptr;
     }
+    placeAsNew(line);
+    return line;
+}
+
+void MnStaff::placeAsNew(MnLine* line)
+{
+    if (line->isKindOf(MnOctave::staticClass())) {
+        line->moveTo(GePoint2d(0.0, MnNewLine<MnOctave>::offset));
+        return;
+    }
+    static_assert(MnNewLine<MnDynamic>::offset == MnNewLine<MnPedal>::offset);
     // Where words are sung under the staff, the room below it is theirs: a
     // new dynamic or pedal stands as far above the staff instead.
-    double offset = MnNewLine<T>::offset;
-    if (offset <= -4.0 && !line->isKindOf(MnOctave::staticClass()) && hasLyricsUnder(line))
+    double offset = MnNewLine<MnDynamic>::offset;
+    if (hasLyricsUnder(line))
         offset = -8.0 - offset;
     line->moveTo(GePoint2d(0.0, offset));
-    return line;
 }
 
 template MnOctave* MnStaff::addLine<MnOctave>(int time);

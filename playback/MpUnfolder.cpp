@@ -152,6 +152,7 @@ MnScore* MpUnfolder::unfold(const MnScore* score)
 
     MnScore* result = unfoldedScore ? unfoldedScore : new MnScore();
     unfoldedScore = nullptr;
+    result->deferLyricClearance(false);
     return result;
 }
 
@@ -160,6 +161,9 @@ void MpUnfolder::startScore(const MnScore* source)
     delete unfoldedScore;
     unfoldedScore = new MnScore();
     full = false;
+    // Each copied line takes its place from its original: none is placed
+    // clear of the words on its own.
+    unfoldedScore->deferLyricClearance(true);
     BcMemoryFiler filer;
     filer.bytes().setGrowBy(1024);
     bool copied = source->write(filer);

@@ -172,6 +172,56 @@ TEST_F(EdCommandTest, UndoAndRedoRestoreWorksSelectionAndCursor)
     EXPECT_FALSE(EdUndoRedo::redo());
 }
 
+// An undo or redo reads back only the measures the step changed, yet the
+// selection it leaves is exactly the one recorded with the step, in its
+// order: elements of the measures it kept that were selected since do not
+// stay, and the paths recorded before a step taken after an undo are that
+// step's own.
+TEST_F(EdCommandTest, AStepReadingBackSomeMeasuresLeavesOnlyTheRecordedSelection)
+{
+    auto paths = [this] {
+        std::vector<EdNotePath> out;
+        for (int i = 0; i < selection().count(); ++i)
+            out.push_back(EdNotePath(selection().element(i), document.works()));
+        return out;
+    };
+    MnChord* kept = chord(1, 2, 0);
+    selection().add(kept->note(0));
+    selection().add(chord(0, 0, 1));
+    selection().add(score()->staff(1)->measure(1));
+    const std::vector<EdNotePath> before = paths();
+    {
+        // Only the first measure of the first staff changes.
+        EdCommand edit;
+        MnChord* target = chord(0, 0, 0);
+        ASSERT_TRUE(target->removeChild(target->note(0)));
+        selection().clear();
+        selection().add(chord(0, 0, 0));
+        selection().add(kept);
+        edit.markModified();
+    }
+    const std::vector<EdNotePath> after = paths();
+    ASSERT_EQ(after.size(), 2u);
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(paths(), before);
+    selection().add(chord(1, 2, 1));
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(paths(), after);
+    selection().add(chord(1, 0, 0));
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(paths(), before);
+
+    // A new step after the undo records the selection it started from.
+    selection().clear();
+    selection().add(chord(1, 1, 0));
+    const std::vector<EdNotePath> opening = paths();
+    removeANote();
+    selection().clear();
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(paths(), opening);
+}
+
 // Each snapshot's buffer starts with room for the one before: the works
 // growing far past that room, shrinking far below it, and the same size
 // again must all read back exactly, in both directions.

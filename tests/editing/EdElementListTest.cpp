@@ -123,3 +123,44 @@ TEST(EdElementList, RemovingEveryElementFromTheFrontLeavesItEmpty)
     EXPECT_TRUE(list.append(fakeElement(5)));
     EXPECT_EQ(list.indexOf(fakeElement(5)), 0);
 }
+
+// A cleared list keeps its index, and a reserved one makes its index
+// before the appends: both must answer as a fresh list would. Elements
+// spaced as real ones are, over many pages of memory, some of them many
+// to a page and some one to a page.
+TEST(EdElementList, ClearedAndReservedListsAnswerAsFreshOnes)
+{
+    static char storage[1 << 20];
+    auto spaced = [](int n, int stride) {
+        return reinterpret_cast<MnElement*>(&storage[(std::size_t(n) * std::size_t(stride)) % sizeof(storage)]);
+    };
+    for (int stride : {48, 4096 + 64, 3 * 4096 + 16}) {
+        for (int size : {17, 5000}) {
+            EdElementList list;
+            for (int i = 0; i < size; ++i)
+                ASSERT_TRUE(list.append(spaced(i, stride)));
+            list.clear();
+            EXPECT_EQ(list.count(), 0);
+            EXPECT_FALSE(list.contains(spaced(0, stride)));
+            EXPECT_FALSE(list.remove(spaced(1, stride)));
+
+            // Again, backwards and half as many, with repeats and removals.
+            list.reserve(size);
+            std::vector<MnElement*> expected;
+            for (int i = size / 2; i-- > 0;) {
+                ASSERT_TRUE(list.append(spaced(i, stride))) << stride << " " << size << " " << i;
+                ASSERT_FALSE(list.append(spaced(i, stride)));
+                expected.push_back(spaced(i, stride));
+            }
+            for (std::size_t k = 0; k < expected.size(); k += 3)
+                ASSERT_TRUE(list.remove(expected[k]));
+            for (std::size_t k = 0; k < expected.size(); k += 3)
+                expected[k] = nullptr;
+            expected.erase(std::remove(expected.begin(), expected.end(), nullptr), expected.end());
+            EXPECT_EQ(contentOf(list), expected) << stride << " " << size;
+            for (std::size_t k = 0; k < expected.size(); k += 7)
+                ASSERT_EQ(list.indexOf(expected[k]), int(k)) << stride << " " << size;
+            EXPECT_FALSE(list.contains(spaced(size - 1, stride)));
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "model/MnChord.h"
 #include "model/MnCredit.h"
 #include "model/MnCodes.h"
+#include "model/MnLine.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
@@ -749,6 +750,43 @@ TEST_F(MusicXmlImportFaults, TiesPedalLinesPaperAndDynamics)
     for (int i = 0; i < marks.count(); ++i)
         offsets.push_back(marks[i]->position().y);
     EXPECT_EQ(offsets, (std::vector<double>{-15.0, -10.0, -17.0, -10.0}));
+}
+
+// Over sung measures every mark stands above the staff, whether its words
+// were read before it or after; a mark where the words have ended stands
+// below. A "p" and the crescendo that starts with it both come in, and go
+// out and back the same.
+TEST_F(MusicXmlImportFaults, MarksKeepOffTheWordsAndAMarkKeepsItsHairpin)
+{
+    auto linesOf = [](const MnScore* score) {
+        std::vector<std::string> lines;
+        const BcArray<MnLine*>& all = score->staff(0)->lineArray();
+        for (int i = 0; i < all.count(); ++i) {
+            const MnLine* line = all[i];
+            lines.push_back(std::to_string(line->start() / MnTicksPerWhole) + (line->isMark() ? " mark " : " hairpin ") +
+                            (line->position().y >= 0.0 ? "above" : "below"));
+        }
+        // A mark and the hairpin starting with it stand in either order.
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> expected = {"0 mark above", "1 mark above", "2 hairpin above", "2 mark above",
+                                               "3 mark below"};
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/dynamics-with-lyrics.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(linesOf(sheet->score()), expected);
+    const BcArray<MnLine*>& lines = sheet->score()->staff(0)->lineArray();
+    ASSERT_EQ(lines.count(), 5);
+    // The crescendo runs to its stop and stands on the line of its mark.
+    EXPECT_EQ(lines[2]->length(), MnTicksPerWhole);
+    EXPECT_EQ(lines[2]->position().y, lines[3]->position().y);
+
+    ExportedMusicXml file(sheet, nullptr, "marks-and-words");
+    ASSERT_TRUE(file.exported);
+    MnSheetMusic* back = importWithMessage(file.path, message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(linesOf(back->score()), expected);
 }
 
 // A meter the score shows as another keeps its measures' lengths, in beats

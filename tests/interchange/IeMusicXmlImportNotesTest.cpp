@@ -346,11 +346,15 @@ TEST_F(MusicXmlImport, Directions)
     ASSERT_EQ(octaves.size(), 1u);
     EXPECT_EQ(octaves[0]->length(), 120960);
     const std::vector<const MnLine*> dynamics = linesOf(staff, MnDynamic::staticClass());
-    // p at 0 refuses the crescendos there; f at the half stands.
-    ASSERT_EQ(dynamics.size(), 2u);
-    EXPECT_EQ(dynamics[0]->kind(), MnDynamicP);
-    EXPECT_EQ(dynamics[1]->kind(), MnDynamicF);
-    EXPECT_EQ(dynamics[1]->start(), 120960);
+    // p at 0 takes the first crescendo there as its own, the second finds
+    // one there; f at the half ends it and stands.
+    ASSERT_EQ(dynamics.size(), 3u);
+    EXPECT_EQ(dynamics[0]->kind(), MnDynamicCrescendoHairpin);
+    EXPECT_EQ(dynamics[0]->start(), 0);
+    EXPECT_EQ(dynamics[0]->length(), 120960);
+    EXPECT_EQ(dynamics[1]->kind(), MnDynamicP);
+    EXPECT_EQ(dynamics[2]->kind(), MnDynamicF);
+    EXPECT_EQ(dynamics[2]->start(), 120960);
     const std::vector<const MnLine*> pedals = linesOf(staff, MnPedal::staticClass());
     ASSERT_EQ(pedals.size(), 1u);
     EXPECT_EQ(pedals[0]->start(), 241920);
