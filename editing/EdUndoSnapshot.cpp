@@ -5,11 +5,14 @@
 #include "model/MnStaff.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <new>
 
 namespace {
+
+std::atomic<unsigned long long> lastSerial{0};
 
 // A measure of a snapshot with the index of its record, ordered by the
 // measure's identity.
@@ -21,22 +24,79 @@ struct MeasureRecord
     bool operator<(const MeasureRecord& other) const { return std::less<const MnMeasure*>()(measure, other.measure); }
 };
 
+// What every snapshot write needs for a moment and a long score would
+// otherwise take anew and clear each time: the frame being written and the
+// marks of its records' places. One per thread, kept at the largest size
+// written.
+struct WriteScratch
+{
+    BcArray<unsigned char> frame{1024};
+    BcArray<int> marks{1024};
+};
+
+WriteScratch& writeScratch()
+{
+    thread_local WriteScratch scratch;
+    return scratch;
+}
+
+// The indices, from 0, of the measures of the staff whose records changed
+// since they were kept, in order and each once; false when the staff does
+// not list them, or lists an index that is not where its measure stands.
+bool changedMeasuresOf(const MnStaff* staff, BcArray<int>& indices)
+{
+    indices.removeAll();
+    if (!staff->listsChangedMeasures())
+        return false;
+    const BcArray<int>& listed = staff->changedMeasureIndices();
+    for (int i = 0; i < listed.count(); ++i) {
+        const int index = listed[i] - 1;
+        if (index < 0 || index >= staff->measureCount() || staff->measure(index)->index() != index + 1)
+            return false;
+        indices.add(index);
+    }
+    std::sort(indices.data(), indices.data() + indices.count());
+    indices.setSize(int(std::unique(indices.data(), indices.data() + indices.count()) - indices.data()));
+    return true;
+}
+
+const BcArray<unsigned char>& noFrame()
+{
+    static const BcArray<unsigned char> none;
+    return none;
+}
+
+const BcArray<int>& noPlaces()
+{
+    static const BcArray<int> none;
+    return none;
+}
+
 } // namespace
+
+EdUndoSnapshot::EdUndoSnapshot() : serial(++lastSerial) {}
 
 bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves,
                            const EdUndoSnapshot* previous, int sizeHint)
 {
+    WriteScratch& scratch = writeScratch();
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    if (previous)
-        filer.bytes().setCapacity(previous->frame.count() + previous->frame.count() / 8 + 1024);
-    BcArray<int> marks(1024);
-    if (previous)
-        marks.setCapacity(2 * previous->places.count() + 64);
+    filer.bytes() = std::move(scratch.frame);
+    filer.bytes().removeAll();
+    BcArray<int>& marks = scratch.marks;
+    marks.removeAll();
     filer.keepMarks(&marks);
     filer.leaveRecordsOut(true);
     const bool framed = writeFrame(filer);
     filer.keepMarks(nullptr);
     filer.leaveRecordsOut(false);
+    // The scratch gets its bytes back whatever becomes of the snapshot.
+    struct GiveBack
+    {
+        BcMemoryFiler& filer;
+        WriteScratch& scratch;
+        ~GiveBack() { scratch.frame = std::move(filer.bytes()); }
+    } giveBack{filer, scratch};
     if (!framed)
         return false;
     int count = 0;
@@ -48,15 +108,38 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     if (!marked)
         return writeWhole(writeFrame);
 
-    frame = std::move(filer.bytes());
-    places.setCapacity(count);
-    places.setSize(count);
-    for (int i = 0; i < count; ++i)
-        places[i] = marks[2 * i];
-    records.setCapacity(count);
-    records.setSize(count);
-    measures.setCapacity(count);
-    measures.setSize(count);
+    keepFrame(filer.bytes(), previous);
+    bool samePlaces = previous && previous->places && previous->places->count() == count;
+    for (int i = 0; samePlaces && i < count; ++i)
+        samePlaces = (*previous->places)[i] == marks[2 * i];
+    if (samePlaces) {
+        places = previous->places;
+    } else {
+        auto own = std::make_shared<BcArray<int>>();
+        own->setCapacity(count);
+        own->setSize(count);
+        for (int i = 0; i < count; ++i)
+            (*own)[i] = marks[2 * i];
+        places = std::move(own);
+    }
+    // The records and measures of previous, where the works still hold
+    // them in the same places, are copied whole, without a clearing first;
+    // the staves below then put right what changed.
+    const bool previousKnowsMeasures = previous && previous->measures.count() == previous->records.count();
+    const bool sameCount = previous && previous->records.count() == count;
+    if (sameCount) {
+        records.assign(previous->records.data(), count);
+    } else {
+        records.setCapacity(count);
+        records.setSize(count);
+    }
+    if (sameCount && previousKnowsMeasures) {
+        measures.assign(previous->measures.data(), count);
+    } else {
+        measures.setCapacity(count);
+        measures.setSize(count);
+    }
+    const bool measuresCopied = sameCount && previousKnowsMeasures;
     staffRecords.removeAll();
     staffRecords.setCapacity(staves.count());
 
@@ -65,11 +148,12 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     written.clear();
     writtenUsed = 0;
     writtenCount = 0;
-    nextBlockSize = !previous && sizeHint > 0 ? size_t(sizeHint) + size_t(sizeHint) / 8 : 0;
+    // A snapshot after an edit usually writes a few records: its blocks
+    // start small, so that each edit does not take a large block anew.
+    nextBlockSize = previous ? smallestBlock : sizeHint > 0 ? size_t(sizeHint) + size_t(sizeHint) / 8 : largestBlock;
     BcMemoryFiler recordFiler(BcMemoryFiler::currentVersion);
     // The measures of previous sorted by identity, made once a measure is
     // not found in its old place.
-    const bool previousKnowsMeasures = previous && previous->measures.count() == previous->records.count();
     BcArray<MeasureRecord> previousRecords;
     bool previousRecordsMade = false;
     auto recordOf = [&](const MnMeasure* measure) {
@@ -96,25 +180,63 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
         return size == 0 || records[index].bytes;
     };
 
+    // Whether the records stand where they stood in previous, and differ
+    // from its records in those written alone (writtenRecords).
+    bool onlyWrittenDiffer = sameCount && frame == previous->frame && places == previous->places;
+    writtenRecords.removeAll();
+    BcArray<int> listed;
     int at = 0;
     for (int s = 0; s < staves.count(); ++s) {
         const MnStaff* staff = staves[s];
         const int measureCount = staff->measureCount();
         staffRecords.add(StaffRecords{staff, at, measureCount});
-        for (int i = 0; i < measureCount; ++i)
-            measures[at + i] = staff->measure(i);
         const int kept = previous ? previous->staffIndexOf(staff) : -1;
         const bool inPlace = kept >= 0 && !staff->measuresRearrangedSinceKept() &&
                              previous->staffRecords[kept].count == measureCount;
         const int keptFirst = inPlace ? previous->staffRecords[kept].first : 0;
         if (inPlace && !staff->measureRecordsChangedSinceKept()) {
-            // Nothing of the staff's measures changed: their records are
-            // taken over without a look at the measures.
-            std::memcpy(static_cast<void*>(&records[at]), &previous->records[keptFirst],
-                        sizeof(Record) * size_t(measureCount));
+            // Nothing of the staff's measures changed: their records, and
+            // the measures themselves, are taken over without a look at
+            // them (they are in place already when the staff's records
+            // start where they did).
+            if (!sameCount || keptFirst != at)
+                std::memcpy(static_cast<void*>(&records[at]), &previous->records[keptFirst],
+                            sizeof(Record) * size_t(measureCount));
+            if (!measuresCopied || keptFirst != at) {
+                for (int i = 0; i < measureCount; ++i)
+                    measures[at + i] = staff->measure(i);
+            }
+            onlyWrittenDiffer = onlyWrittenDiffer && keptFirst == at;
             at += measureCount;
             continue;
         }
+        if (inPlace && changedMeasuresOf(staff, listed)) {
+            // Only the measures listed may have changed: the others keep
+            // the records and places they had.
+            if (!sameCount || keptFirst != at)
+                std::memcpy(static_cast<void*>(&records[at]), &previous->records[keptFirst],
+                            sizeof(Record) * size_t(measureCount));
+            if (!measuresCopied || keptFirst != at) {
+                for (int i = 0; i < measureCount; ++i)
+                    measures[at + i] = staff->measure(i);
+            }
+            for (int l = 0; l < listed.count(); ++l) {
+                const int i = listed[l];
+                const MnMeasure* measure = staff->measure(i);
+                measures[at + i] = measure;
+                if (measure->isRecordKept())
+                    continue;
+                if (!writeRecord(at + i, measure))
+                    return false;
+                writtenRecords.add(at + i);
+            }
+            onlyWrittenDiffer = onlyWrittenDiffer && keptFirst == at;
+            at += measureCount;
+            continue;
+        }
+        onlyWrittenDiffer = false;
+        for (int i = 0; i < measureCount; ++i)
+            measures[at + i] = staff->measure(i);
         // A measure whose record was kept takes it over: from its place when
         // the staff's measures are where they were, else from where the
         // measure stood.
@@ -139,14 +261,27 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
         }
     }
 
-    sumSize();
+    if (onlyWrittenDiffer) {
+        long long total = previous->totalSize;
+        for (int i = 0; i < writtenRecords.count(); ++i)
+            total += records[writtenRecords[i]].size - previous->records[writtenRecords[i]].size;
+        totalSize = total > 0x7FFFFFFF ? -1 : int(total);
+        writtenFrom = previous->serial;
+    } else {
+        sumSize();
+        writtenRecords.removeAll();
+        writtenFrom = 0;
+    }
     if (totalSize < 0)
         return false;
     // The works now stand as this snapshot: what changes from here on is
     // what the next one writes again.
     for (int s = 0; s < staves.count(); ++s) {
         MnStaff* staff = staves[s];
-        if (staff->measureRecordsChangedSinceKept() || staff->measuresRearrangedSinceKept()) {
+        if (previous && !staff->measuresRearrangedSinceKept() && changedMeasuresOf(staff, listed)) {
+            for (int l = 0; l < listed.count(); ++l)
+                staff->measure(listed[l])->markRecordKept();
+        } else if (staff->measureRecordsChangedSinceKept() || staff->measuresRearrangedSinceKept()) {
             for (int i = 0; i < staff->measureCount(); ++i)
                 staff->measure(i)->markRecordKept();
         }
@@ -166,10 +301,13 @@ bool EdUndoSnapshot::writeWhole(const FrameWriter& writeFrame)
         return false;
     const BcArray<unsigned char>& whole = filer.bytes();
     const int count = marks.count() / 2;
-    frame.removeAll();
-    frame.setCapacity(whole.count());
-    places.setCapacity(count);
-    places.setSize(count);
+    auto ownFrame = std::make_shared<BcArray<unsigned char>>();
+    auto ownPlaces = std::make_shared<BcArray<int>>();
+    BcArray<unsigned char>& frameBytes = *ownFrame;
+    BcArray<int>& placeList = *ownPlaces;
+    frameBytes.setCapacity(whole.count());
+    placeList.setCapacity(count);
+    placeList.setSize(count);
     records.setCapacity(count);
     records.setSize(count);
     written.clear();
@@ -182,16 +320,20 @@ bool EdUndoSnapshot::writeWhole(const FrameWriter& writeFrame)
         if (start < last || end < start || end > whole.count())
             return false;
         for (int b = last; b < start; ++b)
-            frame.add(whole[b]);
-        places[i] = frame.count();
+            frameBytes.add(whole[b]);
+        placeList[i] = frameBytes.count();
         records[i] = Record{keep(whole.data() + start, end - start), end - start};
         if (end > start && !records[i].bytes)
             return false;
         last = end;
     }
     for (int b = last; b < whole.count(); ++b)
-        frame.add(whole[b]);
+        frameBytes.add(whole[b]);
+    frame = std::move(ownFrame);
+    places = std::move(ownPlaces);
     writtenCount = count;
+    writtenRecords.removeAll();
+    writtenFrom = 0;
     sumSize();
     if (totalSize < 0)
         return false;
@@ -229,12 +371,32 @@ bool EdUndoSnapshot::standFor(const BcArray<MnStaff*>& staves, bool whole)
     return true;
 }
 
-void EdUndoSnapshot::takeMeasuresOf(const EdUndoSnapshot& other)
+bool EdUndoSnapshot::standForAfterStep(EdUndoSnapshot& at, const BcArray<int>& changed,
+                                       const BcArray<MnMeasure*>& read, const BcArray<MnStaff*>& staves)
+{
+    bool known = at.measures.count() == at.records.count() && at.records.count() == records.count() &&
+                 changed.count() == read.count() && at.staffRecords.count() == staves.count();
+    for (int s = 0; known && s < staves.count(); ++s)
+        known = at.staffRecords[s].staff == staves[s] && at.staffRecords[s].count == staves[s]->measureCount();
+    for (int i = 0; known && i < changed.count(); ++i)
+        known = changed[i] >= 0 && changed[i] < records.count();
+    if (!known)
+        return standFor(staves, false);
+    measures = std::move(at.measures);
+    staffRecords = std::move(at.staffRecords);
+    at.forgetMeasures();
+    for (int i = 0; i < changed.count(); ++i)
+        measures[changed[i]] = read[i];
+    return true;
+}
+
+void EdUndoSnapshot::takeMeasuresOf(EdUndoSnapshot& other)
 {
     if (other.records.count() != records.count())
         return;
-    measures = other.measures;
-    staffRecords = other.staffRecords;
+    measures = std::move(other.measures);
+    staffRecords = std::move(other.staffRecords);
+    other.forgetMeasures();
 }
 
 void EdUndoSnapshot::forgetMeasures()
@@ -252,12 +414,46 @@ int EdUndoSnapshot::staffIndexOf(const MnStaff* staff) const
     return -1;
 }
 
+void EdUndoSnapshot::keepFrame(const BcArray<unsigned char>& written, const EdUndoSnapshot* previous)
+{
+    const int size = written.count();
+    if (previous && previous->frame && previous->frame->count() == size &&
+        (size == 0 || std::memcmp(previous->frame->data(), written.data(), size_t(size)) == 0)) {
+        frame = previous->frame;
+        return;
+    }
+    auto own = std::make_shared<BcArray<unsigned char>>();
+    own->assign(written.data(), size);
+    frame = std::move(own);
+}
+
+bool EdUndoSnapshot::changedRecords(const EdUndoSnapshot& other, BcArray<int>& changed) const
+{
+    const EdUndoSnapshot* later = writtenFrom == other.serial ? this : other.writtenFrom == serial ? &other : nullptr;
+    if (!later || records.count() != other.records.count())
+        return EdRecordDiff::changedRecords(image(), other.image(), changed);
+    // One was written from the other: only the records it wrote may differ.
+    BcArray<int> differing;
+    for (int i = 0; i < later->writtenRecords.count(); ++i) {
+        const int index = later->writtenRecords[i];
+        const Record& a = records[index];
+        const Record& b = other.records[index];
+        const bool same = a.size == b.size &&
+                          (a.size == 0 || a.bytes == b.bytes || std::memcmp(a.bytes, b.bytes, size_t(a.size)) == 0);
+        if (!same)
+            differing.add(index);
+    }
+    changed = std::move(differing);
+    return true;
+}
+
 EdRecordDiff::Image EdUndoSnapshot::image() const
 {
     EdRecordDiff::Image image;
-    image.frame = frame.data();
-    image.frameSize = frame.count();
-    image.places = &places;
+    const BcArray<unsigned char>& bytes = frame ? *frame : noFrame();
+    image.frame = bytes.data();
+    image.frameSize = bytes.count();
+    image.places = places ? places.get() : &noPlaces();
     image.records = &records;
     return image;
 }
@@ -267,15 +463,15 @@ const unsigned char* EdUndoSnapshot::keep(const unsigned char* bytes, int size)
     if (size <= 0)
         return nullptr;
     if (written.empty() || writtenUsed + size_t(size) > writtenBlockSize) {
-        // Blocks of a quarter megabyte at least, unless the hint says how
-        // much a whole snapshot takes.
-        const std::size_t blockSize = std::max({size_t(size), nextBlockSize, size_t(256 * 1024)});
+        // Each block twice the one before, up to a quarter megabyte, unless
+        // the hint says how much a whole snapshot takes.
+        const std::size_t blockSize = std::max(size_t(size), nextBlockSize);
         std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[blockSize]);
         if (!block)
             return nullptr;
         written.push_back(std::move(block));
         writtenBlockSize = blockSize;
-        nextBlockSize = 0;
+        nextBlockSize = std::min(2 * blockSize, largestBlock);
         writtenUsed = 0;
     }
     unsigned char* at = written.back().get() + writtenUsed;
@@ -286,7 +482,7 @@ const unsigned char* EdUndoSnapshot::keep(const unsigned char* bytes, int size)
 
 void EdUndoSnapshot::sumSize()
 {
-    long long total = frame.count();
+    long long total = frame ? frame->count() : 0;
     for (int i = 0; i < records.count(); ++i)
         total += records[i].size;
     totalSize = total > 0x7FFFFFFF ? -1 : int(total);
@@ -296,20 +492,22 @@ void EdUndoSnapshot::assemble(BcArray<unsigned char>& bytes) const
 {
     bytes.removeAll();
     const int total = size();
-    if (total <= 0)
+    if (total <= 0 || !frame || !places)
         return;
+    const BcArray<unsigned char>& frameBytes = *frame;
+    const BcArray<int>& placeList = *places;
     bytes.setCapacity(total);
     bytes.setSize(total);
     unsigned char* out = bytes.data();
     int framed = 0;
     for (int i = 0; i < records.count(); ++i) {
-        const int place = places[i];
-        std::memcpy(out, frame.data() + framed, size_t(place - framed));
+        const int place = placeList[i];
+        std::memcpy(out, frameBytes.data() + framed, size_t(place - framed));
         out += place - framed;
         framed = place;
         if (records[i].size > 0)
             std::memcpy(out, records[i].bytes, size_t(records[i].size));
         out += records[i].size;
     }
-    std::memcpy(out, frame.data() + framed, size_t(frame.count() - framed));
+    std::memcpy(out, frameBytes.data() + framed, size_t(frameBytes.count() - framed));
 }

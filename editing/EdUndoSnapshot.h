@@ -22,7 +22,8 @@ class MnStaff;
 // other record it shares with that snapshot. A snapshot shares only the
 // bytes of snapshots older than itself, and a history drops its newest
 // snapshots first, so the bytes always outlive the snapshots that share
-// them.
+// them. The frame and the places of the records, which most edits leave as
+// they were, are shared with the snapshot before it while they are the same.
 class EdUndoSnapshot
 {
 public:
@@ -32,7 +33,7 @@ public:
     // ok state.
     using FrameWriter = std::function<bool(BcMemoryFiler&)>;
 
-    EdUndoSnapshot() = default;
+    EdUndoSnapshot();
     EdUndoSnapshot(const EdUndoSnapshot&) = delete;
     EdUndoSnapshot& operator=(const EdUndoSnapshot&) = delete;
 
@@ -55,14 +56,24 @@ public:
     // left without measures to share, when the staves do not hold its
     // records.
     bool standFor(const BcArray<MnStaff*>& staves, bool whole);
+    // The works stand as this snapshot after a step from the snapshot at,
+    // which knew the works' measures, read back the records changed (in
+    // order) as the measures read: the measures pass over from at, which
+    // forgets them. Falls back to standFor when at does not know them.
+    bool standForAfterStep(EdUndoSnapshot& at, const BcArray<int>& changed, const BcArray<MnMeasure*>& read,
+                           const BcArray<MnStaff*>& staves);
     // The works stand as this snapshot, as the other one, written from them
-    // with the same bytes, found them.
-    void takeMeasuresOf(const EdUndoSnapshot& other);
+    // with the same bytes, found them: the other one's measures pass over.
+    void takeMeasuresOf(EdUndoSnapshot& other);
     // Only the snapshot the works stand as needs its measures: the others
     // get them again when a step reads them back (standFor).
     void forgetMeasures();
 
     EdRecordDiff::Image image() const;
+    // The indices of the records that differ from those of the other
+    // snapshot, in order, as EdRecordDiff::changedRecords finds them; when
+    // one snapshot was written from the other, from the records it wrote.
+    bool changedRecords(const EdUndoSnapshot& other, BcArray<int>& changed) const;
     int recordCount() const { return records.count(); }
     const Record& record(int index) const { return records[index]; }
     // The bytes the works write, frame and records together.
@@ -83,21 +94,34 @@ private:
     // The whole works written with their records, cut into frame and
     // records: for works whose staves do not match the frame's marks.
     bool writeWhole(const FrameWriter& writeFrame);
+    // Keeps the frame written, sharing the one of previous when the bytes
+    // are the same.
+    void keepFrame(const BcArray<unsigned char>& written, const EdUndoSnapshot* previous);
     int staffIndexOf(const MnStaff* staff) const;
     void sumSize();
 
-    BcArray<unsigned char> frame;
-    BcArray<int> places;
+    // Never null once written; shared with other snapshots of the history.
+    std::shared_ptr<const BcArray<unsigned char>> frame;
+    std::shared_ptr<const BcArray<int>> places;
     BcArray<Record> records;
     // The bytes of the records this snapshot wrote, in blocks that never
     // move; keep copies a record into them.
     const unsigned char* keep(const unsigned char* bytes, int size);
+    static constexpr std::size_t smallestBlock = 4096;
+    static constexpr std::size_t largestBlock = 256 * 1024;
     std::vector<std::unique_ptr<unsigned char[]>> written;
     std::size_t writtenUsed = 0;
     std::size_t writtenBlockSize = 0;
     std::size_t nextBlockSize = 0;
     int writtenCount = 0;
     int totalSize = 0;
+    // Tells the snapshots apart, for as long as the program runs.
+    unsigned long long serial;
+    // The serial of the snapshot this one was written from when the two
+    // differ only in records this one wrote (0 for none), and the indices
+    // of those records, in order.
+    unsigned long long writtenFrom = 0;
+    BcArray<int> writtenRecords;
     // Per record, the measure that stands in its place (compared, never
     // followed: it may have died since), and per staff its records.
     BcArray<const MnMeasure*> measures;

@@ -120,7 +120,7 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     checkSnapshot(*snapshot);
     BcArray<int> changed;
     const bool compared =
-        previous && EdRecordDiff::changedRecords(previous->image(), snapshot->image(), changed);
+        previous && previous->changedRecords(*snapshot, changed);
     // An edit that left the works as they were is no step: the redo steps
     // stay too.
     if (onlyWhenChanged && compared && changed.isEmpty()) {
@@ -183,7 +183,7 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
     if (currentIndex < 0 || currentIndex >= snapshots.count() || index < 0 || index >= snapshots.count())
         return false;
     const EdUndoSnapshot& target = *snapshots[index];
-    if (!EdRecordDiff::changedRecords(snapshots[currentIndex]->image(), target.image(), changed))
+    if (!snapshots[currentIndex]->changedRecords(target, changed))
         return false;
     BcArray<MnStaff*> staves;
     BcArray<int> firstRecords;
@@ -207,6 +207,11 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
             return false;
     }
     filer.rewind();
+    // Building a measure for a staff tells the staff its measures moved;
+    // putting it in the place of another moves none.
+    BcArray<char> rearranged(staves.count() > 0 ? staves.count() : 1);
+    for (int s = 0; s < staves.count(); ++s)
+        rearranged.add(staves[s]->measuresRearrangedSinceKept() ? 1 : 0);
     BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
     auto dropRead = [&read] {
         for (int j = 0; j < read.count(); ++j)
@@ -239,7 +244,11 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
         // again: the next snapshot takes it over.
         read[i]->markRecordKept();
     }
-    standAsSnapshot(index, false);
+    for (int s = 0; s < staves.count(); ++s)
+        staves[s]->restoreMeasuresRearranged(rearranged[s] != 0);
+    // The measures that the works stood as pass over, with those read in
+    // their places.
+    snapshots[index]->standForAfterStep(*snapshots[currentIndex], changed, read, staves);
     return true;
 }
 

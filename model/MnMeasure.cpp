@@ -64,7 +64,7 @@ void MnMeasure::recordChanged()
 {
     recordKept = false;
     if (owner)
-        owner->measureRecordChanged();
+        owner->measureRecordChanged(number);
 }
 
 MnMeasure::~MnMeasure()

@@ -225,12 +225,31 @@ public:
     // (MnMeasure::recordChanged). Both hold for a new staff. The history
     // takes the record of every other measure over from its last snapshot.
     bool measuresRearrangedSinceKept() const { return measuresRearranged; }
+    // For the history's step that reads measures from their records and
+    // puts each in the place of another (replaceMeasure): the measures built
+    // for it were never among the staff's, so the order stands as it did
+    // before they were read.
+    void restoreMeasuresRearranged(bool rearranged) { measuresRearranged = rearranged; }
     bool measureRecordsChangedSinceKept() const { return measureRecordsChanged; }
-    void measureRecordChanged()
+    // index is the measure's own (MnMeasure::index).
+    void measureRecordChanged(int index)
     {
         measureRecordsChanged = true;
         ++measureEdits;
+        const int listed = changedMeasures.count();
+        if (!changedMeasuresListed || (listed > 0 && changedMeasures[listed - 1] == index))
+            return;
+        if (listed < mostChangedMeasuresListed)
+            changedMeasures.add(index);
+        else
+            changedMeasuresListed = false;
     }
+    // Whether the measures whose records changed since they were kept are
+    // listed, as their indices when they changed (in no order, some perhaps
+    // twice): a few hundred are; beyond that, or for a new staff, only the
+    // flag tells.
+    bool listsChangedMeasures() const { return changedMeasuresListed; }
+    const BcArray<int>& changedMeasureIndices() const { return changedMeasures; }
     // Counts both kinds of change, never taken back: what has not changed
     // since a count was read needs no new look (MnScore::settleColumns).
     unsigned long long measureEditCount() const { return measureEdits; }
@@ -238,6 +257,8 @@ public:
     {
         measuresRearranged = false;
         measureRecordsChanged = false;
+        changedMeasures.removeAll();
+        changedMeasuresListed = true;
     }
     int changeCount() const { return changes.count(); }
     MnStaffChange* change(int index) const { return changes[index]; }
@@ -300,6 +321,9 @@ private:
     mutable bool startTimesValid = false;
     bool measuresRearranged = true;
     bool measureRecordsChanged = true;
+    static constexpr int mostChangedMeasuresListed = 256;
+    BcArray<int> changedMeasures;
+    bool changedMeasuresListed = false;
     unsigned long long measureEdits = 0;
     mutable int syllableStamp = 0;
     mutable bool syllablesSettled = false;

@@ -381,6 +381,12 @@ TEST_F(QuorvaneDocumentHistoryTest, EveryChangeOfAMeasureReachesTheNextSnapshotW
              note(0, 13, 1)->setTiePlacement(-1);
          }, 1},
         {"a note's key", [&] { note(1, 14, 0)->setKeyNumber(41); }, 1},
+        // More changes than a staff lists: the staff's every measure is
+        // looked at.
+        {"notes changed by turns in two measures, hundreds of times", [&] {
+             for (int i = 0; i < 600; ++i)
+                 note(0, 50 + i % 2, 2)->setOctave(3 + i / 2 % 3);
+         }, 2},
         {"a note dragged", [&] { note(2, 15, 2)->moveTo(GePoint2d(0.0, 30.0)); }, 1},
         {"a stem, its inversion and a beam mode", [&] {
              chord(0, 16, 0)->setStemDirection(-1);
