@@ -8,6 +8,9 @@
 #include "model/MnStaff.h"
 #include "render/ReSystem.h"
 
+#include <algorithm>
+#include <limits>
+
 static bool isContainer(const MnElement* element)
 {
     return element->isKindOf(MnSheetMusic::staticClass()) || element->isKindOf(MnScore::staticClass())
@@ -23,7 +26,10 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
     }
 }
 
-EdSelectAll::~EdSelectAll() = default;
+EdSelectAll::~EdSelectAll()
+{
+    handOver();
+}
 
 void EdSelectAll::markFrame(const GeBox2d&, const GeBox2d&, MnElement* element)
 {
@@ -56,18 +62,36 @@ void EdSelectAll::select(MnElement* element)
     if (!element || !target)
         return;
     // The layout marks many elements several times in a row (a measure's
-    // lines, a pedal's pieces): the element added last needs no lookup.
-    const int count = target->count();
-    if (count > 0 && target->element(count - 1) == element)
+    // lines, a pedal's pieces): the element taken last needs no lookup.
+    if (!picked.empty() && picked.back() == element)
         return;
     if (wanted && !element->isKindOf(wanted))
         return;
     if (isInScope(element))
-        target->add(element);
+        picked.push_back(element);
 }
 
 void EdSelectAll::composeDocument(QuorvaneDocument* document)
 {
+    collect(document);
+    handOver();
+}
+
+void EdSelectAll::collect(QuorvaneDocument* document)
+{
     ReSystem system(this);
     system.compose(document);
+}
+
+void EdSelectAll::handOver()
+{
+    if (target && !picked.empty()) {
+        // A whole score is hundreds of thousands of elements: the list and
+        // its index are sized once instead of growing step by step.
+        const std::size_t room = std::size_t(target->count()) + picked.size();
+        target->reserve(int(std::min<std::size_t>(room, std::size_t(std::numeric_limits<int>::max()))));
+        for (MnElement* element : picked)
+            target->add(element);
+    }
+    std::vector<MnElement*>().swap(picked);
 }

@@ -2,14 +2,17 @@
 
 #include "render/RePicker.h"
 
+#include <vector>
+
 class BcClass;
 
 // The picker through which a select command lays out the whole document:
 // every element that the layout marks, of the wanted class (any when none
-// is given), joins the target selection. Its own selection is the scope:
-// the containers (sheet music, score, staff, measure) that were selected
-// when the command started, other than those of the wanted class; when any
-// was, only elements inside them are taken.
+// is given), joins the target selection, in the order first marked, once
+// the composition is done (or when the picker goes). Its own selection is
+// the scope: the containers (sheet music, score, staff, measure) that were
+// selected when the command started, other than those of the wanted class;
+// when any was, only elements inside them are taken.
 class EdSelectAll : public RePicker
 {
 public:
@@ -23,12 +26,21 @@ public:
 
     void select(MnElement* element);
 
-    // Composes the document through this picker.
+    // Composes the document through this picker, then adds what it marked
+    // to the target, in the order first marked.
     void composeDocument(QuorvaneDocument* document);
+    // The two halves of it: composing and keeping what is marked, then
+    // adding what was kept to the target (also done when the picker goes).
+    // The document must not change in between.
+    void collect(QuorvaneDocument* document);
+    void handOver();
 
 private:
     bool isInScope(const MnElement* element) const;
 
     EdSelection* target;
     const BcClass* wanted;
+    // The elements marked so far, in order, without repeats in a row; the
+    // target takes them at the end, sized for all of them at once.
+    std::vector<MnElement*> picked;
 };

@@ -42,17 +42,23 @@ const SelectRow selectRows[] = {
 void EdSelectCommands::cmdSelectAllOfClass(const BcClass* cls)
 {
     EdContext& context = EdContext::current();
-    // The transaction refreshes and announces the changed selection.
-    EdCommand edit;
     QuorvaneDocument* document = context.activeDocument();
     EdView* view = context.activeView();
     if (!document || !view)
         return;
+    // A pending tool goes first, as any command cancels it, so that the
+    // scope and the layout are those of the model without its changes.
+    view->discardPendingTool();
     EdSelection& selection = view->selection();
-    // The scope is taken before the selection is emptied.
+    // The scope is taken before the selection is emptied. The document is
+    // laid out before the transaction opens: inside an edit every column
+    // would be measured again, outside one the settled layouts serve.
     EdSelectAll picker(&selection, cls);
+    picker.collect(document);
+    // The transaction refreshes and announces the changed selection.
+    EdCommand edit;
     selection.clear();
-    picker.composeDocument(document);
+    picker.handOver();
 }
 
 void EdSelectCommands::cmdSelectAll()

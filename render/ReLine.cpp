@@ -242,7 +242,13 @@ void ReLine::composeVoltasAndJumps(MnStaff* staff, double y)
     };
     BcArray<Placed> voltas;
     double running = 1.0;  // voltas never stand lower than this
-    for (int m = 0; m < staff->measureCount(); ++m) {
+    // Measures start in time order: those before the system's first one
+    // that starts inside it are skipped unread, so a long score is not
+    // walked from its start for every system.
+    int from = std::clamp(firstMeasure, 0, staff->measureCount());
+    while (from > 0 && staff->measureStartTime(from - 1) >= S)
+        --from;
+    for (int m = from; m < staff->measureCount(); ++m) {
         MnMeasure* measure = staff->measure(m);
         const int ms = staff->measureStartTime(m);
         if (ms >= E)
@@ -262,7 +268,7 @@ void ReLine::composeVoltasAndJumps(MnStaff* staff, double y)
     for (int i = 0; i < voltas.count(); ++i)
         drawVolta(voltas[i].measure, GePoint2d(voltas[i].x, y + running), voltas[i].width);
 
-    for (int m = 0; m < staff->measureCount(); ++m) {
+    for (int m = from; m < staff->measureCount(); ++m) {
         MnMeasure* measure = staff->measure(m);
         const int ms = staff->measureStartTime(m);
         if (ms >= E)

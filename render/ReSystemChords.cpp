@@ -254,7 +254,9 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                     double notePivot = 0.0;
                     if (grace) {
                         notePivot = openGraceScope(cx + x, cy + ny);
-                    } else if (n->computeArpeggioChain() && n->arpeggioChainFirst() == n) {
+                    } else if (M->columnHasArpeggio() && n->computeArpeggioChain() && n->arpeggioChainFirst() == n) {
+                        // Only a column holding a flagged note has chains: it
+                        // is asked once, not the notes sounding with each note.
                         drawArpeggio(GePoint2d(cx + x, cy), n->arpeggioChainFirst(), n->arpeggioChainLast());
                     }
                     if (playing)

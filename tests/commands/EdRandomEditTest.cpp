@@ -23,6 +23,7 @@
 
 #include "common/EdFakeContext.h"
 #include "editing/EdTestScores.h"
+#include "tests/commands/SelectAllCheck.h"
 
 #include "commands/EdClipboardCommands.h"
 #include "commands/EdCommandTable.h"
@@ -239,7 +240,7 @@ public:
         document.clearUndo();
         document.pushUndoSnapshot();
         const std::vector<unsigned char> first = works();
-        if (!check("the start", failure))
+        if (!check("the start", failure) || !checkSelectAll("the start", failure))
             return false;
         for (int step = 0; step < steps; ++step) {
             act();
@@ -248,7 +249,11 @@ public:
             if (!check(where.str(), failure))
                 return false;
         }
-        return walkHistory(first, failure);
+        // Select all on the first and the last state and after the walks
+        // through the history; a layout of every page each time.
+        if (!checkSelectAll("the last step", failure) || !walkHistory(first, failure))
+            return false;
+        return checkSelectAll("redone to the end", failure);
     }
 
     std::string log() const
@@ -922,6 +927,15 @@ private:
             return false;
         }
         return true;
+    }
+
+    bool checkSelectAll(const std::string& where, std::string& failure)
+    {
+        const std::string fault = selectAllAgainstTheComposer(document);
+        if (fault.empty())
+            return true;
+        failure = where + ": " + fault;
+        return false;
     }
 
     bool walkHistory(const std::vector<unsigned char>& first, std::string& failure)

@@ -3,6 +3,8 @@
 #include "commands/EdSelectAll.h"
 #include "commands/EdSelectCommands.h"
 #include "model/MnSheetMusic.h"
+#include "tests/commands/SelectAllCheck.h"
+#include "tests/render/ShowcaseSheet.h"
 
 #include <functional>
 #include <vector>
@@ -183,5 +185,26 @@ TEST_F(EdSelectCommandsTest, theCommandsSelectWhatTheLayoutDraws)
     select({});
     EdSelectCommands::cmdSelectAll();
     EXPECT_TRUE(selection().contains(note));
+    EXPECT_EQ(steps(), 0);
+}
+
+// Select all takes what the composer marks, in its order, on sheet music
+// holding every kind of symbol (two pages, a tablature, words, lines,
+// voltas, key and time changes) beside a free score; and the command, which
+// lays the document out before its transaction opens, selects the same.
+TEST_F(EdSelectCommandsTest, selectAllTakesWhatTheComposerMarksInItsOrder)
+{
+    ASSERT_TRUE(document.addWork(makeShowcaseSheet().release()));
+    restartHistory();
+    EXPECT_EQ(selectAllAgainstTheComposer(document), "");
+
+    FirstMarks marks;
+    {
+        ReSystem system(&marks);
+        system.compose(&document);
+    }
+    select({});
+    EdSelectCommands::cmdSelectAll();
+    EXPECT_EQ(selected(), marks.elements);
     EXPECT_EQ(steps(), 0);
 }

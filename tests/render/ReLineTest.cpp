@@ -342,6 +342,42 @@ TEST(ReLine, voltasShareOneHeightAndJumpMarksStandAboveThem)
     EXPECT_NEAR(lowVolta[0]->args[1], 2.0, 1e-9);
 }
 
+// A system draws the voltas of its own measures only, whatever measures
+// come before it; a pass told a first measure past its start still finds
+// the measure that starts there.
+TEST(ReLine, aLaterSystemDrawsTheVoltasOfItsOwnMeasures)
+{
+    struct Case
+    {
+        const char* name;
+        int start;         // the system's start time, in whole measures
+        int firstMeasure;  // the first measure the pass is told
+        int withVolta;     // the measure expected to show its volta
+    } cases[] = {
+        {"the second system", 1, 1, 1},
+        {"the first system", 0, 0, 0},
+        {"a first measure past the start", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoneScore fixture(1, 2);
+        ASSERT_TRUE(fixture.measure(0)->setVoltaMask(1));
+        ASSERT_TRUE(fixture.measure(1)->setVoltaMask(2));
+        ASSERT_TRUE(fixture.measure(1)->setRepeatJump(1));
+        RecordingRenderer renderer;
+        renderer.setView(20, -10, 200, 1000, 1000);
+        ReSystem system(&renderer);
+        ReLine line(&system, c.start * W, W, 1, 0, c.firstMeasure, 1);
+        addQuarters(line, c.start * W, 0.0);
+        line.composeStaff(fixture.staff(), 0.0);
+        for (int m = 0; m < 2; ++m) {
+            // The second measure's jump word comes with its volta.
+            const size_t expected = m != c.withVolta ? 0u : m == 1 ? 2u : 1u;
+            EXPECT_EQ(marksOf(renderer, fixture.measure(m)).size(), expected) << "measure " << m;
+        }
+    }
+}
+
 // The texts a pass over a system of the two-measure score draws, and the
 // calls that draw them, leaving out the second system's measure number.
 static std::vector<std::string> lyricTexts(const RecordingRenderer& renderer,
