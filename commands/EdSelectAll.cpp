@@ -8,9 +8,6 @@
 #include "model/MnStaff.h"
 #include "render/ReSystem.h"
 
-#include <algorithm>
-#include <limits>
-
 static bool isContainer(const MnElement* element)
 {
     return element->isKindOf(MnSheetMusic::staticClass()) || element->isKindOf(MnScore::staticClass())
@@ -85,11 +82,7 @@ void EdSelectAll::collect(QuorvaneDocument* document)
 
 void EdSelectAll::handOver()
 {
-    if (target && !picked.empty()) {
-        // A whole score is hundreds of thousands of elements: the list and
-        // its index are sized once instead of growing step by step.
-        const std::size_t room = std::size_t(target->count()) + picked.size();
-        target->reserve(int(std::min<std::size_t>(room, std::size_t(std::numeric_limits<int>::max()))));
+    if (target) {
         for (MnElement* element : picked)
             target->add(element);
     }

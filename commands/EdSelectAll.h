@@ -41,6 +41,6 @@ private:
     EdSelection* target;
     const BcClass* wanted;
     // The elements marked so far, in order, without repeats in a row; the
-    // target takes them at the end, sized for all of them at once.
+    // target takes them at the end.
     std::vector<MnElement*> picked;
 };
