@@ -18,6 +18,8 @@
 #include "model/MnTicks.h"
 #include "model/MnTuplet.h"
 
+#include <map>
+
 namespace {
 
 struct DurationRow
@@ -106,21 +108,34 @@ bool changeChordDuration(MnChord* chord, int duration, bool& cut)
 
 // The tuplet re-spanned to the value: the notes of its chords after the
 // first are lifted out, the tuplet is made again over the new span, and the
-// notes go back from its second slot on. False when the measure refuses.
-bool respanTuplet(MnTuplet* tuplet, int duration)
+// notes go back from its second slot on; cut is set when a value came back
+// shorter.
+enum class Respan
+{
+    done,
+    // The measure refused the new span and is as it was.
+    refused,
+    // A lifted note found no place to go back to: the measure has changed,
+    // and the edit must be taken back.
+    noteLost
+};
+Respan respanTuplet(MnTuplet* tuplet, int duration, bool& cut)
 {
     MnChord* first = as<MnChord>(tuplet->parent());
     MnMeasure* measure = first ? first->measure() : nullptr;
     if (!measure || !measure->staff())
-        return false;
+        return Respan::refused;
     const int voice = first->voice();
     const int time = first->time();
     const long long end = (long long)time + tuplet->span();
     EdSelection later;
+    std::map<int, int> liftedKeys;
     const BcArray<MnChord*>& chords = measure->voiceChords(voice);
     for (int i = chords.indexOf(first) + 1; i < chords.count() && chords[i]->time() < end; ++i) {
-        for (int n = 0; n < chords[i]->noteCount(); ++n)
+        for (int n = 0; n < chords[i]->noteCount(); ++n) {
             later.add(chords[i]->note(n));
+            ++liftedKeys[chords[i]->note(n)->keyNumber()];
+        }
     }
     EdClipboard lifted;
     lifted.copy(later);
@@ -128,11 +143,24 @@ bool respanTuplet(MnTuplet* tuplet, int duration)
     const int number = tuplet->number();
     const bool alternative = tuplet->isAlternative();
     if (!measure->makeTuplet(voice, time, duration, number, alternative))
-        return false;
+        return Respan::refused;
     const MnChord* remade = measure->mainChordAt(voice, time);
-    if (remade && !lifted.notes().isEmpty())
-        lifted.paste(staff, measure->startTime() + time + remade->soundingDuration(), nullptr);
-    return true;
+    if (!remade || liftedKeys.empty())
+        return Respan::done;
+    EdSelection pasted;
+    lifted.paste(staff, measure->startTime() + time + remade->soundingDuration(), &pasted);
+    // A note carried on in tied pieces comes back more than once; one that
+    // did not come back at all leaves its key short.
+    for (int i = 0; i < pasted.count(); ++i) {
+        if (const MnNote* note = as<MnNote>(pasted.element(i)))
+            --liftedKeys[note->keyNumber()];
+    }
+    for (const auto& [key, missing] : liftedKeys) {
+        if (missing > 0)
+            return Respan::noteLost;
+    }
+    cut = cut || lifted.cutShort();
+    return Respan::done;
 }
 
 // Whether the time lies inside or at the start of a tuplet of the voice.
@@ -393,10 +421,15 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
                 MnChord* first = as<MnChord>(tuplet->parent());
                 if (!first || first->voice() != voice || tuplet->span() == duration) {
                     selection.remove(element);
-                } else if (respanTuplet(tuplet, duration)) {
+                } else if (const Respan respan = respanTuplet(tuplet, duration, cut); respan == Respan::done) {
                     edit.markModified();
                 } else {
                     refused = true;
+                    if (respan == Respan::noteLost) {
+                        // Read back from the snapshot before the edit.
+                        edit.markModified();
+                        edit.cancel = true;
+                    }
                 }
                 continue;
             }

@@ -194,11 +194,12 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
         const bool inPlace = kept >= 0 && !staff->measuresRearrangedSinceKept() &&
                              previous->staffRecords[kept].count == measureCount;
         const int keptFirst = inPlace ? previous->staffRecords[kept].first : 0;
-        if (inPlace && !staff->measureRecordsChangedSinceKept()) {
-            // Nothing of the staff's measures changed: their records, and
-            // the measures themselves, are taken over without a look at
-            // them (they are in place already when the staff's records
-            // start where they did).
+        const bool unchanged = !staff->measureRecordsChangedSinceKept();
+        if (inPlace && (unchanged || changedMeasuresOf(staff, listed))) {
+            // None of the staff's measures changed, or only those listed
+            // may have: the others keep the records and places they had,
+            // taken over without a look at them (they are in place already
+            // when the staff's records start where they did).
             if (!sameCount || keptFirst != at)
                 std::memcpy(static_cast<void*>(&records[at]), &previous->records[keptFirst],
                             sizeof(Record) * size_t(measureCount));
@@ -206,21 +207,7 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
                 for (int i = 0; i < measureCount; ++i)
                     measures[at + i] = staff->measure(i);
             }
-            onlyWrittenDiffer = onlyWrittenDiffer && keptFirst == at;
-            at += measureCount;
-            continue;
-        }
-        if (inPlace && changedMeasuresOf(staff, listed)) {
-            // Only the measures listed may have changed: the others keep
-            // the records and places they had.
-            if (!sameCount || keptFirst != at)
-                std::memcpy(static_cast<void*>(&records[at]), &previous->records[keptFirst],
-                            sizeof(Record) * size_t(measureCount));
-            if (!measuresCopied || keptFirst != at) {
-                for (int i = 0; i < measureCount; ++i)
-                    measures[at + i] = staff->measure(i);
-            }
-            for (int l = 0; l < listed.count(); ++l) {
+            for (int l = 0; !unchanged && l < listed.count(); ++l) {
                 const int i = listed[l];
                 const MnMeasure* measure = staff->measure(i);
                 measures[at + i] = measure;

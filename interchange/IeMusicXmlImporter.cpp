@@ -300,6 +300,13 @@ BcString notesCutShort(int notes)
     text.append(BcString(notes == 1 ? " note cut short" : " notes cut short"));
     return text;
 }
+BcString hairpinsEndAtTheMark(int hairpins)
+{
+    BcString text(": ");
+    text.append(BcString(hairpins));
+    text.append(BcString(hairpins == 1 ? " hairpin ends at the mark" : " hairpins end at the mark"));
+    return text;
+}
 } // namespace
 
 bool IeMusicXmlImporter::expandMeasure(BcXmlReader& reader, BcXmlElement* measure)
@@ -369,7 +376,8 @@ void IeMusicXmlImporter::composeLeftOutText()
         addLine(line + (entry.kind == LeftOutKind::rounded     ? notesRounded(entry.notes)
                         : entry.kind == LeftOutKind::syllables ? syllablesLeftOut(entry.notes)
                         : entry.kind == LeftOutKind::cutShort  ? notesCutShort(entry.notes)
-                                                               : notesLeftOut(entry.notes)));
+                        : entry.kind == LeftOutKind::hairpinsAtMark ? hairpinsEndAtTheMark(entry.notes)
+                                                                    : notesLeftOut(entry.notes)));
     }
     // A time signature that the score shows as another one is named over
     // the measures it stood in; their measures hold every note.

@@ -241,7 +241,9 @@ private:
         // Syllables, not notes, left out.
         syllables,
         // Kept, but shorter than written.
-        cutShort
+        cutShort,
+        // Hairpins, not notes, ended at a mark before their written end.
+        hairpinsAtMark
     };
     // Counts notes of the part's measure that the score cannot hold, under
     // the reason ("5/4", "a third voice in a staff").

@@ -219,6 +219,15 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
             if (MnLine* hairpin = firstOpenLine(openLines, MnDynamic::staticClass(), staff)) {
                 hairpin->setLength(time - hairpin->start());
                 openLines.remove(hairpin);
+                // The staff holds one dynamic at a time: a hairpin running
+                // past a later mark ends where the mark starts.
+                const int end = hairpin->start() + hairpin->length();
+                if (end < time) {
+                    // Measures count from one.
+                    const MnMeasure* markMeasure = staff->measureAtTime(end);
+                    leaveOut(BcString("Hairpins running past a dynamic mark"), partIndex,
+                             markMeasure ? markMeasure->index() - 1 : measureIndex, 1, LeftOutKind::hairpinsAtMark);
+                }
             }
         }
         reader.current = const_cast<BcXmlElement*>(type);

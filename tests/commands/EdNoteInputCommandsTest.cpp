@@ -313,6 +313,28 @@ TEST_F(EdNoteInputCommandsTest, aSelectedTupletIsSpannedAgainAndKeepsItsNotes)
     EXPECT_EQ(steps(), 0);
 }
 
+// A tuplet spanned again so short that a note of it finds no place to go
+// back to: refused, with every note where it was.
+TEST_F(EdNoteInputCommandsTest, aRespanThatWouldLoseANoteIsRefused)
+{
+    MnMeasure* m = measure(1);
+    ASSERT_TRUE(m->makeTuplet(0, 0, 241920, 3, false));
+    ASSERT_NE(m->setNote(0, 80640, 2, 4, 3, 120960, false), nullptr);  // E4
+    ASSERT_NE(m->setNote(0, 161280, 4, 4, 3, 120960, false), nullptr); // G4
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+
+    select({m->tupletChordAt(0, 0)->tuplet()});
+    C::applyDuration(60480, false);
+    EXPECT_EQ(steps(), 0);
+    EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
+    EXPECT_TRUE(sameBytes(bytes(), before));
+    EXPECT_TRUE(context.noticeIds.empty());
+    // The works were read back from the snapshot.
+    staff = nullptr;
+    score = nullptr;
+}
+
 TEST_F(EdNoteInputCommandsTest, theCursorGoesBackWhereItWas)
 {
     EdCursor& cursor = context.view.cursor();
@@ -722,3 +744,4 @@ TEST_F(EdNoteInputCommandsTest, tupletMakesATripletOfTheSelectedNote)
     EXPECT_EQ(context.hints, std::vector<unsigned>{32852});
     EXPECT_EQ(steps(), 1);
 }
+

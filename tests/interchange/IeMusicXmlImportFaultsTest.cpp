@@ -789,6 +789,29 @@ TEST_F(MusicXmlImportFaults, MarksKeepOffTheWordsAndAMarkKeepsItsHairpin)
     EXPECT_EQ(linesOf(back->score()), expected);
 }
 
+// The staff holds one dynamic at a time: a hairpin written past a later
+// mark ends at the mark, and the message says so; one that ends where a
+// mark starts is whole, whichever of the two the file writes first.
+TEST_F(MusicXmlImportFaults, AHairpinRunningPastAMarkIsNamed)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultDir() + "/hairpin-past-a-mark.musicxml", message);
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::string> hairpins;
+    const BcArray<MnLine*>& lines = sheet->score()->staff(0)->lineArray();
+    for (int i = 0; i < lines.count(); ++i) {
+        if (!lines[i]->isMark())
+            hairpins.push_back(std::to_string(lines[i]->start() / MnTicksPerWhole) + "-" +
+                               std::to_string((lines[i]->start() + lines[i]->length()) / MnTicksPerWhole));
+    }
+    EXPECT_EQ(hairpins, (std::vector<std::string>{"0-1", "2-3", "4-5"}));
+    EXPECT_NE(message.find("Hairpins running past a dynamic mark in measure 2 of Flute: 1 hairpin ends at the mark"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("measure 4"), std::string::npos) << message;
+    EXPECT_EQ(message.find("measure 6"), std::string::npos) << message;
+}
+
 // A meter the score shows as another keeps its measures' lengths, in beats
 // of the longest note value that holds them (no bar gains a rest). The
 // export writes each measure's time signature as its length is, and no
