@@ -101,10 +101,42 @@ static bool holdsNote(const MnChord* chord, const MnNote* note)
     return false;
 }
 
-EdNotePath::EdNotePath(const MnElement* element, const BcArray<MnElement*>& works)
+EdNotePath::EdNotePath(const Levels& levels)
+    : scoreIndex(levels.scoreIndex), staffIndex(levels.staffIndex), measureIndex(levels.measureIndex),
+      voice(levels.voice), chordIndex(levels.chordIndex), noteStep(levels.noteStep), noteOctave(levels.noteOctave)
 {
+}
+
+EdNotePath::Levels EdNotePath::levels() const
+{
+    return Levels{scoreIndex, staffIndex, measureIndex, voice, chordIndex, noteStep, noteOctave};
+}
+
+EdNotePath::EdNotePath(const MnElement* element, const BcArray<MnElement*>& works)
+    : EdNotePath(Finder(works).pathOf(element))
+{
+}
+
+// The index among the works that count as scores of the work showing the
+// score; -1 when none does.
+static int scoreIndexOf(const MnScore* score, const BcArray<MnElement*>& works)
+{
+    int counted = 0;
+    for (int i = 0; i < works.count(); ++i) {
+        if (!countsAsScore(works[i]))
+            continue;
+        if (scoreOfWork(works[i]) == score)
+            return counted;
+        ++counted;
+    }
+    return -1;
+}
+
+EdNotePath::Levels EdNotePath::Finder::pathOf(const MnElement* element)
+{
+    Levels path;
     if (!element)
-        return;
+        return path;
     const MnScore* score = nullptr;
     const MnStaff* staff = nullptr;
     const MnMeasure* measure = nullptr;
@@ -127,7 +159,7 @@ EdNotePath::EdNotePath(const MnElement* element, const BcArray<MnElement*>& work
     } else if (element->isKindOf(MnMeasure::staticClass())) {
         measure = static_cast<const MnMeasure*>(element);
     } else {
-        return;
+        return path;
     }
     // Each holds its owner in a field of the owner's class.
     if (note)
@@ -139,86 +171,108 @@ EdNotePath::EdNotePath(const MnElement* element, const BcArray<MnElement*>& work
     if (staff)
         score = staff->score();
     if (!score)
-        return;
+        return path;
 
-    int counted = 0;
-    for (int i = 0; i < works.count(); ++i) {
-        if (!countsAsScore(works[i]))
-            continue;
-        if (scoreOfWork(works[i]) == score) {
-            scoreIndex = counted;
-            break;
-        }
-        ++counted;
+    // An owner's index depends on the owner alone while the works stay as
+    // they are: the last one found is kept at each level.
+    if (score != lastScore) {
+        lastScore = score;
+        lastScoreIndex = scoreIndexOf(score, works);
     }
-    if (scoreIndex < 0 || !staff)
-        return;
+    path.scoreIndex = lastScoreIndex;
+    if (path.scoreIndex < 0 || !staff)
+        return path;
 
-    staffIndex = indexOfStaff(score, staff);
-    if (staffIndex < 0 || !measure)
-        return;
+    if (staff != lastStaff) {
+        lastStaff = staff;
+        lastStaffIndex = indexOfStaff(score, staff);
+    }
+    path.staffIndex = lastStaffIndex;
+    if (path.staffIndex < 0 || !measure)
+        return path;
 
-    measureIndex = indexOfMeasure(staff, measure);
-    if (measureIndex < 0 || !chord)
-        return;
+    if (measure != lastMeasure) {
+        lastMeasure = measure;
+        lastMeasureIndex = indexOfMeasure(staff, measure);
+    }
+    path.measureIndex = lastMeasureIndex;
+    if (path.measureIndex < 0 || !chord)
+        return path;
 
-    for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-        const int found = mnIndexOf(measure->voiceChords(v), chord);
-        if (found >= 0) {
-            voice = v;
-            chordIndex = found;
-            break;
+    if (chord != lastChord) {
+        lastChord = chord;
+        lastVoice = -1;
+        lastChordIndex = -1;
+        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+            const int found = mnIndexOf(measure->voiceChords(v), chord);
+            if (found >= 0) {
+                lastVoice = v;
+                lastChordIndex = found;
+                break;
+            }
         }
     }
-    if (chordIndex < 0 || !note)
-        return;
+    path.voice = lastVoice;
+    path.chordIndex = lastChordIndex;
+    if (path.chordIndex < 0 || !note)
+        return path;
 
     if (holdsNote(chord, note)) {
-        noteStep = note->step();
-        noteOctave = note->octave();
+        path.noteStep = note->step();
+        path.noteOctave = note->octave();
     }
+    return path;
 }
 
 MnElement* EdNotePath::resolve(const BcArray<MnElement*>& works) const
 {
-    if (scoreIndex < 0)
+    return Resolver(works).resolve(levels());
+}
+
+MnElement* EdNotePath::Resolver::resolve(const Levels& path)
+{
+    if (path.scoreIndex < 0)
         return nullptr;
-    MnScore* score = nullptr;
-    int counted = 0;
-    for (int i = 0; i < works.count(); ++i) {
-        if (!countsAsScore(works[i]))
-            continue;
-        if (counted == scoreIndex) {
-            score = const_cast<MnScore*>(scoreOfWork(works[i]));
-            break;
+    if (path.scoreIndex != lastScoreIndex) {
+        lastScoreIndex = path.scoreIndex;
+        lastScore = nullptr;
+        int counted = 0;
+        for (int i = 0; i < works.count(); ++i) {
+            if (!countsAsScore(works[i]))
+                continue;
+            if (counted == path.scoreIndex) {
+                lastScore = const_cast<MnScore*>(scoreOfWork(works[i]));
+                break;
+            }
+            ++counted;
         }
-        ++counted;
     }
+    MnScore* score = lastScore;
     if (!score)
         return nullptr;
 
-    if (staffIndex < 0 || staffIndex >= score->staffCount())
+    if (path.staffIndex < 0 || path.staffIndex >= score->staffCount())
         return score;
-    MnStaff* staff = score->staff(staffIndex);
+    MnStaff* staff = score->staff(path.staffIndex);
 
-    if (measureIndex < 0 || measureIndex >= staff->measureCount())
+    if (path.measureIndex < 0 || path.measureIndex >= staff->measureCount())
         return staff;
-    MnMeasure* measure = staff->measure(measureIndex);
+    MnMeasure* measure = staff->measure(path.measureIndex);
 
-    if (voice < 0 || chordIndex < 0 || voice >= MnMeasure::voiceCount ||
-        chordIndex >= measure->chordCount(voice, false))
+    if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount ||
+        path.chordIndex >= measure->chordCount(path.voice, false))
         return measure;
-    MnChord* chord = measure->chordAt(chordIndex, voice, false);
+    MnChord* chord = measure->chordAt(path.chordIndex, path.voice, false);
     if (!chord)
         return measure;
 
-    if (noteStep < 0 || noteOctave < 0)
+    if (path.noteStep < 0 || path.noteOctave < 0)
         return chord;
     // Notes are found by pitch; the last match wins.
     MnElement* result = chord;
     for (int i = 0; i < chord->noteCount(); ++i) {
         MnNote* note = chord->note(i);
-        if (note->step() == noteStep && note->octave() == noteOctave)
+        if (note->step() == path.noteStep && note->octave() == path.noteOctave)
             result = note;
     }
     return result;

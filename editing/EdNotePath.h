@@ -3,7 +3,11 @@
 #include "foundation/BcArray.h"
 #include "foundation/BcObject.h"
 
+class MnChord;
 class MnElement;
+class MnMeasure;
+class MnScore;
+class MnStaff;
 
 // A path of indices from a score down to a note that survives an undo
 // reload, which rebuilds every element. A path is set down to some level and
@@ -23,6 +27,57 @@ public:
     // The path of a score, a sheet music (its score), a staff, a measure, a
     // chord or a note among the works; unset for any other element.
     EdNotePath(const MnElement* element, const BcArray<MnElement*>& works);
+
+    // The seven levels as plain values: what an undo step keeps for each
+    // element of a selection, by the hundred thousand.
+    struct Levels
+    {
+        int scoreIndex = -1;
+        int staffIndex = -1;
+        int measureIndex = -1;
+        int voice = -1;
+        int chordIndex = -1;
+        int noteStep = -1;
+        int noteOctave = -1;
+    };
+    explicit EdNotePath(const Levels& levels);
+    Levels levels() const;
+
+    // The paths of many elements of works that do not change meanwhile, as
+    // EdNotePath(element, works) gives them: the owners an element shares
+    // with the one before are not looked up again.
+    class Finder
+    {
+    public:
+        explicit Finder(const BcArray<MnElement*>& works) : works(works) {}
+        Levels pathOf(const MnElement* element);
+
+    private:
+        const BcArray<MnElement*>& works;
+        const MnScore* lastScore = nullptr;
+        int lastScoreIndex = -1;
+        const MnStaff* lastStaff = nullptr;
+        int lastStaffIndex = -1;
+        const MnMeasure* lastMeasure = nullptr;
+        int lastMeasureIndex = -1;
+        const MnChord* lastChord = nullptr;
+        int lastVoice = -1;
+        int lastChordIndex = -1;
+    };
+
+    // Many paths resolved in works that do not change meanwhile, as
+    // resolve(works) does: the score is looked up once per score index.
+    class Resolver
+    {
+    public:
+        explicit Resolver(const BcArray<MnElement*>& works) : works(works) {}
+        MnElement* resolve(const Levels& path);
+
+    private:
+        const BcArray<MnElement*>& works;
+        int lastScoreIndex = -1;
+        MnScore* lastScore = nullptr;
+    };
 
     // The deepest element of the path that still exists in the works: a path
     // to a deleted measure gives its staff, to a deleted note its chord. Null

@@ -41,9 +41,15 @@ void EdSelection::removeFromLiveSelections(MnElement* element)
 {
     // A selection's remove may change the list: its length is read afresh,
     // and a selection that left it does not make the walk skip the next one.
+    // An edit that rebuilds much of a score kills its elements by the
+    // hundred thousand, mostly with every selection empty.
     BcArray<EdSelection*>& live = liveSelections();
     for (int i = 0; i < live.count();) {
         EdSelection* selection = live[i];
+        if (selection->isEmpty()) {
+            ++i;
+            continue;
+        }
         selection->remove(element);
         if (i < live.count() && live[i] == selection)
             ++i;

@@ -16,7 +16,7 @@ public:
 
     // One path per selected element, in selection order; an element that no
     // path can name keeps its place as an unset path.
-    BcArray<EdNotePath> selectedPaths;
+    BcArray<EdNotePath::Levels> selectedPaths;
     EdNotePath cursorStaff;
     int cursorVoice = -1;
     // Ticks from the start of the staff.

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 // The view whose selection and cursor belong to this document, if active.
 static EdView* viewOf(const QuorvaneDocument* document)
@@ -142,7 +143,7 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     beforeStates.add(new EdSelectionState());
     ++currentIndex;
     if (currentIndex > 0)
-        *beforeStates[currentIndex - 1] = openingState;
+        *beforeStates[currentIndex - 1] = std::move(openingState);
     captureSelectionState(afterStates[currentIndex], nullptr);
     pushed = true;
 
@@ -307,6 +308,7 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
     // and a path climbs from each through its owners: the elements a few
     // places ahead, and their owners, are fetched while one is worked on.
     constexpr int ahead = 8;
+    EdNotePath::Finder finder(workList);
     for (int i = 0; i < count; ++i) {
         if (i + 2 * ahead < count)
             __builtin_prefetch(selected[i + 2 * ahead]);
@@ -314,7 +316,7 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
             if (const MnElement* owner = selected[i + ahead]->parent())
                 __builtin_prefetch(owner);
         }
-        out->selectedPaths.add(EdNotePath(selected[i], workList));
+        out->selectedPaths.add(finder.pathOf(selected[i]));
     }
     EdCursor& cursor = view->cursor();
     if (MnStaff* staff = cursor.staff())
@@ -330,8 +332,9 @@ void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
         return;
     EdSelection& selection = view->selection();
     selection.reserve(selection.count() + state.selectedPaths.count());
+    EdNotePath::Resolver resolver(workList);
     for (int i = 0; i < state.selectedPaths.count(); ++i) {
-        if (MnElement* element = state.selectedPaths[i].resolve(workList))
+        if (MnElement* element = resolver.resolve(state.selectedPaths[i]))
             selection.add(element);
     }
     MnElement* staff = state.cursorStaff.resolve(workList);

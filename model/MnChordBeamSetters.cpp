@@ -8,9 +8,11 @@
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
 
-// The chords that a stem setting of the chord reaches: its beam group's chords
-// of the same grace state, or the chord alone.
-static void stemGroupOf(MnChord* chord, BcArray<MnChord*>& group)
+// Applies the stem setting to the chords it reaches: the chord's beam
+// group's chords of the same grace state, or the chord alone. Applying
+// changes no voice's list of chords.
+template <class Apply>
+static void applyToStemGroup(MnChord* chord, Apply apply)
 {
     MnMeasure* measure = chord->measure();
     const int voice = chord->voice();
@@ -22,35 +24,31 @@ static void stemGroupOf(MnChord* chord, BcArray<MnChord*>& group)
         if (index >= 0 && measure->beamGroup(voice, index, first, last)) {
             for (int i = first; i <= last; ++i) {
                 if (chords[i]->isGrace() == chord->isGrace())
-                    group.add(chords[i]);
+                    apply(chords[i]);
             }
             return;
         }
     }
-    group.add(chord);
+    apply(chord);
 }
 
 bool MnChord::setStemDirection(int direction)
 {
     if (!mnIsPlacement(direction))
         return false;
-    BcArray<MnChord*> group;
-    stemGroupOf(this, group);
-    for (int i = 0; i < group.count(); ++i) {
-        group[i]->recordChanged();
-        group[i]->stem = direction;
-    }
+    applyToStemGroup(this, [direction](MnChord* each) {
+        each->recordChanged();
+        each->stem = direction;
+    });
     return true;
 }
 
 bool MnChord::setStemInverted(bool inverted)
 {
-    BcArray<MnChord*> group;
-    stemGroupOf(this, group);
-    for (int i = 0; i < group.count(); ++i) {
-        group[i]->recordChanged();
-        group[i]->stemInverted = inverted;
-    }
+    applyToStemGroup(this, [inverted](MnChord* each) {
+        each->recordChanged();
+        each->stemInverted = inverted;
+    });
     return true;
 }
 
@@ -58,12 +56,10 @@ bool MnChord::setGraceSlash(bool slash)
 {
     if (!grace)
         return false;
-    BcArray<MnChord*> group;
-    stemGroupOf(this, group);
-    for (int i = 0; i < group.count(); ++i) {
-        group[i]->recordChanged();
-        group[i]->graceSlash = slash;
-    }
+    applyToStemGroup(this, [slash](MnChord* each) {
+        each->recordChanged();
+        each->graceSlash = slash;
+    });
     return true;
 }
 

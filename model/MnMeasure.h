@@ -136,6 +136,10 @@ public:
     // Takes the other measure's kept column layout over, to be checked
     // against its key before its next use.
     void keepColumnLayoutOf(const MnMeasure& other) const;
+    // Gives the kept column layout away (null when none), or takes one
+    // over, to be checked against its key before its next use.
+    std::unique_ptr<MnColumnLayout> releaseColumnLayout() const;
+    void keepColumnLayout(std::unique_ptr<MnColumnLayout> layout) const;
     // The kept column layout, if any, is checked against its key before its
     // next use even in a settled score.
     void unsettleColumnLayout() const;

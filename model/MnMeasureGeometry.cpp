@@ -50,9 +50,18 @@ MnColumnLayout& MnMeasure::columnLayout() const
 
 void MnMeasure::keepColumnLayoutOf(const MnMeasure& other) const
 {
-    if (&other == this)
-        return;
-    column = std::move(other.column);
+    if (&other != this)
+        keepColumnLayout(std::move(other.column));
+}
+
+std::unique_ptr<MnColumnLayout> MnMeasure::releaseColumnLayout() const
+{
+    return std::move(column);
+}
+
+void MnMeasure::keepColumnLayout(std::unique_ptr<MnColumnLayout> layout) const
+{
+    column = std::move(layout);
     // Found current in no scope yet: the key is checked at the next use.
     if (column) {
         column->stamp = 0;

@@ -3,6 +3,7 @@
 #include "foundation/BcFiler.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnColumnLayout.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureNumber.h"

@@ -4,6 +4,9 @@
 #include "foundation/GeVector2d.h"
 #include "model/MnElement.h"
 
+#include <memory>
+#include <vector>
+
 struct MnColumnLayout;
 class MnMeasureNumber;
 class MnNote;
@@ -140,8 +143,18 @@ public:
     // a settled score spares them (settleColumns).
     static long long columnKeyCount();
     // Takes over the column layouts that the score it replaces kept, column
-    // by column; a layout is used only while its key still holds.
+    // by column; a layout is used only while its key still holds. Where the
+    // previous score set aside the layouts of the columns that a
+    // rearrangement of its measures displaced, and this score has the
+    // columns it had before that, this score takes those instead (an undo
+    // of a meter change), and sets aside the previous score's own from
+    // there on for the way back.
     void keepColumnLayoutsOf(const MnScore& previous);
+    // The first staff's measures from the index on are about to be
+    // rearranged (their number and meters change): their column layouts
+    // are set aside, by column, with the number of columns they stood
+    // among. Replaces what an earlier rearrangement set aside.
+    void setAsideColumnLayouts(int from) const;
     // While the score is settled, a kept column layout whose key was found
     // current in a settled scope is used again without a look at the
     // column's music, unless its column was marked changed since or it was
@@ -227,6 +240,12 @@ private:
     mutable unsigned long long settleEpoch = 0;
     mutable int extentsStamps[2] = {};
     mutable double extentsLeft[2] = {};
+    // The column layouts set aside by setAsideColumnLayouts: those of the
+    // columns from setAsideFrom on, when the first staff had
+    // setAsideColumns measures.
+    mutable std::vector<std::unique_ptr<MnColumnLayout>> setAside;
+    mutable int setAsideFrom = 0;
+    mutable int setAsideColumns = -1;
 };
 
 // The horizontal room of the gap between two onsets, by its length in

@@ -212,9 +212,47 @@ void MnScore::keepColumnLayoutsOf(const MnScore& previous)
         return;
     const MnStaff* from = previous.staves[0];
     const MnStaff* to = staves[0];
-    const int count = std::min(from->measureCount(), to->measureCount());
-    for (int i = 0; i < count; ++i)
+    const int fromCount = from->measureCount();
+    const int toCount = to->measureCount();
+    if (previous.setAsideColumns != toCount || previous.setAsideFrom > std::min(fromCount, toCount)) {
+        const int count = std::min(fromCount, toCount);
+        for (int i = 0; i < count; ++i)
+            to->measure(i)->keepColumnLayoutOf(*from->measure(i));
+        return;
+    }
+    // This score has the columns the previous one had before it rearranged
+    // its measures: the columns before the rearrangement are its own, those
+    // from it on were set aside.
+    const int first = previous.setAsideFrom;
+    for (int i = 0; i < first; ++i)
         to->measure(i)->keepColumnLayoutOf(*from->measure(i));
+    std::vector<std::unique_ptr<MnColumnLayout>> kept = std::move(previous.setAside);
+    previous.setAside.clear();
+    previous.setAsideColumns = -1;
+    for (int i = first; i < toCount && i - first < int(kept.size()); ++i)
+        to->measure(i)->keepColumnLayout(std::move(kept[size_t(i - first)]));
+    // The previous score's own layouts from there on serve the way back.
+    setAside.clear();
+    setAside.reserve(size_t(fromCount - first));
+    for (int i = first; i < fromCount; ++i)
+        setAside.push_back(from->measure(i)->releaseColumnLayout());
+    setAsideFrom = first;
+    setAsideColumns = fromCount;
+}
+
+void MnScore::setAsideColumnLayouts(int from) const
+{
+    setAside.clear();
+    setAsideColumns = -1;
+    if (staves.isEmpty() || from < 0 || from > staves[0]->measureCount())
+        return;
+    const MnStaff* first = staves[0];
+    const int count = first->measureCount();
+    setAside.reserve(size_t(count - from));
+    for (int i = from; i < count; ++i)
+        setAside.push_back(first->measure(i)->releaseColumnLayout());
+    setAsideFrom = from;
+    setAsideColumns = count;
 }
 
 double MnScore::measureNaturalWidth(int measureIndex) const

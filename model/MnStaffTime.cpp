@@ -183,6 +183,12 @@ bool MnStaff::rebar(int measureIndex, int type)
         insertStaffChange(runStart);
     definitionAt(runStart, true)->setTimeType(type);
 
+    // The columns from the run on lay out anew, and so does the one before
+    // it, which shows the new meter at its end; what they laid out before
+    // serves an undo that reads them back.
+    if (owner && owner->staffCount() > 0 && owner->staff(0) == this)
+        owner->setAsideColumnLayouts(std::max(0, measureIndex - 1));
+
     // One new array: the measures before the run, the new ones, the rest.
     BcArray<MnMeasure*> old;
     BcArray<MnMeasure*> rebuilt;

@@ -4,6 +4,8 @@
 #include "commands/EdCommandTable.h"
 #include "commands/EdIntervalCommands.h"
 #include "commands/EdTransposeCommands.h"
+#include "editing/EdNotePath.h"
+#include "editing/EdUndoRedo.h"
 #include "model/MnStaffChange.h"
 
 #include <string>
@@ -376,4 +378,47 @@ TEST_F(EdTransposeCommandsTest, nothingSelectedTransposesEveryNoteOnlyWhenConfir
     EdTransposeCommands::cmdTransposeKeyInterval();
     EXPECT_EQ(context.hints, std::vector<unsigned>{33015});
     EXPECT_EQ(steps(), 0);
+}
+
+// An undo and a redo of a pitch command give back the selection the step
+// started from and the one it ended with, element for element and in
+// order, when the selection goes back and forth between staves and levels.
+TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackAWholeSelectionInItsOrder)
+{
+    MnScore* second = addScore(makeScore(2, 3, 2));
+    std::vector<MnElement*> picked;
+    for (int m = second->staff(0)->measureCount() - 1; m >= 0; --m) {
+        for (int s = second->staffCount() - 1; s >= 0; --s) {
+            const BcArray<MnChord*>& chords = second->staff(s)->measure(m)->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c) {
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    picked.push_back(chords[c]->note(n));
+            }
+        }
+        if (m < staff->measureCount())
+            picked.push_back(chord(m, 1, 0));
+    }
+    picked.push_back(second->staff(1)->measure(1));
+    picked.push_back(staff);
+    picked.push_back(chord(1, 0, 2)->note(0));
+    selection().clear();
+    for (MnElement* element : picked)
+        selection().add(element);
+    auto paths = [this] {
+        std::vector<EdNotePath> out;
+        for (int i = 0; i < selection().count(); ++i)
+            out.emplace_back(selection().element(i), document.works());
+        return out;
+    };
+    const std::vector<EdNotePath> before = paths();
+    ASSERT_EQ(before.size(), picked.size());
+    press(T::semitoneUpId);
+    ASSERT_EQ(steps(), 1);
+    const std::vector<EdNotePath> after = paths();
+    EXPECT_NE(after, before) << "the notes' paths name their pitches";
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(paths(), before);
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(paths(), after);
 }

@@ -1,6 +1,7 @@
 #include "EdTestScores.h"
 
 #include "editing/EdNotePath.h"
+#include "model/MnCodes.h"
 #include "model/EdPath.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
@@ -144,6 +145,75 @@ TEST_F(EdNotePathWorks, ElementsOutsideTheWorksHaveNoPath)
     MnScore* stray = makeScore(1, 1);
     EXPECT_TRUE(EdNotePath(stray->staff(0)->measure(0), works).isUnset());
     EXPECT_TRUE(EdNotePath(nullptr, works).isUnset());
+    delete stray;
+}
+
+// One finder and one resolver go through many elements and paths, keeping
+// the owners of the last; each answer must be what the element or path
+// alone gives, whatever came before it.
+TEST_F(EdNotePathWorks, AFinderAndAResolverAnswerAsEachPathAlone)
+{
+    MnScore* sheetScore = sheet->score();
+    MnScore* stray = makeScore(1, 1);
+    MnChord* mixed = chord(1, 2, 0, 1);
+    // Held by the chord in name only: the chord does not list it.
+    MnNote* unlisted = new MnNote(mixed, 2, 4, MnAccidentalNone, false);
+    BcArray<MnElement*> elements;
+    // Every note and chord, the later staff first, so that each level
+    // changes while the others stay.
+    for (int s = score->staffCount() - 1; s >= 0; --s) {
+        for (int m = 0; m < score->staff(s)->measureCount(); ++m) {
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = score->staff(s)->measure(m)->voiceChords(v);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        elements.add(chords[c]->note(n));
+                    elements.add(chords[c]);
+                }
+            }
+        }
+    }
+    // Back and forth between the scores, their levels and what has no path.
+    MnElement* others[] = {sheetScore->staff(0)->measure(0)->voiceChords(0)[0],
+                           chord(0, 0, 0, 0)->note(0),
+                           sheet,
+                           score->staff(1),
+                           chord(0, 0, 0, 0),
+                           stray->staff(0)->measure(0),
+                           chord(0, 0, 0, 0)->note(0),
+                           unlisted,
+                           mixed,
+                           work,
+                           score->part(0),
+                           score,
+                           sheetScore->staff(0),
+                           nullptr,
+                           score->staff(1)->measure(3),
+                           score->staff(0)->measure(3),
+                           mixed->note(0)};
+    for (MnElement* element : others)
+        elements.add(element);
+
+    EdNotePath::Finder finder(works);
+    EdNotePath::Resolver resolver(works);
+    BcArray<EdNotePath::Levels> found;
+    for (int i = 0; i < elements.count(); ++i) {
+        const EdNotePath alone(elements[i], works);
+        const EdNotePath fromFinder(finder.pathOf(elements[i]));
+        EXPECT_EQ(fromFinder, alone) << "element " << i;
+        EXPECT_EQ(resolver.resolve(fromFinder.levels()), alone.resolve(works)) << "element " << i;
+        found.add(fromFinder.levels());
+    }
+    // Paths that stop at every level, between the scores' own.
+    const EdNotePath broken[] = {EdNotePath(), EdNotePath(2, 0), EdNotePath(1, 0, 0, 0, 0),
+                                 EdNotePath(0, 2, 0), EdNotePath(0, 0, 4, 0, 0), EdNotePath(0, 0, 1, 2, 0),
+                                 EdNotePath(1, 0, 0, 0, 0, 6, 9), EdNotePath(0, 0, 1, 0, 4)};
+    for (int i = 0; i < found.count(); ++i) {
+        const EdNotePath& other = broken[i % (sizeof broken / sizeof broken[0])];
+        EXPECT_EQ(resolver.resolve(other.levels()), other.resolve(works)) << "path " << i;
+        EXPECT_EQ(resolver.resolve(found[i]), EdNotePath(found[i]).resolve(works)) << "path " << i;
+    }
+    delete unlisted;
     delete stray;
 }
 

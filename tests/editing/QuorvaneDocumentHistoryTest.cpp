@@ -168,6 +168,44 @@ TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutItsColumnAloneAndGi
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 }
 
+// A meter change re-bars every staff from a measure on: its undo and redo
+// read the whole works back, and lay out again none of the columns the
+// other step left, whether the change starts the score or a later measure.
+TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayoutsOfTheColumnsItRebarred)
+{
+    const std::vector<std::pair<const char*, std::function<bool(MnStaff*)>>> changes = {
+        {"from the first measure", [](MnStaff* staff) { return staff->setTime(MnTime3_4); }},
+        {"from a later measure", [](MnStaff* staff) {
+             const int at = staff->measure(50)->startTime();
+             return staff->insertStaffChange(at) && staff->definitionAt(at, true)->setTime(MnTime6_8);
+         }},
+    };
+    for (const auto& change : changes) {
+        const std::vector<double> before = pagesOf(*sheet());
+        const int measures = sheet()->score()->staff(0)->measureCount();
+        ASSERT_TRUE(asEdit([&] { return change.second(sheet()->score()->staff(0)) && document.pushUndoSnapshot(); }))
+            << change.first;
+        long long columns = 0;
+        const std::vector<double> edited = pagesOf(*sheet(), &columns);
+        ASSERT_NE(sheet()->score()->staff(0)->measureCount(), measures) << change.first;
+        EXPECT_GT(columns, 0) << change.first;
+        EXPECT_EQ(edited, freshPagesOf(*sheet())) << change.first;
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(undo()) << change.first;
+            EXPECT_EQ(pagesOf(*sheet(), &columns), before) << change.first;
+            EXPECT_EQ(columns, 0) << change.first;
+            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.first;
+
+            ASSERT_TRUE(redo()) << change.first;
+            EXPECT_EQ(pagesOf(*sheet(), &columns), edited) << change.first;
+            EXPECT_EQ(columns, 0) << change.first;
+            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.first;
+        }
+        ASSERT_TRUE(undo()) << change.first;
+    }
+}
+
 // An edit that lays the pages out while it is open (a tool dragging a note)
 // and ends as the works began leaves no layout of its passing states.
 TEST_F(QuorvaneDocumentHistoryTest, AnEditLaidOutWhileOpenLeavesNoLayoutOfItsPassingStates)
