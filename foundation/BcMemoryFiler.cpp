@@ -2,10 +2,13 @@
 
 #include "foundation/BcString.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-// Texts shorter than this many UTF-16 units are converted on the stack.
+// Texts are converted on the stack this many UTF-16 units at a time; a
+// shorter one is read there whole.
 static constexpr int shortString = 64;
 
 BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
@@ -106,22 +109,38 @@ bool BcMemoryFiler::writeDouble(double value)
 bool BcMemoryFiler::writeString(const BcString& value)
 {
     const char16_t* units = value.chars();
-    int length = value.length();
-    if (length > (0x7FFFFFFF - 2) / 2)
+    const int length = value.length();
+    if (length > (0x7FFFFFFF - 2) / 2 || (long long)offset + 2LL * length + 2 > 0x7FFFFFFF)
         return false;
-    // The units and the terminator go in one put.
-    unsigned char shortBytes[2 * shortString];
-    unsigned char* b = length < shortString ? shortBytes : new unsigned char[2 * size_t(length) + 2];
-    for (int i = 0; i < length; ++i) {
-        b[2 * i] = (unsigned char)(units[i] & 0xFF);
-        b[2 * i + 1] = (unsigned char)(units[i] >> 8);
+    static const unsigned char terminator[2] = {0, 0};
+    if constexpr (std::endian::native == std::endian::little) {
+        // The units are stored as the file has them.
+        if (length > 0 && !put(reinterpret_cast<const unsigned char*>(units), 2 * length))
+            return false;
+        return put(terminator, 2);
     }
-    b[2 * length] = 0;
-    b[2 * length + 1] = 0;
-    bool written = put(b, 2 * length + 2);
-    if (b != shortBytes)
-        delete[] b;
-    return written;
+    // Elsewhere they go in pieces through a buffer on the stack, the
+    // terminator with the last: a long text (a lyric line of a long score)
+    // allocates nothing.
+    unsigned char bytes[2 * shortString + 2];
+    int from = 0;
+    for (;;) {
+        const int piece = std::min(length - from, shortString);
+        for (int i = 0; i < piece; ++i) {
+            bytes[2 * i] = (unsigned char)(units[from + i] & 0xFF);
+            bytes[2 * i + 1] = (unsigned char)(units[from + i] >> 8);
+        }
+        from += piece;
+        int size = 2 * piece;
+        if (from == length) {
+            bytes[size++] = 0;
+            bytes[size++] = 0;
+        }
+        if (!put(bytes, size))
+            return false;
+        if (from == length)
+            return true;
+    }
 }
 
 bool BcMemoryFiler::isAtEnd()

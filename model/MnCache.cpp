@@ -7,7 +7,6 @@
 // thread is never handed out on another.
 static std::atomic<unsigned int> scopeGeneration{0};
 static thread_local int scopeNesting = 0;
-static thread_local int scopeStamp = 0;
 
 // Stamps are positive ints; wrapping past the largest one skips 0, which
 // means "no scope".
@@ -32,11 +31,6 @@ MnCache::~MnCache()
 {
     if (--scopeNesting == 0)
         scopeStamp = 0;
-}
-
-int MnCache::currentStamp()
-{
-    return scopeStamp;
 }
 
 int MnCache::nesting()

@@ -16,9 +16,13 @@ public:
     MnCache(const MnCache&) = delete;
     MnCache& operator=(const MnCache&) = delete;
 
-    // 0 when no scope is open on this thread.
-    static int currentStamp();
+    // 0 when no scope is open on this thread. Inline: every cached value
+    // of a layout pass asks for it.
+    static int currentStamp() { return scopeStamp; }
     // A value stored under this stamp may be used.
-    static bool isCurrent(int stamp) { return stamp != 0 && stamp == currentStamp(); }
+    static bool isCurrent(int stamp) { return stamp != 0 && stamp == scopeStamp; }
     static int nesting();
+
+private:
+    static constinit inline thread_local int scopeStamp = 0;
 };

@@ -10,8 +10,25 @@
 #include "model/MnTicks.h"
 #include "model/MnTuplet.h"
 
+#include <utility>
+
 static long long greatestCommonDivisor(long long a, long long b)
 {
+    if (a > 0 && b > 0) {
+        // Shifts and subtractions instead of divisions: every column of a
+        // long score asks for several of these per pass.
+        unsigned long long u = (unsigned long long)a;
+        unsigned long long v = (unsigned long long)b;
+        const int shift = __builtin_ctzll(u | v);
+        u >>= __builtin_ctzll(u);
+        do {
+            v >>= __builtin_ctzll(v);
+            if (u > v)
+                std::swap(u, v);
+            v -= u;
+        } while (v != 0);
+        return (long long)(u << shift);
+    }
     while (b != 0) {
         const long long rest = a % b;
         a = b;

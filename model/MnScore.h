@@ -231,6 +231,9 @@ private:
     bool standsAsSettled() const;
     void writeFrame(BcArray<unsigned char>& bytes) const;
     mutable BcArray<unsigned char> settledFrame;
+    // The frame written to compare with it, its block kept from scope to
+    // scope.
+    mutable BcArray<unsigned char> checkedFrame;
     mutable BcArray<const MnStaff*> settledStaves;
     mutable BcArray<unsigned long long> settledEdits;
     mutable unsigned int settledMeasurer = 0;

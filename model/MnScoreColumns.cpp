@@ -21,6 +21,7 @@
 #include "model/MnTuplet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 static thread_local long long columnLayouts = 0;
@@ -85,22 +86,52 @@ static void shiftFrom(BcArray<double>& x, int from, double by)
 
 // Pagination keys the columns in order, and a long score's measures, chords
 // and notes lie far from the cache: while one column is keyed, the memory of
-// the next ones is asked for, one step of the chain per column ahead (the
-// measures three columns on, the chords of the measures two on, which were
-// asked for one column ago, the notes of the next column's chords).
+// the next ones is asked for, one link of the chain per column ahead, each
+// link read from memory asked for one column before (the measures five
+// columns on, their chord lists four on, the chords three on, their note
+// lists two on, the notes of the next column).
+//
+// A measure or a chord spans several cache lines, and the key and the
+// layout read fields from most of them: every line of the object is asked
+// for.
+template <typename T>
+static void prefetchObject(const T* object)
+{
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(T); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 void MnScore::prefetchColumnsAhead(int index) const
 {
+    // The compiler takes a prefetch for no effect at all and drops every
+    // call of a function that does nothing else: the empty volatile
+    // statement keeps the calls.
+    asm volatile("");
     for (int s = 0; s < staves.count(); ++s) {
         const MnStaff* staff = staves[s];
         const int count = staff->measureCount();
-        if (index + 3 < count)
-            __builtin_prefetch(staff->measure(index + 3));
+        if (index + 5 < count)
+            prefetchObject(staff->measure(index + 5));
+        if (index + 4 < count) {
+            const MnMeasure* measure = staff->measure(index + 4);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+                __builtin_prefetch(measure->voiceChords(voice).data());
+        }
+        if (index + 3 < count) {
+            const MnMeasure* measure = staff->measure(index + 3);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int i = 0; i < chords.count(); ++i)
+                    prefetchObject(chords[i]);
+            }
+        }
         if (index + 2 < count) {
             const MnMeasure* measure = staff->measure(index + 2);
             for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
                 const BcArray<MnChord*>& chords = measure->voiceChords(voice);
                 for (int i = 0; i < chords.count(); ++i)
-                    __builtin_prefetch(chords[i]);
+                    chords[i]->prefetchNotes();
             }
         }
         if (index + 1 < count) {
@@ -355,6 +386,8 @@ struct ColumnScratch
     BcArray<int> starts;
     BcArray<OnsetChord> placed;
     BcArray<double> sung;
+    BcArray<OnsetChord> byOnset;
+    BcArray<int> onsetStarts;
     bool busy = false;
 };
 
@@ -374,6 +407,8 @@ public:
         scratch->starts.removeAll();
         scratch->placed.removeAll();
         scratch->sung.removeAll();
+        scratch->byOnset.removeAll();
+        scratch->onsetStarts.removeAll();
     }
     ~ScratchUse() { scratch->busy = false; }
     ScratchUse(const ScratchUse&) = delete;
@@ -384,6 +419,26 @@ private:
     ColumnScratch* scratch;
     std::unique_ptr<ColumnScratch> own;
 };
+
+// Orders the chords by their onsets, those of one onset as they came
+// (staff by staff, voice by voice): counted out onset by onset, with no
+// merge buffer to allocate per column.
+void sortByOnset(BcArray<OnsetChord>& placed, BcArray<OnsetChord>& sorted, BcArray<int>& starts, int onsetCount)
+{
+    if (placed.count() < 2)
+        return;
+    starts.setSize(onsetCount + 1);
+    for (int n = 0; n <= onsetCount; ++n)
+        starts[n] = 0;
+    for (int i = 0; i < placed.count(); ++i)
+        ++starts[placed[i].onset + 1];
+    for (int n = 1; n <= onsetCount; ++n)
+        starts[n] += starts[n - 1];
+    sorted.setSize(placed.count());
+    for (int i = 0; i < placed.count(); ++i)
+        sorted[starts[placed[i].onset]++] = placed[i];
+    std::swap(placed, sorted);
+}
 
 } // namespace
 
@@ -471,9 +526,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
             }
         }
     }
-    if (placed.count() > 1)
-        std::stable_sort(&placed[0], &placed[0] + placed.count(),
-                         [](const OnsetChord& a, const OnsetChord& b) { return a.onset < b.onset; });
+    sortByOnset(placed, scratch.byOnset, scratch.onsetStarts, onsets.count());
 
     // 3: collisions, onset by onset; the first onset also makes room after
     // the system's or the bar line's start.

@@ -50,11 +50,10 @@ bool MnScore::standsAsSettled() const
         if (settledStaves[s] != staves[s] || settledEdits[s] != staves[s]->measureEditCount())
             return false;
     }
-    BcArray<unsigned char> frame(1024);
-    frame.setCapacity(settledFrame.count() + 64);
-    writeFrame(frame);
-    return frame.count() == settledFrame.count() &&
-           (frame.isEmpty() || std::memcmp(frame.data(), settledFrame.data(), size_t(frame.count())) == 0);
+    writeFrame(checkedFrame);
+    return checkedFrame.count() == settledFrame.count() &&
+           (checkedFrame.isEmpty() ||
+            std::memcmp(checkedFrame.data(), settledFrame.data(), size_t(checkedFrame.count())) == 0);
 }
 
 bool MnScore::columnsAreSettled() const

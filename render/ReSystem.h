@@ -39,6 +39,8 @@ public:
     // order to the pick paths.
     void compose(QuorvaneDocument* document);
     void composeSheetMusic(MnSheetMusic* sheet, int workIndex);
+    // One page of the sheet with its systems, credits and page number.
+    void composeSheetMusicPage(MnSheetMusic* sheet, int page, int workIndex);
     // Page 0 of the sheet as manuscript paper: clefMode 0 none, 1 on every
     // system, 2 on the first, 3 on brace-joined treble and bass pairs;
     // measuresPerSystem bars in each measure column.

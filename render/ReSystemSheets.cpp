@@ -78,91 +78,84 @@ void ReSystem::composeSheetMusic(MnSheetMusic* sheet, int workIndex)
 {
     if (!sheet)
         return;
+    // Turning pages are drawn last, on top, the higher page first. A long
+    // sheet has a thousand pages and few in view: nothing is kept per page,
+    // and a page out of view costs its visibility test alone.
+    const int pageCount = sheet->pageCount();
+    const bool turns = sheet->turnAngle() > 0;
+    BcArray<int> turning;
+    for (int page = 0; page < pageCount; ++page) {
+        if (turns && sheet->pageTurnAngle(page) != 0) {
+            turning.add(page);
+            continue;
+        }
+        composeSheetMusicPage(sheet, page, workIndex);
+    }
+    for (int i = turning.count() - 1; i >= 0; --i)
+        composeSheetMusicPage(sheet, turning[i], workIndex);
+}
+
+void ReSystem::composeSheetMusicPage(MnSheetMusic* sheet, int page, int workIndex)
+{
+    if (renderer->onlySheet == sheet && renderer->onlyPage >= 0 && page != renderer->onlyPage)
+        return;
+    const double pageWidth = sheet->pageWidth();
+    const double pageHeight = sheet->pageHeight();
+    const double angle = sheet->pageTurnAngle(page);
+    GePoint2d origin;
+    if (!sheet->pageOrigin(page, origin, false))
+        return;
+    if (!renderer->isVisible(origin.x, origin.y, pageWidth, pageHeight, 9 * staffLineThickness))
+        return;
+    double x = origin.x;
+    const double y = origin.y;
+    if (angle != 0) {
+        const double pivot = angle > 0 ? origin.x : origin.x + pageWidth;
+        renderer->pushYRotation(pivot, -angle);
+        x = angle > 0 ? 0.0 : -pageWidth;
+    }
+    const int paper = sheet->paperColor();
+    drawPaper(x, y, pageWidth, pageHeight, paper & 0xFFFFFF, (paper >> 24) & 0xFF, isSelected(sheet) ? 3 : 2,
+              angle >= 0);
+    renderer->markFrame(GeBox2d(GePoint2d(x - 3, y + 3), GePoint2d(x + pageWidth + 3, y - pageHeight - 3)),
+                        GeBox2d(GePoint2d(x + 3, y - 3), GePoint2d(x + pageWidth - 3, y - pageHeight + 3)), sheet);
+
     // A sheet without a score or staves still shows its paper and credits.
     MnScore* score = sheet->score();
     const int measures = score && score->staffCount() > 0 ? score->staff(0)->measureCount() : 0;
-    const int pageCount = sheet->pageCount();
-    BcArray<int> pages;
-    BcArray<int> firstMeasures;
-    pages.setCapacity(pageCount);
-    firstMeasures.setCapacity(pageCount);
-    for (int page = 0; page < pageCount; ++page) {
-        pages.add(page);
-        // The pagination knows where each page starts: only the systems of
-        // the pages in view are fitted again.
-        firstMeasures.add(std::min(sheet->firstMeasureOfPage(page), measures));
-    }
-    // Turning pages are drawn last, on top, the higher page first.
-    if (sheet->turnAngle() > 0) {
-        for (int i = pages.count() - 1; i >= 0; --i) {
-            if (sheet->pageTurnAngle(pages[i]) == 0)
-                continue;
-            const int page = pages[i];
-            const int first = firstMeasures[i];
-            pages.removeAt(i);
-            firstMeasures.removeAt(i);
-            pages.add(page);
-            firstMeasures.add(first);
-        }
-    }
-
-    const double pageWidth = sheet->pageWidth();
-    const double pageHeight = sheet->pageHeight();
-    const int paper = sheet->paperColor();
-    for (int p = 0; p < pages.count(); ++p) {
-        const int page = pages[p];
-        if (renderer->onlySheet == sheet && renderer->onlyPage >= 0 && page != renderer->onlyPage)
-            continue;
-        const double angle = sheet->pageTurnAngle(page);
-        GePoint2d origin;
-        if (!sheet->pageOrigin(page, origin, false))
-            continue;
-        if (!renderer->isVisible(origin.x, origin.y, pageWidth, pageHeight, 9 * staffLineThickness))
-            continue;
-        double x = origin.x;
-        const double y = origin.y;
-        if (angle != 0) {
-            const double pivot = angle > 0 ? origin.x : origin.x + pageWidth;
-            renderer->pushYRotation(pivot, -angle);
-            x = angle > 0 ? 0.0 : -pageWidth;
-        }
-        drawPaper(x, y, pageWidth, pageHeight, paper & 0xFFFFFF, (paper >> 24) & 0xFF, isSelected(sheet) ? 3 : 2,
-                  angle >= 0);
-        renderer->markFrame(GeBox2d(GePoint2d(x - 3, y + 3), GePoint2d(x + pageWidth + 3, y - pageHeight - 3)),
-                            GeBox2d(GePoint2d(x + 3, y - 3), GePoint2d(x + pageWidth - 3, y - pageHeight + 3)), sheet);
-
-        int first = firstMeasures[p];
-        const int systems = sheet->systemsOnPage(page);
-        const GePoint2d content = sheet->pageContentOrigin(page);
-        for (int s = 0; s < systems && first < measures; ++s) {
-            double stretch = 1.0;
-            const int count = sheet->fitSystem(first, stretch);
-            const double xOffset = page == 0 && s == 0 ? content.x : -score->partsExtents(true).x * score->scale();
-            const GePoint2d systemOrigin(sheet->leftMargin(page) + xOffset + x,
-                                         content.y - sheet->topMargin() - sheet->systemDistance(page) * s + y);
-            composeScore(score, first, count, systemOrigin, stretch, workIndex);
-            if (first == 0 && score->showsStartingTempo() && score->tempoCount() > 0) {
-                const GePoint2d at(systemOrigin.x, content.y - sheet->topMargin() + y);
-                renderer->pushScale(at.x, at.y, score->scale());
-                setColorBySelection(score->tempo(0));
-                composeText(score->tempo(0), at, nullptr);
-                renderer->popTransform();
-            }
-            first += count;
-        }
-
-        for (int c = 0; c < sheet->creditCount(); ++c) {
-            MnCredit* credit = sheet->credit(c);
-            if (credit && credit->page() == page)
-                composeText(credit, GePoint2d(x, y), nullptr);
-        }
-        if (MnText* number = sheet->pageNumberText(page)) {
-            setColorBySelection(sheet->pageNumberTemplate());
-            composeText(number, GePoint2d(x, y), sheet->pageNumberTemplate());
-        }
-        if (angle != 0)
+    // The pagination knows where the page starts: only the systems of the
+    // pages in view are fitted again.
+    int first = std::min(sheet->firstMeasureOfPage(page), measures);
+    const int systems = sheet->systemsOnPage(page);
+    const GePoint2d content = sheet->pageContentOrigin(page);
+    for (int s = 0; s < systems && first < measures; ++s) {
+        double stretch = 1.0;
+        const int count = sheet->fitSystem(first, stretch);
+        const double xOffset = page == 0 && s == 0 ? content.x : -score->partsExtents(true).x * score->scale();
+        const GePoint2d systemOrigin(sheet->leftMargin(page) + xOffset + x,
+                                     content.y - sheet->topMargin() - sheet->systemDistance(page) * s + y);
+        composeScore(score, first, count, systemOrigin, stretch, workIndex);
+        if (first == 0 && score->showsStartingTempo() && score->tempoCount() > 0) {
+            const GePoint2d at(systemOrigin.x, content.y - sheet->topMargin() + y);
+            renderer->pushScale(at.x, at.y, score->scale());
+            setColorBySelection(score->tempo(0));
+            composeText(score->tempo(0), at, nullptr);
             renderer->popTransform();
+        }
+        first += count;
     }
+
+    for (int c = 0; c < sheet->creditCount(); ++c) {
+        MnCredit* credit = sheet->credit(c);
+        if (credit && credit->page() == page)
+            composeText(credit, GePoint2d(x, y), nullptr);
+    }
+    if (MnText* number = sheet->pageNumberText(page)) {
+        setColorBySelection(sheet->pageNumberTemplate());
+        composeText(number, GePoint2d(x, y), sheet->pageNumberTemplate());
+    }
+    if (angle != 0)
+        renderer->popTransform();
 }
 
 void ReSystem::composeSheetPage(MnSheetMusic* sheet, int clefMode, int measuresPerSystem)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 static std::vector<unsigned char> bytesOf(const BcMemoryFiler& filer)
@@ -217,4 +218,40 @@ TEST(BcMemoryFiler, LargeWritesKeepEveryByte)
     big.writeBytes(block.data(), int(block.size()));
     EXPECT_EQ(big.bytes().count(), 5001);
     EXPECT_EQ(big.bytes()[5000], 0xAB);
+}
+
+TEST(BcMemoryFiler, TextsOfEveryLengthKeepTheirUnitsAndOneTerminator)
+{
+    // Long texts are written piece by piece: the lengths around the piece
+    // size and far past it must come out unit for unit, little-endian,
+    // with one terminator at the end, and read back whole.
+    for (int length : {1, 63, 64, 65, 127, 128, 129, 1000}) {
+        SCOPED_TRACE(length);
+        std::u16string units;
+        for (int i = 0; i < length; ++i)
+            units.push_back(char16_t(0x41 + i % 26 + (i % 7 == 0 ? 0x0400 : 0)));
+        const BcString text(units.c_str());
+        BcMemoryFiler filer;
+        filer.writeByte(0x5A);
+        ASSERT_TRUE(filer.writeString(text));
+        filer.writeByte(0xA5);
+        const Bytes bytes = bytesOf(filer);
+        ASSERT_EQ(bytes.size(), size_t(2 * length + 4));
+        bool unitsKept = true;
+        for (int i = 0; i < length; ++i)
+            unitsKept = unitsKept && (bytes[size_t(1 + 2 * i)] | bytes[size_t(2 + 2 * i)] << 8) == units[size_t(i)];
+        EXPECT_TRUE(unitsKept);
+        EXPECT_EQ(bytes[size_t(2 * length + 1)], 0);
+        EXPECT_EQ(bytes[size_t(2 * length + 2)], 0);
+        EXPECT_EQ(bytes.back(), 0xA5);
+
+        filer.rewind();
+        unsigned char first = 0;
+        BcString read;
+        unsigned char last = 0;
+        ASSERT_TRUE(filer.readByte(first) && filer.readString(read) && filer.readByte(last));
+        EXPECT_TRUE(read == text);
+        EXPECT_EQ(last, 0xA5);
+        EXPECT_TRUE(filer.isAtEnd());
+    }
 }
