@@ -46,7 +46,7 @@ void EdSelection::removeFromLiveSelections(MnElement* element)
     BcArray<EdSelection*>& live = liveSelections();
     for (int i = 0; i < live.count();) {
         EdSelection* selection = live[i];
-        if (selection->isEmpty()) {
+        if (!selection->mayHoldElements()) {
             ++i;
             continue;
         }

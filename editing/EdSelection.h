@@ -77,6 +77,9 @@ public:
 protected:
     // For selections that replace their content wholesale (weak pointers).
     EdElementList& elementList() { return list; }
+    // Whether a dying element may be among those held: a selection that
+    // keeps its elements apart from the list answers for them.
+    virtual bool mayHoldElements() const { return !isEmpty(); }
 
 private:
     EdElementList list;

@@ -31,6 +31,9 @@ public:
     int find(const MnElement* element) const;
     void reset();
 
+protected:
+    bool mayHoldElements() const override { return !indices.empty(); }
+
 private:
     std::vector<MnElement*> entries;
     std::unordered_map<const MnElement*, int> indices;
