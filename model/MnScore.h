@@ -240,6 +240,9 @@ private:
     mutable unsigned long long settleEpoch = 0;
     mutable int extentsStamps[2] = {};
     mutable double extentsLeft[2] = {};
+    // Sets aside the staff's column layouts from the measure on, in place
+    // of what was set aside before.
+    void setAsideLayoutsOf(const MnStaff& staff, int from) const;
     // The column layouts set aside by setAsideColumnLayouts: those of the
     // columns from setAsideFrom on, when the first staff had
     // setAsideColumns measures.

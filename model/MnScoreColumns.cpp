@@ -232,12 +232,7 @@ void MnScore::keepColumnLayoutsOf(const MnScore& previous)
     for (int i = first; i < toCount && i - first < int(kept.size()); ++i)
         to->measure(i)->keepColumnLayout(std::move(kept[size_t(i - first)]));
     // The previous score's own layouts from there on serve the way back.
-    setAside.clear();
-    setAside.reserve(size_t(fromCount - first));
-    for (int i = first; i < fromCount; ++i)
-        setAside.push_back(from->measure(i)->releaseColumnLayout());
-    setAsideFrom = first;
-    setAsideColumns = fromCount;
+    setAsideLayoutsOf(*from, first);
 }
 
 void MnScore::setAsideColumnLayouts(int from) const
@@ -246,11 +241,16 @@ void MnScore::setAsideColumnLayouts(int from) const
     setAsideColumns = -1;
     if (staves.isEmpty() || from < 0 || from > staves[0]->measureCount())
         return;
-    const MnStaff* first = staves[0];
-    const int count = first->measureCount();
+    setAsideLayoutsOf(*staves[0], from);
+}
+
+void MnScore::setAsideLayoutsOf(const MnStaff& staff, int from) const
+{
+    const int count = staff.measureCount();
+    setAside.clear();
     setAside.reserve(size_t(count - from));
     for (int i = from; i < count; ++i)
-        setAside.push_back(first->measure(i)->releaseColumnLayout());
+        setAside.push_back(staff.measure(i)->releaseColumnLayout());
     setAsideFrom = from;
     setAsideColumns = count;
 }
