@@ -117,19 +117,33 @@ EdNotePath::EdNotePath(const MnElement* element, const BcArray<MnElement*>& work
 {
 }
 
-// The index among the works that count as scores of the work showing the
-// score; -1 when none does.
-static int scoreIndexOf(const MnScore* score, const BcArray<MnElement*>& works)
+// Walks the works that count as scores, in works order, giving each one's
+// score and its index among them, until the step returns true.
+template <typename Step>
+static void walkScores(const BcArray<MnElement*>& works, Step step)
 {
     int counted = 0;
     for (int i = 0; i < works.count(); ++i) {
         if (!countsAsScore(works[i]))
             continue;
-        if (scoreOfWork(works[i]) == score)
-            return counted;
+        if (step(scoreOfWork(works[i]), counted))
+            return;
         ++counted;
     }
-    return -1;
+}
+
+// The index among the works that count as scores of the work showing the
+// score; -1 when none does.
+static int scoreIndexOf(const MnScore* score, const BcArray<MnElement*>& works)
+{
+    int found = -1;
+    walkScores(works, [&](const MnScore* candidate, int index) {
+        if (candidate != score)
+            return false;
+        found = index;
+        return true;
+    });
+    return found;
 }
 
 EdNotePath::Levels EdNotePath::Finder::pathOf(const MnElement* element)
@@ -236,16 +250,12 @@ MnElement* EdNotePath::Resolver::resolve(const Levels& path)
     if (path.scoreIndex != lastScoreIndex) {
         lastScoreIndex = path.scoreIndex;
         lastScore = nullptr;
-        int counted = 0;
-        for (int i = 0; i < works.count(); ++i) {
-            if (!countsAsScore(works[i]))
-                continue;
-            if (counted == path.scoreIndex) {
-                lastScore = const_cast<MnScore*>(scoreOfWork(works[i]));
-                break;
-            }
-            ++counted;
-        }
+        walkScores(works, [&](const MnScore* candidate, int index) {
+            if (index != path.scoreIndex)
+                return false;
+            lastScore = const_cast<MnScore*>(candidate);
+            return true;
+        });
     }
     MnScore* score = lastScore;
     if (!score)
