@@ -8,6 +8,7 @@
 #include "model/MnChord.h"
 
 #include "model/MnCache.h"
+#include "model/MnCodes.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -52,9 +53,12 @@ static MnHeadOffsets layoutHeadsInto(const MnChord* chord, BcArray<MnNoteLayout>
     return offsets;
 }
 
+// The note's staff position: its diatonic position moved by its chord's
+// clef, a whole number of steps (what its position's y holds).
 static int roundedPosition(const MnNote* note)
 {
-    return int(std::lround(note->position().y));
+    const MnChord* chord = note->chord();
+    return note->diatonicPosition() + mnClefOffset(chord ? chord->clef() : MnClefTreble);
 }
 
 static int smallestShift(const BcArray<MnNoteLayout>& records)
@@ -190,12 +194,15 @@ int MnChord::autoStemDirection() const
             // voice, so that neither crosses it, its rests or its stems.
             direction = 1;
         } else {
-            int low = 0;
-            int high = 0;
-            noteRange(low, high);
-            long long sum = 0;
-            for (int i = 0; i < notes.count(); ++i)
-                sum += roundedPosition(notes[i]);
+            int low = roundedPosition(notes[0]);
+            int high = low;
+            long long sum = low;
+            for (int i = 1; i < notes.count(); ++i) {
+                const int position = roundedPosition(notes[i]);
+                low = std::min(low, position);
+                high = std::max(high, position);
+                sum += position;
+            }
             direction = stemFromExtremes(low, high, double(sum) / notes.count());
         }
     }
@@ -218,11 +225,14 @@ int MnChord::stemDirection(bool* alone) const
 int MnChord::contextStemDirection(bool& alone) const
 {
     alone = true;
+    // Chords that take no beam decide alone, before the walk that finds the
+    // chord in its voice.
+    if (undottedDuration() >= MnTicksQuarter || beam == 2)
+        return autoStemDirection();
     const int index = indexInVoice();
     int first = 0;
     int last = 0;
-    if (undottedDuration() >= MnTicksQuarter || beam == 2 || index < 0 ||
-        !owner->beamGroup(voiceIndex, index, first, last))
+    if (index < 0 || !owner->beamGroup(voiceIndex, index, first, last))
         return autoStemDirection();
 
     // The group's notes decide together: from its first chord on, through

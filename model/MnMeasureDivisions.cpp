@@ -81,9 +81,24 @@ int MnMeasure::divisions(bool thisStaff) const
     long long result = 1;
     for (int voice = 0; voice < voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = voices[voice];
+        // The tuplet chord at each chord's time, as tupletChordAt finds it,
+        // in one walk: a chord whose tuplet does not reach a time reaches no
+        // later one, so the walk goes on from the first that may, and starts
+        // again only where the times go back.
+        int from = 0;
+        int previousTime = 0;
         for (int i = 0; i < chords.count(); ++i) {
             const MnChord* chord = chords[i];
-            const MnChord* first = tupletChordAt(voice, chord->time());
+            const int time = chord->time();
+            if (time < previousTime)
+                from = 0;
+            previousTime = time;
+            for (; from < chords.count() && chords[from]->time() <= time; ++from) {
+                const MnChord* candidate = chords[from];
+                if (candidate->tuplet() && (long long)candidate->time() + candidate->tuplet()->span() > time)
+                    break;
+            }
+            const MnChord* first = from < chords.count() && chords[from]->time() <= time ? chords[from] : nullptr;
             long long slots = 1;
             if (!chord->isGrace()) {
                 // A chord in a tuplet is placed by the tuplet's span.

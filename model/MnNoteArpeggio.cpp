@@ -85,11 +85,13 @@ bool MnNote::setArpeggioType(int type)
     if ((owner && owner->isGrace()) || !mnIsArpeggioType(type))
         return false;
     arpeggioTypeCode = type;
-    if (!computeArpeggioChain())
-        return true;
-
+    // The chain is worked out from the notes sounding with this one; they
+    // serve again below, unless the chain was known already in this scope.
     BcArray<MnNote*> list;
-    notesSoundingWith(owner, list);
+    if (!computeArpeggioChain(list))
+        return true;
+    if (list.isEmpty())
+        notesSoundingWith(owner, list);
     const int first = list.indexOf(chainFirst);
     const int last = list.indexOf(chainLast);
     for (int i = first; i >= 0 && i <= last; ++i) {

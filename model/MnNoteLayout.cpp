@@ -1,5 +1,6 @@
 #include "model/MnNoteLayout.h"
 
+#include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnNote.h"
 #include "model/MnTicks.h"
@@ -51,7 +52,8 @@ bool mnHasSeconds(const BcArray<MnNote*>& notes)
 // clefs shift by even numbers of steps.
 static bool liesOnLine(const MnNote* note)
 {
-    return (long long)std::lround(note->position().y) % 2 == 0;
+    const MnChord* chord = note->chord();
+    return (note->diatonicPosition() + mnClefOffset(chord ? chord->clef() : MnClefTreble)) % 2 == 0;
 }
 
 static void layoutHeads(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records, int direction)
@@ -86,8 +88,11 @@ static void layoutHeads(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& re
 
 static void layoutAccidentals(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records)
 {
-    // The note last placed in each column, by its index in the list.
-    BcArray<int> lastInColumn;
+    // The note last placed in each column, by its index in the list: an
+    // array per thread, so that laying out every chord of a long score does
+    // not allocate one per chord with accidentals.
+    thread_local BcArray<int> lastInColumn;
+    lastInColumn.removeAll();
     for (int i = notes.count() - 1; i >= 0; --i) {
         if (notes[i]->accidental() == MnAccidentalNone)
             continue;

@@ -386,6 +386,8 @@ struct ColumnScratch
     BcArray<int> starts;
     BcArray<OnsetChord> placed;
     BcArray<double> sung;
+    BcArray<double> syllables;
+    BcArray<char> sings;
     BcArray<OnsetChord> byOnset;
     BcArray<int> onsetStarts;
     bool busy = false;
@@ -407,6 +409,8 @@ public:
         scratch->starts.removeAll();
         scratch->placed.removeAll();
         scratch->sung.removeAll();
+        scratch->syllables.removeAll();
+        scratch->sings.removeAll();
         scratch->byOnset.removeAll();
         scratch->onsetStarts.removeAll();
     }
@@ -583,25 +587,31 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
     }
 
     // 8: room for the syllables, staff by staff: two neighbours' halves and
-    // a gap between them.
+    // a gap between them. The widths are read once, and only the staves
+    // that sing in the column are walked.
+    BcArray<double>& syllables = scratch.syllables;
+    BcArray<char>& sings = scratch.sings;
+    syllables.setSize(placed.count());
+    sings.setSize(staves.count());
+    for (int s = 0; s < staves.count(); ++s)
+        sings[s] = 0;
+    for (int p = 0; p < placed.count(); ++p) {
+        syllables[p] = placed[p].chord->syllableWidth() * placed[p].scale;
+        if (syllables[p] > 0.0)
+            sings[placed[p].staff] = 1;
+    }
     BcArray<double>& sung = scratch.sung;
     for (int s = 0; s < staves.count(); ++s) {
+        if (!sings[s])
+            continue;
         sung.setSize(onsets.count());
-        bool any = false;
         for (int j = 0; j <= last; ++j)
             sung[j] = 0.0;
         const double scale = parts[s]->partScale();
         for (int p = 0; p < placed.count(); ++p) {
-            if (placed[p].staff != s)
-                continue;
-            const double width = placed[p].chord->syllableWidth() * scale;
-            if (width > sung[placed[p].onset]) {
-                sung[placed[p].onset] = width;
-                any = true;
-            }
+            if (placed[p].staff == s && syllables[p] > sung[placed[p].onset])
+                sung[placed[p].onset] = syllables[p];
         }
-        if (!any)
-            continue;
         for (int k = 0; k <= last; ++k) {
             const double gap = k > 0 ? x[k] - x[k - 1] : x[0];
             const double left = k > 0 ? sung[k - 1] / 2.0 : 0.0;

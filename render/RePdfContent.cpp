@@ -15,9 +15,11 @@ void RePdfContent::number(double value, int places)
     const double limit = 1e12;
     value = value > limit ? limit : value < -limit ? -limit : value;
     long long scaled = std::llround(value * scales[places]);
+    // Written backwards from the separating space, appended in one step.
     char text[32];
     char* end = text + sizeof text;
-    char* at = end;
+    char* at = end - 1;
+    *at = ' ';
     const bool negative = scaled < 0;
     unsigned long long magnitude = negative ? static_cast<unsigned long long>(-scaled) : static_cast<unsigned long long>(scaled);
     // The fraction's digits, trailing zeros dropped.
@@ -39,7 +41,6 @@ void RePdfContent::number(double value, int places)
     if (negative)
         *--at = '-';
     bytes.append(at, size_t(end - at));
-    bytes.push_back(' ');
 }
 
 void RePdfContent::point(double x, double y, const char* op)

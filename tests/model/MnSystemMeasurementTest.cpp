@@ -219,6 +219,38 @@ TEST(MnSystemMeasurement, ALongSyllableWidensItsOnset)
     EXPECT_DOUBLE_EQ(x[1] - x[0], 1.25 + 1.25 + 3.0);
 }
 
+TEST(MnSystemMeasurement, OnlyTheStavesThatSingWidenTheColumnEachAtItsScale)
+{
+    CharacterWidthMeasurer measurer;
+    StaffFixture fixture(1);
+    MnStaff* lower = fixture.score.insertStaff(-1);
+    ASSERT_NE(lower, nullptr);
+    fillQuarters(fixture.measure(0));
+    fillQuarters(lower->measure(0));
+    ASSERT_TRUE(fixture.score.part(1)->setScale(0.75));
+    BcArray<int> onsets;
+    BcArray<double> plain;
+    fixture.score.layoutMeasureColumn(0, onsets, plain, 1.0);
+
+    // The lower staff sings, at three quarters: "a" and "bbbb" take 3.75 and
+    // 15 with 2.25 between them; the staff above, without words, adds
+    // nothing.
+    MnLyric* lyric = lower->addLyric(0, 0);
+    ASSERT_TRUE(lyric->setText(BcString("a bbbb c d")));
+    BcArray<double> x;
+    fixture.score.layoutMeasureColumn(0, onsets, x, 1.0);
+    EXPECT_DOUBLE_EQ(x[0], plain[0]);
+    EXPECT_DOUBLE_EQ(x[1] - x[0], 1.875 + 7.5 + 2.25);
+    EXPECT_DOUBLE_EQ(x[2] - x[1], 7.5 + 1.875 + 2.25);
+
+    // Words on the upper staff too: each staff keeps its own scale, and the
+    // wider need wins.
+    MnLyric* upperLyric = fixture.staff->addLyric(0, 0);
+    ASSERT_TRUE(upperLyric->setText(BcString("a bbbb c d")));
+    fixture.score.layoutMeasureColumn(0, onsets, x, 1.0);
+    EXPECT_DOUBLE_EQ(x[1] - x[0], 2.5 + 10.0 + 3.0);
+}
+
 TEST(MnSystemMeasurement, StretchSpreadsTheNaturalWidth)
 {
     StaffFixture fixture(2);
