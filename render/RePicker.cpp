@@ -69,6 +69,9 @@ bool RePicker::isVisible(double, double, double, double, double)
 
 void RePicker::updateLocalPickPoint()
 {
+    // Marks without geometry need no point to test.
+    if (marksOnly)
+        return;
     localPickPoint = topTransform().inverse().transform(pickPoint);
 }
 
