@@ -77,6 +77,12 @@ void RePicker::updateLocalPickPoint()
 
 void RePicker::pushScale(double centreX, double centreY, double factor)
 {
+    // Marks without geometry need neither a local point nor a visible box:
+    // the transform alone is kept, for the composers that read it.
+    if (marksOnly) {
+        transforms.add(topTransform() * GeMatrix2d::scaling(centreX, centreY, factor));
+        return;
+    }
     ReRenderer::pushScale(centreX, centreY, factor);
     updateLocalPickPoint();
 }
@@ -89,6 +95,11 @@ void RePicker::pushYRotation(double pivotX, double degrees)
 
 void RePicker::popTransform()
 {
+    if (marksOnly) {
+        if (transforms.count() > 1)
+            transforms.removeAt(transforms.count() - 1);
+        return;
+    }
     ReRenderer::popTransform();
     updateLocalPickPoint();
 }
