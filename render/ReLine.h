@@ -80,8 +80,6 @@ public:
     // The top line of the staff below the one composed, which the marks
     // under it stay above; NaN for the last staff.
     double nextStaffY = std::numeric_limits<double>::quiet_NaN();
-    // Whether the ink of the staff below counts (drawn at this staff's scale).
-    bool nextStaffInk = false;
 
 private:
     // The line elements beneath the lyric rows (whose top row stands at
@@ -127,9 +125,9 @@ private:
     // and while no ink is noted.
     double awayFromInk(double left, double right, double bottom, double top, bool above) const;
     // How far up a mark under the staff whose ink reaches down to bottom
-    // between left and right goes to stay above the next staff's top line
-    // and the ink over it; 0 where it does, and with no staff below.
-    double aboveNextStaff(double left, double right, double bottom) const;
+    // goes to stay above the next staff's top line; 0 where it does, and
+    // with no staff below.
+    double aboveNextStaff(double bottom) const;
     // Ink of a line element drawn, in drawing units, for the staff composed.
     void noteInk(double left, double right, double bottom, double top);
     void noteInkSloped(double left, double right, double bottomLeft, double bottomRight, double topLeft,

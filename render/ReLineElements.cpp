@@ -115,8 +115,7 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
             y += awayFromInk(x + mark.boxLeft, x + mark.boxLeft + mark.boxWidth, y + mark.boxTop + mark.boxHeight,
                              y + mark.boxTop, above);
         if (!above)
-            y += aboveNextStaff(x + mark.boxLeft, x + mark.boxLeft + std::max(mark.boxWidth, shared),
-                                y + mark.boxTop + mark.boxHeight);
+            y += aboveNextStaff(y + mark.boxTop + mark.boxHeight);
         setLinePath(dynamic, lineIndex, 0);
         renderer->markRect(GePoint2d(x + mark.boxLeft, y + mark.boxTop), mark.boxWidth, mark.boxHeight, dynamic);
         resetPath();
@@ -164,7 +163,7 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
             y += awayFromInk(from, from + width, y - reach, y + reach, above);
         }
         if (!above)
-            y += aboveNextStaff(from, from + width, y - std::max({h0, h1, pairBelow}) - staffLineThickness);
+            y += aboveNextStaff(y - std::max({h0, h1, pairBelow}) - staffLineThickness);
         drawHairpin(GePoint2d(from, y), width, h0, h1);
         if (width > 0) {
             const double t = staffLineThickness;
@@ -198,7 +197,7 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
     const double tx = x - 1.5;
     y += awayFromInk(tx, tx + w, y + h / 2, y - h / 2, above);
     if (!above)
-        y += aboveNextStaff(tx, tx + w, y - std::fabs(h) / 2);
+        y += aboveNextStaff(y - std::fabs(h) / 2);
     const double ty = y - h / 2;
     renderer->drawText(text, tx - bx, ty - by, size, font, false);
     setLinePath(dynamic, lineIndex, 0);
@@ -218,7 +217,7 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
     double y = at.y + pedal->offset() +
                awayFromInk(left, right, at.y + pedal->offset() - 1.8, at.y + pedal->offset() + 1.8 + t, pedal->isAbove());
     if (!pedal->isAbove())
-        y += aboveNextStaff(left, right, y - 1.8);
+        y += aboveNextStaff(y - 1.8);
     const double y0 = y - 1.8;  // the line
     double xL = x;
     double xR = x + width;
@@ -397,16 +396,11 @@ double ReLine::awayFromInk(double left, double right, double bottom, double top,
     return -std::max(0.0, (top - inkStaffY) - (edge - markGap));
 }
 
-double ReLine::aboveNextStaff(double left, double right, double bottom) const
+double ReLine::aboveNextStaff(double bottom) const
 {
     if (!std::isfinite(nextStaffY) || inkStaff < 0)
         return 0.0;
-    // The next staff's notes and marks over its top line count as the line.
-    double reach = 0.0;
-    if (nextStaffInk && ink && ink->highestBetween(inkStaff + 1, left, right, reach))
-        reach = std::max(reach, 0.0);
-    const double floor = nextStaffY + reach + markGap;
-    return std::max(0.0, floor - bottom);
+    return std::max(0.0, nextStaffY + markGap - bottom);
 }
 
 void ReLine::noteInk(double left, double right, double bottom, double top)

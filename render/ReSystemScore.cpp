@@ -171,12 +171,10 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
     for (int k = 0; k < pass.staffCount; ++k) {
         const double y = pass.staffY(k);
         openStaffScope(k, origin.x, y, pass.partScale[k]);
-        // The staff below in this staff's scale, its ink only where the two
-        // are drawn at one scale.
+        // The top line of the staff below, in this staff's scale.
         const bool below = k + 1 < pass.staffCount && pass.partScale[k] > 0.0;
         pass.line->nextStaffY =
             below ? y + (pass.staffY(k + 1) - y) / pass.partScale[k] : std::numeric_limits<double>::quiet_NaN();
-        pass.line->nextStaffInk = below && pass.partScale[k + 1] == pass.partScale[k];
         pass.line->composeStaff(score->staff(k), y);
         closeStaffScope();
     }
