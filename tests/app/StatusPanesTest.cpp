@@ -374,8 +374,9 @@ TEST(StatusPanesTest, fixedPanesNarrowToTheirTextsBeforeTheyGiveWay)
         EXPECT_EQ(rects[P::octave].width, row.octave);
         EXPECT_EQ(rects[P::undo].width, row.undo);
         EXPECT_EQ(rects[P::turn].isEmpty(), !row.turnShown);
-        if (row.turnShown)
+        if (row.turnShown) {
             EXPECT_EQ(rects[P::turn].width, row.turn);
+        }
         EXPECT_EQ(rects[P::midiInput].width, 180) << "no room known: as wide as defined";
         EXPECT_GE(rects[P::cursor].width, row.room);
         int end = 0;
