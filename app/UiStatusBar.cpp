@@ -64,24 +64,21 @@ void UiStatusBar::measureRooms()
         sizingMeasured = true;
     }
     for (int i = 0; i < UiStatusPanes::paneCount; ++i) {
-        // The stretching pane takes what the others leave, but a notice,
-        // which the others make room for.
-        if (UiStatusPanes::definition(i).style & UiStatusPanes::stretch) {
-            if (noticeText != measuredNotice) {
-                measuredNotice = noticeText;
-                noticeRoom = noticeText.empty()
-                                 ? 0
-                                 : UiStatusPanes::roomFor(i, textWidth(noticeText.ToStdWstring()));
-            }
-            rooms[i] = noticeRoom;
-            continue;
-        }
         // Idle passes come often; a text is measured when it changes.
         if (states[i].text != measuredTexts[i]) {
             measuredTexts[i] = states[i].text;
-            measuredWidths[i] = textWidth(states[i].text);
+            // The stretching pane's text (a notice, or the cursor position)
+            // at its most compact, which the others make room for.
+            const bool stretching = UiStatusPanes::definition(i).style & UiStatusPanes::stretch;
+            measuredWidths[i] = textWidth(stretching ? UiStatusPanes::withBlankRuns(states[i].text,
+                                                                                     UiStatusPanes::fewestBlanks)
+                                                     : states[i].text);
         }
-        rooms[i] = std::max(sizingRooms[i], measuredWidths[i] ? UiStatusPanes::roomFor(i, measuredWidths[i]) : 0);
+        const int textRoom = measuredWidths[i] ? UiStatusPanes::roomFor(i, measuredWidths[i]) : 0;
+        if (UiStatusPanes::definition(i).style & UiStatusPanes::stretch)
+            rooms[i] = textRoom;
+        else
+            rooms[i] = std::max(sizingRooms[i], textRoom);
     }
 }
 
@@ -194,7 +191,12 @@ void UiStatusBar::draw(wxDC& dc)
             continue;
         dc.SetTextForeground(state.enabled ? text : greyed);
         bool centred = UiStatusPanes::isCentred(state.text);
-        wxString label = toWx(UiStatusPanes::shownText(state.text));
+        std::wstring shown = UiStatusPanes::shownText(state.text);
+        // The cursor position's blanks give way where the pane is narrow.
+        if (style & UiStatusPanes::stretch)
+            shown = UiStatusPanes::fitted(i, shown, r.width,
+                                          [&dc](const std::wstring& text) { return dc.GetTextExtent(toWx(text)).x; });
+        wxString label = toWx(shown);
         dc.SetClippingRegion(area);
         dc.DrawLabel(label, area, (centred ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
         dc.DestroyClippingRegion();

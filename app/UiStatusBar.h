@@ -42,7 +42,8 @@ private:
     Quorvane& app;
     // Each pane's room for its widest text in the bar's font: of its sizing
     // texts, measured once, or of the text it shows now where that is wider;
-    // the stretching pane's is its notice's, none without one.
+    // the stretching pane's is that of its text at its most compact, none
+    // without one.
     void measureRooms();
 
     UiStatusPanes::State states[UiStatusPanes::paneCount];
@@ -51,8 +52,6 @@ private:
     std::wstring measuredTexts[UiStatusPanes::paneCount];
     int measuredWidths[UiStatusPanes::paneCount] = {};
     int rooms[UiStatusPanes::paneCount] = {};
-    wxString measuredNotice;
-    int noticeRoom = 0;
     int tipPane = -2;
     wxString noticeText;
 };

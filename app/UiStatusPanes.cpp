@@ -100,6 +100,19 @@ std::wstring UiStatusPanes::shownText(const std::wstring& text)
     return shown;
 }
 
+std::wstring UiStatusPanes::withBlankRuns(const std::wstring& text, size_t blanks)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    size_t run = 0;
+    for (wchar_t c : text) {
+        run = c == L' ' ? run + 1 : 0;
+        if (run <= std::max(blanks, fewestBlanks))
+            out.push_back(c);
+    }
+    return out;
+}
+
 std::wstring UiStatusPanes::octaveText(int keyboardOctave, int keyboardTranspose)
 {
     std::wstring shown = format(text(10048), keyboardOctave);
@@ -143,25 +156,34 @@ std::vector<std::wstring> UiStatusPanes::sizingTexts(int pane)
 void UiStatusPanes::layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount],
                            const int rooms[paneCount])
 {
-    auto fixedWidth = [&](int pane) { return width(pane, scale, rooms ? rooms[pane] : 0); };
+    int widths[paneCount];
     int stretching = -1;
     int fixed = 0;
     for (int i = 0; i < paneCount; ++i) {
+        widths[i] = width(i, scale, rooms ? rooms[i] : 0);
         if (definitions[i].style & stretch)
             stretching = i;
         else
-            fixed += fixedWidth(i) + gap;
+            fixed += widths[i] + gap;
     }
     bool shown[paneCount];
     std::fill(std::begin(shown), std::end(shown), true);
-    // A notice in the stretching pane is read whole: the fixed panes give
-    // way to it, the last first, until it has its room or none is left.
+    // The stretching pane's text is read whole: the fixed panes narrow to
+    // the room of their own texts, then give way, the last first, until it
+    // has its room or none is left.
     const int wanted = stretching >= 0 && rooms ? rooms[stretching] : 0;
+    for (int i = paneCount - 1; i >= 0 && wanted > 0 && barWidth - fixed < wanted; --i) {
+        if (i == stretching || rooms[i] <= 0 || rooms[i] >= widths[i])
+            continue;
+        const int narrower = std::max(rooms[i], widths[i] - (wanted - (barWidth - fixed)));
+        fixed -= widths[i] - narrower;
+        widths[i] = narrower;
+    }
     for (int i = paneCount - 1; i >= 0 && wanted > 0 && barWidth - fixed < wanted; --i) {
         if (i == stretching)
             continue;
         shown[i] = false;
-        fixed -= fixedWidth(i) + gap;
+        fixed -= widths[i] + gap;
     }
     int x = 0;
     for (int i = 0; i < paneCount; ++i) {
@@ -169,7 +191,7 @@ void UiStatusPanes::layout(int barWidth, int barHeight, double scale, int gap, R
             rects[i] = Rect{barWidth, 0, 0, barHeight};
             continue;
         }
-        int w = i == stretching ? std::max(0, barWidth - fixed) : fixedWidth(i);
+        int w = i == stretching ? std::max(0, barWidth - fixed) : widths[i];
         rects[i] = Rect{x, 0, w, barHeight};
         x += w + gap;
     }

@@ -2,6 +2,7 @@
 
 #include "commands/EdCommandTable.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,27 @@ public:
     // A pane's text as it is drawn: without the tab that centres it, and
     // other tabs as blanks.
     static std::wstring shownText(const std::wstring& text);
+    // The text with its long runs of blanks (those between the cursor
+    // position's numbers) cut to `blanks` each where longer.
+    static std::wstring withBlankRuns(const std::wstring& text, size_t blanks);
+    // The fewest blanks a run keeps: the text at its most compact.
+    static constexpr size_t fewestBlanks = 2;
+    // The text as the pane of that width shows it: whole where it fits,
+    // otherwise with its runs of blanks cut evenly, no shorter than they
+    // must be, to fewestBlanks at most. textWidth measures a shown text.
+    template <typename Measure>
+    static std::wstring fitted(int pane, const std::wstring& text, int paneWidth, const Measure& textWidth)
+    {
+        size_t longest = 0;
+        for (size_t i = 0, run = 0; i < text.size(); ++i) {
+            run = text[i] == L' ' ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        std::wstring shown = text;
+        for (size_t blanks = longest; blanks > fewestBlanks && roomFor(pane, textWidth(shown)) > paneWidth;)
+            shown = withBlankRuns(text, --blanks);
+        return shown;
+    }
 
     struct Rect
     {
@@ -54,8 +76,10 @@ public:
     // pixels between them, each fixed pane as wide as width() with its room
     // (none without rooms); the stretching pane takes what the fixed ones
     // leave (never less than nothing). The stretching pane's room is that of
-    // a notice it shows: where what is left is less, fixed panes give way,
-    // the last first, and take an empty rectangle at the bar's end.
+    // the text it shows (a notice, or the cursor position at its most
+    // compact): where what is left is less, the fixed panes first narrow to
+    // their own rooms, the last first, and then give way, the last first,
+    // taking an empty rectangle at the bar's end.
     static void layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount],
                        const int rooms[paneCount] = nullptr);
 

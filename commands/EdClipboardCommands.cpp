@@ -28,6 +28,25 @@ void EdClipboardCommands::cmdCut()
     EdDeleteCommand::cmdDelete();
 }
 
+// Tells in the status bar what the last paste could not write as copied:
+// the notes it left out and a value it cut short.
+static void tellPasteLosses(EdContext& context)
+{
+    const EdClipboard& clipboard = context.clipboard();
+    const int leftOut = clipboard.notesLeftOut();
+    if (leftOut == 0) {
+        if (clipboard.cutShort())
+            context.showNotice(BcStringResources::valueCutShort);
+        return;
+    }
+    const BcStringResources& strings = BcStringResources::current();
+    BcString text = strings.loadString(BcStringResources::notesLeftOutOfPaste);
+    text.replaceAll(BcString("%1"), BcString(leftOut));
+    if (clipboard.cutShort())
+        text.append(BcString(" ")).append(strings.loadString(BcStringResources::valueCutShort));
+    context.showNotice(text);
+}
+
 // Pastes at the cursor when it stands inside its staff; false when nothing
 // was written there.
 static bool pasteAtCursor(EdContext& context, EdView& view)
@@ -38,11 +57,13 @@ static bool pasteAtCursor(EdContext& context, EdView& view)
         return false;
     EdCommand edit;
     EdSelection pasted;
-    if (!context.clipboard().paste(staff, cursor.time(), &pasted))
+    if (!context.clipboard().paste(staff, cursor.time(), &pasted)) {
+        // Copied notes that all found no place are told all the same.
+        tellPasteLosses(context);
         return false;
+    }
     edit.markModified();
-    if (context.clipboard().cutShort())
-        context.showNotice(BcStringResources::valueCutShort);
+    tellPasteLosses(context);
     EdSelection& selection = view.selection();
     selection.clear();
     selection.addAll(pasted);

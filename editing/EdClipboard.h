@@ -72,6 +72,12 @@ public:
     // Whether a value of the last paste came out shorter than copied: one
     // carried past a bar line stops before a tuplet and at the staff's end.
     bool cutShort() const { return valueCut; }
+    // How many copied notes the last paste left out: those that fall past
+    // the last measure of their staff or below the last staff, and those
+    // that find no place at their time (a grace note without its chord, a
+    // slot the measure refuses, the chords of a tuplet that cannot be made
+    // again). Rests are not counted.
+    int notesLeftOut() const { return leftOut; }
     // Writes the score clone's music over the staves from this one on, chord
     // by chord; false without a score clone, when the time lies inside a
     // tuplet, or when nothing would be pasted, and then the target is left
@@ -139,4 +145,5 @@ private:
     EdSelection selected;
     bool restoresWriting = false;
     bool valueCut = false;
+    int leftOut = 0;
 };

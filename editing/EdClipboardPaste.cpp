@@ -20,10 +20,12 @@
 bool EdClipboard::paste(MnStaff* staff, int time, EdSelection* pasted)
 {
     valueCut = false;
+    leftOut = 0;
     if (!staff)
         return false;
     if (pasteScore(staff, time))
         return true;
+    leftOut = 0;
     return pasteRecords(staff, time, pasted);
 }
 
@@ -223,22 +225,33 @@ bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
     for (int line = 0; line <= maxLine; ++line) {
         if (line > 0) {
             const int next = target->index() + 1;
-            if (!score || next < 1 || next >= score->staffCount())
+            if (!score || next < 1 || next >= score->staffCount()) {
+                // No staff below for this line and those after it.
+                for (int r = 0; r < records.count(); ++r)
+                    if (records[r].line >= line && !records[r].isRest)
+                        ++leftOut;
                 break;
+            }
             target = score->staff(next);
         }
         LineState state;
         EdMeasureCursor cursor(target);
         for (int r = 0; r < records.count(); ++r) {
             const EdClipNote& record = records[r];
-            if (record.line != line || record.voice < 0 || record.voice >= MnMeasure::voiceCount)
+            if (record.line != line)
                 continue;
+            if (record.voice < 0 || record.voice >= MnMeasure::voiceCount) {
+                leftOut += record.isRest ? 0 : 1;
+                continue;
+            }
             const int voice = record.voice;
             const long long at = (long long)time + record.time;
             int measureStart = 0;
             MnMeasure* measure = cursor.find(at, measureStart);
-            if (!measure)
+            if (!measure) {
+                leftOut += record.isRest ? 0 : 1;
                 continue;
+            }
             long long onset = at - measureStart;
             if (at >= shiftFrom)
                 onset -= shift;
@@ -257,11 +270,13 @@ bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
             }
 
             Fit fit{onset, shift, shiftFrom};
+            bool placed = false;
             for (int pass = 1; pass <= 2; ++pass) {
                 fit = fitIntoTuplet(measure, voice, onset, pass, (long long)time - measureStart, measureStart, shift,
                                     shiftFrom, record.time, state);
                 MnElement* made = placeRecord(r, measure, int(fit.place));
                 if (made) {
+                    placed = true;
                     result = true;
                     if (pasted)
                         pasted->add(made);
@@ -278,6 +293,8 @@ bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
                 if (!fit.converted)
                     break;
             }
+            if (!placed && !record.isRest)
+                ++leftOut;
             // Only the first record that finds a measure can start a shift.
             if (fit.shiftFrom == -1) {
                 shift = 0;

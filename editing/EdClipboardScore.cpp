@@ -99,6 +99,15 @@ void EdClipboard::writeChord(const MnChord* source, MnChord* target)
     }
 }
 
+// The notes of chord i of a voice and of the grace chords that lead into it.
+static int notesWithGraces(const BcArray<MnChord*>& chords, int i)
+{
+    int notes = chords[i]->noteCount();
+    for (int k = i - 1; k >= 0 && chords[k]->isGrace() && chords[k]->time() == chords[i]->time(); --k)
+        notes += chords[k]->noteCount();
+    return notes;
+}
+
 // The notes after the first of a grace chord, into the grace chord made for
 // it with the first.
 static void addGraceNotes(const MnChord* source, MnChord* target)
@@ -120,8 +129,10 @@ bool EdClipboard::addGraceChords(const BcArray<MnChord*>& chords, int last, MnMe
             continue;
         const MnNote* first = grace->note(0);
         MnNote* made = holder->addGraceNote(front, first->step(), first->octave(), first->accidental(), grace->duration());
-        if (!made)
+        if (!made) {
+            leftOut += notesWithGraces(chords, k);
             break;
+        }
         front = made->chord();
         addGraceNotes(grace, front);
         writeChord(grace, front);
@@ -278,8 +289,9 @@ bool EdClipboard::pasteScore(MnStaff* staff, int time)
         if (!trial->copyFrom(targetScore) || staff->index() < 0 || staff->index() >= trial->staffCount())
             return false;
         const bool wrote = writeScore(clone, trial->staff(staff->index()), time, chosenMeasures);
-        // What the trial cut tells nothing yet.
+        // What the trial cut or left out tells nothing yet.
         valueCut = false;
+        leftOut = 0;
         if (!wrote)
             return false;
     }
@@ -349,10 +361,18 @@ bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
     bool result = false;
     for (int s = 0; s < clone->staffCount(); ++s) {
         MnStaff* target = targetStaffOf(staff, s);
-        if (!target)
-            break;
         const MnStaff* source = clone->staff(s);
         const bool whole = selected.contains(source) || selected.contains(clone);
+        if (!target) {
+            // No staff below for this clone staff and those after it.
+            for (; s < clone->staffCount(); ++s)
+                eachPastedVoice(clone->staff(s), selected.contains(clone->staff(s)) || selected.contains(clone),
+                                chosenMeasures, [&](int, int, const BcArray<MnChord*>& chords) {
+                                    for (int i = 0; i < chords.count(); ++i)
+                                        leftOut += chords[i]->noteCount();
+                                });
+            break;
+        }
         EdMeasureCursor cursor(target);
         const auto eachVoice = [&](const auto& paste) { eachPastedVoice(source, whole, chosenMeasures, paste); };
 
@@ -363,11 +383,23 @@ bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
                     continue;
                 int targetStart = 0;
                 MnMeasure* into = cursor.find((long long)sourceStart + chord->time() + time, targetStart);
-                if (!into)
+                if (!into) {
+                    leftOut += notesWithGraces(chords, i);
                     continue;
+                }
                 const int slot = sourceStart + chord->time() + time - targetStart;
-                if (!makeSlot(into, voice, slot, chords, i, valueCut) || !pasteChord(chord, into, slot))
+                const int first = i;
+                if (!makeSlot(into, voice, slot, chords, i, valueCut)) {
+                    // The tuplet's chords stay rests.
+                    for (int k = first; k <= i; ++k)
+                        if (!chords[k]->isGrace())
+                            leftOut += notesWithGraces(chords, k);
                     continue;
+                }
+                if (!pasteChord(chord, into, slot)) {
+                    leftOut += notesWithGraces(chords, i);
+                    continue;
+                }
                 result = true;
                 const bool hasGrace = i > 0 && chords[i - 1]->isGrace() && chords[i - 1]->time() == chord->time();
                 MnChord* main = into->mainChordAt(voice, slot);
@@ -396,12 +428,12 @@ bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
             const MnChord* last = chords[chords.count() - 1];
             int targetStart = 0;
             MnMeasure* into = cursor.find((long long)sourceStart + last->time() + time, targetStart);
-            if (!into)
+            const int slot = into ? sourceStart + last->time() + time - targetStart : 0;
+            MnChord* main = into ? into->mainChordAt(voice, slot) : nullptr;
+            if (!main) {
+                leftOut += notesWithGraces(chords, chords.count() - 1);
                 return;
-            const int slot = sourceStart + last->time() + time - targetStart;
-            MnChord* main = into->mainChordAt(voice, slot);
-            if (!main)
-                return;
+            }
             MnChord* front = main;
             MnMeasure* holder = into;
             MnMeasure* before = slot == 0 ? into->previousMeasure() : nullptr;

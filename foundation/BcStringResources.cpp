@@ -202,6 +202,9 @@ static const BcStringResources::Entry englishTexts[] = {
     {10241, "Some staves run past the bottom edge of the paper and are not on these pages:\n%ls\n"
             "Make the score smaller (Scale on its Score page) to have every staff printed."},
     {10242, "%1, page %2: %3 of %4 staves cut"},
+    // Copied notes that a paste could not write.
+    {10243, "Notes left out of the paste: %1. A paste adds no measures or staves, and leaves out a note that "
+            "finds no place at its time."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

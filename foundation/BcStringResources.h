@@ -25,6 +25,8 @@ public:
     static constexpr unsigned midiInputDeviceFailed = 10123; // %1: the device's name
     // A value entered or changed that came out shorter than asked for.
     static constexpr unsigned valueCutShort = 10240;
+    // Copied notes that a paste could not write. %1: how many.
+    static constexpr unsigned notesLeftOutOfPaste = 10243;
 
     struct Entry
     {

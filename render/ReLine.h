@@ -5,6 +5,7 @@
 #include "foundation/GePoint2d.h"
 #include "render/ReComposer.h"
 
+#include <limits>
 #include <vector>
 
 class MnDynamic;
@@ -76,6 +77,9 @@ public:
     BcArray<double> bottomExtents;  // and the lowest
     // Where the staves' ink is gathered (the score pass's); null: nowhere.
     ReStaffInk* ink = nullptr;
+    // The top line of the staff below the one composed, which the marks
+    // under it stay above; NaN for the last staff.
+    double nextStaffY = std::numeric_limits<double>::quiet_NaN();
 
 private:
     // The line elements beneath the lyric rows (whose top row stands at
@@ -120,6 +124,10 @@ private:
     // to keep clear of the staff's ink there; 0 where nothing is in the way
     // and while no ink is noted.
     double awayFromInk(double left, double right, double bottom, double top, bool above) const;
+    // How far up a mark under the staff whose ink reaches down to bottom
+    // goes to stay above the next staff's top line; 0 where it does, and
+    // with no staff below.
+    double aboveNextStaff(double bottom) const;
     // Ink of a line element drawn, in drawing units, for the staff composed.
     void noteInk(double left, double right, double bottom, double top);
     void noteInkSloped(double left, double right, double bottomLeft, double bottomRight, double topLeft,

@@ -114,6 +114,8 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
         else
             y += awayFromInk(x + mark.boxLeft, x + mark.boxLeft + mark.boxWidth, y + mark.boxTop + mark.boxHeight,
                              y + mark.boxTop, above);
+        if (!above)
+            y += aboveNextStaff(y + mark.boxTop + mark.boxHeight);
         setLinePath(dynamic, lineIndex, 0);
         renderer->markRect(GePoint2d(x + mark.boxLeft, y + mark.boxTop), mark.boxWidth, mark.boxHeight, dynamic);
         resetPath();
@@ -160,6 +162,8 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
             const double reach = std::max(h0, h1) + staffLineThickness;
             y += awayFromInk(from, from + width, y - reach, y + reach, above);
         }
+        if (!above)
+            y += aboveNextStaff(y - std::max({h0, h1, pairBelow}) - staffLineThickness);
         drawHairpin(GePoint2d(from, y), width, h0, h1);
         if (width > 0) {
             const double t = staffLineThickness;
@@ -192,6 +196,8 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
         return;
     const double tx = x - 1.5;
     y += awayFromInk(tx, tx + w, y + h / 2, y - h / 2, above);
+    if (!above)
+        y += aboveNextStaff(y - std::fabs(h) / 2);
     const double ty = y - h / 2;
     renderer->drawText(text, tx - bx, ty - by, size, font, false);
     setLinePath(dynamic, lineIndex, 0);
@@ -206,10 +212,12 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
     width *= horizontalFactor();
     const double t = staffLineThickness;
     const int pedalKind = pedal->kind();
-    const double y = at.y + pedal->offset() +
-                     awayFromInk(x - (pedalKind <= 4 ? 2.826 : 0.0),
-                                 x + width + (pedalKind == 2 || pedalKind == 3 ? 1.854 : 0.0), at.y + pedal->offset() - 1.8,
-                                 at.y + pedal->offset() + 1.8 + t, pedal->isAbove());
+    const double left = x - (pedalKind <= 4 ? 2.826 : 0.0);
+    const double right = x + width + (pedalKind == 2 || pedalKind == 3 ? 1.854 : 0.0);
+    double y = at.y + pedal->offset() +
+               awayFromInk(left, right, at.y + pedal->offset() - 1.8, at.y + pedal->offset() + 1.8 + t, pedal->isAbove());
+    if (!pedal->isAbove())
+        y += aboveNextStaff(y - 1.8);
     const double y0 = y - 1.8;  // the line
     double xL = x;
     double xR = x + width;
@@ -386,6 +394,13 @@ double ReLine::awayFromInk(double left, double right, double bottom, double top,
     if (!ink->lowestBetween(inkStaff, left, right, edge))
         return 0.0;
     return -std::max(0.0, (top - inkStaffY) - (edge - markGap));
+}
+
+double ReLine::aboveNextStaff(double bottom) const
+{
+    if (!std::isfinite(nextStaffY) || inkStaff < 0)
+        return 0.0;
+    return std::max(0.0, nextStaffY + markGap - bottom);
 }
 
 void ReLine::noteInk(double left, double right, double bottom, double top)

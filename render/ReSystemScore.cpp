@@ -10,6 +10,7 @@
 #include "render/ReSystem.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 // One system of a score: its geometry, the culling test, the sub-composers
@@ -170,6 +171,10 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
     for (int k = 0; k < pass.staffCount; ++k) {
         const double y = pass.staffY(k);
         openStaffScope(k, origin.x, y, pass.partScale[k]);
+        // The top line of the staff below, in this staff's scale.
+        const bool below = k + 1 < pass.staffCount && pass.partScale[k] > 0.0;
+        pass.line->nextStaffY =
+            below ? y + (pass.staffY(k + 1) - y) / pass.partScale[k] : std::numeric_limits<double>::quiet_NaN();
         pass.line->composeStaff(score->staff(k), y);
         closeStaffScope();
     }

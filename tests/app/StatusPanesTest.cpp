@@ -304,3 +304,119 @@ TEST(StatusPanesTest, theCursorPane)
     EXPECT_EQ(P::cursorText(&document, nullptr), L"");
     EXPECT_EQ(P::cursorText(nullptr, &context.view), L"");
 }
+
+// The cursor position's long runs of blanks give way to a narrow pane,
+// evenly and no more than they must, down to two blanks; a text without such
+// runs, or one that fits, is shown as it is.
+TEST(StatusPanesTest, theCursorTextGivesUpBlanksToANarrowPane)
+{
+    const std::wstring gap(16, L' ');
+    const std::wstring position = L"Score 1" + gap + L"Staff 1" + gap + L"Measure 12" + gap + L"Chord 3 (-1)";
+    // One pixel a character.
+    const auto width = [](const std::wstring& text) { return int(text.size()); };
+    const int margins = P::roomFor(P::cursor, 0);
+    struct Row
+    {
+        const char* name;
+        std::wstring text;
+        int paneWidth;
+        std::wstring shown;
+    };
+    const Row rows[] = {
+        {"room for it whole", position, int(position.size()) + margins, position},
+        {"one pixel short: one blank less a run", position, int(position.size()) + margins - 1,
+         P::withBlankRuns(position, 15)},
+        {"eight blanks a run", position, int(position.size()) - 24 + margins, P::withBlankRuns(position, 8)},
+        {"no room at all: two blanks a run", position, 10, L"Score 1  Staff 1  Measure 12  Chord 3 (-1)"},
+        {"a notice keeps its blanks", L"Nothing to  squeeze here", 5, L"Nothing to  squeeze here"},
+        {"empty", L"", 0, L""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(P::fitted(P::cursor, row.text, row.paneWidth, width), row.shown);
+    }
+}
+
+// The stretching pane's room: where what the fixed panes leave is less, they
+// first narrow to the room of their own texts, the last first, and only then
+// give way; panes without a room keep their widths.
+TEST(StatusPanesTest, fixedPanesNarrowToTheirTextsBeforeTheyGiveWay)
+{
+    const int widths[P::paneCount] = {160, 180, 0, 45, 45, 15, 45, 15, 135, 180, 45};
+    int fixed = 0;
+    for (int w : widths)
+        fixed += w;
+    // Texts narrower than their panes: 20 spare in the undo pane, 10 in the
+    // TURN pane and 30 in the octave pane; the others have no room known.
+    int rooms[P::paneCount] = {};
+    rooms[P::octave] = 130;
+    rooms[P::undo] = 160;
+    rooms[P::turn] = 35;
+    struct Row
+    {
+        const char* name;
+        int room;
+        int octave, undo, turn;
+        bool turnShown;
+    };
+    const Row rows[] = {
+        {"room enough", 1024 - fixed, 160, 180, 45, true},
+        {"the last narrows first", 1024 - fixed + 5, 160, 180, 40, true},
+        {"then the one before", 1024 - fixed + 25, 160, 165, 35, true},
+        {"all narrow", 1024 - fixed + 60, 130, 160, 35, true},
+        {"then they give way", 1024 - fixed + 61, 130, 160, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rooms[P::cursor] = row.room;
+        P::Rect rects[P::paneCount];
+        P::layout(1024, 22, 1.0, 0, rects, rooms);
+        EXPECT_EQ(rects[P::octave].width, row.octave);
+        EXPECT_EQ(rects[P::undo].width, row.undo);
+        EXPECT_EQ(rects[P::turn].isEmpty(), !row.turnShown);
+        if (row.turnShown) {
+            EXPECT_EQ(rects[P::turn].width, row.turn);
+        }
+        EXPECT_EQ(rects[P::midiInput].width, 180) << "no room known: as wide as defined";
+        EXPECT_GE(rects[P::cursor].width, row.room);
+        int end = 0;
+        for (const P::Rect& r : rects)
+            if (!r.isEmpty())
+                end = std::max(end, r.x + r.width);
+        EXPECT_EQ(end, 1024);
+    }
+}
+
+// The default window, 1,024 pixels wide, with texts measured as a common
+// sans serif at 96 dpi measures them (7 pixels a character, 3 a blank, a
+// little wider than most): the cursor position of a long score is shown
+// whole, the panes at the bar's end giving way as they would run off it.
+TEST(StatusPanesTest, theCursorPositionFitsTheDefaultWindow)
+{
+    const auto width = [](const std::wstring& text) {
+        int w = 0;
+        for (wchar_t c : P::shownText(text))
+            w += c == L' ' ? 3 : 7;
+        return w;
+    };
+    int rooms[P::paneCount] = {};
+    for (int i = 0; i < P::paneCount; ++i) {
+        for (const std::wstring& text : P::sizingTexts(i))
+            rooms[i] = std::max(rooms[i], P::roomFor(i, width(text)));
+    }
+    const std::wstring gap(16, L' ');
+    const std::wstring position = L"Score 12" + gap + L"Staff 10" + gap + L"Measure 4000" + gap + L"Chord 16 (-2)";
+    rooms[P::cursor] = P::roomFor(P::cursor, width(P::withBlankRuns(position, P::fewestBlanks)));
+    P::Rect rects[P::paneCount];
+    P::layout(1024, 22, 1.0, 2, rects, rooms);
+    const int paneWidth = rects[P::cursor].width;
+    EXPECT_LE(P::roomFor(P::cursor, width(P::fitted(P::cursor, position, paneWidth, width))), paneWidth);
+    for (int i = P::octave; i <= P::volume; ++i)
+        EXPECT_FALSE(rects[i].isEmpty()) << i;
+    EXPECT_EQ(rects[P::volume].x + rects[P::volume].width, 1024);
+    // A wider window shows every pane and the text with all its blanks.
+    P::layout(1600, 22, 1.0, 2, rects, rooms);
+    for (int i = 0; i < P::paneCount; ++i)
+        EXPECT_FALSE(rects[i].isEmpty()) << i;
+    EXPECT_EQ(P::fitted(P::cursor, position, rects[P::cursor].width, width), position);
+}

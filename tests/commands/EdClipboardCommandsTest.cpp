@@ -5,6 +5,8 @@
 #include "foundation/BcStringResources.h"
 #include "model/MnSheetMusic.h"
 
+#include <string>
+
 namespace {
 
 class EdClipboardCommandsTest : public EdCommandFixture
@@ -207,6 +209,82 @@ TEST_F(EdClipboardCommandsTest, aPastedValueCutShortBeforeATupletIsToldOnce)
         EdClipboardCommands::cmdPaste();
         EXPECT_EQ(steps(), 2);
         EXPECT_EQ(context.noticeIds.size(), 1u);
+    }
+}
+
+// Paste adds no measures or staves: the copied notes that fall past the
+// staff's end or below the last staff are counted and told in the status
+// bar, for copied notes and copied measures alike, together with a value cut
+// short; a paste where everything fits tells nothing.
+TEST_F(EdClipboardCommandsTest, notesAPasteLeavesOutAreCountedAndTold)
+{
+    constexpr int quarter = 60480;
+    struct Case
+    {
+        const char* name;
+        int staves;
+        // What is copied: the quarters of measure 1 of staff 1 from the
+        // first (count of them), on each of the first copiedStaves staves;
+        // or measure 1 of those staves whole.
+        int quarters;
+        int copiedStaves;
+        bool wholeMeasure;
+        // Where the cursor stands: staff, and the time in measure 2.
+        int cursorStaff;
+        int cursorTime;
+        int leftOut;
+        bool cutShort;
+    } cases[] = {
+        {"notes past the staff's end", 1, 4, 1, false, 0, 2 * quarter, 2, false},
+        {"a line below the last staff", 2, 1, 2, false, 1, 0, 1, false},
+        {"a measure past the staff's end", 1, 0, 1, true, 0, 2 * quarter, 3, false},
+        {"a measure past the end, a half cut short", 1, 0, 1, true, 0, 3 * quarter, 4, true},
+        {"two staves' measures at the last staff", 2, 0, 2, true, 1, 0, 6, false},
+        {"notes that fit", 1, 4, 1, false, 0, 0, 0, false},
+        {"a measure that fits", 2, 0, 2, true, 0, 0, 0, false},
+    };
+    const std::string cutText = BcStringResources::english(BcStringResources::valueCutShort);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(document.OnNewDocument());
+        context.notices.clear();
+        context.noticeIds.clear();
+        score = addScore(makeScore(c.staves, 2));
+        selection().clear();
+        for (int s = 0; s < c.copiedStaves; ++s) {
+            if (c.wholeMeasure)
+                selection().add(score->staff(s)->measure(0));
+            for (int q = 0; q < c.quarters; ++q)
+                selection().add(chord(s, 0, 0, q)->note(0));
+        }
+        EdClipboardCommands::cmdCopy();
+        // Rests where the paste goes, so that what it writes is a change.
+        for (int s = 0; s < c.staves; ++s) {
+            fillVoice(score->staff(s)->measure(1), 0, 0);
+            fillVoice(score->staff(s)->measure(1), 1, 0, 120960);
+        }
+        restartHistory();
+
+        MnStaff* staff = score->staff(c.cursorStaff);
+        EdCursor& cursor = context.view.cursor();
+        ASSERT_TRUE(cursor.setAtMeasureStart(staff->measure(1), 0));
+        cursor.setPosition(staff->measureStartTime(1) + c.cursorTime, 0, false);
+        EdClipboardCommands::cmdPaste();
+        EXPECT_EQ(steps(), 1) << "what fits is pasted";
+        EXPECT_EQ(context.clipboard().notesLeftOut(), c.leftOut);
+        if (c.leftOut == 0) {
+            EXPECT_TRUE(context.notices.empty());
+            EXPECT_TRUE(context.noticeIds.empty());
+            continue;
+        }
+        EXPECT_TRUE(context.noticeIds.empty()) << "the cut value is told in the same notice";
+        ASSERT_EQ(context.notices.size(), 1u);
+        const std::string told = context.notices[0].toNarrow(BcString::utf8CodePage);
+        const std::string count = "Notes left out of the paste: " + std::to_string(c.leftOut) + ". ";
+        EXPECT_EQ(told.substr(0, count.size()), count) << told;
+        const bool endsWithCut = told.size() > cutText.size() &&
+                                 told.compare(told.size() - cutText.size(), cutText.size(), cutText) == 0;
+        EXPECT_EQ(endsWithCut, c.cutShort) << told;
     }
 }
 

@@ -337,3 +337,89 @@ TEST(ReLyricRows, aMarkAndTheHairpinStartingWithItStandOnOneLine)
     EXPECT_GT(point, letters.a.y);
     EXPECT_LT(point, letters.b.y);
 }
+
+// Marks dragged under the words stand below them, and above the staff
+// below: a "f" and a long diminuendo, just under the words and as low as a
+// drag takes them, never reach the next staff's top line, however far the
+// words go down for the low notes over them.
+TEST(ReLyricRows, marksUnderTheWordsStayAboveTheStaffBelow)
+{
+    struct Case
+    {
+        const char* name;
+        double dragTo;
+    } cases[] = {{"just under the words", -12.0}, {"as low as a drag goes", -40.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song song;
+        MnStaff* voice = song.score->staff(0);
+        MnLine* forte = nullptr;
+        MnLine* diminuendo = nullptr;
+        for (int i = 0; i < voice->lineArray().count(); ++i) {
+            MnLine* line = voice->lineArray()[i];
+            if (line->kind() == MnDynamicF)
+                forte = line;
+            else if (line->kind() == MnDynamicDiminuendoHairpin)
+                diminuendo = line;
+        }
+        ASSERT_NE(forte, nullptr);
+        ASSERT_NE(diminuendo, nullptr);
+        // From the high notes of measure 5 over the low ones after them to
+        // the song's end.
+        ASSERT_TRUE(diminuendo->setStart(4 * W, true));
+        diminuendo->setLength(4 * W);
+        for (MnLine* line : {forte, diminuendo}) {
+            line->moveTo(GePoint2d(0.0, c.dragTo));
+            ASSERT_LT(line->offset(), -12.0) << "under the words";
+        }
+        // The song as a file, to open in the editor.
+        EXPECT_TRUE(song.document.OnSaveDocument(
+            BcString((testOutputDir() + "/marks-under-the-words" + std::to_string(int(-c.dragTo)) + ".qrv").c_str())));
+
+        const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+            song.pages("ReLyricRows-marks-under-the-words" + std::to_string(int(-c.dragTo)));
+        int boxes = 0;
+        for (size_t page = 0; page < pages.size(); ++page) {
+            // The top lines of the voice and piano staves over x.
+            auto topLine = [&](const GeBox2d& mark, const MnStaff* staff, bool above) {
+                double found = above ? 1e9 : -1e9;
+                for (const RecordingRenderer::Call* call : pages[page]->callsNamed("markRect")) {
+                    if (!call->element || !call->element->isKindOf(MnMeasure::staticClass()) ||
+                        static_cast<MnMeasure*>(call->element)->staff() != staff)
+                        continue;
+                    const GeBox2d measure = markBox(*call);
+                    if (measure.b.x <= mark.a.x || measure.a.x >= mark.b.x)
+                        continue;
+                    if (above && measure.b.y > mark.b.y)
+                        found = std::min(found, measure.b.y);
+                    else if (!above && measure.b.y < mark.b.y)
+                        found = std::max(found, measure.b.y);
+                }
+                return found;
+            };
+            for (const RecordingRenderer::Call* call : pages[page]->callsNamed("markRect")) {
+                if (call->element != forte && call->element != diminuendo)
+                    continue;
+                ++boxes;
+                const GeBox2d box = markBox(*call);
+                const double voiceTop = topLine(box, song.score->staff(0), true);
+                // The piano's top line under the voice staff of the mark's
+                // system.
+                double pianoTop = -1e9;
+                for (const RecordingRenderer::Call* other : pages[page]->callsNamed("markRect")) {
+                    if (!other->element || !other->element->isKindOf(MnMeasure::staticClass()) ||
+                        static_cast<MnMeasure*>(other->element)->staff() != song.score->staff(1))
+                        continue;
+                    const GeBox2d measure = markBox(*other);
+                    if (measure.b.x > box.a.x && measure.a.x < box.b.x && measure.b.y < voiceTop)
+                        pianoTop = std::max(pianoTop, measure.b.y);
+                }
+                ASSERT_GT(pianoTop, -1e9) << "page " << page + 1;
+                EXPECT_GT(box.a.y, pianoTop) << "page " << page + 1 << ", "
+                                             << (call->element == forte ? "the f" : "the diminuendo") << " reaches "
+                                             << box.a.y << ", the staff below's top line is at " << pianoTop;
+            }
+        }
+        EXPECT_GE(boxes, 3) << "the f and both ends of the diminuendo";
+    }
+}
