@@ -16,6 +16,8 @@ static bool isContainer(const MnElement* element)
 
 EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(target), wanted(cls)
 {
+    // Only which elements are marked, and in which order, counts here.
+    marksOnly = true;
     for (int i = 0; target && i < target->count(); ++i) {
         MnElement* element = target->element(i);
         if (isContainer(element) && !(cls && element->isKindOf(cls)))
@@ -83,6 +85,8 @@ void EdSelectAll::collect(QuorvaneDocument* document)
 void EdSelectAll::handOver()
 {
     if (target) {
+        // One allocation for the whole score, not a growing index.
+        target->reserve(target->count() + int(picked.size()));
         for (MnElement* element : picked)
             target->add(element);
     }

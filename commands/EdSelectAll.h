@@ -12,7 +12,9 @@ class BcClass;
 // the composition is done (or when the picker goes). Its own selection is
 // the scope: the containers (sheet music, score, staff, measure) that were
 // selected when the command started, other than those of the wanted class;
-// when any was, only elements inside them are taken.
+// when any was, only elements inside them are taken. Only which elements are
+// marked, and in which order, counts: the composers are asked for the marks
+// alone (marksOnly) and leave out the layout that decides none.
 class EdSelectAll : public RePicker
 {
 public:

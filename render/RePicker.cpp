@@ -69,11 +69,20 @@ bool RePicker::isVisible(double, double, double, double, double)
 
 void RePicker::updateLocalPickPoint()
 {
+    // Marks without geometry need no point to test.
+    if (marksOnly)
+        return;
     localPickPoint = topTransform().inverse().transform(pickPoint);
 }
 
 void RePicker::pushScale(double centreX, double centreY, double factor)
 {
+    // Marks without geometry need neither a local point nor a visible box:
+    // the transform alone is kept, for the composers that read it.
+    if (marksOnly) {
+        transforms.add(topTransform() * GeMatrix2d::scaling(centreX, centreY, factor));
+        return;
+    }
     ReRenderer::pushScale(centreX, centreY, factor);
     updateLocalPickPoint();
 }
@@ -86,6 +95,11 @@ void RePicker::pushYRotation(double pivotX, double degrees)
 
 void RePicker::popTransform()
 {
+    if (marksOnly) {
+        if (transforms.count() > 1)
+            transforms.removeAt(transforms.count() - 1);
+        return;
+    }
     ReRenderer::popTransform();
     updateLocalPickPoint();
 }

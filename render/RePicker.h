@@ -55,6 +55,10 @@ public:
     EdPath hitPath;
     bool clipOn = false;
     double clipX = 0.0;  // world x
+    // Set by a subclass that learns only which elements are marked and in
+    // which order, never where: the composers may then leave out the layout
+    // that decides no mark, and mark with empty geometry.
+    bool marksOnly = false;
 
 protected:
     // Whether a mark is ignored because the pick point lies left of the clip.

@@ -173,6 +173,9 @@ private:
                             const BcArray<double>& xs);
     struct MeasureStaff;
     void composeVoices(ReScorePass& pass, MeasureStaff& at);
+    // composeVoices for a renderer that wants the marks only: the same
+    // elements marked in the same order, and the tuplets drawn as there.
+    void composeVoiceMarks(ReScorePass& pass, MeasureStaff& at);
     void composeChordTies(ReScorePass& pass, MeasureStaff& at, MnChord* chord, int voice, int chordIndex, double x,
                           int stem, MnNote* note, int noteIndex, double noteY);
     void composeNotePreview(ReScorePass& pass, MeasureStaff& at, MnChord* chord, int voice, int chordIndex, double x,

@@ -7,6 +7,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
+#include "render/RePicker.h"
 #include "render/ReRenderer.h"
 #include "render/ReScorePass.h"
 #include "render/ReServices.h"
@@ -149,6 +150,10 @@ void ReSystem::composeNotePreview(ReScorePass& pass, MeasureStaff& at, MnChord* 
 
 void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
 {
+    if (renderer->isKindOf(RePicker::staticClass()) && static_cast<RePicker*>(renderer)->marksOnly) {
+        composeVoiceMarks(pass, at);
+        return;
+    }
     // Note layout records, reused by every chord of the thread's passes.
     thread_local BcArray<MnNoteLayout> records(8);
     MnMeasure* M = at.measure;

@@ -98,6 +98,36 @@ void ReSystem::composeInkOfVoices(ReScorePass& pass, int X, int j, double cx, co
         composer->renderer = drawing;
 }
 
+// Asks for the chord lists of the measures three columns after X and for
+// the fields that marking reads of the chords two columns after it.
+static void readChordsAhead(const MnScore* score, int X)
+{
+    // The compiler takes a prefetch for no effect and may drop the calls of
+    // a function that does nothing else: the empty volatile statement keeps
+    // them.
+    asm volatile("");
+    for (int j = 0; j < score->staffCount(); ++j) {
+        const MnStaff* staff = score->staff(j);
+        const int count = staff->measureCount();
+        if (X + 3 < count) {
+            const MnMeasure* measure = staff->measure(X + 3);
+            for (int v = 0; v < MnMeasure::voiceCount; ++v)
+                __builtin_prefetch(measure->voiceChords(v).data());
+        }
+        if (X + 2 < count) {
+            const MnMeasure* measure = staff->measure(X + 2);
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(v);
+                for (int i = 0; i < chords.count(); ++i) {
+                    const char* bytes = reinterpret_cast<const char*>(chords[i]);
+                    __builtin_prefetch(bytes);
+                    __builtin_prefetch(bytes + 63);
+                }
+            }
+        }
+    }
+}
+
 void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
 {
     MnScore* score = pass.score;
@@ -111,6 +141,13 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
     const double changes = X == F ? pass.firstChanges : 0.0;
     const double Y = xs[xs.count() - 1] - changes;
     pass.line->addMeasure(pass.staff0->measureStartTime(X), cx - changes, onsets, xs);
+    // The barlines mark nothing: a renderer that wants the marks only is
+    // spared them.
+    const bool marksOnly = renderer->isKindOf(RePicker::staticClass()) && static_cast<RePicker*>(renderer)->marksOnly;
+    // Marking a whole score waits mostly on reading its chords from memory:
+    // the columns ahead are asked for meanwhile.
+    if (marksOnly)
+        readChordsAhead(score, X);
 
     for (int j = 0; j < pass.staffCount; ++j) {
         MnStaff* staff = score->staff(j);
@@ -123,7 +160,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         }
 
         const double s = pass.partScale[j];
-        const double a = M->barlineStaffScale();
+        const double a = marksOnly ? 1.0 : M->barlineStaffScale();
         const int code = M->barline();
         const double V = X == F && F > 0 ? pass.scaled(M->leadingBarlineSpace(true)) : 0.0;
         const double fH = X == L ? pass.scaled(endOfSystemOffset(code)) : 0.0;
@@ -151,7 +188,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
 
         // The barline that opens a later system: a start repeat before it
         // is drawn here.
-        if (X == F && F > 0) {
+        if (X == F && F > 0 && !marksOnly) {
             MnMeasure* before = staff->measure(X - 1);
             setColorMode(pass.headerSelected[j] || isSelected(before) ? 3 : 2);
             const int beforeCode = before->barline();
@@ -183,7 +220,9 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         };
         setEndColour();
 
-        if (!depthMode) {
+        if (marksOnly) {
+            // Nothing to mark.
+        } else if (!depthMode) {
             const double x = cx + Y + (X == L ? pass.scaled(endOfSystemOffset(code)) - a * endOfSystemOffset(code) : 0.0);
             if (pass.hideStaves || !tablature) {
                 drawBarline(x, cy, through ? toNext : staffHeight, code, false, atEnd, a, s, s, 5, 2.0);

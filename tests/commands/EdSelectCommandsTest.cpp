@@ -2,11 +2,15 @@
 
 #include "commands/EdSelectAll.h"
 #include "commands/EdSelectCommands.h"
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnTuplet.h"
 #include "tests/commands/SelectAllCheck.h"
 #include "tests/render/ShowcaseSheet.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -207,4 +211,55 @@ TEST_F(EdSelectCommandsTest, selectAllTakesWhatTheComposerMarksInItsOrder)
     EdSelectCommands::cmdSelectAll();
     EXPECT_EQ(selected(), marks.elements);
     EXPECT_EQ(steps(), 0);
+}
+
+// Select all leaves out the layout that decides no mark; what it takes must
+// not change with how the tuplets and rests are shown. The showcase's six
+// triplets are shown six ways (a tuplet without number or bracket is
+// marked nowhere, one without a number only by its bracket), and every
+// third rest is hidden.
+TEST_F(EdSelectCommandsTest, selectAllTakesTheComposersMarksHoweverTupletsAndRestsAreShown)
+{
+    std::unique_ptr<MnSheetMusic> showcase = makeShowcaseSheet();
+    MnScore* score = showcase->score();
+    const std::function<void(MnTuplet*)> shows[] = {
+        [](MnTuplet* t) { t->setBracket(1); },
+        [](MnTuplet* t) { t->setBracket(2); },
+        [](MnTuplet* t) { t->setText(BcString()); },
+        [](MnTuplet* t) {
+            t->setText(BcString());
+            t->setBracket(2);
+        },
+        [](MnTuplet* t) { t->setHidden(true); },
+        [](MnTuplet*) {},
+    };
+    int tuplets = 0;
+    int rests = 0;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        for (int m = 0; m < score->staff(s)->measureCount(); ++m) {
+            MnMeasure* measure = score->staff(s)->measure(m);
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(v);
+                for (int c = 0; c < chords.count(); ++c) {
+                    MnChord* chord = chords[c];
+                    if (MnTuplet* tuplet = chord->tuplet())
+                        shows[tuplets++ % 6](tuplet);
+                    if (chord->noteCount() == 0 && rests++ % 3 == 0)
+                        chord->setHidden(true);
+                }
+            }
+        }
+    }
+    ASSERT_EQ(tuplets, 6);
+    ASSERT_GT(rests, 3);
+    ASSERT_TRUE(document.addWork(showcase.release()));
+    restartHistory();
+    EXPECT_EQ(selectAllAgainstTheComposer(document), "");
+
+    select({});
+    EdSelectCommands::cmdSelectAll();
+    int marked = 0;
+    for (MnElement* element : selected())
+        marked += element->isKindOf(MnTuplet::staticClass()) ? 1 : 0;
+    EXPECT_EQ(marked, 4);
 }

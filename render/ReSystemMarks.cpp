@@ -1,0 +1,70 @@
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnNoteLayout.h"
+#include "model/MnTuplet.h"
+#include "render/ReBeam.h"
+#include "render/ReRenderer.h"
+#include "render/ReScorePass.h"
+#include "render/ReSystem.h"
+#include "render/ReTuplet.h"
+
+// The chords of one staff of one measure for a renderer that learns only
+// what is marked and in which order (select all asks it of every page).
+// composeVoices marks each note where its head is drawn and each rest it
+// draws; a tuplet is marked when its number or bracket is drawn after its
+// last chord. Ties, stems, articulations, arpeggios, slurs and ledger lines
+// mark nothing, the tablature marks only notes already marked, and the
+// extents handed to the line composer place its elements without deciding
+// which it marks: all of that is left out here.
+
+void ReSystem::composeVoiceMarks(ReScorePass& pass, MeasureStaff& at)
+{
+    MnMeasure* M = at.measure;
+    const GePoint2d nowhere(0.0, 0.0);
+    for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+        pass.beam->reset();
+        pass.graceBeam->reset();
+        pass.tuplet->reset();
+        const BcArray<MnChord*>& chords = M->voiceChords(v);
+        // Whether a tuplet is bracketed hangs on whether all its chords are
+        // beamed: the beams are followed as composeVoices does, but only in
+        // a voice that holds a shown tuplet.
+        bool tuplets = false;
+        for (int i = 0; i < chords.count() && !tuplets; ++i) {
+            const MnTuplet* tuplet = chords[i]->tuplet();
+            tuplets = tuplet && !tuplet->isHidden();
+        }
+        for (int i = 0; i < chords.count(); ++i) {
+            MnChord* c = chords[i];
+            pass.tuplet->begin(c);
+            ReBeam& B = c->isGrace() ? *pass.graceBeam : *pass.beam;
+            if (c->noteCount() > 0) {
+                if (tuplets) {
+                    const int link = M->beamLink(v, i);
+                    if (link == 0)
+                        B.layout(M, v, i);
+                    else if (link == 2)
+                        B.reset();
+                }
+                for (int j = 0; j < c->noteCount(); ++j)
+                    renderer->markRect(nowhere, 0.0, 0.0, c->note(j));
+            } else if (!c->isHidden()) {
+                // The second voice's whole-measure rest is implied; a
+                // whole-measure rest is drawn once, at its first chord.
+                const bool implied = v == 1 && ((chords.count() == 1) || M->isMeasureRest(1));
+                if (!implied) {
+                    const bool marked = M->isMeasureRest(v) ? i == 0 : mnRestBox(c->undottedDuration()) != nullptr;
+                    if (marked)
+                        renderer->markRect(nowhere, 0.0, 0.0, c);
+                }
+            }
+            if (tuplets) {
+                pass.tuplet->addChord(GePoint2d(at.cx, at.cy), 0.0, 0, -4.0, -4.0, B.chords.count() > 0);
+                BcArray<int> tupletTimes;
+                double tupletReach = 0.0;
+                pass.tuplet->takeDrawnReach(tupletTimes, &tupletReach);
+            }
+        }
+    }
+}
