@@ -129,6 +129,11 @@ public:
     // length the run gains. False, with nothing changed, when the music
     // cannot be lifted (no MnClipboard installed).
     bool rebar(int measureIndex, int type);
+    // Whether rebar lifts every chord out and writes it back, as it does
+    // where a chord crosses a new bar line or carries what a copy rewrites,
+    // even where the chords could move into the new measures as they are.
+    // Both ways make the same measures; the tests compare them.
+    static void setRebarAlwaysCopies(bool always);
     // Takes out a change of the time signature: the score goes back to the
     // meter before it, and the copies made with it in the other staves go
     // when they repeat what is in effect before them.

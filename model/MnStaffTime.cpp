@@ -12,10 +12,13 @@
 #include "model/MnLine.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTicks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 // Two signs of one meter: common time and 4/4, 2/2 and cut time. Changing
@@ -144,6 +147,152 @@ void copyEndAttributes(const MnMeasure* from, MnMeasure* to)
 }
 } // namespace
 
+
+namespace
+{
+std::atomic<bool> rebarCopiesAlways{false};
+
+// The articulations that a chord written back from a copy takes from the
+// copy: the slur and bit 0x80 are not among them.
+constexpr int copiedArticulations = MnArticulationStaccatissimo | MnArticulationStaccato | MnArticulationTenuto |
+                                    MnArticulationAccent | MnArticulationStrongAccent | MnArticulationFermata;
+
+// The written value a copy records: undotted, plus half of it when dotted.
+int copiedValue(const MnChord* chord)
+{
+    const int undotted = chord->undottedDuration();
+    return chord->isDotted() ? undotted + undotted / 2 : undotted;
+}
+
+// Whether writing the chord back from a copy, into a rest of the measures
+// of the new meter, would give it back as it stands: a main chord without
+// a tuplet, written as a new chord of the voice is (no hidden flag, rest
+// position, stem, beam or slur setting of its own, and nothing that sets
+// neighbours when written back), whose notes carry no accidental (the
+// pitch then follows from the key alone, wherever the bar lines fall),
+// no arpeggio, and stand in the order and at the pitches a chord takes
+// them. A rest is never copied: the new measures make their own.
+bool writtenBackAsItStands(const MnChord* chord, int voice)
+{
+    if (chord->isGrace() || chord->tuplet() || chord->actual() != 1 || chord->normal() != 1 ||
+        chord->voice() != voice)
+        return false;
+    if (chord->isRest())
+        return true;
+    if (chord->isHidden() || chord->restPosition() != MnChord::defaultRestPosition || chord->stemSetting() != 0 ||
+        chord->isStemInverted() != (voice == 1) || chord->beamMode() != -1 || chord->hasGraceSlash() ||
+        chord->isSlurStart() || chord->slurPlacement() != 0 || (chord->articulations() & ~copiedArticulations) != 0 ||
+        copiedValue(chord) != chord->duration() || !mnIsNoteValue(chord->duration()))
+        return false;
+    for (int i = 0; i < chord->noteCount(); ++i) {
+        const MnNote* note = chord->note(i);
+        const int position = note->octave() * 7 + note->step();
+        if (note->accidental() != MnAccidentalNone || note->hasArpeggio() || note->arpeggioType() != 0 ||
+            note->step() < 0 || note->step() > 6 || position < 5 || position > 56)
+            return false;
+        if (i > 0) {
+            const MnNote* before = chord->note(i - 1);
+            if (MnChord::precedes(note, before) ||
+                (note->step() == before->step() && note->octave() == before->octave()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool holdsSlur(const MnMeasure* measure)
+{
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int i = 0; i < chords.count(); ++i) {
+            if ((chords[i]->articulations() & MnArticulationSlur) != 0 || chords[i]->isSlurStart())
+                return true;
+        }
+    }
+    return false;
+}
+
+// A chord of the old measures and the rest of a new measure that takes its
+// notes.
+struct Slot
+{
+    const MnChord* chord;
+    MnChord* rest;
+};
+
+// Makes in the new measures of newLength, from the run's start, the rest
+// slots that writing the chords of the old measures back from a copy would
+// make, in the same order, so that their rests come out as a copy's would;
+// the slots go to slots in that order. False when a chord would not be
+// written back as it stands or would not lie within one new measure, on
+// the edit grid, or when a slot cannot be made. A later slot never splits
+// an earlier one: what a slot splits or swallows starts where it starts,
+// after every slot made before it in its voice.
+bool makeSlots(const BcArray<MnMeasure*>& old, MnMeasure* const* made, int newLength, BcArray<Slot>& slots)
+{
+    int offset = 0;
+    for (int m = 0; m < old.count(); ++m) {
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = old[m]->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i) {
+                const MnChord* chord = chords[i];
+                if (!writtenBackAsItStands(chord, voice))
+                    return false;
+                if (chord->isRest())
+                    continue;
+                const int at = offset + chord->time();
+                const int slot = at % newLength;
+                if (slot % MnEditGrid != 0 || (long long)slot + chord->soundingDuration() > newLength)
+                    return false;
+                MnMeasure* into = made[at / newLength];
+                const int index = into->makeChordSlot(voice, slot, chord->duration());
+                if (index < 0)
+                    return false;
+                MnChord* rest = into->voiceChords(voice)[index];
+                if (!rest->isRest() || rest->time() != slot || rest->duration() != chord->duration())
+                    return false;
+                slots.add(Slot{chord, rest});
+            }
+        }
+        offset += old[m]->length();
+    }
+    return true;
+}
+
+// Whether the chords of the measures first..last may go into the new
+// measures as they are: no staff change stands inside the run, and no slur
+// reaches into it from either side.
+bool runMayMoveWhole(const MnStaff* staff, int first, int last, int runStart, int runEnd)
+{
+    for (int i = 0; i < staff->changeCount(); ++i) {
+        const int at = staff->change(i)->startTime();
+        if (at > runStart && at < runEnd)
+            return false;
+    }
+    return !(first > 0 && holdsSlur(staff->measure(first - 1))) &&
+           !(last + 1 < staff->measureCount() && holdsSlur(staff->measure(last + 1)));
+}
+
+// Writes the chord's notes and articulations into its rest slot, as a copy
+// written back would.
+void fillSlot(const Slot& slot)
+{
+    const MnChord* chord = slot.chord;
+    for (int i = 0; i < chord->noteCount(); ++i) {
+        const MnNote* from = chord->note(i);
+        MnNote* note = slot.rest->addNote(from->step(), from->octave(), from->accidental(), from->isTied());
+        if (note)
+            note->setTiePlacement(from->tiePlacement());
+    }
+    slot.rest->setArticulations(chord->articulations());
+}
+} // namespace
+
+void MnStaff::setRebarAlwaysCopies(bool always)
+{
+    rebarCopiesAlways.store(always, std::memory_order_relaxed);
+}
+
 bool MnStaff::rebar(int measureIndex, int type)
 {
     if (!mnIsTimeSignatureType(type) || measureIndex < 0 || measureIndex >= measures.count())
@@ -176,8 +325,40 @@ bool MnStaff::rebar(int measureIndex, int type)
     if (runStart > 0 && !definitionAt(runStart, true) && changes.count() >= MnMaxRecordCount)
         return false;
     std::unique_ptr<MnClipboard> clipboard = MnClipboard::make();
-    if (!clipboard || !clipboard->copyMeasures(this, measureIndex, last))
+    if (!clipboard)
         return false;
+
+    // The chords go straight into the new measures' rests where that makes
+    // what writing them back from a copy would; else they are copied out
+    // here and written back once the new measures stand.
+    BcArray<MnMeasure*> old;
+    for (int i = measureIndex; i <= last; ++i)
+        old.add(measures[i]);
+    BcArray<MnMeasure*> made;
+    made.setCapacity(newCount);
+    for (int n = 0; n < newCount; ++n)
+        made.add(new MnMeasure(this, measureIndex + n + 1, type));
+    bool moving = !rebarCopiesAlways.load(std::memory_order_relaxed) &&
+                  runMayMoveWhole(this, measureIndex, last, runStart, runStart + runLength);
+    BcArray<Slot> slots;
+    if (moving) {
+        const bool wasSuspended = reconcilingSuspended;
+        reconcilingSuspended = true;
+        moving = makeSlots(old, made.data(), newLength, slots);
+        reconcilingSuspended = wasSuspended;
+        if (!moving) {
+            slots.removeAll();
+            for (int n = 0; n < newCount; ++n) {
+                delete made[n];
+                made[n] = new MnMeasure(this, measureIndex + n + 1, type);
+            }
+        }
+    }
+    if (!moving && !clipboard->copyMeasures(this, measureIndex, last)) {
+        for (int n = 0; n < newCount; ++n)
+            delete made[n];
+        return false;
+    }
 
     if (runStart > 0 && !definitionAt(runStart, true))
         insertStaffChange(runStart);
@@ -190,15 +371,12 @@ bool MnStaff::rebar(int measureIndex, int type)
         owner->setAsideColumnLayouts(std::max(0, measureIndex - 1));
 
     // One new array: the measures before the run, the new ones, the rest.
-    BcArray<MnMeasure*> old;
     BcArray<MnMeasure*> rebuilt;
     rebuilt.setCapacity(measures.count() - (last - measureIndex + 1) + newCount);
     for (int i = 0; i < measureIndex; ++i)
         rebuilt.add(measures[i]);
-    for (int i = measureIndex; i <= last; ++i)
-        old.add(measures[i]);
     for (int n = 0; n < newCount; ++n)
-        rebuilt.add(new MnMeasure(this, measureIndex + n + 1, type));
+        rebuilt.add(made[n]);
     for (int i = last + 1; i < measures.count(); ++i) {
         rebuilt.add(measures[i]);
         measures[i]->setIndex(rebuilt.count());
@@ -230,6 +408,8 @@ bool MnStaff::rebar(int measureIndex, int type)
     copyBarline(old[old.count() - 1], rebuilt[measureIndex + newCount - 1]);
     measures = std::move(rebuilt);
     measureTimesChanged();
+    for (int i = 0; i < slots.count(); ++i)
+        fillSlot(slots[i]);
     for (int i = 0; i < old.count(); ++i)
         delete old[i];
 
@@ -259,10 +439,12 @@ bool MnStaff::rebar(int measureIndex, int type)
             lyrics[i]->setStart(lyrics[i]->start() + growth);
     }
 
-    const bool wasSuspended = reconcilingSuspended;
-    reconcilingSuspended = true;
-    clipboard->paste(this, runStart);
-    reconcilingSuspended = wasSuspended;
+    if (!moving) {
+        const bool wasSuspended = reconcilingSuspended;
+        reconcilingSuspended = true;
+        clipboard->paste(this, runStart);
+        reconcilingSuspended = wasSuspended;
+    }
     for (int i = 0; i < lyrics.count(); ++i) {
         MnLyric* lyric = lyrics[i];
         if (lyric->start() >= runStart && lyric->start() < runEnd + growth && !lyric->firstChord())

@@ -1,3 +1,4 @@
+#include "foundation/BcMemoryFiler.h"
 #include "model/MnClipboard.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // A score of the staves, each with the measures of 4/4.
 static std::unique_ptr<MnScore> makeScore(int staves, int measures)
@@ -325,4 +327,144 @@ TEST(MnStaffTime, ATupletThatBeginsWithARestComesBackWhole)
     EXPECT_EQ(chords[2]->time(), 40320);
     EXPECT_EQ(chords[2]->actual(), 3);
     EXPECT_EQ(chords[3]->time(), MnTicksQuarter);
+}
+
+namespace
+{
+// The score's record, as a file holds it.
+std::vector<unsigned char> recordOf(const MnScore& score)
+{
+    BcMemoryFiler filer;
+    EXPECT_TRUE(score.write(filer));
+    const BcArray<unsigned char>& bytes = filer.bytes();
+    return std::vector<unsigned char>(bytes.data(), bytes.data() + bytes.count());
+}
+
+// Three staves of 4/4 with music drawn from the seed: values from a
+// sixteenth to a dotted half, chords, ties, staccatos and a second voice.
+// Now and then a staff takes what only a copy writes back right: an
+// accidental, a stem or beam setting, a slur, a grace note, a triplet.
+std::unique_ptr<MnScore> makeMusic(unsigned seed, int measures)
+{
+    std::unique_ptr<MnScore> score = makeScore(3, measures);
+    unsigned state = seed * 2654435761u + 1;
+    auto below = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(n));
+    };
+    static const int values[] = {MnTicksSixteenth, MnTicksEighth, MnTicksEighth + MnTicksSixteenth, MnTicksQuarter,
+                                 MnTicksQuarter,   MnTicksQuarter + MnTicksEighth, MnTicksHalf, MnTicksHalf + MnTicksQuarter};
+    for (int s = 0; s < score->staffCount(); ++s) {
+        MnStaff* staff = score->staff(s);
+        // Even seeds keep to eighths and sixteenths, which no bar line of
+        // these meters crosses, and mostly to what moves whole.
+        const bool plain = seed % 2 == 0;
+        const int odd = plain && seed % 4 != 0 ? 0 : below(4);
+        for (int m = 0; m < measures; ++m) {
+            MnMeasure* measure = staff->measure(m);
+            for (int voice = 0; voice < 2; ++voice) {
+                if (voice == 1 && below(3) != 0)
+                    continue;
+                for (int time = 0; time < measure->length();) {
+                    const int value = plain ? values[below(2)] : values[below(8)];
+                    if (time + value > measure->length() || below(5) == 0) {
+                        time += MnTicksSixteenth;
+                        continue;
+                    }
+                    MnNote* note = measure->setNote(voice, time, below(7), 4 + below(2), MnAccidentalNone, value,
+                                                    below(6) == 0);
+                    if (note && below(3) == 0)
+                        note->chord()->addNote(below(7), 3, MnAccidentalNone, false);
+                    if (note && below(6) == 0)
+                        note->chord()->setArticulation(MnArticulationStaccato, true);
+                    time += value;
+                }
+            }
+            if (m == measures / 2) {
+                MnMeasure* there = staff->measure(m);
+                MnChord* chord = there->voiceChords(0)[0];
+                switch (odd) {
+                case 1:
+                    there->setNote(0, 0, 3, 4, MnAccidentalSharp, MnTicksQuarter, false);
+                    break;
+                case 2:
+                    if (!chord->isRest())
+                        chord->setStemDirection(1);
+                    break;
+                case 3:
+                    there->makeTuplet(0, 0, MnTicksQuarter, 3, false);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    return score;
+}
+
+// The installed clipboard, counting the runs of measures copied out of a
+// staff.
+MnClipboard::Factory realClipboard = nullptr;
+int measureCopies = 0;
+
+class CountingClipboard : public MnClipboard
+{
+public:
+    bool copyNotes(const BcArray<MnNote*>& notes) override { return real->copyNotes(notes); }
+    bool copyMeasures(MnStaff* staff, int first, int last) override
+    {
+        ++measureCopies;
+        return real->copyMeasures(staff, first, last);
+    }
+    bool paste(MnStaff* staff, int time) override { return real->paste(staff, time); }
+
+private:
+    std::unique_ptr<MnClipboard> real = realClipboard();
+};
+
+std::unique_ptr<MnClipboard> makeCountingClipboard()
+{
+    return std::make_unique<CountingClipboard>();
+}
+} // namespace
+
+// Moving the chords into the new measures must make what copying them out
+// and writing them back makes, record for record: every meter from the
+// first measure and from a later one, on music that moves whole, crosses
+// the new bar lines, or holds what only a copy writes back.
+TEST(MnStaffTime, MovingTheChordsMakesWhatCopyingThemMakes)
+{
+    static const int meters[] = {MnTime3_4, MnTime6_8, MnTime2_4, MnTime2_2, MnTime3_8, MnTime6_4, MnTime12_8};
+    realClipboard = MnClipboard::install(&makeCountingClipboard);
+    ASSERT_NE(realClipboard, nullptr);
+    int moved = 0;
+    int cases = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (int meter : meters) {
+            for (int from : {0, 3}) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
+                std::unique_ptr<MnScore> copying = makeMusic(seed, 8);
+                std::unique_ptr<MnScore> moving = makeMusic(seed, 8);
+                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
+
+                MnStaff::setRebarAlwaysCopies(true);
+                bool copied = true;
+                for (int s = 0; s < 3; ++s)
+                    copied = copying->staff(s)->rebar(from, meter) && copied;
+                MnStaff::setRebarAlwaysCopies(false);
+                EXPECT_TRUE(copied);
+                measureCopies = 0;
+                for (int s = 0; s < 3; ++s)
+                    EXPECT_TRUE(moving->staff(s)->rebar(from, meter));
+                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
+                cases += 3;
+                moved += 3 - measureCopies;
+            }
+        }
+    }
+    MnClipboard::install(realClipboard);
+    // Both ways were taken, each many times.
+    EXPECT_GT(moved, cases / 10);
+    EXPECT_LT(moved, cases);
 }
