@@ -136,6 +136,9 @@ public:
     // scope (the caller keeps one open); null for a column outside the
     // first staff.
     const MnColumnLayout* columnLayout(int measureIndex) const;
+    // Asks memory for the measures, chords and notes of the columns a few
+    // after the index, for a walk over the columns in order.
+    void prefetchColumnsAhead(int index) const;
     // How many column layouts this thread has computed; the kept layouts
     // spare a pass every column that did not change.
     static long long columnLayoutCount();
@@ -206,7 +209,6 @@ private:
     bool readTempos(BcFiler& filer);
     // Column layout (MnScoreColumns.cpp).
     void columnKey(int index, MnLayoutKey& key) const;
-    void prefetchColumnsAhead(int index) const;
     void computeColumnLayout(int index, MnColumnLayout& layout) const;
 
     BcString scoreName;

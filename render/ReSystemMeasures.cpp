@@ -98,36 +98,6 @@ void ReSystem::composeInkOfVoices(ReScorePass& pass, int X, int j, double cx, co
         composer->renderer = drawing;
 }
 
-// Asks for the chord lists of the measures three columns after X and for
-// the fields that marking reads of the chords two columns after it.
-static void readChordsAhead(const MnScore* score, int X)
-{
-    // The compiler takes a prefetch for no effect and may drop the calls of
-    // a function that does nothing else: the empty volatile statement keeps
-    // them.
-    asm volatile("");
-    for (int j = 0; j < score->staffCount(); ++j) {
-        const MnStaff* staff = score->staff(j);
-        const int count = staff->measureCount();
-        if (X + 3 < count) {
-            const MnMeasure* measure = staff->measure(X + 3);
-            for (int v = 0; v < MnMeasure::voiceCount; ++v)
-                __builtin_prefetch(measure->voiceChords(v).data());
-        }
-        if (X + 2 < count) {
-            const MnMeasure* measure = staff->measure(X + 2);
-            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(v);
-                for (int i = 0; i < chords.count(); ++i) {
-                    const char* bytes = reinterpret_cast<const char*>(chords[i]);
-                    __builtin_prefetch(bytes);
-                    __builtin_prefetch(bytes + 63);
-                }
-            }
-        }
-    }
-}
-
 void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
 {
     MnScore* score = pass.score;
@@ -147,7 +117,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
     // Marking a whole score waits mostly on reading its chords from memory:
     // the columns ahead are asked for meanwhile.
     if (marksOnly)
-        readChordsAhead(score, X);
+        score->prefetchColumnsAhead(X);
 
     for (int j = 0; j < pass.staffCount; ++j) {
         MnStaff* staff = score->staff(j);
