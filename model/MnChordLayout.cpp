@@ -8,7 +8,6 @@
 #include "model/MnChord.h"
 
 #include "model/MnCache.h"
-#include "model/MnCodes.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -51,14 +50,6 @@ static MnHeadOffsets layoutHeadsInto(const MnChord* chord, BcArray<MnNoteLayout>
     MnHeadOffsets offsets;
     chord->layoutNoteHeads(offsets.head, offsets.accidentals, offsets.dots, offsets.smallestShift, records, -2);
     return offsets;
-}
-
-// The note's staff position: its diatonic position moved by its chord's
-// clef, a whole number of steps (what its position's y holds).
-static int roundedPosition(const MnNote* note)
-{
-    const MnChord* chord = note->chord();
-    return note->diatonicPosition() + mnClefOffset(chord ? chord->clef() : MnClefTreble);
 }
 
 static int smallestShift(const BcArray<MnNoteLayout>& records)
@@ -172,10 +163,10 @@ void MnChord::noteRange(int& low, int& high) const
         high = -4;
         return;
     }
-    low = roundedPosition(notes[0]);
+    low = notes[0]->staffPosition();
     high = low;
     for (int i = 1; i < notes.count(); ++i) {
-        const int position = roundedPosition(notes[i]);
+        const int position = notes[i]->staffPosition();
         low = std::min(low, position);
         high = std::max(high, position);
     }
@@ -194,11 +185,11 @@ int MnChord::autoStemDirection() const
             // voice, so that neither crosses it, its rests or its stems.
             direction = 1;
         } else {
-            int low = roundedPosition(notes[0]);
+            int low = notes[0]->staffPosition();
             int high = low;
             long long sum = low;
             for (int i = 1; i < notes.count(); ++i) {
-                const int position = roundedPosition(notes[i]);
+                const int position = notes[i]->staffPosition();
                 low = std::min(low, position);
                 high = std::max(high, position);
                 sum += position;
@@ -263,7 +254,7 @@ int MnChord::contextStemDirection(bool& alone) const
         anyExtreme = true;
         againstOtherVoice = againstOtherVoice || otherVoiceTakesPartDuring(chord);
         for (int n = 0; n < chord->notes.count(); ++n) {
-            sum += roundedPosition(chord->notes[n]);
+            sum += chord->notes[n]->staffPosition();
             ++counted;
         }
     }

@@ -154,10 +154,15 @@ bool MnNote::writeRecord(Filer& filer) const
 template bool MnNote::writeRecord(BcFiler& filer) const;
 template bool MnNote::writeRecord(BcMemoryFiler& filer) const;
 
-GePoint2d MnNote::position() const
+int MnNote::staffPosition() const
 {
     const int clef = owner ? owner->clef() : MnClefTreble;
-    return GePoint2d(0.0, double(diatonicPosition() + mnClefOffset(clef)));
+    return diatonicPosition() + mnClefOffset(clef);
+}
+
+GePoint2d MnNote::position() const
+{
+    return GePoint2d(0.0, double(staffPosition()));
 }
 
 double MnNote::width() const

@@ -40,6 +40,9 @@ public:
     int octave() const { return noteOctave; }
     // octave x 7 + step: middle C is 28.
     int diatonicPosition() const { return noteOctave * 7 + noteStep; }
+    // The diatonic position moved by the offset of the clef in effect at
+    // the chord: the staff place, in whole steps, that position() gives.
+    int staffPosition() const;
     int accidental() const { return noteAccidental; }
     // The note is the second note of a tie.
     bool isTied() const { return tied; }

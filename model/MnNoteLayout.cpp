@@ -1,6 +1,5 @@
 #include "model/MnNoteLayout.h"
 
-#include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnNote.h"
 #include "model/MnTicks.h"
@@ -52,8 +51,7 @@ bool mnHasSeconds(const BcArray<MnNote*>& notes)
 // clefs shift by even numbers of steps.
 static bool liesOnLine(const MnNote* note)
 {
-    const MnChord* chord = note->chord();
-    return (note->diatonicPosition() + mnClefOffset(chord ? chord->clef() : MnClefTreble)) % 2 == 0;
+    return note->staffPosition() % 2 == 0;
 }
 
 static void layoutHeads(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records, int direction)
