@@ -173,6 +173,9 @@ private:
                             const BcArray<double>& xs);
     struct MeasureStaff;
     void composeVoices(ReScorePass& pass, MeasureStaff& at);
+    // Whether the renderer is a picker that wants the marks only, never
+    // where they lie.
+    bool picksMarksOnly() const;
     // composeVoices for a renderer that wants the marks only: the same
     // elements marked in the same order, and the tuplets drawn as there.
     void composeVoiceMarks(ReScorePass& pass, MeasureStaff& at);

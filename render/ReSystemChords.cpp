@@ -148,9 +148,14 @@ void ReSystem::composeNotePreview(ReScorePass& pass, MeasureStaff& at, MnChord* 
     (void)stem;
 }
 
+bool ReSystem::picksMarksOnly() const
+{
+    return renderer->isKindOf(RePicker::staticClass()) && static_cast<const RePicker*>(renderer)->marksOnly;
+}
+
 void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
 {
-    if (renderer->isKindOf(RePicker::staticClass()) && static_cast<RePicker*>(renderer)->marksOnly) {
+    if (picksMarksOnly()) {
         composeVoiceMarks(pass, at);
         return;
     }

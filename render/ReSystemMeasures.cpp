@@ -113,7 +113,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
     pass.line->addMeasure(pass.staff0->measureStartTime(X), cx - changes, onsets, xs);
     // The barlines mark nothing: a renderer that wants the marks only is
     // spared them.
-    const bool marksOnly = renderer->isKindOf(RePicker::staticClass()) && static_cast<RePicker*>(renderer)->marksOnly;
+    const bool marksOnly = picksMarksOnly();
     // Marking a whole score waits mostly on reading its chords from memory:
     // the columns ahead are asked for meanwhile.
     if (marksOnly)
