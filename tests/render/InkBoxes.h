@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a recorded page puts on paper, as boxes in world units: every quad,
@@ -92,10 +93,19 @@ inline bool localInkBox(RecordingRenderer& renderer, const RecordingRenderer::Ca
         return true;
     }
     if (call.name == "drawText") {
+        // The measurement is recorded too and may move the call list, so
+        // nothing of the call is read through it afterwards.
+        const BcString text = call.text;
+        const double x = a[0], y = a[1], size = a[2];
+        const int font = int(a[3]);
+        const bool underline = a[4] != 0;
         double bx = 0, by = 0, w = 0, h = 0;
-        if (!renderer.measureText(call.text, a[2], int(a[3]), a[4] != 0, &bx, &by, &w, &h))
+        if (!renderer.measureText(text, size, font, underline, &bx, &by, &w, &h))
             return false;
-        spanOf({a[0] + bx, a[0] + bx + w}, {a[1] + by, a[1] + by + h});
+        left = x + bx;
+        right = x + bx + w;
+        bottom = y + by;
+        top = y + by + h;
         return true;
     }
     return false;
@@ -106,15 +116,24 @@ inline bool isDark(const RecordingRenderer::Call& call)
     return call.color[3] > 0 && call.color[0] + call.color[1] + call.color[2] < 3 * 128;
 }
 
+// Measuring a text records a call of its own, so the calls are walked by
+// index up to the count drawn, and each box is tied to its call only once
+// every measurement has been made and the list can no longer move.
 inline std::vector<InkBox> inkBoxes(RecordingRenderer& renderer)
 {
-    std::vector<InkBox> boxes;
-    for (const RecordingRenderer::Call& call : renderer.calls) {
+    std::vector<std::pair<GeBox2d, size_t>> found;
+    const size_t drawn = renderer.calls.size();
+    for (size_t index = 0; index < drawn; ++index) {
         double left = 0, bottom = 0, right = 0, top = 0;
-        if (!isDark(call) || !localInkBox(renderer, call, left, bottom, right, top))
+        if (!isDark(renderer.calls[index]) ||
+            !localInkBox(renderer, renderer.calls[index], left, bottom, right, top))
             continue;
-        boxes.push_back({transformedBox(call, left, bottom, right, top), &call});
+        found.emplace_back(transformedBox(renderer.calls[index], left, bottom, right, top), index);
     }
+    std::vector<InkBox> boxes;
+    boxes.reserve(found.size());
+    for (const auto& [box, index] : found)
+        boxes.push_back({box, &renderer.calls[index]});
     return boxes;
 }
 
