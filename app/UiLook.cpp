@@ -37,6 +37,12 @@ bool UiLook::installMenuStyle()
     return loaded;
 }
 
+void UiLook::freeMenuBarKey()
+{
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
+}
+
 wxRect UiLook::shortenedSeparator(const wxRect& rect, bool horizontalBar)
 {
     wxRect shortened = rect;

@@ -16,6 +16,9 @@ public:
     // be installed (no display).
     static bool installMenuStyle();
     static const char* menuStyleSheet();
+    // F10 is a command of the program (Second voice), so the toolkit's own
+    // F10, which opens the menu bar, is turned off for the whole program.
+    static void freeMenuBarKey();
 
     // A toolbar separator's rectangle shortened by a fifteenth of its length
     // at each end: across a horizontal bar its top and bottom move in.

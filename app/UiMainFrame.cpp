@@ -89,6 +89,7 @@ UiMainFrame::UiMainFrame(UiDocManager* manager, Quorvane& app) : app(app)
     // The document windows have no Window menu: Windows... lives on the tabs.
     SetWindowMenu(nullptr);
     UiLook::installMenuStyle();
+    UiLook::freeMenuBarKey();
     documentlessMenuBar = UiMenus::build(128, app);
     SetMenuBar(documentlessMenuBar);
     status = new UiStatusBar(this, app);

@@ -330,12 +330,20 @@ void UiQuorvaneView::OnActivateView(bool activate, wxView* activated, wxView* de
         }
         notifyObservers();
         // The manager makes this view the current one only after this call:
-        // the tempo box looks for the view's score once it has.
+        // the tempo box looks for the view's score once it has. A window that
+        // opens or comes to the front takes the keys at once, so the first
+        // note key or F10 after opening a file needs no click; the focus is
+        // given afterwards, when the main window shows and the toolkit has
+        // put its own first focus somewhere.
+        const bool cameToFront = deactivated != this;
         if (Quorvane::exists())
             if (wxWindow* frame = Quorvane::instance().mainFrame())
-                frame->CallAfter([] {
-                    if (Quorvane::exists())
-                        Quorvane::instance().followScoreTempo();
+                frame->CallAfter([cameToFront] {
+                    if (!Quorvane::exists())
+                        return;
+                    Quorvane::instance().followScoreTempo();
+                    if (UiQuorvaneView* view = activeView(); view && cameToFront)
+                        view->takeFocus();
                 });
     } else if (!activate && deactivated == this) {
         viewCore->deactivate();

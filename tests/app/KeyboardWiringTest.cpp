@@ -6,6 +6,7 @@
 #include "app/UiQuorvaneView.h"
 #include "editing/EdContext.h"
 #include "editing/EdTestScores.h"
+#include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnSheetMusic.h"
 #include "panels/UiKeymap.h"
@@ -198,5 +199,33 @@ TEST_F(KeyboardWiringTest, aNewLayoutOrMappingRepaintsThePianoPaneAtOnce)
     frame.runCommand(32941);  // Keyboard octave A4-C6
     EXPECT_EQ(EdContext::current().noteInput().keyboardOctave, 5);
     EXPECT_EQ(paints, 2);
+    stop();
+}
+
+// Keys as the display server sends them to the focused top-level window,
+// which hands them to the widget holding its focus: no click before them.
+TEST_F(KeyboardWiringTest, keysRightAfterAFileOpensReachTheScore)
+{
+    UiQuorvaneView* view = nullptr;
+    MnMeasure* measure = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnFilledMeasure("Opened.qrv", view, measure));
+    pump();
+    EdView* edView = EdContext::current().activeView();
+    ASSERT_NE(edView, nullptr);
+    if (!edView->cursor().staff())
+        ASSERT_TRUE(edView->cursor().setAtChord(measure->voiceChords(0)[0], 0, false));
+    UiMainFrame* frame = app().mainFrame();
+    EXPECT_EQ(wxWindow::FindFocus(), view->canvas()) << "the score took the focus";
+
+    ASSERT_TRUE(ToolkitInput::press(frame, GDK_KEY_F10));
+    pump();
+    EXPECT_EQ(EdContext::current().noteInput().inputVoice, 1) << "F10 is Second voice, not the menu bar";
+    ASSERT_TRUE(ToolkitInput::press(frame, GDK_KEY_z));
+    pump();
+    int notes = 0;
+    for (int voice = 0; voice < 2; ++voice)
+        for (int c = 0; c < measure->voiceChords(voice).count(); ++c)
+            notes += measure->voiceChords(voice)[c]->noteCount();
+    EXPECT_EQ(notes, 1) << "one note entered";
     stop();
 }
