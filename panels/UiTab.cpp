@@ -1,5 +1,7 @@
 #include "panels/UiTab.h"
 
+#include "app/UiQuorvaneView.h"
+
 #include "model/MnCredit.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
@@ -38,6 +40,7 @@
 
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/textentry.h>
 
 #include <algorithm>
 
@@ -126,6 +129,38 @@ std::unique_ptr<UiPropertiesDlg> UiTab::makePage(int row)
     return rows[row].makePage();
 }
 
+namespace {
+
+// The focused window and, in a text box, where its caret and selection
+// were: a box that takes the focus back selects all its text, and the next
+// key would replace it.
+class FocusKeeper
+{
+public:
+    explicit FocusKeeper(wxWindow* focus) : focus(focus)
+    {
+        if (auto* text = dynamic_cast<wxTextEntry*>(focus))
+            text->GetSelection(&from, &to);
+    }
+    void restore()
+    {
+        if (!focus)
+            return;
+        focus->SetFocus();
+        if (auto* text = dynamic_cast<wxTextEntry*>(focus)) {
+            const long end = text->GetLastPosition();
+            text->SetSelection(std::min(from, end), std::min(to, end));
+        }
+    }
+
+private:
+    wxWindow* focus;
+    long from = 0;
+    long to = 0;
+};
+
+}  // namespace
+
 void UiTab::show(const BcArray<MnElement*>& selection)
 {
     // The classes present that have a page; a class without one adds no tab.
@@ -149,6 +184,7 @@ void UiTab::show(const BcArray<MnElement*>& selection)
 
     // Making pages and tabs must not take the keyboard focus from where it is.
     wxWindow* focus = wxWindow::FindFocus();
+    FocusKeeper kept(focus);
     Freeze();
     adding = true;
     while (book->GetPageCount() > 0)
@@ -167,8 +203,17 @@ void UiTab::show(const BcArray<MnElement*>& selection)
     onPageChanged();
     Thaw();
     Refresh();
+    // A box of a page that left the pane (an undo that brought back another
+    // selection) hands the keys to the score: the notebook would put them
+    // into the first box of the page now in front, its text selected, and
+    // the next key would replace that text.
+    if (focus && !focus->IsShownOnScreen() && IsDescendant(focus)) {
+        if (UiQuorvaneView* view = UiQuorvaneView::activeView())
+            view->takeFocus();
+        return;
+    }
     if (focus && wxWindow::FindFocus() != focus)
-        focus->SetFocus();
+        kept.restore();
 }
 
 bool UiTab::addPage(const BcArray<MnElement*>& list, int row)
@@ -187,6 +232,7 @@ bool UiTab::addPage(const BcArray<MnElement*>& list, int row)
             return true;
         }
         wxWindow* focus = wxWindow::FindFocus();
+        FocusKeeper kept(focus);
         auto* page = new UiPropertiesPage(book, std::move(made));
         page->Hide();
         pages.push_back(page);
@@ -194,7 +240,7 @@ bool UiTab::addPage(const BcArray<MnElement*>& list, int row)
         index = int(pages.size()) - 1;
         wxWindow* now = wxWindow::FindFocus();
         if (focus && now != focus)
-            focus->SetFocus();
+            kept.restore();
     }
     UiPropertiesPage* page = pages[size_t(index)];
     page->page().loadElements(list);
