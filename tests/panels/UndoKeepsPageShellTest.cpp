@@ -82,6 +82,81 @@ MnTuplet* firstTuplet(MnStaff* staff)
 
 }  // namespace
 
+// Each change in a page is one step: its Undo and Redo bring the element's
+// values back into the same page, which stays in front with the element.
+TEST_F(UndoKeepsPageShellTest, undoAndRedoKeepThePageAndShowTheValueOfTheStep)
+{
+    MnScore* score = openSample();
+    ASSERT_NE(score, nullptr);
+    MnSheetMusic* sheet = sheetMusic();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(score->partGroupCount(), 0);
+    ASSERT_GT(sheet->creditCount(), 0);
+    MnStaff* violin = score->staff(0);
+    ASSERT_GT(violin->lyricArray().count(), 0);
+
+    // What is changed is found again after each step: an undo rebuilds the
+    // elements.
+    struct Row
+    {
+        const char* title;
+        std::function<MnElement*()> element;
+        std::function<void(UiPropertiesPage&)> change;
+        std::function<std::string()> value;
+    };
+    auto scoreNow = [this] { return sheetMusic()->score(); };
+    const Row rows[] = {
+        {"Part", [&] { return scoreNow()->part(0); }, [](UiPropertiesPage& p) { typeOver(p, 1094, "Viola"); },
+         [&] { return narrow(scoreNow()->part(0)->text()); }},
+        {"Part Group", [&] { return scoreNow()->partGroup(0); },
+         [](UiPropertiesPage& p) { typeOver(p, 1094, "Keys"); },
+         [&] { return narrow(scoreNow()->partGroup(0)->text()); }},
+        {"Sheet music", [&] { return sheetMusic(); }, [](UiPropertiesPage& p) { typeOver(p, 1119, "300"); },
+         [&] { return std::to_string(sheetMusic()->paperWidth()); }},
+        {"Score", [&] { return scoreNow(); }, [](UiPropertiesPage& p) { typeOver(p, 1086, "120"); },
+         [&] { return std::to_string(int(scoreNow()->scale() * 100 + 0.5)); }},
+        {"Credit", [&] { return sheetMusic()->credit(0); },
+         [](UiPropertiesPage& p) { typeOver(p, 1094, "Nocturne"); },
+         [&] { return narrow(sheetMusic()->credit(0)->text()); }},
+        {"Dynamic", [&] { return firstDynamic(scoreNow()->staff(0)); },
+         [](UiPropertiesPage& p) { clickRadio(p, 1218); },
+         [&] { return std::to_string(firstDynamic(scoreNow()->staff(0))->kind()); }},
+        {"Lyrics", [&] { return scoreNow()->staff(0)->lyricArray()[0]; },
+         [](UiPropertiesPage& p) { typeOver(p, 1094, "la la"); },
+         [&] { return narrow(scoreNow()->staff(0)->lyricArray()[0]->text()); }},
+        {"Tuplet", [&] { return firstTuplet(scoreNow()->staff(0)); },
+         [](UiPropertiesPage& p) { clickRadio(p, 1108); },
+         [&] { return std::to_string(firstTuplet(scoreNow()->staff(0))->bracket()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        MnElement* element = row.element();
+        ASSERT_NE(element, nullptr);
+        UiPropertiesPage* page = select(element, row.title);
+        ASSERT_NE(page, nullptr);
+        const std::string before = row.value();
+        row.change(*page);
+        pump();
+        const std::string after = row.value();
+        ASSERT_NE(after, before) << "the page changed the element";
+
+        for (auto [command, expected] : {std::pair{undoId, before}, std::pair{redoId, after}}) {
+            ASSERT_TRUE(app().mainFrame()->runCommand(command));
+            pump();
+            EXPECT_EQ(row.value(), expected);
+            EXPECT_EQ(shownTitle(), row.title) << "the page stays in front";
+            UiPropertiesPage* shown = shownPage();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown, page);
+            ASSERT_EQ(shown->page().elementList().count(), 1);
+            EXPECT_EQ(shown->page().elementList().element(0), row.element()) << "with the element of the step";
+            ASSERT_EQ(UiQuorvaneView::activeView()->core()->selection().count(), 1);
+            EXPECT_EQ(UiQuorvaneView::activeView()->core()->selection().element(0), row.element());
+        }
+    }
+    stop();
+}
+
 // An Undo made while typing in a page's box leaves the keys where they
 // were or gives them to the score: the next key never lands in another
 // page's box, whose whole text the toolkit would have selected.
