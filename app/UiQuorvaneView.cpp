@@ -341,9 +341,15 @@ void UiQuorvaneView::OnActivateView(bool activate, wxView* activated, wxView* de
                 frame->CallAfter([cameToFront] {
                     if (!Quorvane::exists())
                         return;
-                    Quorvane::instance().followScoreTempo();
-                    if (UiQuorvaneView* view = activeView(); view && cameToFront)
-                        view->takeFocus();
+                    UiQuorvaneView* view = activeView();
+                    if (!view || !cameToFront) {
+                        Quorvane::instance().followScoreTempo();
+                        return;
+                    }
+                    // The note input follows the view now in front: a value
+                    // chosen in a window that closed is not this one's.
+                    Quorvane::instance().selectionChanged();
+                    view->takeFocus();
                 });
     } else if (!activate && deactivated == this) {
         viewCore->deactivate();
