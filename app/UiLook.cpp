@@ -76,3 +76,51 @@ void UiToolBarArt::DrawSeparator(wxDC& dc, wxWindow*, const wxRect& rect)
         dc.DrawLine(r.x, y + 1, r.x + r.width, y + 1);
     }
 }
+
+UiToolBarArt::ButtonFace UiToolBarArt::faceOf(int state)
+{
+    if (state & wxAUI_BUTTON_STATE_DISABLED)
+        return ButtonFace::plain;
+    if (state & wxAUI_BUTTON_STATE_PRESSED)
+        return ButtonFace::pressed;
+    const bool hovered = (state & wxAUI_BUTTON_STATE_HOVER) != 0;
+    if (state & wxAUI_BUTTON_STATE_CHECKED)
+        return hovered ? ButtonFace::checkedHovered : ButtonFace::checked;
+    return hovered ? ButtonFace::hovered : ButtonFace::plain;
+}
+
+void UiToolBarArt::DrawButton(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item, const wxRect& rect)
+{
+    // The toolkit's art fills a hovered button as it fills a checked one.
+    const ButtonFace face = faceOf(item.GetState());
+    const wxColour frame = UiLook::highlightFrame();
+    const wxColour fill = UiLook::highlightFill();
+    switch (face) {
+    case ButtonFace::plain:
+        break;
+    case ButtonFace::hovered:
+        dc.SetPen(wxPen(frame));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(rect);
+        break;
+    case ButtonFace::checked:
+        dc.SetPen(wxPen(frame));
+        dc.SetBrush(wxBrush(fill));
+        dc.DrawRectangle(rect);
+        break;
+    case ButtonFace::checkedHovered:
+    case ButtonFace::pressed:
+        dc.SetPen(wxPen(frame));
+        dc.SetBrush(wxBrush(face == ButtonFace::pressed ? fill.ChangeLightness(85) : fill));
+        dc.DrawRectangle(rect);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(rect).Deflate(1));
+        break;
+    }
+    // The picture and the text as the toolkit draws them, on that face.
+    wxAuiToolBarItem bare = item;
+    bare.SetState(item.GetState() & ~(wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_PRESSED |
+                                      wxAUI_BUTTON_STATE_CHECKED));
+    bare.SetSticky(false);
+    wxAuiDefaultToolBarArt::DrawButton(dc, window, bare, rect);
+}

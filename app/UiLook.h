@@ -31,4 +31,11 @@ class UiToolBarArt : public wxAuiDefaultToolBarArt
 public:
     wxAuiToolBarArt* Clone() override { return new UiToolBarArt(*this); }
     void DrawSeparator(wxDC& dc, wxWindow* window, const wxRect& rect) override;
+    // A checked button is filled; one under the pointer only framed, so a
+    // mode that is off never looks on while the pointer rests on it.
+    void DrawButton(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item, const wxRect& rect) override;
+
+    // How a button's background is drawn for its state.
+    enum class ButtonFace { plain, hovered, checked, checkedHovered, pressed };
+    static ButtonFace faceOf(int state);
 };

@@ -3,6 +3,7 @@
 
 #include "app/UiCommandStates.h"
 #include "app/UiDocument.h"
+#include "app/UiLook.h"
 #include "app/UiMainFrame.h"
 #include "app/UiMenus.h"
 #include "app/UiQuorvaneView.h"
@@ -21,6 +22,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTempo.h"
 
+#include <wx/dcmemory.h>
 #include <wx/spinctrl.h>
 
 #include <algorithm>
@@ -373,4 +375,34 @@ TEST_F(ToolBarTest, modeButtonsShowTheStateTheMenusShow)
     agree("after Undo");
     EXPECT_TRUE(pressed(32789));
     EXPECT_FALSE(pressed(32791));
+}
+
+// A mode button under the pointer never looks checked when it is not: the
+// face of each state as the bar's art paints it, a pixel inside its frame.
+TEST_F(ToolBarTest, aHoveredButtonDoesNotLookChecked)
+{
+    ASSERT_TRUE(start({writeScore("Score.qrv")}));
+    pump();
+    UiToolBarArt art;
+    wxAuiToolBarItem item;
+    item.SetKind(wxITEM_CHECK);
+    const wxRect rect(0, 0, 24, 24);
+    auto inside = [&](int state) {
+        wxBitmap painted(rect.width, rect.height, 24);
+        wxMemoryDC dc(painted);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        item.SetState(state);
+        art.DrawButton(dc, &bar(), item, rect);
+        wxColour colour;
+        dc.GetPixel(3, 3, &colour);
+        return colour;
+    };
+    const wxColour plain = inside(0);
+    const wxColour hovered = inside(wxAUI_BUTTON_STATE_HOVER);
+    const wxColour checked = inside(wxAUI_BUTTON_STATE_CHECKED);
+    const wxColour both = inside(wxAUI_BUTTON_STATE_CHECKED | wxAUI_BUTTON_STATE_HOVER);
+    EXPECT_EQ(hovered, plain) << "hovered: framed only";
+    EXPECT_NE(checked, plain) << "checked: filled";
+    EXPECT_EQ(both, checked) << "checked stays filled under the pointer";
 }
