@@ -46,7 +46,7 @@ UiStatusBar::UiStatusBar(UiMainFrame* frame, Quorvane& app)
 void UiStatusBar::paneRects(UiStatusPanes::Rect rects[UiStatusPanes::paneCount]) const
 {
     wxSize size = GetClientSize();
-    UiStatusPanes::layout(size.x, size.y, UiScale::s(), paneGap, rects, rooms);
+    UiStatusPanes::layout(size.x, size.y, UiScale::s(), paneGap, rects, rooms, !noticeText.empty());
 }
 
 void UiStatusBar::measureRooms()

@@ -154,7 +154,7 @@ std::vector<std::wstring> UiStatusPanes::sizingTexts(int pane)
 }
 
 void UiStatusPanes::layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount],
-                           const int rooms[paneCount])
+                           const int rooms[paneCount], bool noticeShown)
 {
     int widths[paneCount];
     int stretching = -1;
@@ -179,7 +179,10 @@ void UiStatusPanes::layout(int barWidth, int barHeight, double scale, int gap, R
         fixed -= widths[i] - narrower;
         widths[i] = narrower;
     }
-    for (int i = paneCount - 1; i >= 0 && wanted > 0 && barWidth - fixed < wanted; --i) {
+    // A notice goes with the next key or click; the position stays, and the
+    // panes it would hide (the volume, the undo count, the back side) are
+    // the ones a selection must not take away.
+    for (int i = paneCount - 1; noticeShown && i >= 0 && wanted > 0 && barWidth - fixed < wanted; --i) {
         if (i == stretching)
             continue;
         shown[i] = false;

@@ -78,10 +78,11 @@ public:
     // leave (never less than nothing). The stretching pane's room is that of
     // the text it shows (a notice, or the cursor position at its most
     // compact): where what is left is less, the fixed panes first narrow to
-    // their own rooms, the last first, and then give way, the last first,
-    // taking an empty rectangle at the bar's end.
+    // their own rooms, the last first. A notice may need more: then they give
+    // way, the last first, taking an empty rectangle at the bar's end. The
+    // cursor position never hides a pane; it is squeezed into what is left.
     static void layout(int barWidth, int barHeight, double scale, int gap, Rect rects[paneCount],
-                       const int rooms[paneCount] = nullptr);
+                       const int rooms[paneCount] = nullptr, bool noticeShown = true);
 
     // Clicks test the panes in this order; the first that holds the point
     // decides.

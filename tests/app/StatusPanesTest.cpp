@@ -389,8 +389,9 @@ TEST(StatusPanesTest, fixedPanesNarrowToTheirTextsBeforeTheyGiveWay)
 
 // The default window, 1,024 pixels wide, with texts measured as a common
 // sans serif at 96 dpi measures them (7 pixels a character, 3 a blank, a
-// little wider than most): the cursor position of a long score is shown
-// whole, the panes at the bar's end giving way as they would run off it.
+// little wider than most): the cursor position of a long score gives up
+// its blanks, and every pane keeps its place, the volume, the undo count
+// and the back side at the bar's end included.
 TEST(StatusPanesTest, theCursorPositionFitsTheDefaultWindow)
 {
     const auto width = [](const std::wstring& text) {
@@ -408,12 +409,16 @@ TEST(StatusPanesTest, theCursorPositionFitsTheDefaultWindow)
     const std::wstring position = L"Score 12" + gap + L"Staff 10" + gap + L"Measure 4000" + gap + L"Chord 16 (-2)";
     rooms[P::cursor] = P::roomFor(P::cursor, width(P::withBlankRuns(position, P::fewestBlanks)));
     P::Rect rects[P::paneCount];
-    P::layout(1024, 22, 1.0, 2, rects, rooms);
+    P::layout(1024, 22, 1.0, 2, rects, rooms, false);
     const int paneWidth = rects[P::cursor].width;
-    EXPECT_LE(P::roomFor(P::cursor, width(P::fitted(P::cursor, position, paneWidth, width))), paneWidth);
-    for (int i = P::octave; i <= P::volume; ++i)
+    EXPECT_GT(paneWidth, 0);
+    EXPECT_EQ(P::fitted(P::cursor, position, paneWidth, width), P::withBlankRuns(position, P::fewestBlanks));
+    for (int i = 0; i < P::paneCount; ++i)
         EXPECT_FALSE(rects[i].isEmpty()) << i;
-    EXPECT_EQ(rects[P::volume].x + rects[P::volume].width, 1024);
+    EXPECT_EQ(rects[P::turn].x + rects[P::turn].width, 1024);
+    // A notice of that length still has the panes at the end give way.
+    P::layout(1024, 22, 1.0, 2, rects, rooms, true);
+    EXPECT_TRUE(rects[P::turn].isEmpty());
     // A wider window shows every pane and the text with all its blanks.
     P::layout(1600, 22, 1.0, 2, rects, rooms);
     for (int i = 0; i < P::paneCount; ++i)
