@@ -470,7 +470,7 @@ bool AutoSave::recoverFolder(const std::string& from)
     return all;
 }
 
-BcString AutoSave::distinctTitle(const BcString& title, QuorvaneDocument* document)
+BcString AutoSave::distinctTitle(const BcString& title, QuorvaneDocument* document, const std::string& folder)
 {
     std::vector<QuorvaneDocument*> open;
     workspace.documents(open);
@@ -478,7 +478,8 @@ BcString AutoSave::distinctTitle(const BcString& title, QuorvaneDocument* docume
         for (QuorvaneDocument* other : open)
             if (other != document && QuorvaneDocument::titleWithoutStar(other->title()) == candidate)
                 return true;
-        return false;
+        std::error_code error;
+        return !folder.empty() && fs::exists(fs::symlink_status(folder + "/" + toUtf8(candidate), error));
     };
     if (!taken(title))
         return title;
@@ -544,8 +545,14 @@ bool AutoSave::restoreEntry(const std::string& from, int number, const BcString&
             return false;
         BcString title = named ? (path.empty() ? BcString() : fileNamePart(path))
                                : message(10230, toBc(std::to_string(number)));
+        // A second copy of a file belongs beside it: saving it starts in
+        // the file's folder, under a name no file there has.
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = named && path.size() > 1 && path[0] == '/' && slash != std::string::npos
+                                       ? (slash == 0 ? std::string("/") : path.substr(0, slash))
+                                       : std::string();
         if (!title.isEmpty())
-            workspace.setTitle(document, distinctTitle(title, document));
+            workspace.setTitle(document, distinctTitle(title, document, folder), folder);
     }
     if (!document->loadScore(toBc(backup), true)) {
         if (ours)

@@ -44,7 +44,9 @@ public:
         virtual QuorvaneDocument* openFile(const BcString& path) = 0;
         virtual QuorvaneDocument* newDocument() = 0;
         virtual void closeDocument(QuorvaneDocument* document) = 0;
-        virtual void setTitle(QuorvaneDocument* document, const BcString& title) = 0;
+        // A title of its own for a document that has no file; a folder, when
+        // not empty, is where saving it first looks.
+        virtual void setTitle(QuorvaneDocument* document, const BcString& title, const std::string& folder) = 0;
         // A backup was loaded into the document: one edit step that marks it
         // modified, its view taking the stored camera.
         virtual void restored(QuorvaneDocument* document) = 0;
@@ -141,9 +143,10 @@ private:
     // no such file.
     bool restoreEntry(const std::string& from, int number, const BcString& text, bool named);
     bool adopt(QuorvaneDocument* document, const std::string& backup);
-    // A title no other open document has: the mark " (2)", " (3)" ...
-    // before the file type, when another has it.
-    BcString distinctTitle(const BcString& title, QuorvaneDocument* document);
+    // A title no other open document has, nor a file in the folder (when
+    // not empty): the mark " (2)", " (3)" ... before the file type, when
+    // another has it.
+    BcString distinctTitle(const BcString& title, QuorvaneDocument* document, const std::string& folder);
     void deleteUnlisted();
     // Backups cannot be written: the user is told once, until they can.
     void backupsFailed(const std::string& where, int error);

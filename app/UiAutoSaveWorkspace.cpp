@@ -65,10 +65,10 @@ void UiAutoSaveWorkspace::closeDocument(QuorvaneDocument* document)
         app.documentManager()->CloseDocument(adapter, true);
 }
 
-void UiAutoSaveWorkspace::setTitle(QuorvaneDocument* document, const BcString& title)
+void UiAutoSaveWorkspace::setTitle(QuorvaneDocument* document, const BcString& title, const std::string& folder)
 {
     if (UiDocument* adapter = UiDocument::of(document))
-        adapter->rename(title);
+        adapter->rename(title, folder);
 }
 
 void UiAutoSaveWorkspace::restored(QuorvaneDocument* document)

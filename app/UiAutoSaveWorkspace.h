@@ -17,7 +17,7 @@ public:
     QuorvaneDocument* openFile(const BcString& path) override;
     QuorvaneDocument* newDocument() override;
     void closeDocument(QuorvaneDocument* document) override;
-    void setTitle(QuorvaneDocument* document, const BcString& title) override;
+    void setTitle(QuorvaneDocument* document, const BcString& title, const std::string& folder) override;
     void restored(QuorvaneDocument* document) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/gui/UiFileName.h"
 #include "platform/gui/UiMessageBoxes.h"
 
+#include <wx/filename.h>
 #include <wx/tokenzr.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(UiDocument, wxDocument);
@@ -41,13 +42,16 @@ UiDocument* UiDocument::of(QuorvaneDocument* document)
     return nullptr;
 }
 
-void UiDocument::rename(const BcString& title)
+void UiDocument::rename(const BcString& title, const std::string& folder)
 {
     SetTitle(toWx(title));
     // A document never saved has its running name ("New 2") for a file
-    // name, which the save dialog offers: it offers the new title instead.
-    if (!GetDocumentSaved())
-        SetFilename(toWx(title), false);
+    // name, which the save dialog offers: it offers the new title instead,
+    // in the folder given.
+    if (!GetDocumentSaved()) {
+        saveFolder = wxString::FromUTF8(folder);
+        SetFilename(saveFolder.empty() ? toWx(title) : wxFileName(saveFolder, toWx(title)).GetFullPath(), false);
+    }
     score.setTitle(QuorvaneDocument::titleForModified(title, score.IsModified()));
     titleChanged();
 }
@@ -143,8 +147,12 @@ bool UiDocument::Save()
 bool UiDocument::SaveAs()
 {
     bool saved = score.OnFileSaveAs([this] {
-        // The dialog offers the document's title as the file name.
+        // The dialog offers the document's title as the file name, in the
+        // folder the document was given, if any, rather than the last one
+        // a file was opened from.
         SetTitle(toWx(score.title()));
+        if (!saveFolder.empty() && !GetDocumentSaved() && GetDocumentTemplate())
+            GetDocumentTemplate()->SetDirectory(saveFolder);
         return wxDocument::SaveAs();
     });
     titleChanged();

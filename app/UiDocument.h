@@ -28,8 +28,9 @@ public:
     // The document was closed; its views are going and no pane shows it.
     bool isClosed() const { return closed; }
 
-    // Gives a document that has no file a title of its own.
-    void rename(const BcString& title);
+    // Gives a document that has no file a title of its own; its first save
+    // starts in the folder, when one is given.
+    void rename(const BcString& title, const std::string& folder = std::string());
 
     // The adapter of the active document window's document, or null.
     static UiDocument* of(QuorvaneDocument* document);
@@ -42,6 +43,7 @@ private:
     void titleChanged();
     QuorvaneDocument score;
     bool closed = false;
+    wxString saveFolder;
 };
 
 // The document windows are tabs of the main frame.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -94,10 +95,16 @@ public:
                 return;
             }
     }
-    void setTitle(QuorvaneDocument* document, const BcString& title) override { document->setTitle(title); }
+    void setTitle(QuorvaneDocument* document, const BcString& title, const std::string& folder) override
+    {
+        document->setTitle(title);
+        folders[document] = folder;
+    }
     void restored(QuorvaneDocument* document) override { document->SetModifiedFlag(true); }
 
     std::vector<std::unique_ptr<QuorvaneDocument>> open;
+    // The folder each titled document's first save starts in.
+    std::map<const QuorvaneDocument*, std::string> folders;
     int cameras = 0;
 };
 
@@ -460,6 +467,28 @@ TEST_F(AutoSavePassTest, twoBackupsOfOneFileComeBackBothAndEachOnce)
         EXPECT_TRUE(after.documents.open.empty());
         after.backups.finish();
     }
+}
+
+// The second copy of a file is saved beside the file: its first save starts
+// in the file's folder, and the name it proposes is none a file there has.
+TEST_F(AutoSavePassTest, aSecondCopyOfAFileIsSavedBesideItUnderAFreeName)
+{
+    const std::string file = writeScore("Shared.qrv");
+    writeScore("Shared (2).qrv");
+    const std::string index = "<QuorvaneBackup><Document id=\"1\">" + file + "</Document></QuorvaneBackup>";
+    const std::string shared = root + "/backups";
+    leaveBackups(shared, "first", {{1, 2}}, index.c_str());
+    leaveBackups(shared, "second", {{1, 3}}, index.c_str());
+    Editor next;
+    next.backups.recover(shared);
+    QuorvaneDocument* copy = nullptr;
+    for (auto& d : next.documents.open)
+        if (d->pathName().isEmpty())
+            copy = d.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(QuorvaneDocument::titleWithoutStar(copy->title()), BcString("Shared (3).qrv"));
+    EXPECT_EQ(next.documents.folders[copy], root);
+    next.backups.finish();
 }
 
 // The index of a killed editor's folder cannot be read, or does not name
