@@ -207,6 +207,10 @@ bool Quorvane::startUp()
         services.player->close();
         BcString reason = services.player->openFailureReason();
         playerFailure = wxString::FromUTF8(reason.toNarrow(BcString::utf8CodePage));
+        // Without instruments the device may still keep playback's time:
+        // the play position moves as it would with sound.
+        if (services.player->openSilent())
+            context.setPlayer(services.playback);
     } else if (services.player) {
         context.setPlayer(services.playback);
     }

@@ -223,6 +223,8 @@ public:
     // Tells that the program plays no sound, and why, in the status bar: once
     // at start-up and again at each Play. Nothing when the player is open.
     void tellNoSound();
+    // The player opened without instruments: it keeps time, silent.
+    bool playsSilent() { return !playerFailure.empty() && context.playerIsOpen(); }
     // Tells in the status bar, once, what the backups could not do: that
     // they are off, and why, or where a backup that did not open is kept.
     void tellBackups();

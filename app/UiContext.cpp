@@ -66,9 +66,12 @@ void UiContext::showInformation(unsigned int stringId)
 
 void UiContext::playerPlay(MnScore* score, int startTime, int displayFloor)
 {
-    // Play with no sound: the user hears why not.
-    if (!playerIsOpen())
+    // Play with no sound, or none but the play position's: the user learns
+    // why, once.
+    if (!noSoundTold && (!playerIsOpen() || app.playsSilent())) {
+        noSoundTold = true;
         app.tellNoSound();
+    }
     MpPlayerContext::playerPlay(score, startTime, displayFloor);
 }
 

@@ -88,4 +88,5 @@ private:
     Quorvane& app;
     UiMidi* midi = nullptr;
     int messageCount = 0;
+    bool noSoundTold = false;
 };

@@ -17,6 +17,14 @@ bool UiPlayer::open()
     return true;
 }
 
+bool UiPlayer::openSilent()
+{
+    if (!player.openSilent())
+        return false;
+    ReServices::install(&services);
+    return true;
+}
+
 void UiPlayer::close()
 {
     // The renderer stops asking before the player goes.

@@ -15,6 +15,7 @@ public:
     MpPlayer& engine() { return player; }
 
     bool open() override;
+    bool openSilent() override;
     void close() override;
     bool isOpen() const override { return player.isOpen(); }
     BcString openFailureReason() const override { return player.openFailureReason(); }

@@ -17,6 +17,9 @@ public:
     virtual bool isOpen() const = 0;
     // Why the last open failed, in the interface language; empty when it did not.
     virtual BcString openFailureReason() const = 0;
+    // After a failed open: opens the audio device without instruments, so
+    // that playback keeps time, silent; false when that fails too.
+    virtual bool openSilent() { return false; }
 
     // The stored mute state: muted sets the volume to 0, not muted to the
     // volume remembered when the player opened.

@@ -63,10 +63,41 @@ bool MpPlayer::fail(unsigned stringId, const BcString& first, const BcString& se
     return false;
 }
 
+bool MpPlayer::openSilent()
+{
+    if (isOpen())
+        return false;
+    const BcString reason = failureReason;
+    MpPlayerModule& module = MpPlayerModule::instance();
+    if (module.owner && module.owner != this)
+        return false;
+    if (module.owner == this)
+        close();
+    failureReason = reason;
+    module.owner = this;
+    preview = 0;
+    if (!module.lock.load(std::memory_order_acquire))
+        module.lock.store(new std::recursive_mutex(), std::memory_order_release);
+    module.output = MpAudioOutput::create();
+    BcString error;
+    if (!module.output || !module.output->initialize(error) || module.output->deviceCount() < 1 ||
+        !module.output->open(&MpPlayer::audioCallback, this, error)) {
+        close();
+        failureReason = reason;
+        return false;
+    }
+    module.output->pause(false);
+    savedVolume = module.output->volume();
+    silent = true;
+    opened.store(true, std::memory_order_release);
+    return true;
+}
+
 bool MpPlayer::open()
 {
     if (isOpen())
         return false;
+    silent = false;
     MpPlayerModule& module = MpPlayerModule::instance();
     if (module.owner && module.owner != this)
         return fail(deviceFailedString, BcString("another player holds the audio output"));

@@ -57,6 +57,13 @@ public:
     // with openFailureReason saying why, when that fails or the player is
     // open already; the caller then closes the player and runs silent.
     bool open();
+    // After open failed for want of a bank (missing or damaged): opens the
+    // audio output with no instruments, so that playback keeps its time and
+    // its position, silent. The reason open gave stays. False when the
+    // output does not open either.
+    bool openSilent();
+    // Open with no instruments.
+    bool isSilent() const { return isOpen() && silent; }
     // Restores the volume when muted, closes the output, then frees the
     // synthesizer, the lock, the cursor and the copy. Safe on a player whose
     // open failed half way, and twice.
@@ -173,6 +180,7 @@ private:
 
     std::atomic<bool> opened{false};
     BcString failureReason;
+    bool silent = false;
     BcString bankPath;
     unsigned savedVolume = 0;
     int preview = 0;

@@ -173,6 +173,7 @@ bool ShellTest::start(std::vector<std::string> arguments)
 {
     QuorvaneServices services;
     services.player = playerService;
+    services.playback = playbackService;
     services.midiInput = &midiInput;
     if (midiService) {
         services.midiInput = midiService;

@@ -241,6 +241,8 @@ protected:
     FakeMidiInput midiInput{log};
     // What start() hands the application; a test may put in its own.
     UiPlayerPort* playerService = &player;
+    // The player engine behind playerService, when it is a real one.
+    MpPlayer* playbackService = nullptr;
     // The program's own MIDI input and recorder in place of the fake port.
     UiMidi* midiService = nullptr;
     FakeMessageBoxes boxes;
