@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
@@ -25,6 +26,12 @@ constexpr int claimSuffixLength = 6;
 const char* const recordMark = "quorvane-editor";
 constexpr size_t recordLimit = 1024;
 constexpr int claimAttempts = 100;
+// The lock file of a folder restored that could not be removed.
+const char* const retiredSuffix = ".restored";
+// Beside a folder being taken, for as long as one start takes it.
+const char* const takingSuffix = ".taking";
+// A taking mark left this long is a start's that ended while it took.
+constexpr long long staleTakingSeconds = 600;
 
 int refusedLockError = 0;
 
@@ -202,6 +209,27 @@ bool exists(const std::string& path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
+// Marks the folder of the lock file as being taken by this start: a folder
+// made in one step, which of two starts at the same moment only one makes.
+// A mark that a start left when it ended halfway goes after a while.
+bool markTaking(const std::string& lockFile)
+{
+    const std::string mark = folderOfLock(lockFile) + takingSuffix;
+    if (::mkdir(mark.c_str(), 0700) == 0)
+        return true;
+    struct stat left;
+    if (errno != EEXIST || ::lstat(mark.c_str(), &left) != 0 || !S_ISDIR(left.st_mode) ||
+        ::time(nullptr) - left.st_mtime < staleTakingSeconds)
+        return false;
+    ::rmdir(mark.c_str());
+    return ::mkdir(mark.c_str(), 0700) == 0;
+}
+
+void unmarkTaking(const std::string& lockFile)
+{
+    ::rmdir((folderOfLock(lockFile) + takingSuffix).c_str());
+}
+
 }
 
 AutoSaveFolder::~AutoSaveFolder()
@@ -287,12 +315,20 @@ bool AutoSaveFolder::takeFree(const std::string& lockFile)
         ::close(file);
         return false;
     }
+    // Where locks do not work another start may have found the same holder
+    // gone at the same moment: only the start that marks the folder as its
+    // own takes it, and only while the lock file is still the one it found
+    // free, not one that a start before it put in place.
+    if (!markTaking(lockFile)) {
+        ::close(file);
+        return false;
+    }
     std::string staging;
     const int mine = makeRecord(fs::path(lockFile).parent_path().string(), staging);
-    const bool replaced = mine >= 0 && std::rename(staging.c_str(), lockFile.c_str()) == 0;
+    const bool replaced =
+        mine >= 0 && sameFile(file, lockFile) && std::rename(staging.c_str(), lockFile.c_str()) == 0;
+    unmarkTaking(lockFile);
     ::close(file);
-    // Where locks do not work another start may have found the same holder
-    // gone: the record last put in place wins.
     if (!replaced || !sameFile(mine, lockFile)) {
         if (mine >= 0) {
             ::unlink(staging.c_str());
@@ -344,6 +380,15 @@ bool AutoSaveFolder::remove()
         ::unlink(lock.c_str());
     release();
     return removed;
+}
+
+bool AutoSaveFolder::retire()
+{
+    if (descriptor < 0)
+        return false;
+    const bool renamed = std::rename(lock.c_str(), (folder + retiredSuffix).c_str()) == 0;
+    release();
+    return renamed;
 }
 
 void AutoSaveFolder::release()

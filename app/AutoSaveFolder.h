@@ -47,6 +47,10 @@ public:
     // staying for the next start, when the folder could not be deleted.
     // Either way the lock is let go.
     bool remove();
+    // The lock file of a folder whose documents came back but which could
+    // not be removed takes a name no start looks at, so that it comes back
+    // once only; false when it cannot be renamed. The lock is let go.
+    bool retire();
     // Lets the lock go, the files staying.
     void release();
 

@@ -196,6 +196,7 @@ static const BcStringResources::Entry englishTexts[] = {
     {10230, "Recovered %1"},
     {10231, "Backups are off: %1 cannot be used (%2)."},
     {10232, "A backup did not open; it is kept in %1."},
+    {10233, "Backups were restored from %1, which cannot be deleted; they will not be restored again."},
     // A value tied over the bar line that a tuplet or the staff's end stops.
     {10240, "The value was cut short at the bar line: a tied value stops before a tuplet and at the end of the staff."},
     // Pages exported or printed whose staves run off the paper, each named.

@@ -158,3 +158,34 @@ TEST(AutoSaveFolder, aClaimThatCannotMakeItsLockFileSaysWhereAndWhyAndLeavesNoth
     }
     EXPECT_EQ(namesIn(root), std::vector<std::string>{"file"});
 }
+
+// Where locks are refused, two starts that find one gone editor's folder
+// at the same moment never both take it: one does, the other finds it
+// taken. Rounds, since the starts meet only sometimes.
+TEST(AutoSaveFolder, withLocksRefusedOnlyOneOfTwoStartsAtOnceTakesAFolder)
+{
+    LocksRefused refused;
+    const std::string shared = testOutputDir() + "/race";
+    fs::remove_all(shared);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const std::string folder =
+            BackupFolders::leaveFolder(shared, "gone" + std::to_string(round), BackupFolders::goneEditor());
+        AutoSaveFolder takers[2];
+        bool took[2] = {};
+        std::atomic<int> ready{0};
+        auto take = [&](int i) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            took[i] = takers[i].takeFree(folder + ".lock");
+        };
+        std::thread first(take, 0);
+        std::thread second(take, 1);
+        first.join();
+        second.join();
+        ASSERT_EQ(int(took[0]) + int(took[1]), 1);
+        EXPECT_FALSE(fs::exists(folder + ".taking")) << "the mark of the take goes with it";
+        EXPECT_TRUE(takers[took[0] ? 0 : 1].remove());
+    }
+}
