@@ -29,21 +29,34 @@ void EdClipboardCommands::cmdCut()
 }
 
 // Tells in the status bar what the last paste could not write as copied:
-// the notes it left out and a value it cut short.
+// the notes it left out, a value it cut short and the notes it squeezed into
+// a tuplet.
 static void tellPasteLosses(EdContext& context)
 {
     const EdClipboard& clipboard = context.clipboard();
     const int leftOut = clipboard.notesLeftOut();
-    if (leftOut == 0) {
+    const int squeezed = clipboard.notesSqueezed();
+    if (leftOut == 0 && squeezed == 0) {
         if (clipboard.cutShort())
             context.showNotice(BcStringResources::valueCutShort);
         return;
     }
     const BcStringResources& strings = BcStringResources::current();
-    BcString text = strings.loadString(BcStringResources::notesLeftOutOfPaste);
-    text.replaceAll(BcString("%1"), BcString(leftOut));
+    BcString text;
+    auto add = [&](unsigned id, int count) {
+        BcString part = strings.loadString(id);
+        if (count >= 0)
+            part.replaceAll(BcString("%1"), BcString(count));
+        if (!text.isEmpty())
+            text.append(BcString(" "));
+        text.append(part);
+    };
+    if (leftOut > 0)
+        add(BcStringResources::notesLeftOutOfPaste, leftOut);
     if (clipboard.cutShort())
-        text.append(BcString(" ")).append(strings.loadString(BcStringResources::valueCutShort));
+        add(BcStringResources::valueCutShort, -1);
+    if (squeezed > 0)
+        add(BcStringResources::notesSqueezedIntoTuplet, squeezed);
     context.showNotice(text);
 }
 

@@ -78,6 +78,9 @@ public:
     // slot the measure refuses, the chords of a tuplet that cannot be made
     // again). Rests are not counted.
     int notesLeftOut() const { return leftOut; }
+    // How many copied notes the last paste placed inside a tuplet of the
+    // target, where they take its ratio instead of their copied values.
+    int notesSqueezed() const { return squeezed; }
     // Writes the score clone's music over the staves from this one on, chord
     // by chord; false without a score clone, when the time lies inside a
     // tuplet, or when nothing would be pasted, and then the target is left
@@ -146,4 +149,5 @@ private:
     bool restoresWriting = false;
     bool valueCut = false;
     int leftOut = 0;
+    int squeezed = 0;
 };

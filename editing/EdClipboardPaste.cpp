@@ -21,6 +21,7 @@ bool EdClipboard::paste(MnStaff* staff, int time, EdSelection* pasted)
 {
     valueCut = false;
     leftOut = 0;
+    squeezed = 0;
     if (!staff)
         return false;
     if (pasteScore(staff, time))
@@ -280,6 +281,9 @@ bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
                     result = true;
                     if (pasted)
                         pasted->add(made);
+                    // A grace note keeps its value wherever it stands.
+                    if (fit.converted && !record.isRest && record.graceIndex == 0)
+                        ++squeezed;
                 }
                 // Grace records are never tried again, nor do they count as
                 // the last record placed.

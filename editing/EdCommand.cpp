@@ -65,6 +65,10 @@ bool EdCommand::close()
 
     if (modified && !noUndo) {
         bool pushed = true;
+        // The snapshot, and the step's state that redo puts back, keep the
+        // folded items under the paths they have after the edit.
+        if (!cancel)
+            rebuildCollapsedItems();
         if (!cancel && !document->pushUndoSnapshotIfChanged(pushed)) {
             // Without its snapshot the edit could be neither undone nor
             // redone: it is taken back as if cancelled.
@@ -75,7 +79,6 @@ bool EdCommand::close()
             document->reloadCurrentSnapshot();
         } else if (pushed) {
             document->SetModifiedFlag(true);
-            rebuildCollapsedItems();
         } else {
             // The command left the model as it was: no undo step that
             // changes nothing, and the document stays as saved.
@@ -134,9 +137,20 @@ void EdCommand::rebuildCollapsedItems()
         return;
     BcArray<MnElement*> items;
     document->browserItems(items, false);
-    document->clearCollapsed();
+    BcArray<MnElement*> folded;
     for (int i = 0; i < items.count(); ++i) {
         if (collapsedAtStart.contains(items[i]))
-            document->addCollapsed(items[i]);
+            folded.add(items[i]);
     }
+    // Paths that did not move stay as they were, in their order: an edit
+    // that changed nothing else must not look like one in the snapshot.
+    const BcArray<EdPath>& kept = document->collapsedItems();
+    bool same = kept.count() == folded.count();
+    for (int i = 0; i < folded.count() && same; ++i)
+        same = document->isCollapsed(folded[i]);
+    if (same)
+        return;
+    document->clearCollapsed();
+    for (int i = 0; i < folded.count(); ++i)
+        document->addCollapsed(folded[i]);
 }

@@ -1,6 +1,6 @@
 #include "editing/EdSelectionState.h"
 
-EdSelectionState::EdSelectionState() : selectedPaths(32) {}
+EdSelectionState::EdSelectionState() : selectedPaths(32), foldedItems(8) {}
 
 void EdSelectionState::clear()
 {
@@ -9,4 +9,6 @@ void EdSelectionState::clear()
     cursorStaff = EdNotePath();
     cursorVoice = -1;
     cursorTime = 0;
+    foldedItems.removeAll();
+    foldsKnown = false;
 }

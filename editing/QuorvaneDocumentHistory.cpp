@@ -146,6 +146,10 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     ++currentIndex;
     if (currentIndex > 0)
         *beforeStates[currentIndex - 1] = std::move(openingState);
+    // A snapshot pushed without a transaction opened for it (a backup
+    // restored, say) has no folds of its own to put back.
+    openingState.foldedItems.removeAll();
+    openingState.foldsKnown = false;
     captureSelectionState(afterStates[currentIndex], nullptr);
     pushed = true;
 
@@ -300,6 +304,8 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
         return;
     }
     out->clear();
+    out->foldedItems = collapsedPaths;
+    out->foldsKnown = true;
     EdView* view = viewOf(this);
     if (!view)
         return;
@@ -342,6 +348,8 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
 
 void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
 {
+    if (state.foldsKnown)
+        collapsedPaths = state.foldedItems;
     EdView* view = viewOf(this);
     if (!view)
         return;

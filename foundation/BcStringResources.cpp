@@ -206,6 +206,9 @@ static const BcStringResources::Entry englishTexts[] = {
     // Copied notes that a paste could not write.
     {10243, "Notes left out of the paste: %1. A paste adds no measures or staves, and leaves out a note that "
             "finds no place at its time."},
+    // Copied notes that a paste squeezed into a tuplet of the target.
+    {10248, "Notes squeezed into a tuplet: %1. A paste that starts inside a tuplet gives the notes that fall into "
+            "it the tuplet's ratio."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -27,6 +27,9 @@ public:
     static constexpr unsigned valueCutShort = 10240;
     // Copied notes that a paste could not write. %1: how many.
     static constexpr unsigned notesLeftOutOfPaste = 10243;
+    // Copied notes that a paste gave the ratio of the tuplet they landed in.
+    // %1: how many.
+    static constexpr unsigned notesSqueezedIntoTuplet = 10248;
 
     struct Entry
     {

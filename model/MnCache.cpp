@@ -37,3 +37,9 @@ int MnCache::nesting()
 {
     return scopeNesting;
 }
+
+void MnCache::renew()
+{
+    if (scopeNesting > 0)
+        scopeStamp = nextStamp();
+}

@@ -22,6 +22,10 @@ public:
     // A value stored under this stamp may be used.
     static bool isCurrent(int stamp) { return stamp != 0 && stamp == scopeStamp; }
     static int nesting();
+    // An edit made while a scope is open (a drag lays out as it goes) gives
+    // the scope a fresh stamp, so that nothing cached before the edit is
+    // trusted after it. Nothing happens outside any scope.
+    static void renew();
 
 private:
     static constinit inline thread_local int scopeStamp = 0;

@@ -225,6 +225,9 @@ bool MnMeasure::moveTo(const GePoint2d& point)
         }
     };
     setColumnWidth(widened);
+    // The widths, positions and systems a scope open around the drag has
+    // cached are those of the old width.
+    MnCache::renew();
 
     // A narrower measure always still fits; a wider one must leave its
     // system room for every measure it holds.
@@ -239,6 +242,7 @@ bool MnMeasure::moveTo(const GePoint2d& point)
     sheet->fitSystem(first, stretch);
     if (stretch < 1.0) {
         setColumnWidth(old);
+        MnCache::renew();
         return false;
     }
     return true;

@@ -323,17 +323,20 @@ void MpPerformer::applyPedals(const MnStaff* staff, int now, Moment& moment)
         const MnMeasure* left = staff->measure(moment.leftIndex - 1);
         leftEnd = left->startTime() + left->length();
     }
+    // Every pedal that ends here is lifted before any that starts here goes
+    // down: after a jump the pedal of the measure left may come later in the
+    // list than the one of the measure the music goes on with.
     for (int i = 0; i < pedals.count(); ++i) {
         const int start = pedals[i]->start();
         const int end = pedals[i]->end();
         // A jump away from the measure where the pedal ends lifts it there.
-        if (end == leftEnd)
+        if (end == leftEnd || (end == now && start != now))
             releasePedal();
-        if (start == now) {
+    }
+    for (int i = 0; i < pedals.count(); ++i) {
+        if (pedals[i]->start() == now) {
             pedalDown = true;
             moment.pedalPressed = true;
-        } else if (end == now) {
-            releasePedal();
         }
     }
 }

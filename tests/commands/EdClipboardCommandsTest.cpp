@@ -2,6 +2,7 @@
 
 #include "commands/EdClipboardCommands.h"
 #include "editing/EdClipboard.h"
+#include "editing/EdUndoRedo.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnSheetMusic.h"
 
@@ -285,6 +286,70 @@ TEST_F(EdClipboardCommandsTest, notesAPasteLeavesOutAreCountedAndTold)
         const bool endsWithCut = told.size() > cutText.size() &&
                                  told.compare(told.size() - cutText.size(), cutText.size(), cutText) == 0;
         EXPECT_EQ(endsWithCut, c.cutShort) << told;
+    }
+}
+
+// Notes pasted from inside a tuplet of the target take its ratio: the
+// status bar tells how many, and a paste beside the tuplet tells nothing.
+TEST_F(EdClipboardCommandsTest, notesSqueezedIntoATupletAreTold)
+{
+    constexpr int quarter = 60480;
+    constexpr int tripletEighth = quarter / 3;
+    struct Case
+    {
+        const char* name;
+        int quarters;   // copied from measure 3
+        int cursorTime; // in measure 2, whose first beat is an eighth triplet
+        int squeezed;
+    } cases[] = {
+        {"a quarter from the triplet's second eighth", 1, tripletEighth, 1},
+        {"two quarters from the triplet's second eighth", 2, tripletEighth, 1},
+        {"a quarter from the triplet's first eighth", 1, 0, 1},
+        {"a quarter after the triplet", 1, quarter, 0},
+    };
+    const std::string squeezeText = BcStringResources::english(BcStringResources::notesSqueezedIntoTuplet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.notices.clear();
+        context.noticeIds.clear();
+        score = addScore(makeScore(1, 3));
+        MnStaff* staff = score->staff(0);
+        fillVoice(staff->measure(1), 0, 0);
+        ASSERT_TRUE(staff->measure(1)->makeTuplet(0, 0, quarter, 3, false));
+        selection().clear();
+        for (int q = 0; q < c.quarters; ++q)
+            selection().add(chord(0, 2, 0, q)->note(0));
+        EdClipboardCommands::cmdCopy();
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+
+        EdCursor& cursor = context.view.cursor();
+        ASSERT_TRUE(cursor.setAtMeasureStart(staff->measure(1), 0));
+        cursor.setPosition(staff->measureStartTime(1) + c.cursorTime, 0, false);
+        EdClipboardCommands::cmdPaste();
+        EXPECT_EQ(steps(), 1);
+        EXPECT_EQ(context.clipboard().notesSqueezed(), c.squeezed);
+        EXPECT_EQ(context.clipboard().notesLeftOut(), 0);
+        if (c.squeezed == 0) {
+            EXPECT_TRUE(context.notices.empty());
+            EXPECT_TRUE(context.noticeIds.empty());
+        } else {
+            ASSERT_EQ(context.notices.size(), 1u);
+            std::string expected = squeezeText;
+            expected.replace(expected.find("%1"), 2, std::to_string(c.squeezed));
+            EXPECT_EQ(context.notices[0].toNarrow(BcString::utf8CodePage), expected);
+            // The squeezed note stands in the triplet.
+            const MnChord* landed = chordAt(score->staff(0)->measure(1), 0, c.cursorTime);
+            ASSERT_NE(landed, nullptr);
+            EXPECT_FALSE(landed->isRest());
+            EXPECT_EQ(landed->normal(), 2);
+        }
+        const BcArray<unsigned char> after = bytes();
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_TRUE(sameBytes(bytes(), before));
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_TRUE(sameBytes(bytes(), after));
+        ASSERT_TRUE(document.OnNewDocument());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "editing/EdUndoRedo.h"
 #include "model/MnCodes.h"
 #include "model/MnLimits.h"
+#include "model/MnPart.h"
 #include "model/MnCredit.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaffChange.h"
@@ -303,6 +304,48 @@ TEST_F(EdStructureCommandsTest, newStaffMakesAStaffChangeAStaffOrAFreeScore)
         EXPECT_EQ(document.works().count(), 2);
         EXPECT_EQ(steps(), 3);
     }
+}
+
+// Folding is no edit: a staff inserted above a folded part leaves that part
+// folded, and so do undo, redo and the file, whose paths all name it.
+TEST_F(EdStructureCommandsTest, aFoldedPartStaysFoldedThroughUndoRedoAndTheFile)
+{
+    MnScore* score = addScore(makeScore(2, 2));
+    ASSERT_TRUE(score->part(0)->setName(BcString("Flute")));
+    ASSERT_TRUE(score->part(1)->setName(BcString("Oboe")));
+    restartHistory();
+    score = static_cast<MnScore*>(document.works()[1]);
+    ASSERT_TRUE(document.addCollapsed(score->part(1)));
+    auto folded = [&](const QuorvaneDocument& in) {
+        std::vector<std::string> names;
+        BcArray<MnElement*> items;
+        in.browserItems(items, true);
+        for (int i = 0; i < items.count(); ++i) {
+            const MnPart* part = items[i]->isKindOf(MnPart::staticClass()) ? static_cast<MnPart*>(items[i]) : nullptr;
+            names.push_back(part ? part->name().toNarrow(BcString::utf8CodePage) : "not a part");
+        }
+        return names;
+    };
+    const std::vector<std::string> oboe{"Oboe"};
+
+    select({score->staff(0)});
+    EdStructureCommands::cmdNewStaff();
+    ASSERT_EQ(static_cast<MnScore*>(document.works()[1])->staffCount(), 3);
+    EXPECT_EQ(folded(document), oboe);
+    ASSERT_TRUE(EdUndoRedo::undo());
+    ASSERT_EQ(static_cast<MnScore*>(document.works()[1])->staffCount(), 2);
+    EXPECT_EQ(folded(document), oboe);
+    ASSERT_TRUE(EdUndoRedo::redo());
+    ASSERT_EQ(static_cast<MnScore*>(document.works()[1])->staffCount(), 3);
+    EXPECT_EQ(folded(document), oboe);
+    ASSERT_TRUE(EdUndoRedo::undo());
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(folded(document), oboe);
+
+    const BcArray<unsigned char> saved = bytes();
+    QuorvaneDocument reopened;
+    ASSERT_TRUE(reopened.loadScoreBytes(saved.data(), saved.count(), true));
+    EXPECT_EQ(folded(reopened), oboe);
 }
 
 TEST_F(EdStructureCommandsTest, newMeasureGoesBeforeTheSelectedMeasureInEveryStaff)

@@ -339,6 +339,40 @@ TEST(MnSystemMeasurement, DraggingABarLineWidensTheMeasureBeforeIt)
     EXPECT_TRUE(fourth->moveTo(fourth->position()));
 }
 
+// The editor drags inside a layout pass: what the pass cached before the drag
+// must not let a measure through that its system cannot hold, and what it
+// reads after the drag is the new width.
+TEST(MnSystemMeasurement, ADragInsideALayoutPassIsCheckedAgainstTheNewWidth)
+{
+    MnSheetMusic sheet;
+    MnScore* score = sheet.score();
+    score->insertStaff(-1);
+    MnMeasure* fourth = score->staff(0)->measure(3);
+    MnMeasure* third = score->staff(0)->measure(2);
+    MnCache pass;
+    // The pass lays the page out before the drag, as drawing does.
+    const double fourthAt = fourth->position().x;
+    const double thirdWidth = third->width();
+    int first = -1;
+    ASSERT_LT(sheet.locateMeasure(2, nullptr, &first, nullptr), sheet.pageCount());
+
+    for (double steps : {200.0, 1000.0}) {
+        EXPECT_FALSE(fourth->moveTo(GePoint2d(fourth->position().x + steps, 0.0))) << steps;
+        EXPECT_EQ(third->userWidth(), 0.0);
+        EXPECT_EQ(score->staff(1)->measure(2)->userWidth(), 0.0);
+        EXPECT_DOUBLE_EQ(third->width(), thirdWidth);
+        EXPECT_DOUBLE_EQ(fourth->position().x, fourthAt);
+    }
+    EXPECT_TRUE(fourth->moveTo(GePoint2d(fourth->position().x + 2.5, 0.0)));
+    EXPECT_EQ(third->userWidth(), 2.5);
+    EXPECT_DOUBLE_EQ(third->width(), thirdWidth + 2.5);
+    EXPECT_DOUBLE_EQ(fourth->position().x, fourthAt + 2.5);
+    double stretch = 0.0;
+    sheet.locateMeasure(2, nullptr, &first, nullptr);
+    sheet.fitSystem(first, stretch);
+    EXPECT_GE(stretch, 1.0);
+}
+
 TEST(MnSystemMeasurement, APassLaysOutEveryColumnOnceAndKeepsItUntilItChanges)
 {
     MnSheetMusic sheet;

@@ -683,6 +683,34 @@ TEST(MpMIDIPerformance, AnotherInstrumentLeavesThePedalledPianoNoteSounding)
     EXPECT_NE(std::find(imported.begin(), imported.end(), std::make_tuple(keyC4, 0, whole)), imported.end());
 }
 
+// In the file too, the measure played again after a jump holds its notes to
+// the end of its pedal.
+TEST(MpMIDIPerformance, MeasurePlayedAgainAfterAJumpHoldsItsNotesToItsPedalsEnd)
+{
+    const long long q = quarter / MpMIDI::deltaQuantum;
+    const long long w = whole / MpMIDI::deltaQuantum;
+    for (const bool daCapo : {true, false}) {
+        SCOPED_TRACE(daCapo ? "D.C. al Fine" : "end repeat");
+        std::unique_ptr<MnScore> score = pedalledMeasuresPlayedAgain(daCapo);
+        const MpMidiFile file = exported(*score);
+        expectEveryKeyStruckOnce(file);
+        std::vector<std::tuple<int, long long, long long>> spans;
+        for (const MpMidiNote& note : file.notes()) {
+            if (note.key != midiKey(keyG4))
+                spans.emplace_back(note.key, note.on, note.off);
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::tuple<int, long long, long long>> expected;
+        int beat = 0;
+        for (int key : {keyC4, keyD4, keyE4, keyF4}) {
+            expected.emplace_back(midiKey(key), beat * q, w);
+            expected.emplace_back(midiKey(key), 2 * w + beat * q, 3 * w);
+            ++beat;
+        }
+        EXPECT_EQ(spans, expected);
+    }
+}
+
 // After a jump the file's key is the one in force where the music goes on.
 TEST(MpMIDIPerformance, KeyInForceAtTheJumpTarget)
 {

@@ -257,4 +257,37 @@ TEST(MpPerformerPedal, JumpLeavingThePedalsMeasureLiftsIt)
     EXPECT_EQ(ofKey(perform(*score), keyC4), expected);
 }
 
+// The measure played again after a jump back takes its own pedal, as on its
+// first pass: the pedal of the measure left is lifted before it goes down.
+// The cursor's ticks start again after the jump, so the events are taken in
+// the order they come.
+TEST(MpPerformerPedal, MeasurePlayedAgainAfterAJumpHoldsItsNotesToItsPedalsEnd)
+{
+    for (const bool daCapo : {true, false}) {
+        SCOPED_TRACE(daCapo ? "D.C. al Fine" : "end repeat");
+        std::unique_ptr<MnScore> score = pedalledMeasuresPlayedAgain(daCapo);
+        const std::vector<MpRecordedNote> notes = perform(*score);
+        // Where each pass of the first measure strikes and lets up its keys.
+        auto passes = [&](int key, bool struck) {
+            std::vector<size_t> at;
+            for (size_t i = 0; i < notes.size(); ++i) {
+                if (notes[i].key == key && notes[i].on == struck)
+                    at.push_back(i);
+            }
+            return at;
+        };
+        const std::vector<size_t> lastStruck = passes(keyF4, true);
+        ASSERT_GE(lastStruck.size(), 2u);
+        for (int key : {keyC4, keyD4, keyE4}) {
+            const std::vector<size_t> ups = passes(key, false);
+            ASSERT_GE(ups.size(), 2u) << "key " << key;
+            // Held by the pedal past the last quarter of the measure, on
+            // both passes.
+            EXPECT_GT(ups[0], lastStruck[0]) << "key " << key;
+            EXPECT_GT(ups[1], lastStruck[1]) << "key " << key;
+        }
+        expectNothingLeftSounding(notes);
+    }
+}
+
 } // namespace

@@ -155,3 +155,24 @@ inline std::unique_ptr<MnScore> pianoAndFluteOnOneKeyUnderThePedal()
     addPedal(score->staff(0), 0, whole);
     return score;
 }
+
+// Two measures of piano under one pedal line each: C D E F quarters, then a
+// whole G; the second measure goes back to the first by a D.C. al Fine (Fine
+// at the first measure) or by an end repeat.
+inline std::unique_ptr<MnScore> pedalledMeasuresPlayedAgain(bool daCapo)
+{
+    std::unique_ptr<MnScore> score = restScore(2);
+    score->part(0)->setInstrument(MnInstrumentPiano);
+    MnStaff* staff = score->staff(0);
+    MpVoiceWriter first(staff->measure(0), 0);
+    for (int key : {keyC4, keyD4, keyE4, keyF4})
+        first.chord(quarter, {key});
+    MpVoiceWriter(staff->measure(1), 0).chord(whole, {keyG4});
+    if (daCapo)
+        applyMarks(*score, {{.measure = 1, .jump = MnRepeatJumpFine}, {.measure = 2, .jump = MnRepeatJumpDaCapoAlFine}});
+    else
+        applyMarks(*score, {{.measure = 2, .barline = MnBarlineEndRepeat}});
+    addPedal(staff, 0, whole);
+    addPedal(staff, whole, whole);
+    return score;
+}
