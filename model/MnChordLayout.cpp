@@ -8,6 +8,7 @@
 #include "model/MnChord.h"
 
 #include "model/MnCache.h"
+#include "model/MnChordVoices.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -117,7 +118,7 @@ static bool otherVoiceNotesDuring(const MnChord* chord, long long from, long lon
 // measure leaves the chord alone. Grace chords take no time and meet
 // nothing. Only what the measure's column layout is keyed by may decide
 // (the hidden flag is not).
-static bool otherVoiceTakesPartDuring(const MnChord* chord)
+bool otherVoiceTakesPartDuring(const MnChord* chord)
 {
     const MnMeasure* measure = chord->measure();
     if (!measure || chord->isGrace() || chord->voice() < 0 || chord->voice() >= MnMeasure::voiceCount)

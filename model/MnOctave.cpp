@@ -4,6 +4,8 @@
 #include "model/MnMeasure.h"
 #include "model/MnStaff.h"
 
+#include <cmath>
+
 BC_IMPLEMENT_CLASS(MnOctave)
 
 bool MnOctave::read(BcFiler& filer)
@@ -26,6 +28,19 @@ bool MnOctave::isAbove() const
     return kind() > 0;
 }
 
+bool MnOctave::moveTo(const GePoint2d& point)
+{
+    // The staff's middle line parts the two sides; a point across it is
+    // taken to the nearest place on the line's own side.
+    const double middleLine = -4.0;
+    GePoint2d onOwnSide = point;
+    if (isDrawnAbove() && point.y <= middleLine)
+        onOwnSide.y = std::nextafter(middleLine, 0.0);
+    else if (!isDrawnAbove() && point.y > middleLine)
+        onOwnSide.y = middleLine;
+    return MnLine::moveTo(onOwnSide);
+}
+
 bool MnOctave::isValidKind(int kind) const
 {
     return kind >= MnOctaveTwoDown && kind <= MnOctaveTwoUp;
@@ -36,6 +51,17 @@ int MnOctave::pitchShift() const
     if (offset() < -4.0 && kind() > 0)
         return -kind();
     return kind();
+}
+
+bool MnOctave::setShift(int shift)
+{
+    if (!isValidKind(shift))
+        return false;
+    setKind(shift);
+    // Mirrored about the middle line, as far over the staff as it was under.
+    if (shift > 0 && offset() < -4.0)
+        setOffset(-8.0 - offset());
+    return true;
 }
 
 int MnOctave::shiftAt(const MnChord* chord)

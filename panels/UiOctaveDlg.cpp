@@ -67,7 +67,7 @@ void UiOctaveDlg::setupAnchors()
 
 bool UiOctaveDlg::loadElement(MnElement* element, bool merge)
 {
-    int own = signIndex(static_cast<MnOctave*>(element)->kind());
+    int own = signIndex(static_cast<MnOctave*>(element)->pitchShift());
     if (merge)
         mergeChoice(sign, own);
     else
@@ -78,7 +78,7 @@ bool UiOctaveDlg::loadElement(MnElement* element, bool merge)
 bool UiOctaveDlg::applyToElement(MnElement* element)
 {
     if (sign >= 0 && sign <= locoIndex)
-        static_cast<MnOctave*>(element)->setKind(kindOf(sign));
+        static_cast<MnOctave*>(element)->setShift(kindOf(sign));
     return true;
 }
 

@@ -222,7 +222,7 @@ void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneath
         if (line->isKindOf(MnDynamic::staticClass()))
             drawDynamic(static_cast<MnDynamic*>(line), i, at, x1 - x0, first, last);
         else if (line->isKindOf(MnPedal::staticClass()))
-            drawPedal(static_cast<MnPedal*>(line), i, at, x1 - x0);
+            drawPedal(static_cast<MnPedal*>(line), i, at, x1 - x0, s < S, open);
         else if (line->isKindOf(MnOctave::staticClass()))
             drawOctave(static_cast<MnOctave*>(line), i, at, x1 - x0, first == 0, open, first, last);
     }
@@ -442,9 +442,10 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
                 prevRight = X + w;
 
                 // A word that goes on in the next system gets its hyphen at
-                // this system's end.
+                // this system's end, also when the syllable is held on over
+                // the break by a tie.
                 const int T2 = lastChord->measure()->startTime() + lastChord->time() + lastChord->soundingDuration();
-                if (T2 == E && next != blank && staff->totalTicks() > E)
+                if (T2 >= E && next != blank && staff->totalTicks() > E)
                     addSeparator(next, compensated(gridX[gridCount() - 1]), true);
                 // A word whose last syllable the verse's next line sings,
                 // after notes sung to nothing: its hyphen stands between the
@@ -455,7 +456,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
                 double nextLeft = 0.0;
                 if (after && after->start() < E && leftOfFirstSyllable(after, nextLeft))
                     addSeparator(open, (prevRight + nextLeft) / 2, false);
-                else if (after && after->start() >= E && T2 <= E)
+                else if (after && after->start() >= E)
                     addSeparator(open, compensated(gridX[gridCount() - 1]), true);
             }
             ++reached;

@@ -50,7 +50,7 @@ public:
 
     void drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double width, int first, int last);
     double markClearance(const MnDynamic* hairpin) const;
-    void drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width);
+    void drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open);
     void drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double width, bool continued, bool open, int first,
                     int last);
     void drawVolta(MnMeasure* measure, GePoint2d at, double width);

@@ -206,14 +206,22 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
     noteInk(tx, tx + w, ty + h, ty);
 }
 
-void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width)
+void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open)
 {
     const double x = compensated(at.x);
     width *= horizontalFactor();
     const double t = staffLineThickness;
-    const int pedalKind = pedal->kind();
-    const double left = x - (pedalKind <= 4 ? 2.826 : 0.0);
-    const double right = x + width + (pedalKind == 2 || pedalKind == 3 ? 1.854 : 0.0);
+    const int kind = pedal->kind();
+    // A pedal held over a system break goes on: the first system shows no
+    // release and the next no new pedal, only the line running through.
+    const bool startSign = !continued && kind >= 0 && kind <= 4;
+    const bool releaseSign = !open && (kind == 2 || kind == 3);
+    const bool startHook = !continued && kind >= 5;
+    const bool endHook = !open && (kind == 0 || kind == 1 || (kind >= 5 && kind <= 8));
+    const bool slantedStart = kind >= 7;
+    const bool slantedEnd = kind == 1 || kind == 6 || kind == 8;
+    const double left = x - (startSign ? 2.826 : 0.0);
+    const double right = x + width + (releaseSign ? 1.854 : 0.0);
     double y = at.y + pedal->offset() +
                awayFromInk(left, right, at.y + pedal->offset() - 1.8, at.y + pedal->offset() + 1.8 + t, pedal->isAbove());
     if (!pedal->isAbove())
@@ -223,13 +231,13 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
     double xR = x + width;
     const double u = 1.8 / std::sqrt(6.48);  // along the diagonal (1.8, 1.8)
     const double ut = u * t;
-    const int kind = pedal->kind();
     // The signs reach 1.8 above and below the offset, the line and hooks
     // from the line up 1.8.
-    if (kind >= 0 && kind <= 8)
-        noteInk(x - (kind <= 4 ? 2.826 : 0.0), x + width + (kind == 2 || kind == 3 ? 1.854 : 0.0), y0, y + 1.8 + ut);
+    const bool drawsLine = kind == 0 || kind == 1 || kind == 2 || (kind >= 5 && kind <= 8);
+    if (startSign || releaseSign || drawsLine)
+        noteInk(left, right, y0, y + 1.8 + ut);
 
-    if (kind >= 0 && kind <= 4) {
+    if (startSign) {
         drawGlyph(renderer, ReGlyph::pedalMark, x, y, 1.8);
         setLinePath(pedal, lineIndex, 0);
         renderer->markRect(GePoint2d(x - 2.826, y + 1.8), 5.652, -3.6, pedal);
@@ -237,38 +245,38 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
         // The dashes of kind 2 touch the marks.
         xL += 2.826 + (kind == 2 ? 0.0 : 0.5);
     }
-    if (kind == 2 || kind == 3) {
+    if (releaseSign) {
         drawGlyph(renderer, ReGlyph::pedalRelease, x + width, y, 1.8);
         setLinePath(pedal, lineIndex, 1);
         renderer->markRect(GePoint2d(x + width - 1.854, y + 1.8), 3.708, -3.6, pedal);
         resetPath();
         xR -= 1.854 + (kind == 2 ? 0.0 : 0.5);
     }
-    if (kind == 5 || kind == 6) {
+    if (startHook && !slantedStart) {
         renderer->fillQuad(xL, y0, xL, y0 + 1.8, xL + t, y0 + 1.8, xL + t, y0);
         setLinePath(pedal, lineIndex, 0);
         renderer->markRect(GePoint2d(xL, y0), 1.8, 1.8, pedal);
         resetPath();
-    } else if (kind >= 7) {
+    } else if (startHook) {
         renderer->fillQuad(xL, y0 + 1.8, xL + ut, y0 + 1.8 + ut, xL + 1.8 + ut, y0 + ut, xL + 1.8, y0);
         setLinePath(pedal, lineIndex, 0);
         renderer->markRect(GePoint2d(xL, y0), 1.8, 1.8, pedal);
         resetPath();
         xL += 1.8;
     }
-    if (kind == 1 || kind == 6 || kind == 8) {
+    if (endHook && slantedEnd) {
         renderer->fillQuad(xR - 1.8, y0, xR - 1.8 - ut, y0 + ut, xR - ut, y0 + 1.8 + ut, xR, y0 + 1.8);
         setLinePath(pedal, lineIndex, 1);
         renderer->markRect(GePoint2d(xR, y0), -1.8, 1.8, pedal);
         resetPath();
         xR -= 1.8;
-    } else if (kind == 0 || kind == 5 || kind == 7) {
+    } else if (endHook) {
         renderer->fillQuad(xR - t, y0, xR - t, y0 + 1.8, xR, y0 + 1.8, xR, y0);
         setLinePath(pedal, lineIndex, 1);
         renderer->markRect(GePoint2d(xR, y0), -1.8, 1.8, pedal);
         resetPath();
     }
-    if (kind == 0 || kind == 1 || (kind >= 5 && kind <= 8)) {
+    if (drawsLine && kind != 2) {
         renderer->fillQuad(xL, y0, xL, y0 + t, xR, y0 + t, xR, y0);
         setLinePath(pedal, lineIndex, -1);
     } else if (kind == 2) {
@@ -286,8 +294,10 @@ void ReLine::drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double wi
 {
     double x = compensated(at.x);
     width *= horizontalFactor();
-    const int kind = octave->kind();
-    const int side = kind >= 1 ? 1 : -1;
+    // Drawn as it sounds: an 8va whose offset lies under the staff plays an
+    // octave lower, and shows so.
+    const int kind = octave->pitchShift();
+    const int side = octave->isDrawnAbove() ? 1 : -1;
     const int staffIndex = octave->staff() ? octave->staff()->index() : 0;
     if (!continued) {
         x -= 1.5;

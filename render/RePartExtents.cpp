@@ -11,6 +11,9 @@ void RePartExtents::markRect(const GePoint2d& corner, double width, double heigh
 
 void RePartExtents::markSpan(const GePoint2d& from, const GePoint2d& to, MnElement*)
 {
-    if (to.x > from.x && from.x < leftmostX)
+    if (to.x <= from.x)
+        return;
+    if (from.x < leftmostX)
         leftmostX = from.x;
+    labels.push_back(GeBox2d(from, to));
 }

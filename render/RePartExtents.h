@@ -1,9 +1,13 @@
 #pragma once
 
+#include "foundation/GeBox2d.h"
 #include "render/RePicker.h"
 
+#include <vector>
+
 // A picking renderer that measures how far left the part and group labels
-// and brackets reach: the smallest x of every span marked to the right.
+// and brackets reach: the smallest x of every span marked to the right,
+// and the box of each such span (the labels).
 class RePartExtents : public RePicker
 {
 public:
@@ -16,4 +20,5 @@ public:
     void markSpan(const GePoint2d& from, const GePoint2d& to, MnElement* element) override;
 
     double leftmostX = 0.0;
+    std::vector<GeBox2d> labels;
 };

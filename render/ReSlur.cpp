@@ -3,6 +3,7 @@
 #include "foundation/BcClassManager.h"
 #include "foundation/GeSpline2d.h"
 #include "model/MnChord.h"
+#include "model/MnChordVoices.h"
 #include "model/MnCodes.h"
 #include "model/MnNote.h"
 #include "render/ReRenderer.h"
@@ -118,6 +119,7 @@ void ReSlur::reset()
     firstBeamed = false;
     firstRaised = false;
     firstLowered = false;
+    voiceSide = 0;
     index = -1;
 }
 
@@ -153,6 +155,8 @@ void ReSlur::begin(MnChord* chord, bool systemStart, bool passStart)
             appendPoint(top, bottom);
             if (first && continued)
                 appendPoint(top, bottom);
+            if (!grace && voiceSide == 0 && otherVoiceTakesPartDuring(member))
+                voiceSide = member->voice() == 0 ? 1 : -1;
         }
         first = false;
     });
@@ -250,7 +254,10 @@ void ReSlur::draw(ReSystem* system, GePoint2d origin, int last, bool endsHere, i
 {
     const double g = grace ? 0.6 : 1.0;  // grace slurs are drawn at the grace size
     int dir = placement;
-    if (dir != 1 && dir != -1) {
+    if ((dir != 1 && dir != -1) && voiceSide != 0) {
+        // Never through the other voice.
+        dir = voiceSide;
+    } else if (dir != 1 && dir != -1) {
         dir = -1;
         if (!grace) {
             for (int j = 0; j <= last; ++j) {

@@ -46,6 +46,10 @@ public:
     bool firstBeamed = false;
     bool firstRaised = false;
     bool firstLowered = false;
+    // Where a slur of automatic placement goes when the other voice shares
+    // the staff during it: 1 over the first voice, -1 under the second;
+    // 0 when the voice has the staff to itself.
+    int voiceSide = 0;
 
 private:
     void appendPoint(int top, int bottom);

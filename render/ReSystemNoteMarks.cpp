@@ -3,6 +3,7 @@
 
 #include "foundation/GeSpline2d.h"
 #include "model/MnChord.h"
+#include "model/MnChordVoices.h"
 #include "model/MnCodes.h"
 #include "model/MnNote.h"
 #include "model/MnStaff.h"
@@ -62,8 +63,12 @@ void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction,
     const double k = small ? 0.6 : 1;        // grace chords are drawn at 0.6
     const double large = small ? 0.72 : 1.2;  // the marks drawn larger
     const int bits = chord->articulations();
-    // Outside the notes: above them when the stem points down.
-    const bool above = direction < 0;
+    // Outside the notes: above them when the stem points down. With the
+    // other voice on the staff, the space between the voices is theirs:
+    // each voice's marks go to its stem side, outside the staff, so the
+    // upper voice's stand above it and the lower voice's below it.
+    const bool twoVoices = !small && otherVoiceTakesPartDuring(chord);
+    const bool above = twoVoices ? direction > 0 : direction < 0;
     const double outward = above ? 1 : -1;
     auto placeOutside = [&](double position) {
         if (above)
@@ -74,7 +79,10 @@ void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction,
     // A dot or a line goes next to the notes, into a space when it would
     // fall on a staff line.
     auto nextToNotes = [&]() {
-        double p = std::round(above ? *highest + 1 : *lowest - 1);
+        double reach = above ? *highest : *lowest;
+        if (twoVoices)
+            reach = above ? std::max(0.0, reach) : std::min(-8.0, reach);
+        double p = std::round(reach + outward);
         if (std::fmod(p, 2) == 0 && p >= -8 && p <= 0)
             p += outward;
         return p;
@@ -92,9 +100,17 @@ void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction,
         placeOutside(p);
     }
     if (bits & MnArticulationStrongAccent) {
-        const double p = *highest + 2.2;  // always above
-        drawGlyph(ReGlyph::strongAccent, x, y + p, large, large);
-        *highest = p + 1.2;
+        if (twoVoices && !above) {
+            // The lower voice's, under the staff; the glyph reaches 1.2 either
+            // way from its point.
+            const double p = std::min(-8.0, *lowest) - 2.2;
+            drawGlyph(ReGlyph::strongAccent, x, y + p, large, large);
+            *lowest = p - 1.2;
+        } else {
+            const double p = *highest + 2.2;  // always above
+            drawGlyph(ReGlyph::strongAccent, x, y + p, large, large);
+            *highest = p + 1.2;
+        }
     }
     // Accents and staccatissimo stand outside the staff as well.
     if (bits & MnArticulationAccent) {
@@ -108,9 +124,17 @@ void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction,
         placeOutside(p + 2 * outward);
     }
     if (bits & MnArticulationFermata) {
-        const double p = std::max(0.0, *highest) + 2;  // always above
-        drawGlyph(ReGlyph::fermata, x, y + p, large, large);
-        *highest = p;
+        if (twoVoices && !above) {
+            // The lower voice's fermata, turned over under the staff: the
+            // arc reaches 2.0 from its point, the dot 0.45 back.
+            const double p = std::min(-8.0, *lowest) - 2;
+            drawGlyph(ReGlyph::fermata, x, y + p, large, -large);
+            *lowest = p - 2.0 * large;
+        } else {
+            const double p = std::max(0.0, *highest) + 2;  // always above
+            drawGlyph(ReGlyph::fermata, x, y + p, large, large);
+            *highest = p;
+        }
     }
 }
 

@@ -13,10 +13,12 @@
 #include "model/MnTempo.h"
 #include "model/MnText.h"
 #include "model/MnTicks.h"
+#include "render/RePartExtents.h"
 #include "render/ReRenderer.h"
 #include "render/ReSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Whether a character is a capital with a lower-case form, in the scripts
 // of Europe: Latin (with Latin-1, Extended-A and the Vietnamese letters),
@@ -241,12 +243,52 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
     }
 }
 
+// How far left of its usual place (5 left of the bracket) a group's label,
+// anchored at labelOrigin, goes to clear the labels inside the group, as a
+// composer drawing those at inside places them: those it would meet at its
+// height, with a little air. 0 or less.
+static double groupLabelShift(ReRenderer* renderer, MnPartGroup* group, double scale, GePoint2d labelOrigin,
+                              GePoint2d inside, double bracketEndX, bool abbreviated)
+{
+    MnText* label = group->label();
+    double x = 0, y = 0, width = 0, textHeight = 0;
+    if (label->text().isEmpty() ||
+        !renderer->measureText(label->text(), label->size(), label->font(), label->isUnderlined(), &x, &y, &width,
+                               &textHeight))
+        return 0.0;
+    RePartExtents measure;
+    ReSystem(&measure).composePartNames(group, -1, group->firstStaff(), group->staffCount(), inside, bracketEndX,
+                                        abbreviated);
+
+    const double gap = 1.0 * scale;
+    // The label is centred on its anchor.
+    const double half = std::fabs(textHeight) / 2 + gap;
+    const double usual = labelOrigin.x - 5 * scale;
+    double right = usual;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const GeBox2d& box : measure.labels) {
+            const double boxLeft = std::min(box.a.x, box.b.x);
+            const double boxRight = std::max(box.a.x, box.b.x);
+            const double boxBottom = std::min(box.a.y, box.b.y);
+            const double boxTop = std::max(box.a.y, box.b.y);
+            const bool level = boxBottom < labelOrigin.y + half && boxTop > labelOrigin.y - half;
+            const bool meets = boxLeft - gap < right && boxRight > right - width - gap;
+            if (level && meets) {
+                right = boxLeft - gap;
+                moved = true;
+            }
+        }
+    }
+    return right - usual;
+}
+
 // A group's label, its bracket with the pick marks of its two halves, then
-// the groups and staves inside it, 1.5 further left.
+// the groups and staves inside it, 1.5 further left. The label stands left
+// of every label inside that it would otherwise stand on.
 void ReSystem::composeGroupLabel(MnScore* score, MnPartGroup* group, int pickWork, GePoint2d origin,
                                  double bracketEndX, bool abbreviated)
 {
-    setColorBySelection(group);
     int first = group->firstStaff();
     GePoint2d groupOrigin = origin;
     if (first > 0 && first < score->staffCount())
@@ -255,15 +297,19 @@ void ReSystem::composeGroupLabel(MnScore* score, MnPartGroup* group, int pickWor
     double scale = group->maxPartScale();
     if (!(scale > 0.0))
         scale = 1.0;  // a group without parts still gets a bracket of its height
+    const GePoint2d inside(origin.x - 1.5 * scale, origin.y);
 
     MnText* label = group->label();
-    label->moveTo(GePoint2d(-5 * scale, 0));
     label->setAlignment(5);
     label->setFont(group->font());
     label->setSize(group->size() * scale);
     label->setUnderline(group->isUnderlined());
     label->setText(abbreviated ? group->abbreviation() : group->name());
-    composeText(label, GePoint2d(groupOrigin.x, groupOrigin.y - height / 2), group);
+    const GePoint2d labelOrigin(groupOrigin.x, groupOrigin.y - height / 2);
+    label->moveTo(GePoint2d(
+        -5 * scale + groupLabelShift(renderer, group, scale, labelOrigin, inside, bracketEndX, abbreviated), 0));
+    setColorBySelection(group);
+    composeText(label, labelOrigin, group);
 
     if (!score->hidesStaves()) {
         renderer->pushScale(groupOrigin.x, groupOrigin.y, scale);
@@ -283,6 +329,5 @@ void ReSystem::composeGroupLabel(MnScore* score, MnPartGroup* group, int pickWor
         renderer->popTransform();
     }
 
-    composePartNames(group, pickWork, first, group->staffCount(), GePoint2d(origin.x - 1.5 * scale, origin.y),
-                     bracketEndX, abbreviated);
+    composePartNames(group, pickWork, first, group->staffCount(), inside, bracketEndX, abbreviated);
 }

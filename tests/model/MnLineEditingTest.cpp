@@ -485,6 +485,60 @@ TEST(MnLineEditing, MarksKeepClearOfTheWordsSungDuringThem)
     MnOctave* octave = staff->addLine<MnOctave>(0);
     ASSERT_NE(octave, nullptr);
     EXPECT_EQ(octave->offset(), 10.0);
+    // Under the staff as an 8vb: an 8va keeps over it.
+    ASSERT_TRUE(octave->setShift(MnOctaveOneDown));
     octave->moveTo(GePoint2d(0.0, -12.0));
     EXPECT_EQ(octave->offset(), -12.0);
+}
+
+TEST(MnLineEditing, aDraggedOctaveLineKeepsItsSideAndItsSound)
+{
+    // What the first note sounds under each line, before and after a drag
+    // to the other side of the staff: a line plays what it plays wherever
+    // the drag ends, and stays on the side that shows it.
+    struct Row
+    {
+        const char* what;
+        int kind;
+        double storedOffset;  // as written by an older editor or file
+        double dragTo;
+        int shift;
+        bool drawnAbove;
+    };
+    const Row rows[] = {
+        {"8va dragged under the staff", MnOctaveOneUp, 10.0, -20.0, 1, true},
+        {"15ma dragged onto the staff", MnOctaveTwoUp, 10.0, -4.0, 2, true},
+        {"8vb dragged over the staff", MnOctaveOneDown, -14.0, 12.0, -1, false},
+        {"an 8va stored under the staff, dragged up", MnOctaveOneUp, -14.0, 12.0, -1, false},
+        {"loco dragged up", MnOctaveLoco, -14.0, 12.0, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LineStaff fixture;
+        MnNote* note = fixture.staff->measure(0)->voiceChords(0)[0]->note(0);
+        const int written = note->keyNumber();
+        MnOctave* octave = fixture.place<MnOctave>(row.kind, 0, MnTicksPerWhole);
+        octave->setOffset(row.storedOffset);
+        const int before = note->keyNumber();
+        EXPECT_EQ(before, written + 12 * row.shift);
+        EXPECT_EQ(octave->pitchShift(), row.shift);
+
+        octave->moveTo(GePoint2d(0.0, row.dragTo));
+        EXPECT_EQ(note->keyNumber(), before) << "the sound stays";
+        EXPECT_EQ(octave->pitchShift(), row.shift);
+        EXPECT_EQ(octave->isDrawnAbove(), row.drawnAbove);
+        EXPECT_EQ(octave->offset() > -4.0, row.drawnAbove) << "on its own side, offset " << octave->offset();
+    }
+
+    // Chosen as an 8va in its properties, a line stored under the staff
+    // goes over it and plays up.
+    LineStaff fixture;
+    MnOctave* octave = fixture.place<MnOctave>(MnOctaveOneUp, 0, MnTicksPerWhole);
+    octave->setOffset(-14.0);
+    ASSERT_EQ(octave->pitchShift(), -1);
+    EXPECT_TRUE(octave->setShift(MnOctaveOneUp));
+    EXPECT_EQ(octave->pitchShift(), 1);
+    EXPECT_TRUE(octave->isDrawnAbove());
+    EXPECT_FALSE(octave->setShift(3));
+    EXPECT_EQ(octave->kind(), MnOctaveOneUp);
 }

@@ -107,8 +107,9 @@ TEST(ReLine, openContinuedAndMidPointEnds)
         ASSERT_EQ(lineBox.size(), 1u) << row.name;
         EXPECT_NEAR(lineBox[0]->args[0], row.x, 1e-9) << row.name;
         EXPECT_NEAR(lineBox[0]->args[2], row.width, 1e-9) << row.name;
-        // The end hook is drawn, open or not; its box only marks the end.
-        EXPECT_EQ(handleMarks(pass.renderer, pedal, 1).size(), 1u) << row.name;
+        // The end hook only where the pedal ends: one held on into the
+        // next system is not released here.
+        EXPECT_EQ(handleMarks(pass.renderer, pedal, 1).size(), row.endHook ? 1u : 0u) << row.name;
     }
 }
 
@@ -241,6 +242,51 @@ TEST(ReLine, pedalMarksReleasesAndDashes)
     }
 }
 
+TEST(ReLine, aPedalHeldOverASystemBreakGoesOnWithoutReleaseOrNewSign)
+{
+    // A pedal from the second quarter of the first measure to the middle of
+    // the second, each measure a system. The first system shows how it
+    // starts and no end; the second no start, only the line and its end.
+    struct Row {
+        int kind;
+        int signsFirst, startMarksFirst;  // meshes; marks of the start handle
+        int meshesSecond, startMarksSecond, endMarksSecond;
+    };
+    const Row rows[] = {
+        {MnPedalSignLineHook, 1, 1, 0, 0, 1},
+        {2, 1, 2, 1, 1, 1},  // sign, dashes (marked with the start) and release
+        {3, 1, 1, 1, 0, 1},  // sign and release with nothing between
+        {MnPedalSign, 1, 1, 0, 0, 0},
+        {5, 0, 1, 0, 0, 1},  // hooks at both ends
+        {8, 0, 1, 0, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        LinePass first(0);
+        MnPedal* pedal = addLine<MnPedal>(first.staff(), row.kind, Q, W + Q, -12.0);
+        ASSERT_NE(pedal, nullptr);
+        first.compose();
+        EXPECT_EQ(first.renderer.countOf("fillMesh"), row.signsFirst);
+        EXPECT_EQ(handleMarks(first.renderer, pedal, 0).size(), size_t(row.startMarksFirst));
+        EXPECT_TRUE(handleMarks(first.renderer, pedal, 1).empty()) << "no end on the first system";
+
+        LinePass second(1);
+        MnPedal* onward = addLine<MnPedal>(second.staff(), row.kind, Q, W + Q, -12.0);
+        ASSERT_NE(onward, nullptr);
+        second.compose();
+        EXPECT_EQ(second.renderer.countOf("fillMesh"), row.meshesSecond);
+        EXPECT_EQ(handleMarks(second.renderer, onward, 0).size(), size_t(row.startMarksSecond));
+        EXPECT_EQ(handleMarks(second.renderer, onward, 1).size(), size_t(row.endMarksSecond));
+        // The line goes on from the system's start.
+        if (row.kind != MnPedalSign && row.kind != 3) {
+            bool fromStart = false;
+            for (const auto* mark : marksOf(second.renderer, onward))
+                fromStart = fromStart || std::fabs(mark->args[0]) < 1e-9;
+            EXPECT_TRUE(fromStart);
+        }
+    }
+}
+
 TEST(ReLine, octaveLinesStandClearOfTheNotesAndOfEachOther)
 {
     LinePass pass;
@@ -273,6 +319,41 @@ TEST(ReLine, octaveLinesStandClearOfTheNotesAndOfEachOther)
     const auto aloneLabel = handleMarks(empty.renderer, alone, 0);
     ASSERT_EQ(aloneLabel.size(), 1u);
     EXPECT_NEAR(aloneLabel[0]->args[1], 6.0, 1e-9);
+}
+
+TEST(ReLine, anOctaveLineIsDrawnAsItSounds)
+{
+    // An 8va whose offset lies under the staff, as older files hold it,
+    // plays an octave lower: the page shows an 8vb under the staff.
+    struct Row {
+        const char* what;
+        int kind;
+        double offset;
+        std::vector<std::string> texts;
+        bool above;
+    };
+    const Row rows[] = {
+        {"8va over the staff", MnOctaveOneUp, 10.0, {"8", "va"}, true},
+        {"8va stored under it", MnOctaveOneUp, -14.0, {"8", "vb"}, false},
+        {"15ma stored under it", MnOctaveTwoUp, -14.0, {"15", "mb"}, false},
+        {"8vb stored over it", MnOctaveOneDown, 10.0, {"8", "vb"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LinePass pass;
+        MnOctave* octave = addLine<MnOctave>(pass.staff(), row.kind, 0, W, 0.0);
+        ASSERT_NE(octave, nullptr);
+        octave->setOffset(row.offset);
+        pass.compose();
+        EXPECT_EQ(drawnTexts(pass.renderer), row.texts);
+        const auto label = handleMarks(pass.renderer, octave, 0);
+        ASSERT_EQ(label.size(), 1u);
+        if (row.above) {
+            EXPECT_GT(label[0]->args[1], 0.0);
+        } else {
+            EXPECT_LT(label[0]->args[1], -8.0);
+        }
+    }
 }
 
 TEST(ReLine, aContinuedOctaveLineIsBracketedWithoutLeadInOrStartBox)
@@ -473,6 +554,35 @@ TEST(ReLine, aWordSungOverUnsungNotesKeepsItsHyphen)
     EXPECT_LT(first[1], first[3]);
     // "c-" ends the system with its hyphen last.
     EXPECT_GT(first[5], first[4]);
+}
+
+TEST(ReLine, aSyllableHeldOverTiedNotesAcrossABreakKeepsItsHyphen)
+{
+    // "d-" on the last quarter of the first system, tied over the break to
+    // the first of the second; "e" on the second quarter there.
+    TestServices services;
+    LoneScore fixture(1, 2);
+    MnLyric* lyric = quartersWithLyric(fixture, "a b c d-e f g");
+    ASSERT_NE(lyric, nullptr);
+    MnChord* held = fixture.measure(1)->voiceChords(0)[0];
+    ASSERT_EQ(held->noteCount(), 1);
+    held->note(0)->setTied(true);
+    ASSERT_EQ(lyric->syllableCount(), 7);
+
+    auto drawn = [&](int measure, std::vector<double>* lefts) {
+        OneSystem pass;
+        pass.compose(fixture.score, measure, 1);
+        std::vector<const RecordingRenderer::Call*> calls;
+        const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
+        for (const auto* call : calls)
+            lefts->push_back(call->args[0]);
+        return texts;
+    };
+    std::vector<double> first, second;
+    EXPECT_EQ(drawn(0, &first), (std::vector<std::string>{"a", "b", "c", "d", "-"}));
+    EXPECT_EQ(drawn(1, &second), (std::vector<std::string>{"e", "f", "g"}));
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_GT(first[4], first[3]) << "the hyphen after the syllable, at the system's end";
 }
 
 TEST(ReLine, aLyricComposedSystemAfterSystemInOnePassMatchesFreshPasses)

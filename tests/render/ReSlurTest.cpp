@@ -64,6 +64,44 @@ TEST(ReSlur, automaticSideIsBelowUnlessAStemPointsDown)
     }
 }
 
+TEST(ReSlur, withTwoVoicesAnAutomaticSlurKeepsToItsVoicesSide)
+{
+    // Slurred quarters in each voice: the upper voice's stems all point up,
+    // which alone would put its slur under the notes, through the lower
+    // voice; its slur goes over them, the lower voice's under its own.
+    std::unique_ptr<LoneScore> fixture(slurredQuarters({-4, -3, -2, -3}));
+    const int low[] = {-9, -8, -7, -8};
+    for (int i = 0; i < 4; ++i) {
+        const int diatonic = low[i] + 38;
+        fixture->note(0, i * MnTicksQuarter, diatonic % 7, diatonic / 7, MnTicksQuarter, 1);
+    }
+    BcArray<MnChord*>& lower = fixture->measure(0)->editableVoiceChords(1);
+    ASSERT_EQ(lower.count(), 4);
+    for (int i = 0; i < 3; ++i)
+        lower[i]->setArticulation(MnArticulationSlur, true);
+
+    OneSystem pass;
+    pass.compose(fixture->score, 0, 3);
+    const std::vector<Curve> drawn = curves(pass.renderer);
+    ASSERT_EQ(drawn.size(), 2u);
+    const Curve& upper = drawn[0].p0.y > drawn[1].p0.y ? drawn[0] : drawn[1];
+    const Curve& under = drawn[0].p0.y > drawn[1].p0.y ? drawn[1] : drawn[0];
+    EXPECT_GT(upper.c1.y, upper.p0.y) << "the upper voice's slur bows up";
+    EXPECT_GT(std::min(upper.p0.y, upper.p3.y), -2.0) << "from over its heads";
+    EXPECT_LT(under.c1.y, under.p0.y) << "the lower voice's slur bows down";
+    EXPECT_LT(std::max(under.p0.y, under.p3.y), -9.0) << "from under its heads";
+
+    // A placement chosen by hand still holds.
+    fixture->measure(0)->voiceChords(0)[0]->setSlurPlacement(-1);
+    pass.compose(fixture->score, 0, 3);
+    const std::vector<Curve> placed = curves(pass.renderer);
+    ASSERT_EQ(placed.size(), 2u);
+    int bowingDown = 0;
+    for (const Curve& curve : placed)
+        bowingDown += curve.c1.y < curve.p0.y ? 1 : 0;
+    EXPECT_EQ(bowingDown, 2);
+}
+
 TEST(ReSlur, aboveAnUpStemItStartsBesideTheStemEnd)
 {
     struct Row {

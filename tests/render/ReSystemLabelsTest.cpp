@@ -18,10 +18,10 @@
 // Three string staves: a bracket over all three, a brace over the first two.
 struct StringTrio {
     MnScore score;
-    MnPartGroup* strings;
-    MnPartGroup* upper;
+    MnPartGroup* strings = nullptr;
+    MnPartGroup* upper = nullptr;
 
-    StringTrio()
+    explicit StringTrio(bool grouped = true)
     {
         score.insertStaff(-1);
         score.insertStaff(-1);
@@ -31,6 +31,8 @@ struct StringTrio {
             score.part(i)->setName(BcString(names[i]));
             score.part(i)->setAbbreviation(BcString(abbreviations[i]));
         }
+        if (!grouped)
+            return;
         strings = score.addPartGroup(0, 3);
         strings->setBracketType(1);
         strings->setName(BcString("Strings"));
@@ -104,22 +106,109 @@ TEST(ReSystemLabels, nestedGroupsStandFurtherLeft)
     const auto* inner = markOf(renderer, trio.upper);
     ASSERT_NE(outer, nullptr);
     ASSERT_NE(inner, nullptr);
-    // The group labels, right-aligned 5 left of their brackets.
+    // The group labels, right-aligned 5 left of their brackets where
+    // nothing stands in their way: the inner one's middle lies between its
+    // two staves' labels; the outer one's at the middle staff's label, and
+    // it goes further left, clear of it.
     const auto* outerLabel = textCall(renderer, "Strings");
     const auto* innerLabel = textCall(renderer, "Upper");
     ASSERT_NE(outerLabel, nullptr);
     ASSERT_NE(innerLabel, nullptr);
-    std::vector<const RecordingRenderer::Call*> labelMarks;
+    std::vector<const RecordingRenderer::Call*> labelMarks, bracketMarks;
     for (const auto* call : renderer.callsNamed("markRect"))
         if (call->element == trio.strings || call->element == trio.upper)
-            labelMarks.push_back(call);
-    ASSERT_EQ(labelMarks.size(), 4u);  // label and bracket of each
-    EXPECT_NEAR(labelMarks[0]->args[0] + labelMarks[0]->args[2], 95, 1e-9);
-    EXPECT_NEAR(labelMarks[2]->args[0] + labelMarks[2]->args[2], 93.5, 1e-9);
+            (call->args[2] > 0 ? labelMarks : bracketMarks).push_back(call);
+    ASSERT_EQ(labelMarks.size(), 2u);
+    ASSERT_EQ(bracketMarks.size(), 2u);
+    const auto* outerMark = labelMarks[0]->element == trio.strings ? labelMarks[0] : labelMarks[1];
+    const auto* innerMark = labelMarks[0]->element == trio.upper ? labelMarks[0] : labelMarks[1];
+    EXPECT_NEAR(innerMark->args[0] + innerMark->args[2], 93.5, 1e-9);
+    const auto* viola = markOf(renderer, trio.score.part(1));
+    ASSERT_NE(viola, nullptr);
+    EXPECT_LT(outerMark->args[0] + outerMark->args[2], viola->args[0]);
     // Every part label appears once.
     for (const char* name : {"Violin", "Viola", "Cello"})
         EXPECT_NE(textCall(renderer, name), nullptr) << name;
     EXPECT_EQ(renderer.countOf("drawText"), 5);
+}
+
+// The boxes of the label texts drawn (marks reaching right), each with
+// the element it reports.
+static std::vector<std::pair<const MnElement*, GeBox2d>> labelBoxes(const RecordingRenderer& renderer)
+{
+    std::vector<std::pair<const MnElement*, GeBox2d>> boxes;
+    for (const auto* call : renderer.callsNamed("markRect")) {
+        const std::vector<double>& a = call->args;
+        if (a[2] <= 0)
+            continue;
+        boxes.push_back({call->element, GeBox2d(GePoint2d(a[0], std::min(a[1], a[1] + a[3])),
+                                                GePoint2d(a[0] + a[2], std::max(a[1], a[1] + a[3])))});
+    }
+    return boxes;
+}
+
+TEST(ReSystemLabels, aGroupsLabelStandsLeftOfTheLabelsItWouldMeet)
+{
+    // A group of three staves has its middle where the middle staff's label
+    // stands; nested, the inner group's label may stand in its way too.
+    struct Row {
+        const char* name;
+        int first, count;  // a group of its own, or -1
+        bool nested;       // the string trio's groups
+    };
+    const Row rows[] = {
+        {"a group of three staves", 0, 3, false},
+        {"nested groups", -1, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StringTrio trio(row.nested);
+        MnPartGroup* own = nullptr;
+        if (row.first >= 0) {
+            own = trio.score.addPartGroup(row.first, row.count);
+            ASSERT_NE(own, nullptr);
+            own->setName(BcString("Solo"));
+        }
+        for (bool abbreviated : {false, true}) {
+            RecordingRenderer renderer;
+            ReSystem(&renderer).composePartNames(&trio.score, -1, 0, 3, GePoint2d(100, 50), 100, abbreviated);
+            const auto boxes = labelBoxes(renderer);
+            EXPECT_EQ(boxes.size(), size_t(renderer.countOf("drawText")));
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    const GeBox2d& a = boxes[i].second;
+                    const GeBox2d& b = boxes[j].second;
+                    const bool meet = a.a.x < b.b.x && b.a.x < a.b.x && a.a.y < b.b.y && b.a.y < a.b.y;
+                    EXPECT_FALSE(meet) << "labels " << i << " and " << j << (abbreviated ? ", abbreviated" : "");
+                }
+            }
+            // Every group label still stands left of its bracket.
+            for (const auto& [element, box] : boxes) {
+                if (element && element->isKindOf(MnPartGroup::staticClass())) {
+                    EXPECT_LE(box.b.x, 95 + 1e-9);
+                }
+            }
+        }
+    }
+
+    // A group whose label meets nothing keeps its place 5 left of its
+    // bracket: two staves, its middle between their labels.
+    MnScore pair;
+    pair.insertStaff(-1);
+    pair.part(0)->setName(BcString("Horn"));
+    pair.part(1)->setName(BcString("Tuba"));
+    MnPartGroup* brass = pair.addPartGroup(0, 2);
+    ASSERT_NE(brass, nullptr);
+    brass->setName(BcString("Brass"));
+    RecordingRenderer renderer;
+    ReSystem(&renderer).composePartNames(&pair, -1, 0, 2, GePoint2d(100, 50), 100, false);
+    const auto* label = textCall(renderer, "Brass");
+    ASSERT_NE(label, nullptr);
+    for (const auto& [element, box] : labelBoxes(renderer)) {
+        if (element == brass) {
+            EXPECT_NEAR(box.b.x, 95, 1e-9);
+        }
+    }
 }
 
 TEST(ReSystemLabels, bracketHalvesCarryPickPathsOfTheirWork)

@@ -1,5 +1,6 @@
 #include "foundation/GeSpline2d.h"
 #include "model/MnChord.h"
+#include "model/MnChordVoices.h"
 #include "model/MnCodes.h"
 #include "model/MnNote.h"
 #include "model/MnPart.h"
@@ -148,6 +149,57 @@ TEST(ReSystemNoteMarks, articulationsStackOutward)
         for (size_t i = 0; i < dots.size(); ++i)
             expectNear(dots[i]->args, {x, row.dots[i], radius, radius, 0, 24});
         expectBoxes(quadBoxes(renderer), row.bars);
+        expectGlyphs(renderer, row.glyphs);
+        EXPECT_DOUBLE_EQ(lowest, row.lowestAfter);
+        EXPECT_DOUBLE_EQ(highest, row.highestAfter);
+    }
+}
+
+TEST(ReSystemNoteMarks, withTwoVoicesEachVoiceKeepsItsMarksOnItsStemSideOutsideTheStaff)
+{
+    // A quarter of each voice: C5 over E4, the first voice's stem up, the
+    // second's down. The extremes passed in are those the chord drawing
+    // reports, the stem tip included.
+    StaffFixture staff(1);
+    MnChord* upper = VoiceBuilder(staff.measure(0), 0).note(MnTicksQuarter, 0, 5);
+    MnChord* lower = VoiceBuilder(staff.measure(0), 1).note(MnTicksQuarter, 2, 4);
+    ASSERT_TRUE(otherVoiceTakesPartDuring(upper));
+    ASSERT_TRUE(otherVoiceTakesPartDuring(lower));
+    const int all = MnArticulationStaccato | MnArticulationStrongAccent | MnArticulationAccent | MnArticulationFermata;
+    struct Row {
+        const char* name;
+        MnChord* chord;
+        int bits;
+        int direction;
+        double lowest, highest;
+        std::vector<double> dots;
+        std::vector<PlacedGlyph> glyphs;
+        double lowestAfter, highestAfter;
+    };
+    const double x = 10;
+    const Row rows[] = {
+        {"the lower voice's fermata turns over under the staff", lower, MnArticulationFermata, -1, -12, -5, {},
+         {{"fermata", x, -14, 1.2, -1.2}}, -16.4, -5},
+        {"its staccato goes under the stem, off the staff", lower, MnArticulationStaccato, -1, -7, -5, {-9}, {}, -9,
+         -5},
+        {"every mark under the staff, in order", lower, all, -1, -12, -5, {-13},
+         {{"strongAccent", x, -15.2, 1.2, 1.2}, {"accent", x, -18.4, 1, 1}, {"fermata", x, -21.4, 1.2, -1.2}},
+         -23.8, -5},
+        {"the upper voice's staccato over its stem", upper, MnArticulationStaccato, 1, -1, 6, {7}, {}, -1, 7},
+        {"and over the staff with a short stem", upper, MnArticulationStaccato, 1, -6, -3, {1}, {}, -6, 1},
+        {"its fermata above as ever", upper, MnArticulationFermata, 1, -1, 6, {}, {{"fermata", x, 8, 1.2, 1.2}}, -1,
+         8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.chord->setArticulations(row.bits);
+        RecordingRenderer renderer;
+        double lowest = row.lowest, highest = row.highest;
+        ReSystem(&renderer).drawArticulations(row.chord, GePoint2d(x, 0), row.direction, &lowest, &highest);
+        auto dots = renderer.callsNamed("fillEllipse");
+        ASSERT_EQ(dots.size(), row.dots.size());
+        for (size_t i = 0; i < dots.size(); ++i)
+            EXPECT_DOUBLE_EQ(dots[i]->args[1], row.dots[i]);
         expectGlyphs(renderer, row.glyphs);
         EXPECT_DOUBLE_EQ(lowest, row.lowestAfter);
         EXPECT_DOUBLE_EQ(highest, row.highestAfter);
