@@ -17,4 +17,8 @@ public:
     double lowestInk(const MnStaff& staff) const override;
     bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
                      double& bottom) const override;
+    // Laid out by the score composer on a renderer that draws nothing, each
+    // measure for its ink alone.
+    bool systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
+                    BcArray<double>& room) const override;
 };
