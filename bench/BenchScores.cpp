@@ -58,6 +58,18 @@ std::string lyricText(int syllables)
     return text;
 }
 
+// Staves x measures of 4/4, empty, at full size.
+std::unique_ptr<MnSheetMusic> emptySheet(int staves, int measures)
+{
+    std::unique_ptr<MnSheetMusic> sheet(new MnSheetMusic);
+    MnScore* score = sheet->score();
+    while (score->staffCount() < staves)
+        score->insertStaff(-1);
+    while (score->staff(0)->measureCount() < measures)
+        score->insertMeasure(-1);
+    return sheet;
+}
+
 } // namespace
 
 std::unique_ptr<MnSheetMusic> makeBenchSheet(int staves, int measures)
@@ -103,12 +115,8 @@ std::unique_ptr<MnSheetMusic> makeBenchSheet(int staves, int measures)
 
 std::unique_ptr<MnSheetMusic> makeRealisticSheet(int staves, int measures)
 {
-    std::unique_ptr<MnSheetMusic> sheet(new MnSheetMusic);
+    std::unique_ptr<MnSheetMusic> sheet = emptySheet(staves, measures);
     MnScore* score = sheet->score();
-    while (score->staffCount() < staves)
-        score->insertStaff(-1);
-    while (score->staff(0)->measureCount() < measures)
-        score->insertMeasure(-1);
     // At half size, as the benchmark sheet: a page of A4 holds a system of
     // the ten staves with their words and tablatures.
     score->setScale(0.5);
@@ -158,12 +166,8 @@ std::unique_ptr<MnSheetMusic> makeRealisticSheet(int staves, int measures)
 
 std::unique_ptr<MnSheetMusic> makeQuarterSheet(int staves, int measures)
 {
-    std::unique_ptr<MnSheetMusic> sheet(new MnSheetMusic);
+    std::unique_ptr<MnSheetMusic> sheet = emptySheet(staves, measures);
     MnScore* score = sheet->score();
-    while (score->staffCount() < staves)
-        score->insertStaff(-1);
-    while (score->staff(0)->measureCount() < measures)
-        score->insertMeasure(-1);
     for (int s = 0; s < staves; ++s) {
         for (int m = 0; m < measures; ++m) {
             MnMeasure* measure = score->staff(s)->measure(m);
