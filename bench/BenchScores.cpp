@@ -3,12 +3,14 @@
 #include "foundation/BcString.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnDynamic.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTablature.h"
 #include "model/MnTicks.h"
 
 #include <string>
@@ -56,6 +58,18 @@ std::string lyricText(int syllables)
     return text;
 }
 
+// Staves x measures of 4/4, empty, at full size.
+std::unique_ptr<MnSheetMusic> emptySheet(int staves, int measures)
+{
+    std::unique_ptr<MnSheetMusic> sheet(new MnSheetMusic);
+    MnScore* score = sheet->score();
+    while (score->staffCount() < staves)
+        score->insertStaff(-1);
+    while (score->staff(0)->measureCount() < measures)
+        score->insertMeasure(-1);
+    return sheet;
+}
+
 } // namespace
 
 std::unique_ptr<MnSheetMusic> makeBenchSheet(int staves, int measures)
@@ -99,14 +113,61 @@ std::unique_ptr<MnSheetMusic> makeBenchSheet(int staves, int measures)
     return sheet;
 }
 
+std::unique_ptr<MnSheetMusic> makeRealisticSheet(int staves, int measures)
+{
+    std::unique_ptr<MnSheetMusic> sheet = emptySheet(staves, measures);
+    MnScore* score = sheet->score();
+    // At half size, as the benchmark sheet: a page of A4 holds a system of
+    // the ten staves with their words and tablatures.
+    score->setScale(0.5);
+    static const int marks[] = {MnDynamicP, MnDynamicMF, MnDynamicF, MnDynamicPP};
+    for (int s = 0; s < staves; ++s) {
+        MnStaff* staff = score->staff(s);
+        const int octave = 4 + s % 2;
+        for (int m = 0; m < measures; ++m) {
+            MnMeasure* measure = staff->measure(m);
+            // Every measure opens with a chord; the other beats vary.
+            writeBeat(measure, 0, (m + s) % 2 == 0 ? 0 : 3, octave);
+            for (int beat = 1; beat < measure->beats(); ++beat)
+                writeBeat(measure, beat * measure->beatTicks(), (m + beat + s) % 4, octave);
+            if (m % 2 == 0)
+                measure->addNote(1, 0, 4, octave - 1, MnAccidentalNone, MnTicksHalf, false);
+            // A slur from the first chord to the first of the third beat.
+            if (m % 2 == 1) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(0);
+                for (int c = 0; c < chords.count() && chords[c]->time() < MnTicksHalf; ++c) {
+                    if (c == 0)
+                        chords[c]->setSlurStart(true);
+                    chords[c]->setArticulation(MnArticulationSlur, true);
+                }
+            }
+            if (m % 4 == 0) {
+                MnDynamic* mark = new MnDynamic(staff);
+                mark->setKind(marks[(m / 4 + s) % 4]);
+                if (!staff->insertLine(mark, measure->startTime())) {
+                    delete mark;
+                    continue;
+                }
+                mark->setLength(MnTicksQuarter);
+                staff->placeAsNew(mark);
+                if (m % 8 == 0) {
+                    mark->setLength(MnTicksPerWhole);
+                    mark->setHairpin(MnDynamicCrescendoHairpin);
+                }
+            }
+        }
+        MnLyric* lyric = staff->addLyric(0, 0);
+        lyric->setText(BcString(lyricText(6 * measures).c_str()));
+        if (s % 2 == 0)
+            staff->setTablature(new MnTablature(staff));
+    }
+    return sheet;
+}
+
 std::unique_ptr<MnSheetMusic> makeQuarterSheet(int staves, int measures)
 {
-    std::unique_ptr<MnSheetMusic> sheet(new MnSheetMusic);
+    std::unique_ptr<MnSheetMusic> sheet = emptySheet(staves, measures);
     MnScore* score = sheet->score();
-    while (score->staffCount() < staves)
-        score->insertStaff(-1);
-    while (score->staff(0)->measureCount() < measures)
-        score->insertMeasure(-1);
     for (int s = 0; s < staves; ++s) {
         for (int m = 0; m < measures; ++m) {
             MnMeasure* measure = score->staff(s)->measure(m);

@@ -35,10 +35,15 @@
 // under 100 ms. On 10 x 2,000 the note under 12 ms, its undo and redo
 // under 16; on 10 x 500 under 4 and 6 ms. Notes, undo and redo go into the
 // benchmark sheet; select all, transposing and the meter change work on a
-// sheet of quarter notes (every measure 4/4). The counters are the pages
-// and the column layouts computed per step.
+// sheet of quarter notes (every measure 4/4). Each step is measured again,
+// with the same goals, on a score as users write it (makeRealisticSheet:
+// slurs, dynamics, hairpins, tuplets, two voices, words on every staff and
+// tablatures): the "Real" benchmarks. The counters are the pages and the
+// column layouts computed per step.
 
 namespace {
+
+using SheetMaker = std::unique_ptr<MnSheetMusic> (*)(int staves, int measures);
 
 // A document holding one sheet music, shown in the benchmarks' view.
 class LongScore
@@ -158,9 +163,9 @@ double threadMilliseconds()
 constexpr int enteredKey = 46;
 constexpr int secondKey = 48;
 
-void BM_EnterNoteLong(benchmark::State& state)
+void runEnterNote(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeBenchSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         timeStep([&] { score.enterNote(enteredKey); }, score, columns);
@@ -168,11 +173,14 @@ void BM_EnterNoteLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
+void BM_EnterNoteLong(benchmark::State& state) { runEnterNote(state, makeBenchSheet); }
 BENCHMARK(BM_EnterNoteLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+void BM_EnterNoteRealLong(benchmark::State& state) { runEnterNote(state, makeRealisticSheet); }
+BENCHMARK(BM_EnterNoteRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_UndoLong(benchmark::State& state)
+void runUndo(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeBenchSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         untimed(state, [&] { score.enterNote(enteredKey); }, score);
@@ -180,11 +188,14 @@ void BM_UndoLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
+void BM_UndoLong(benchmark::State& state) { runUndo(state, makeBenchSheet); }
 BENCHMARK(BM_UndoLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+void BM_UndoRealLong(benchmark::State& state) { runUndo(state, makeRealisticSheet); }
+BENCHMARK(BM_UndoRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_RedoLong(benchmark::State& state)
+void runRedo(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeBenchSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     score.enterNote(enteredKey);
     score.show();
     EdUndoRedo::undo();
@@ -196,7 +207,10 @@ void BM_RedoLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
+void BM_RedoLong(benchmark::State& state) { runRedo(state, makeBenchSheet); }
 BENCHMARK(BM_RedoLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+void BM_RedoRealLong(benchmark::State& state) { runRedo(state, makeRealisticSheet); }
+BENCHMARK(BM_RedoRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The first note entered after the score was opened from its file and its
 // page shown; second_note_ms is the note after it.
@@ -243,9 +257,9 @@ void BM_EnterFirstNoteLong(benchmark::State& state)
 }
 BENCHMARK(BM_EnterFirstNoteLong)->Arg(4000)->Iterations(6)->Unit(benchmark::kMillisecond);
 
-void BM_SelectAllLong(benchmark::State& state)
+void runSelectAll(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     double selected = 0.0;
     for (auto _ : state) {
@@ -259,11 +273,14 @@ void BM_SelectAllLong(benchmark::State& state)
     report(state, score, columns);
     state.counters["selected"] = selected;
 }
+void BM_SelectAllLong(benchmark::State& state) { runSelectAll(state, makeQuarterSheet); }
 BENCHMARK(BM_SelectAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+void BM_SelectAllRealLong(benchmark::State& state) { runSelectAll(state, makeRealisticSheet); }
+BENCHMARK(BM_SelectAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_TransposeAllLong(benchmark::State& state)
+void runTransposeAll(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         untimed(state, [] { EdSelectCommands::cmdSelectAll(); }, score);
@@ -272,11 +289,14 @@ void BM_TransposeAllLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
+void BM_TransposeAllLong(benchmark::State& state) { runTransposeAll(state, makeQuarterSheet); }
 BENCHMARK(BM_TransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+void BM_TransposeAllRealLong(benchmark::State& state) { runTransposeAll(state, makeRealisticSheet); }
+BENCHMARK(BM_TransposeAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_UndoTransposeAllLong(benchmark::State& state)
+void runUndoTransposeAll(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         untimed(
@@ -290,7 +310,10 @@ void BM_UndoTransposeAllLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
+void BM_UndoTransposeAllLong(benchmark::State& state) { runUndoTransposeAll(state, makeQuarterSheet); }
 BENCHMARK(BM_UndoTransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+void BM_UndoTransposeAllRealLong(benchmark::State& state) { runUndoTransposeAll(state, makeRealisticSheet); }
+BENCHMARK(BM_UndoTransposeAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The layout part of the transposition above alone: the pagination and the
 // page in view after every column changed; selecting, transposing and the
@@ -311,9 +334,9 @@ void BM_RelayoutTransposedLong(benchmark::State& state)
 }
 BENCHMARK(BM_RelayoutTransposedLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
-void BM_MeterChangeLong(benchmark::State& state)
+void runMeterChange(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     double measures = 0.0;
     for (auto _ : state) {
@@ -326,11 +349,14 @@ void BM_MeterChangeLong(benchmark::State& state)
     report(state, score, columns);
     state.counters["measures_after"] = measures;
 }
+void BM_MeterChangeLong(benchmark::State& state) { runMeterChange(state, makeQuarterSheet); }
 BENCHMARK(BM_MeterChangeLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+void BM_MeterChangeRealLong(benchmark::State& state) { runMeterChange(state, makeRealisticSheet); }
+BENCHMARK(BM_MeterChangeRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_UndoMeterChangeLong(benchmark::State& state)
+void runUndoMeterChange(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         untimed(state, [&] { score.setFirstMeter(MnTime3_4); }, score);
@@ -338,6 +364,9 @@ void BM_UndoMeterChangeLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
+void BM_UndoMeterChangeLong(benchmark::State& state) { runUndoMeterChange(state, makeQuarterSheet); }
 BENCHMARK(BM_UndoMeterChangeLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+void BM_UndoMeterChangeRealLong(benchmark::State& state) { runUndoMeterChange(state, makeRealisticSheet); }
+BENCHMARK(BM_UndoMeterChangeRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

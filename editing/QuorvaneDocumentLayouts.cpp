@@ -3,7 +3,10 @@
 
 #include "editing/EdUndoSnapshot.h"
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnChord.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -59,14 +62,80 @@ void QuorvaneDocument::locateRecord(const BcArray<MnStaff*>& staves, const BcArr
     index = record - firstRecords[at];
 }
 
-// The length of the measure whose record the bytes hold; -1 when they do
-// not read as one.
-static long long recordedLength(const unsigned char* bytes, int size)
+// The measure whose record the bytes hold, read apart from any staff; null
+// when they do not read as one.
+static std::unique_ptr<MnMeasure> recordedMeasure(const unsigned char* bytes, int size)
 {
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
     filer.bytes().assign(bytes, size);
-    std::unique_ptr<MnMeasure> measure(MnMeasure::readNew(nullptr, 1, filer));
-    return measure ? measure->length() : -1;
+    return std::unique_ptr<MnMeasure>(MnMeasure::readNew(nullptr, 1, filer));
+}
+
+// A chord whose notes are all tied may carry on the syllable of the chord
+// before it, which only the whole walk of the words can tell.
+static bool mayContinueSyllable(const MnChord* chord)
+{
+    if (chord->noteCount() == 0)
+        return false;
+    for (int n = 0; n < chord->noteCount(); ++n) {
+        if (!chord->note(n)->isTied())
+            return false;
+    }
+    return true;
+}
+
+// The syllables the voice of the measure takes: one per chord with notes
+// that is no grace chord; -1 when a chord may carry a syllable on.
+static int syllablesTaken(const MnMeasure& measure, int voice)
+{
+    const BcArray<MnChord*>& chords = measure.voiceChords(voice);
+    int taken = 0;
+    for (int i = 0; i < chords.count(); ++i) {
+        if (mayContinueSyllable(chords[i]))
+            return -1;
+        if (!chords[i]->isGrace() && chords[i]->noteCount() > 0)
+            ++taken;
+    }
+    return taken;
+}
+
+// Whether the words of the staff may fall on other chords after the measure
+// at the index now that it stands in place of the one read from the
+// record. Each syllable stands on the next chord with notes, and on the
+// chords tied on from it: where neither measure has a chord that may carry
+// a syllable on, the chord after the measure begins a syllable of its own,
+// and both measures take as many syllables, every later syllable stays on
+// its chord.
+static bool syllablesMayMoveAfter(const MnStaff& staff, int index, const MnMeasure& before)
+{
+    const BcArray<MnLyric*>& lyrics = staff.lyricArray();
+    if (lyrics.isEmpty())
+        return false;
+    const MnMeasure* now = staff.measure(index);
+    const int start = staff.measureStartTime(index);
+    const int end = start + now->length();
+    for (int i = 0; i < lyrics.count(); ++i) {
+        const MnLyric* lyric = lyrics[i];
+        // A line that starts in the measure begins on one of its chords.
+        if (lyric->start() >= start && lyric->start() <= end)
+            return true;
+        const int voice = lyric->voice();
+        const int taken = syllablesTaken(*now, voice);
+        if (taken < 0 || taken != syllablesTaken(before, voice))
+            return true;
+        // The chord after the measure, past a few measures without chords.
+        const MnChord* after = nullptr;
+        for (int m = index + 1; !after && m < staff.measureCount(); ++m) {
+            if (m > index + 4)
+                return true;
+            const BcArray<MnChord*>& chords = staff.measure(m)->voiceChords(voice);
+            if (!chords.isEmpty())
+                after = chords[0];
+        }
+        if (after && mayContinueSyllable(after))
+            return true;
+    }
+    return false;
 }
 
 void QuorvaneDocument::beginEdit()
@@ -123,8 +192,9 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
             // The works stand as the snapshot at to: the measure in place is
             // the one recorded there; the one recorded at from is read back.
             const EdUndoSnapshot::Record& recorded = snapshots[from]->record(record);
-            const long long before = recordedLength(recorded.bytes, recorded.size);
-            if (before != staff->measure(column)->length() || before < 0 || !staff->lyricArray().isEmpty())
+            const std::unique_ptr<MnMeasure> before = recordedMeasure(recorded.bytes, recorded.size);
+            if (!before || before->length() != staff->measure(column)->length() ||
+                syllablesMayMoveAfter(*staff, column, *before))
                 restFrom = std::min(restFrom, column);
         }
         score->markColumnsChanged(columns, restFrom);

@@ -39,8 +39,11 @@ MnDynamic* MnDynamic::hairpin() const
     MnStaff* owner = staff();
     if (!owner || !isLevel(kind()))
         return nullptr;
-    const BcArray<MnLine*>& lines = owner->lineArray();
-    for (int i = 0; i < lines.count(); ++i) {
+    const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(owner)->lineArray();
+    int from = 0;
+    int to = 0;
+    owner->linesAround(start(), start() + 1, from, to);
+    for (int i = from; i < to; ++i) {
         MnLine* line = lines[i];
         if (line != this && line->start() == start() && line->isKindOf(MnDynamic::staticClass()) &&
             isHairpin(line->kind()))

@@ -9,6 +9,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
+#include <atomic>
 #include <algorithm>
 
 BC_IMPLEMENT_CLASS(MnMeasure)
@@ -60,9 +61,16 @@ MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
     return measure;
 }
 
+unsigned long long MnMeasure::newSerial()
+{
+    static std::atomic<unsigned long long> serials{0};
+    return ++serials;
+}
+
 void MnMeasure::recordChanged()
 {
     recordKept = false;
+    serial = newSerial();
     if (owner)
         owner->measureRecordChanged(number);
 }

@@ -86,6 +86,11 @@ public:
     // only the records that changed (MnStaff::markMeasureRecordsKept).
     void recordChanged();
     bool isRecordKept() const { return recordKept; }
+    // A number that no other state of any measure's record shares: it is
+    // new for every measure made and after every change of its record, so
+    // a value kept from a measure holds while the measure and the number
+    // stay the same.
+    unsigned long long recordSerial() const { return serial; }
     void markRecordKept() { recordKept = true; }
 
     // Without the visible switch, the voice's chords. With it, a whole-measure
@@ -372,6 +377,8 @@ private:
     bool voltaClosed = false;
     // False from the start: a new measure's record is not kept yet.
     bool recordKept = false;
+    unsigned long long serial = newSerial();
+    static unsigned long long newSerial();
 
     mutable int divisionStamp = 0;
     mutable int divisionCached = 1;

@@ -24,7 +24,13 @@ double MnMeasurer::textWidth(const BcString&, int, double, bool) const
 
 double MnMeasurer::lowestInk(const MnStaff&) const
 {
-    return -8.0;
+    return bottomLine;
+}
+
+void MnMeasurer::lowestInkOfEach(const MnStaff&, int, int measureCount, double* lowest) const
+{
+    for (int i = 0; i < measureCount; ++i)
+        lowest[i] = bottomLine;
 }
 
 bool MnMeasurer::textHeights(const BcString&, int, double, bool, double&, double&) const

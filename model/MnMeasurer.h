@@ -31,6 +31,9 @@ public:
     // articulation marks and rests reach over all its measures, in steps at the part's own scale from the
     // top line (y up); the default answers the bottom line, -8.
     virtual double lowestInk(const MnStaff& staff) const;
+    // The same for each of count measures from the first, into lowest[0 ..
+    // count).
+    virtual void lowestInkOfEach(const MnStaff& staff, int firstMeasure, int measureCount, double* lowest) const;
     // How far a line of text reaches above its baseline (top) and below it
     // (bottom, negative below), in the same units; false, with both left
     // as they were, when it cannot be measured.
@@ -45,6 +48,9 @@ public:
     // measured: the default measures nothing.
     virtual bool systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
                             BcArray<double>& room) const;
+
+    // The lowest ink of a staff without notation below it.
+    static constexpr double bottomLine = -8.0;
 
     // The installed measurer, or the neutral default; never null.
     static const MnMeasurer& current();

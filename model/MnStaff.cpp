@@ -356,11 +356,21 @@ MnStaffDefinition* MnStaff::definitionAt(int time, bool exactOnly)
 
 const MnStaffDefinition* MnStaff::definitionAt(int time, bool exactOnly) const
 {
-    const MnStaffDefinition* found = nullptr;
-    for (int i = 0; i < changes.count() && changes[i]->startTime() <= time; ++i) {
-        if (!exactOnly || changes[i]->startTime() == time)
-            found = changes[i];
+    // The changes are in strictly rising time order (the reader refuses
+    // any other): the last one at or before the time is the one in effect.
+    // Asked per chord and per column, so found by halving.
+    int low = 0;
+    int high = changes.count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (changes[middle]->startTime() <= time)
+            low = middle + 1;
+        else
+            high = middle;
     }
+    const MnStaffDefinition* found = nullptr;
+    if (low > 0 && (!exactOnly || changes[low - 1]->startTime() == time))
+        found = changes[low - 1];
     if (found)
         return found;
     if (exactOnly && time > 0)

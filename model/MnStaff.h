@@ -285,6 +285,14 @@ public:
     // pitch asks for them, so they are picked out once and kept until the
     // lines change, not looked for among all the marks of a long staff.
     const BcArray<MnLine*>& octaveLines() const;
+    // Where a walk of the lines in time order may start and stop to meet
+    // every line that reaches into the time from..to: lines before first
+    // end at or before from, lines from end on start at or after to. Within
+    // a cache scope the bounds come from an index made once per scope, so
+    // a pass over the systems of a long staff does not walk every mark of
+    // it for each system; outside one, or when the lines are not in time
+    // order (a file may hold them so), the bounds are the whole list.
+    void linesAround(int from, int to, int& first, int& end) const;
     BcArray<MnLyric*>& lyricArray() { return lyrics; }
     const BcArray<MnLyric*>& lyricArray() const { return lyrics; }
     MnTablature* tablature() const { return tab; }
@@ -303,7 +311,11 @@ public:
 private:
     void deleteContent();
     // Every change of the lines' membership or order calls this.
-    void linesChanged() { octaveLinesValid = false; }
+    void linesChanged()
+    {
+        octaveLinesValid = false;
+        lineReachStamp = 0;
+    }
     // The changes, measures and lines: what every version of the record holds.
     void deleteTimeContent();
     bool readChanges(BcFiler& filer);
@@ -333,5 +345,10 @@ private:
     mutable int syllableStamp = 0;
     mutable bool syllablesSettled = false;
     mutable BcArray<MnLine*> octaves;
+    // The index of linesAround: the latest end among the lines up to each
+    // one, and whether the lines are in time order, under a cache stamp.
+    mutable BcArray<int> lineReach;
+    mutable int lineReachStamp = 0;
+    mutable bool linesInOrder = false;
     mutable bool octaveLinesValid = false;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/BcClass.h"
 #include "model/EdPath.h"
+#include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnDynamic.h"
 #include "model/MnLimits.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // Lines and lyric lines hang on the chords of the staff: they start at the
 // onset of a chord, and their vertical drag keeps them clear of the notes of
@@ -320,6 +322,47 @@ const BcArray<MnLine*>& MnStaff::octaveLines() const
         octaveLinesValid = true;
     }
     return octaves;
+}
+
+void MnStaff::linesAround(int from, int to, int& first, int& end) const
+{
+    first = 0;
+    end = lines.count();
+    const int stamp = MnCache::currentStamp();
+    if (stamp == 0 || lines.isEmpty())
+        return;
+    if (lineReachStamp != stamp) {
+        lineReachStamp = stamp;
+        linesInOrder = true;
+        lineReach.setSize(lines.count());
+        int reach = std::numeric_limits<int>::min();
+        for (int i = 0; i < lines.count(); ++i) {
+            if (i > 0 && lines[i]->start() < lines[i - 1]->start())
+                linesInOrder = false;
+            reach = std::max(reach, lines[i]->end());
+            lineReach[i] = reach;
+        }
+    }
+    if (!linesInOrder)
+        return;
+    // Lines before the first that reaches past from, or starts at or after
+    // it, all end at or before from.
+    const int* reach = lineReach.data();
+    const int reaching = int(std::upper_bound(reach, reach + lines.count(), from) - reach);
+    auto startsBefore = [&](int time) {
+        int low = 0;
+        int high = lines.count();
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (lines[middle]->start() < time)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    first = std::min(reaching, startsBefore(from));
+    end = std::max(first, startsBefore(to));
 }
 
 void MnStaff::keepLineSorted(MnLine* line)

@@ -4,13 +4,17 @@
 #include "model/EdPath.h"
 #include "model/MnCache.h"
 #include "model/MnLimits.h"
+#include "model/MnMeasure.h"
 #include "model/MnMeasurer.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnStaffChange.h"
+#include "model/MnStaffDefinition.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 BC_IMPLEMENT_CLASS(MnTablature)
 
@@ -120,11 +124,82 @@ double MnTablature::shownDistance() const
         return tablatureDistance;
     const int stamp = MnCache::currentStamp();
     if (stamp == 0 || stamp != clearStamp) {
-        const double ink = MnMeasurer::current().lowestInk(*tablatureStaff);
+        const double ink = lowestInkOfStaff();
         clearDistance = -staffHeightUnscaled() - ink + roomBelowInk;
         clearStamp = stamp;
     }
     return std::max(tablatureDistance, clearDistance);
+}
+
+double MnTablature::lowestInkOfStaff() const
+{
+    const MnStaff& staff = *tablatureStaff;
+    const MnMeasurer& measurer = MnMeasurer::current();
+    const unsigned int generation = MnMeasurer::generation();
+    // The clefs of the staff, in the order of their changes.
+    unsigned long long clefs = 0xCBF29CE484222325ull;
+    auto addToClefs = [&clefs](long long value) { clefs = (clefs ^ (unsigned long long)value) * 0x100000001B3ull; };
+    addToClefs(staff.clef());
+    for (int c = 0; c < staff.changeCount(); ++c) {
+        addToClefs(staff.change(c)->startTime());
+        addToClefs(staff.change(c)->clef());
+    }
+    if (inkMeasurer != generation) {
+        measureInks.clear();
+        inkMeasurer = generation;
+        inkStaff = nullptr;
+    }
+    // No measure's record, order or length and no clef changed since the
+    // measures were last gone through: nothing else moves a note.
+    if (inkStaff == &staff && inkEdits == staff.measureEditCount() && inkClefs == clefs)
+        return inkLowest;
+    // One scope for all the measures measured anew.
+    MnCache scope;
+    const int count = staff.measureCount();
+    measureInks.resize(size_t(count));
+    std::vector<double> measured;
+    double lowest = MnMeasurer::bottomLine;
+    // The measures whose kept ink no longer holds are measured in runs.
+    int staleFrom = -1;
+    auto measureRun = [&](int end) {
+        if (staleFrom < 0)
+            return;
+        measured.resize(size_t(end - staleFrom));
+        measurer.lowestInkOfEach(staff, staleFrom, end - staleFrom, measured.data());
+        for (int m = staleFrom; m < end; ++m) {
+            measureInks[size_t(m)].lowest = measured[size_t(m - staleFrom)];
+            lowest = std::min(lowest, measureInks[size_t(m)].lowest);
+        }
+        staleFrom = -1;
+    };
+    for (int m = 0; m < count; ++m) {
+        const MnMeasure* measure = staff.measure(m);
+        MeasureInk& kept = measureInks[size_t(m)];
+        // Notes stand by the clef at their time: a measure read in one
+        // clef throughout is kept under it, one with a clef change in it
+        // is measured each time.
+        const int start = staff.measureStartTime(m);
+        const MnStaffDefinition* atStart = staff.definitionAt(start, false);
+        const bool oneClef =
+            measure->length() <= 1 || staff.definitionAt(start + measure->length() - 1, false) == atStart;
+        const int clef = atStart->clef();
+        if (oneClef && kept.measure == measure && kept.serial == measure->recordSerial() && kept.clef == clef) {
+            measureRun(m);
+            lowest = std::min(lowest, kept.lowest);
+            continue;
+        }
+        kept.measure = oneClef ? measure : nullptr;
+        kept.serial = measure->recordSerial();
+        kept.clef = clef;
+        if (staleFrom < 0)
+            staleFrom = m;
+    }
+    measureRun(count);
+    inkStaff = &staff;
+    inkEdits = staff.measureEditCount();
+    inkClefs = clefs;
+    inkLowest = lowest;
+    return lowest;
 }
 
 double MnTablature::width() const

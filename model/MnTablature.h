@@ -2,6 +2,9 @@
 
 #include "model/MnText.h"
 
+#include <vector>
+
+class MnMeasure;
 class MnNote;
 class MnStaff;
 
@@ -114,6 +117,10 @@ private:
     int openStringKey(int string) const;
     // The staff's height in its own units, before the part's scale.
     double staffHeightUnscaled() const;
+    // The lowest ink of the staff, from the lowest ink of each measure kept
+    // while the measure's record and the clef it is read in stay the same:
+    // after an edit only the measures it changed are measured again.
+    double lowestInkOfStaff() const;
 
     MnStaff* tablatureStaff;
     double tablatureDistance = minDistance;
@@ -121,6 +128,21 @@ private:
     // was measured in.
     mutable double clearDistance = minDistance;
     mutable int clearStamp = 0;
+    struct MeasureInk
+    {
+        const MnMeasure* measure = nullptr;
+        unsigned long long serial = 0;
+        int clef = 0;
+        double lowest = 0.0;
+    };
+    mutable std::vector<MeasureInk> measureInks;
+    mutable unsigned int inkMeasurer = 0;
+    // The staff's lowest ink as last taken from the measures, with what
+    // tells that no measure and no clef of the staff changed since.
+    mutable const MnStaff* inkStaff = nullptr;
+    mutable unsigned long long inkEdits = 0;
+    mutable unsigned long long inkClefs = 0;
+    mutable double inkLowest = 0.0;
     BcString tablatureName;
     BcString tablatureAbbreviation;
     MnText* tablatureLabel;

@@ -184,8 +184,13 @@ void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneath
 {
     const int S = startTime;
     const int E = startTime + duration;
-    const BcArray<MnLine*>& lines = staff->lineArray();
-    for (int i = 0; i < lines.count(); ++i) {
+    // Read through the const staff: taking the lines for a change would
+    // drop the octave lines every note's pitch asks for.
+    const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(staff)->lineArray();
+    int from = 0;
+    int to = 0;
+    staff->linesAround(S, E, from, to);
+    for (int i = from; i < to; ++i) {
         MnLine* line = lines[i];
         if (!line || isBeneathLyrics(line, rowsTop) != beneathLyrics)
             continue;

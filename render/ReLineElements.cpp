@@ -83,7 +83,10 @@ double ReLine::markClearance(const MnDynamic* hairpin) const
         return 0.0;
     constexpr double gap = 0.8;
     const BcArray<MnLine*>& lines = staff->lineArray();
-    for (int i = 0; i < lines.count(); ++i) {
+    int from = 0;
+    int to = 0;
+    staff->linesAround(hairpin->start(), hairpin->start() + 1, from, to);
+    for (int i = from; i < to; ++i) {
         const MnLine* line = lines[i];
         if (line->start() != hairpin->start() || !line->isKindOf(MnDynamic::staticClass()) ||
             !MnDynamic::isLevel(line->kind()))

@@ -55,6 +55,12 @@ double ReMeasurer::lowestInk(const MnStaff& staff) const
     return ReStaffDepth::lowest(&staff, 0, staff.measureCount());
 }
 
+void ReMeasurer::lowestInkOfEach(const MnStaff& staff, int firstMeasure, int measureCount, double* lowest) const
+{
+    MnCache cache;
+    ReStaffDepth::lowestOfEach(&staff, firstMeasure, measureCount, lowest);
+}
+
 bool ReMeasurer::textHeights(const BcString& text, int font, double size, bool underline, double& top,
                              double& bottom) const
 {

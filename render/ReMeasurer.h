@@ -15,6 +15,7 @@ public:
     double textWidth(const BcString& text, int font, double size, bool underline) const override;
     // Laid out by the measure pass's rules over every measure of the staff.
     double lowestInk(const MnStaff& staff) const override;
+    void lowestInkOfEach(const MnStaff& staff, int firstMeasure, int measureCount, double* lowest) const override;
     bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
                      double& bottom) const override;
     // Laid out by the score composer on a renderer that draws nothing, each

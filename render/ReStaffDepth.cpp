@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,23 @@ double ReStaffDepth::lowest(const MnStaff* staff, int firstMeasure, int measureC
         return lowest;
     const int first = std::max(firstMeasure, 0);
     const int end = std::min(staff->measureCount(), first + std::max(measureCount, 0));
+    if (end <= first)
+        return lowest;
+    std::vector<double> each(size_t(end - first));
+    lowestOfEach(staff, first, end - first, each.data());
+    for (double low : each)
+        lowest = std::min(lowest, low);
+    return lowest;
+}
+
+void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int measureCount, double* lowestOfMeasure)
+{
+    for (int i = 0; i < measureCount; ++i)
+        lowestOfMeasure[i] = bottomLine;
+    if (!staff || firstMeasure < 0)
+        return;
+    const int first = firstMeasure;
+    const int end = std::min(staff->measureCount(), first + std::max(measureCount, 0));
     // The beams and the articulation marks are laid out as the measure pass
     // lays them out, through a renderer that draws nothing.
     RePicker nothing;
@@ -45,6 +63,7 @@ double ReStaffDepth::lowest(const MnStaff* staff, int firstMeasure, int measureC
     ReBeam graceBeam(&scratch);
     for (int m = first; m < end; ++m) {
         MnMeasure* measure = staff->measure(m);
+        double& lowest = lowestOfMeasure[m - firstMeasure];
         for (int v = 0; v < MnMeasure::voiceCount; ++v) {
             beam.reset();
             graceBeam.reset();
@@ -98,5 +117,4 @@ double ReStaffDepth::lowest(const MnStaff* staff, int firstMeasure, int measureC
             }
         }
     }
-    return lowest;
 }

@@ -15,6 +15,9 @@ public:
     // of the staff; the bottom line (-8) when nothing reaches below it.
     // Call it inside an MnCache scope: the chords' layouts are reused.
     static double lowest(const MnStaff* staff, int firstMeasure, int measureCount);
+    // The lowest point of each of those measures, into lowestOfMeasure[0 ..
+    // measureCount); the bottom line for a measure the staff lacks.
+    static void lowestOfEach(const MnStaff* staff, int firstMeasure, int measureCount, double* lowestOfMeasure);
 
     static constexpr double bottomLine = -8.0;
 };

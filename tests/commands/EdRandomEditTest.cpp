@@ -6,17 +6,19 @@
 // the first state and redo to the end the last one, with the same check
 // after every undo and redo.
 //
-// Two kinds of sequences: free scores, and sheet music of several small
+// Three kinds of sequences: free scores, and sheet music of several small
 // pages (with a second sheet beside it) on which meters and keys change as
 // the staff page changes them, measures get breaks and bar lines as the
 // measure page gives them, and values are entered across bar lines and
 // into tuplets: such a value comes out as long as entered, or the status
-// bar tells that it was cut short.
+// bar tells that it was cut short. The third kind edits such sheets written
+// as users write music: slurs, dynamic marks with hairpins, words under
+// the staves and tablatures under some of them.
 //
 // The normal run tries a few hundred sequences of each kind.
 // QRV_RANDOM_EDIT_SEQUENCES=n runs n (from QRV_RANDOM_EDIT_FIRST_SEED on, 1
 // by default) and QRV_RANDOM_EDIT_STEPS the steps of each;
-// QRV_RANDOM_EDIT_KIND=free or sheets runs only that kind. A failure names
+// QRV_RANDOM_EDIT_KIND=free, sheets or real runs only that kind. A failure names
 // its kind, seed and steps, and the log of the commands it ran
 // (QRV_RANDOM_EDIT_DEBUG prints the log of every sequence). A seed that once
 // failed is kept in keptSeeds.
@@ -46,11 +48,13 @@
 #include "model/MnDynamic.h"
 #include "model/MnLimits.h"
 #include "model/MnLine.h"
+#include "model/MnLyric.h"
 #include "model/MnOctave.h"
 #include "model/MnPedal.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaffChange.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnTablature.h"
 #include "model/MnTuplet.h"
 
 #include <gtest/gtest.h>
@@ -78,11 +82,13 @@ enum class Kind
 {
     freeScores,
     sheets,
+    // Sheets with the content of real music.
+    realSheets,
 };
 
 const char* nameOf(Kind kind)
 {
-    return kind == Kind::sheets ? "sheets" : "free";
+    return kind == Kind::realSheets ? "real" : kind == Kind::sheets ? "sheets" : "free";
 }
 
 // Sequences of the normal run, split over shards that CTest runs side by side.
@@ -92,6 +98,7 @@ constexpr int normalSteps = 24;
 // Sheets cost more per step: every check lays out the pages twice.
 constexpr int normalSheetSequences = 96;
 constexpr int normalSheetSteps = 24;
+constexpr int normalRealSheetSequences = 48;
 
 // Seeds that found faults, with the steps they need.
 struct KeptSeed
@@ -228,7 +235,7 @@ public:
         }
         context.activate(&document);
         context.toggles().snapGuideLines = false;
-        if (kind == Kind::sheets) {
+        if (kind != Kind::freeScores) {
             if (!addSheets()) {
                 failure = "the sheets were not added";
                 return false;
@@ -331,6 +338,8 @@ private:
                 if (line)
                     line->setLength(MnTicksQuarter * (1 + below(6)));
             }
+            if (forSheet && kind == Kind::realSheets)
+                addRealContent(staff);
         }
         MnStaff* first = score->staff(0);
         for (int m = 0; forSheet && m + 1 < first->measureCount(); ++m) {
@@ -341,6 +350,41 @@ private:
                 score->staff(s)->measure(m)->setSystemBreak(breakCode);
         }
         return score;
+    }
+
+    // What real music has besides notes: slurs over some chords, dynamic
+    // marks now and then with a hairpin, words sung along, and now and then
+    // a tablature under the staff.
+    void addRealContent(MnStaff* staff)
+    {
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+            if (chords.count() > 1 && chance(40)) {
+                const int first = below(chords.count() - 1);
+                chords[first]->setSlurStart(true);
+                for (int c = first; c < chords.count() - 1 && (c == first || chance(60)); ++c)
+                    chords[c]->setArticulation(MnArticulationSlur, true);
+            }
+            if (chance(30)) {
+                static const int levels[] = {MnDynamicP, MnDynamicMF, MnDynamicF};
+                const int at = staff->measureStartTime(m) + MnTicksQuarter * below(2);
+                MnDynamic* mark = staff->addLine<MnDynamic>(at);
+                if (mark && mark->setKind(levels[below(3)]) && chance(50)) {
+                    mark->setLength(MnTicksQuarter * (2 + below(6)));
+                    mark->setHairpin(chance(50) ? MnDynamicCrescendoHairpin : MnDynamicDiminuendoHairpin);
+                }
+            }
+        }
+        if (chance(80)) {
+            static const char* const texts[] = {"la li- ra lo mu- sic sing a- long ", "Ah, vous di- rai- je ma- man "};
+            std::string text;
+            while (text.size() < size_t(8 * staff->measureCount()))
+                text += texts[below(2)];
+            if (MnLyric* lyric = staff->addLyric(0, 0))
+                lyric->setText(BcString(text.c_str()));
+        }
+        if (chance(40))
+            staff->setTablature(new MnTablature(staff));
     }
 
     // A score taken over by a new sheet, where the sheet's own score stood.
@@ -813,7 +857,7 @@ private:
         using S = EdStructureCommands;
         // Free scores keep the commands (and so the sequences of their
         // kept seeds) they always had.
-        switch (below(kind == Kind::sheets ? 44 : 34)) {
+        switch (below(kind != Kind::freeScores ? 44 : 34)) {
         case 0: case 1: case 2: case 3: select(); break;
         case 4: case 5: placeCursor(); break;
         case 6: case 7: {
@@ -1017,6 +1061,10 @@ class EdRandomSheetEditTest : public ::testing::TestWithParam<int>
 {
 };
 
+class EdRandomRealSheetEditTest : public ::testing::TestWithParam<int>
+{
+};
+
 } // namespace
 
 TEST_P(EdRandomEditTest, everyStepSavesLoadsAndUndoesToTheSameState)
@@ -1032,6 +1080,13 @@ TEST_P(EdRandomSheetEditTest, everyStepAndUndoKeepsThePagesOfAFreshLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EdRandomSheetEditTest, ::testing::Range(0, shardCount));
+
+TEST_P(EdRandomRealSheetEditTest, everyStepAndUndoKeepsThePagesOfAFreshLayout)
+{
+    runShard(GetParam(), Kind::realSheets, normalRealSheetSequences, normalSheetSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, EdRandomRealSheetEditTest, ::testing::Range(0, shardCount));
 
 TEST(EdRandomEditKeptSeeds, seedsThatOnceFailedPass)
 {

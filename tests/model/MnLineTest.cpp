@@ -4,12 +4,18 @@
 
 #include "common/TestPrinters.h"
 #include "foundation/BcClass.h"
+#include "model/MnCache.h"
+#include "model/MnScore.h"
+#include "model/MnStaff.h"
+#include "model/MnTicks.h"
 #include "model/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <utility>
 
 TEST(MnLine, ClassTree)
 {
@@ -228,4 +234,66 @@ TEST(MnLine, EveryPrefixFails)
         MnPedal partial;
         EXPECT_FALSE(readRecord(partial, Bytes(record.begin(), record.begin() + length))) << length;
     }
+}
+
+// The bounds linesAround gives a walk against a walk of every line: within
+// a cache scope every line that reaches into the time lies between them,
+// and nothing is skipped once the lines are out of time order.
+TEST(MnLine, LinesAroundATimeHoldEveryLineReachingIt)
+{
+    MnScore score;
+    MnStaff* staff = score.staff(0);
+    while (staff->measureCount() < 40)
+        score.insertMeasure(-1);
+    std::mt19937 random(7);
+    for (int i = 0; i < 120; ++i) {
+        MnLine* line = nullptr;
+        const int start = MnTicksQuarter * int(random() % 150);
+        switch (random() % 3) {
+        case 0: line = new MnPedal(staff); break;
+        case 1: line = new MnDynamic(staff); break;
+        default: line = new MnOctave(staff); break;
+        }
+        if (!staff->insertLine(line, start)) {
+            delete line;
+            continue;
+        }
+        line->setLength(MnTicksQuarter * int(1 + random() % 20));
+    }
+    const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(staff)->lineArray();
+    ASSERT_GT(lines.count(), 60);
+    auto check = [&](bool inScope) {
+        for (int from = 0; from < 160 * MnTicksQuarter; from += MnTicksQuarter * 3) {
+            const int to = from + MnTicksQuarter * int(1 + random() % 24);
+            int first = -1;
+            int end = -1;
+            staff->linesAround(from, to, first, end);
+            ASSERT_LE(0, first);
+            ASSERT_LE(first, end);
+            ASSERT_LE(end, lines.count());
+            if (!inScope) {
+                EXPECT_EQ(first, 0);
+                EXPECT_EQ(end, lines.count());
+            }
+            for (int i = 0; i < lines.count(); ++i) {
+                const MnLine* line = lines[i];
+                const bool reaches = line->start() < to && (line->start() >= from || line->end() > from);
+                EXPECT_TRUE(!reaches || (i >= first && i < end)) << "line " << i << " in " << from << ".." << to;
+            }
+        }
+    };
+    check(false);
+    {
+        MnCache scope;
+        check(true);
+    }
+    // Out of order, as a file may hold them: the whole list.
+    BcArray<MnLine*>& editable = staff->lineArray();
+    std::swap(editable[0], editable[editable.count() - 1]);
+    MnCache scope;
+    int first = -1;
+    int end = -1;
+    staff->linesAround(MnTicksQuarter * 50, MnTicksQuarter * 60, first, end);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, lines.count());
 }

@@ -212,4 +212,14 @@ TEST(MnTablature, standsClearOfTheLowestNotationOfItsStaff)
 
     ASSERT_TRUE(low->chord()->setStemDirection(1));
     EXPECT_DOUBLE_EQ(tablature->shownDistance(), 15.0);
+
+    // The notes stand by the clef: in the bass clef E3 stands in the staff
+    // and its stem down keeps clear of the tablature, in the treble clef
+    // again it reaches it; the measure's record stays the same throughout.
+    ASSERT_TRUE(low->chord()->setStemDirection(-1));
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 18.0);
+    ASSERT_TRUE(staff->setClef(MnClefBass));
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 15.0);
+    ASSERT_TRUE(staff->setClef(MnClefTreble));
+    EXPECT_DOUBLE_EQ(tablature->shownDistance(), 18.0);
 }
