@@ -1,7 +1,6 @@
 #include "commands/EdNoteInputCommands.h"
 
 #include "commands/EdCommandTable.h"
-#include "editing/EdClipboard.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
@@ -17,8 +16,6 @@
 #include "model/MnStaffDefinition.h"
 #include "model/MnTicks.h"
 #include "model/MnTuplet.h"
-
-#include <map>
 
 namespace {
 
@@ -106,61 +103,15 @@ bool changeChordDuration(MnChord* chord, int duration, bool& cut)
     return true;
 }
 
-// The tuplet re-spanned to the value: the notes of its chords after the
-// first are lifted out, the tuplet is made again over the new span, and the
-// notes go back from its second slot on; cut is set when a value came back
-// shorter.
-enum class Respan
+// The tuplet re-spanned to the value, its number kept; cut is set when a
+// value came back shorter. A re-span that would lose a note changes nothing.
+bool respanTuplet(MnTuplet* tuplet, int duration, bool& cut)
 {
-    done,
-    // The measure refused the new span and is as it was.
-    refused,
-    // A lifted note found no place to go back to: the measure has changed,
-    // and the edit must be taken back.
-    noteLost
-};
-Respan respanTuplet(MnTuplet* tuplet, int duration, bool& cut)
-{
-    MnChord* first = as<MnChord>(tuplet->parent());
-    MnMeasure* measure = first ? first->measure() : nullptr;
-    if (!measure || !measure->staff())
-        return Respan::refused;
-    const int voice = first->voice();
-    const int time = first->time();
-    const long long end = (long long)time + tuplet->span();
-    EdSelection later;
-    std::map<int, int> liftedKeys;
-    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-    for (int i = chords.indexOf(first) + 1; i < chords.count() && chords[i]->time() < end; ++i) {
-        for (int n = 0; n < chords[i]->noteCount(); ++n) {
-            later.add(chords[i]->note(n));
-            ++liftedKeys[chords[i]->note(n)->keyNumber()];
-        }
-    }
-    EdClipboard lifted;
-    lifted.copy(later);
-    MnStaff* staff = measure->staff();
-    const int number = tuplet->number();
-    const bool alternative = tuplet->isAlternative();
-    if (!measure->makeTuplet(voice, time, duration, number, alternative))
-        return Respan::refused;
-    const MnChord* remade = measure->mainChordAt(voice, time);
-    if (!remade || liftedKeys.empty())
-        return Respan::done;
-    EdSelection pasted;
-    lifted.paste(staff, measure->startTime() + time + remade->soundingDuration(), &pasted);
-    // A note carried on in tied pieces comes back more than once; one that
-    // did not come back at all leaves its key short.
-    for (int i = 0; i < pasted.count(); ++i) {
-        if (const MnNote* note = as<MnNote>(pasted.element(i)))
-            --liftedKeys[note->keyNumber()];
-    }
-    for (const auto& [key, missing] : liftedKeys) {
-        if (missing > 0)
-            return Respan::noteLost;
-    }
-    cut = cut || lifted.cutShort();
-    return Respan::done;
+    bool shorter = false;
+    if (tuplet->refit(duration, tuplet->number(), tuplet->isAlternative(), &shorter) != MnTuplet::Refit::done)
+        return false;
+    cut = cut || shorter;
+    return true;
 }
 
 // Whether the time lies inside or at the start of a tuplet of the voice.
@@ -421,15 +372,10 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
                 MnChord* first = as<MnChord>(tuplet->parent());
                 if (!first || first->voice() != voice || tuplet->span() == duration) {
                     selection.remove(element);
-                } else if (const Respan respan = respanTuplet(tuplet, duration, cut); respan == Respan::done) {
+                } else if (respanTuplet(tuplet, duration, cut)) {
                     edit.markModified();
                 } else {
                     refused = true;
-                    if (respan == Respan::noteLost) {
-                        // Read back from the snapshot before the edit.
-                        edit.markModified();
-                        edit.cancel = true;
-                    }
                 }
                 continue;
             }

@@ -13,6 +13,7 @@
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnSoundingMates.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 
@@ -486,11 +487,18 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
             continue;
         }
         MnChord* chord = note->chord();
+        // A chord is one time of its measure: an accidental written on the
+        // note would carry onto the chord's other notes at its old or new
+        // staff position, and make a unison of C and C sharp moved alike.
+        MnSoundingMates mates;
+        mates.hold(chord, note, note->step(), note->octave());
+        mates.hold(chord, note, step, octave);
         if (octave != note->octave() && note->setOctave(octave))
             chord->sortNotes();
         if (step != note->step() && note->setStep(step))
             chord->sortNotes();
         note->setAlteration(alteration);
+        mates.keepSounding();
     }
     return true;
 }

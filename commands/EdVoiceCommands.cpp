@@ -196,6 +196,9 @@ int EdVoiceCommands::halfBeatOf(int type)
 
 namespace {
 
+// Why Remove beat left a measure as it was.
+constexpr unsigned beatsKeptString = 10252;
+
 // A measure number of a score's first staff, with the chords listed in it
 // and what Remove beat does to it.
 struct BeatColumn
@@ -253,7 +256,8 @@ bool startsOrEndsOffBeat(const MnChord* chord, int beat)
 
 void EdVoiceCommands::cmdRemoveBeat()
 {
-    run(removeBeatId, [](EdCommand& edit, EdSelection& selection) {
+    bool refused = false;
+    run(removeBeatId, [&refused](EdCommand& edit, EdSelection& selection) {
         // The selected chords and the chords of the selected notes, once
         // each, grace chords left out.
         BcArray<MnChord*> chords;
@@ -326,7 +330,10 @@ void EdVoiceCommands::cmdRemoveBeat()
                 continue;
             if (measure->removeBeats(column.beats)) {
                 edit.markModified();
-            } else if (column.halved) {
+                continue;
+            }
+            refused = true;
+            if (column.halved) {
                 // No transaction would record a halving on its own: the next
                 // cancel or undo would take it back unseen.
                 setColumnMeter(score, number, beats, beatTicks);
@@ -334,6 +341,8 @@ void EdVoiceCommands::cmdRemoveBeat()
         }
         return true;
     });
+    if (refused)
+        EdContext::current().showNotice(beatsKeptString);
 }
 
 void EdVoiceCommands::addRows()

@@ -552,6 +552,7 @@ public:
         return clipboard.copyMeasures(staff, first, last);
     }
     bool paste(MnStaff* staff, int time) override { return clipboard.paste(staff, time, nullptr); }
+    bool cutShort() const override { return clipboard.cutShort(); }
 
 private:
     EdClipboard clipboard;

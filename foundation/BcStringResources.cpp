@@ -205,6 +205,13 @@ static const BcStringResources::Entry englishTexts[] = {
     // Copied notes that a paste could not write.
     {10243, "Notes left out of the paste: %1. A paste adds no measures or staves, and leaves out a note that "
             "finds no place at its time."},
+    // Why a tuplet kept its number when another was chosen for it.
+    {10250, "The tuplet keeps its number: with the new one a note of it would find no place, or the music after it "
+            "would change."},
+    {10251, "The tuplet keeps its number: its measure cannot divide its span into that many notes."},
+    // Why Remove beat left a measure as it was.
+    {10252, "The beats were not removed: a measure keeps at least one beat, and its music in every staff must be cut "
+            "at them."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -7,6 +7,7 @@
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnSoundingMates.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
@@ -307,8 +308,15 @@ MnNote* MnChord::addNote(int step, int octave, int accidental, bool tied)
         if (note->step() == step && note->octave() == octave && note->accidental() == accidental)
             return note;
     }
+    MnSoundingMates mates;
+    mates.hold(this, nullptr, step, octave);
     MnNote* note = new MnNote(this, step, octave, accidental, tied);
     notes.add(note);
+    // Beside an altered note of its position the plain note would take its
+    // accidental: it is written with the one it sounds without it.
+    if (accidental == MnAccidentalNone && mates.anyWritten())
+        note->setAccidental(note->alterationBeforeChord());
+    mates.keepSounding();
     sortNotes();
     return note;
 }

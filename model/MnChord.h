@@ -51,7 +51,11 @@ public:
     void recordChanged();
 
     // The existing note of that pitch and accidental, or a new one; null at
-    // 255 notes and for a pitch or accidental that a note cannot keep.
+    // 255 notes and for a pitch or accidental that a note cannot keep. The
+    // chord's notes at that staff position keep sounding as they did, and a
+    // new note without an accidental beside them sounds what it would
+    // without them, written with its accidental: a chord is one time of its
+    // measure, so an accidental of one of its notes carries to the others.
     MnNote* addNote(int step, int octave, int accidental, bool tied);
     // The existing note that sounds the key (0..87), or a new one spelled in
     // the chord's key; null at 255 notes and for a key that cannot be written.

@@ -30,6 +30,9 @@ public:
     // Writes the records into the staff from the time on; true when anything
     // was pasted.
     virtual bool paste(MnStaff* staff, int time) = 0;
+    // Whether a value of the last paste came out shorter than copied (a
+    // value tied on past a bar line stops before a tuplet).
+    virtual bool cutShort() const = 0;
 
     using Factory = std::unique_ptr<MnClipboard> (*)();
     // A new, empty clipboard; null while no factory is installed.

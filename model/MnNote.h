@@ -109,6 +109,11 @@ public:
     // after a key change in it) to a note of that step and octave at this
     // note's chord, 3 when none; key receives the key signature in effect.
     int accidentalInMeasure(int step, int octave, int& key) const;
+    // The alteration a note at this staff position without an accidental
+    // takes from before its chord: carried from earlier in the measure, else
+    // the key signature's; an accidental of the chord's other notes does not
+    // count.
+    int alterationBeforeChord() const;
 
 private:
     friend class MnChord;
@@ -125,6 +130,8 @@ private:
     // setKeyNumber; a note that is being added to its chord has no old
     // pitch whose later notes would need keeping.
     bool spellKey(int key, bool keepOldPitch);
+    // accidentalInMeasure, with or without the notes of the note's own chord.
+    int carriedAccidental(int step, int octave, int& key, bool ownChord) const;
 
     // In this order a note fills one cache line (64 bytes): a score holds
     // them by the ten thousand.

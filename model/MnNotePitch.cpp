@@ -9,6 +9,7 @@
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnOctave.h"
+#include "model/MnSoundingMates.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 
@@ -59,6 +60,20 @@ static int writtenAccidentalFor(int wanted, int carried, int keyAlteration)
 
 int MnNote::accidentalInMeasure(int step, int octave, int& key) const
 {
+    return carriedAccidental(step, octave, key, true);
+}
+
+int MnNote::alterationBeforeChord() const
+{
+    int key = 0;
+    const int carried = carriedAccidental(noteStep, noteOctave, key, false);
+    if (carried != MnAccidentalNone)
+        return carried;
+    return mnKeySignatureAlteration(key, noteStep);
+}
+
+int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) const
+{
     const MnMeasure* measure = owner ? owner->measure() : nullptr;
     if (!measure) {
         key = 0;
@@ -87,7 +102,8 @@ int MnNote::accidentalInMeasure(int step, int octave, int& key) const
         for (int i = 0; i < chords.count(); ++i) {
             const MnChord* chord = chords[i];
             // The latest time wins; at equal times the first one visited.
-            if (chord->time() < searchStart || chord->time() > chordTime || chord->time() <= carriedTime)
+            if (chord->time() < searchStart || chord->time() > chordTime || chord->time() <= carriedTime ||
+                (!ownChord && chord == owner))
                 continue;
             for (int n = 0; n < chord->noteCount(); ++n) {
                 const MnNote* note = chord->note(n);
@@ -177,20 +193,10 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     // The chord's other notes at the new staff position (and at the old one,
     // when the note moves) keep sounding as they do: the chord would carry
     // this note's accidental onto them.
-    MnNote* chordMates[MnChord::maxNotes];
-    int mateAlterations[MnChord::maxNotes];
-    int mateCount = 0;
-    if (owner) {
-        for (int n = 0; n < owner->noteCount() && mateCount < MnChord::maxNotes; ++n) {
-            MnNote* mate = owner->note(n);
-            const bool atNew = mate->step() == step && mate->octave() == octave;
-            const bool atOld = keepOldPitch && mate->step() == noteStep && mate->octave() == noteOctave;
-            if (mate == this || !(atNew || atOld))
-                continue;
-            chordMates[mateCount] = mate;
-            mateAlterations[mateCount++] = mate->effectiveAccidental();
-        }
-    }
+    MnSoundingMates mates;
+    mates.hold(owner, this, step, octave);
+    if (keepOldPitch)
+        mates.hold(owner, this, noteStep, noteOctave);
 
     // Later notes of the old and of the new pitch keep sounding as they do:
     // remember the first of each before the note changes.
@@ -239,10 +245,7 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     noteOctave = octave;
     if (owner)
         owner->sortNotes();
-    for (int m = 0; m < mateCount; ++m) {
-        if (chordMates[m]->effectiveAccidental() != mateAlterations[m])
-            chordMates[m]->setAlteration(mateAlterations[m]);
-    }
+    mates.keepSounding();
     if (oldPitchNote)
         oldPitchNote->setAlteration(oldPitchAlteration);
     if (newPitchNote && newPitchNote != oldPitchNote)

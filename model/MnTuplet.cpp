@@ -1,6 +1,7 @@
 #include "model/MnTuplet.h"
 
 #include "foundation/BcFiler.h"
+#include "foundation/BcMemoryFiler.h"
 #include "model/MnChord.h"
 #include "model/MnClipboard.h"
 #include "model/MnCodes.h"
@@ -8,6 +9,10 @@
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnStaff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 BC_IMPLEMENT_CLASS(MnTuplet)
 
@@ -63,37 +68,144 @@ bool MnTuplet::setDirection(int direction)
     return true;
 }
 
-bool MnTuplet::setNumber(int number, bool isAlternative)
+namespace {
+
+// The notes of the chords that follow the first chord of a run inside its
+// measure and start before the end.
+void laterNotesOfRun(MnChord* first, long long end, BcArray<MnNote*>& notes)
+{
+    const BcArray<MnChord*>& chords = first->measure()->voiceChords(first->voice());
+    for (int i = chords.indexOf(first) + 1; i < chords.count() && chords[i]->time() < end; ++i) {
+        for (int n = 0; n < chords[i]->noteCount(); ++n)
+            notes.add(chords[i]->note(n));
+    }
+}
+
+// Lifts the notes of the run's later chords, makes the run again and writes
+// them back from its second chord; false when the measure refuses the run,
+// and then nothing has changed.
+bool remakeRun(MnChord* first, int oldSpan, int span, int number, bool alternative, MnClipboard* clipboard,
+               bool* cut)
+{
+    MnMeasure* measure = first->measure();
+    const int voice = first->voice();
+    const int time = first->time();
+    BcArray<MnNote*> lifted;
+    laterNotesOfRun(first, (long long)time + oldSpan, lifted);
+    if (!lifted.isEmpty() && !clipboard->copyNotes(lifted))
+        return false;
+    if (!measure->makeTuplet(voice, time, span, number, alternative))
+        return false;
+    const MnChord* remade = measure->mainChordAt(voice, time);
+    if (!lifted.isEmpty() && remade) {
+        clipboard->paste(measure->staff(), measure->startTime() + time + remade->soundingDuration());
+        if (cut)
+            *cut = clipboard->cutShort();
+    }
+    return true;
+}
+
+// The record of what a run made again over [from, to) of a voice must leave
+// as it was: the voice's chords outside that time with their times, the
+// other voices, and the measures after it.
+void writeAroundRun(const MnStaff& staff, int measureIndex, int voice, long long from, long long to,
+                    BcMemoryFiler& filer)
+{
+    const MnMeasure* measure = staff.measure(measureIndex);
+    for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(v);
+        for (int i = 0; i < chords.count(); ++i) {
+            if (v == voice && chords[i]->time() >= from && chords[i]->time() < to)
+                continue;
+            filer.writeInt(chords[i]->time());
+            chords[i]->write(filer);
+        }
+    }
+    for (int m = measureIndex + 1; m < staff.measureCount(); ++m)
+        staff.measure(m)->write(filer);
+}
+
+bool sameRecords(BcMemoryFiler& a, BcMemoryFiler& b)
+{
+    const BcArray<unsigned char>& x = a.bytes();
+    const BcArray<unsigned char>& y = b.bytes();
+    return x.count() == y.count() && (x.isEmpty() || std::memcmp(x.data(), y.data(), size_t(x.count())) == 0);
+}
+
+}
+
+MnTuplet::Refit MnTuplet::refit(int span, int number, bool isAlternative, bool* cut)
 {
     recordChanged();
-    if (number == noteCount && isAlternative == alternative)
-        return false;
+    if (span == runSpan && number == noteCount && isAlternative == alternative)
+        return Refit::refused;
     MnChord* first = owner;
     MnMeasure* measure = first ? first->measure() : nullptr;
     MnStaff* staff = measure ? measure->staff() : nullptr;
     if (!staff)
-        return false;
-
-    // The run ends in its own measure: the walk must not take the next
-    // measure's chords, whose times start again from 0.
-    const int measureStart = measure->startTime();
-    const long long runEnd = (long long)measureStart + first->time() + runSpan;
-    BcArray<MnNote*> notes;
-    for (const MnChord* chord = first->nextChord();
-         chord && chord->measure() == measure && measureStart + chord->time() < runEnd; chord = chord->nextChord()) {
-        for (int n = 0; n < chord->noteCount(); ++n)
-            notes.add(chord->note(n));
+        return Refit::refused;
+    const int voice = first->voice();
+    const int time = first->time();
+    BcArray<MnNote*> lifted;
+    laterNotesOfRun(first, (long long)time + runSpan, lifted);
+    if (lifted.isEmpty()) {
+        if (cut)
+            *cut = false;
+        return measure->makeTuplet(voice, time, span, number, isAlternative) ? Refit::done : Refit::refused;
     }
     std::unique_ptr<MnClipboard> clipboard = MnClipboard::make();
-    if (!notes.isEmpty() && (!clipboard || !clipboard->copyNotes(notes)))
-        return false;
+    if (!clipboard)
+        return Refit::refused;
 
-    if (!measure->makeTuplet(first->voice(), first->time(), runSpan, number, isAlternative))
-        return false;
-    // The tuplet stays with the run's first chord.
-    if (!notes.isEmpty())
-        clipboard->paste(staff, measureStart + owner->time() + owner->soundingDuration());
-    return true;
+    // The paste writes each lifted value as it was into slots of another
+    // size: what it does is seen on a copy of the staff, which the score
+    // does not know, before the staff itself changes.
+    MnStaff trial(nullptr, staff->index(), staff->time());
+    const int measureIndex = measure->index() - 1;
+    const int chordIndex = measure->voiceChords(voice).indexOf(first);
+    if (!trial.copyFrom(staff) || measureIndex < 0 || measureIndex >= trial.measureCount() ||
+        chordIndex < 0 || chordIndex >= trial.measure(measureIndex)->voiceChords(voice).count())
+        return Refit::refused;
+    MnChord* trialFirst = trial.measure(measureIndex)->voiceChords(voice)[chordIndex];
+    if (!remakeRun(trialFirst, runSpan, span, number, isAlternative, clipboard.get(), nullptr))
+        return Refit::refused;
+
+    // Every lifted note back in the run (a note carried on in tied pieces
+    // comes back more than once), and nothing outside it changed.
+    const long long end = (long long)time + std::max(runSpan, span);
+    std::map<int, int> missing;
+    for (int i = 0; i < lifted.count(); ++i)
+        ++missing[lifted[i]->keyNumber()];
+    BcArray<MnNote*> back;
+    laterNotesOfRun(trial.measure(measureIndex)->mainChordAt(voice, time), end, back);
+    for (int i = 0; i < back.count(); ++i)
+        --missing[back[i]->keyNumber()];
+    for (const auto& [key, count] : missing) {
+        if (count > 0)
+            return Refit::wouldLoseNotes;
+    }
+    BcMemoryFiler before(BcMemoryFiler::currentVersion);
+    BcMemoryFiler after(BcMemoryFiler::currentVersion);
+    writeAroundRun(*staff, measureIndex, voice, time, end, before);
+    writeAroundRun(trial, measureIndex, voice, time, end, after);
+    if (!sameRecords(before, after))
+        return Refit::wouldLoseNotes;
+
+    std::unique_ptr<MnClipboard> lifting = MnClipboard::make();
+    bool shorter = false;
+    if (!remakeRun(first, runSpan, span, number, isAlternative, lifting.get(), &shorter))
+        return Refit::refused;
+    if (cut)
+        *cut = shorter;
+    return Refit::done;
+}
+
+bool MnTuplet::setNumber(int number, bool isAlternative, Refit* outcome)
+{
+    const Refit result = refit(runSpan, number, isAlternative);
+    if (outcome)
+        *outcome = result;
+    return result == Refit::done;
 }
 
 MnElement* MnTuplet::parent() const

@@ -43,12 +43,30 @@ public:
     // the text; the chords of the run are the caller's to fit.
     bool assignNumber(int number);
     static bool isNumber(int number);
-    // Makes the run again with the number: the first chord keeps its notes,
-    // the notes of the others are lifted out (MnClipboard) and pasted back
-    // from the second chord of the new run. False, with nothing changed, for
-    // the number and flag the tuplet has, when the measure refuses the new
-    // tuplet, and when notes would need lifting without a clipboard.
-    bool setNumber(int number, bool alternative);
+    // How making the run again came out.
+    enum class Refit
+    {
+        done,
+        // Nothing to change, a measure that refuses the new run (a value
+        // too short for the number, a span past the bar line), or notes to
+        // lift without a clipboard.
+        refused,
+        // A note of the run would find no place to go back to, or the music
+        // after the run would change.
+        wouldLoseNotes,
+    };
+    // Makes the run again over the span with the number: the first chord
+    // keeps its notes, the notes of the others are lifted out (MnClipboard)
+    // and pasted back from the second chord of the new run; cut, when given,
+    // tells whether a value came back shorter. A longer span takes in what
+    // it now covers, as a longer value does. Anything but done leaves the
+    // staff exactly as it was: the edit is tried on a copy of the staff
+    // first.
+    Refit refit(int span, int number, bool alternative, bool* cut = nullptr);
+    // The run made again with the number over the same span; false, with
+    // nothing changed, where refit does not answer done (outcome, when
+    // given, says why).
+    bool setNumber(int number, bool alternative, Refit* outcome = nullptr);
     // The alternative ratio was chosen for this number.
     bool isAlternative() const { return alternative; }
     void setAlternative(bool on)

@@ -1,6 +1,7 @@
 #include "panels/UiTupletDlg.h"
 
 #include "app/UiDataExchange.h"
+#include "editing/EdContext.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnTuplet.h"
 
@@ -18,6 +19,11 @@ struct Ratio
     int number;
     bool alternative;
 };
+
+// Why a tuplet kept its number: its notes would not all come back, or its
+// measure cannot divide the span so.
+constexpr unsigned notesWouldBeLostString = 10250;
+constexpr unsigned numberRefusedString = 10251;
 
 // "2:3", "3:2", "4:3", "5:4", "5:3", "6:4", "7:4", "7:6", "8:6", "9:8", "9:6".
 constexpr Ratio ratios[UiTupletDlg::ratioCount] = {
@@ -169,8 +175,11 @@ bool UiTupletDlg::applyToElement(MnElement* element)
     int number = 0;
     bool alternative = false;
     if (ratio != ratioIndex(tuplet->number(), tuplet->isAlternative()) && ratioOf(ratio, number, alternative)) {
-        tuplet->setNumber(number, alternative);
-        changed = true;
+        MnTuplet::Refit outcome = MnTuplet::Refit::refused;
+        if (tuplet->setNumber(number, alternative, &outcome))
+            changed = true;
+        else
+            ratioRefusal = outcome == MnTuplet::Refit::wouldLoseNotes ? notesWouldBeLostString : numberRefusedString;
     }
     // Nothing written, no undo step.
     return changed;
@@ -210,9 +219,13 @@ void UiTupletDlg::notified(int controlId, UiControlHost::Notification what)
         if (choice.id == controlId) {
             this->*choice.member = choice.index;
             updateData(false);
+            ratioRefusal = 0;
             apply(true);
-            if (choice.member == &UiTupletDlg::ratio)
+            if (choice.member == &UiTupletDlg::ratio) {
                 showStoredRatio();
+                if (ratioRefusal != 0)
+                    EdContext::current().showNotice(ratioRefusal);
+            }
             return;
         }
     }

@@ -33,4 +33,8 @@ protected:
 
 private:
     void showStoredRatio();
+
+    // Why the last ratio chosen left a tuplet as it was: the string of the
+    // notice, 0 when every tuplet took it.
+    unsigned ratioRefusal = 0;
 };

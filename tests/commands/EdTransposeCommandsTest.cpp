@@ -6,6 +6,7 @@
 #include "commands/EdTransposeCommands.h"
 #include "editing/EdNotePath.h"
 #include "editing/EdUndoRedo.h"
+#include "model/MnCodes.h"
 #include "model/MnStaffChange.h"
 
 #include <string>
@@ -421,4 +422,83 @@ TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackAWholeSelectionInItsOrder)
     EXPECT_EQ(paths(), before);
     ASSERT_TRUE(EdUndoRedo::redo());
     EXPECT_EQ(paths(), after);
+}
+
+// A chord of a letter with its altered form keeps its two pitches through
+// every interval of the dialog and a move to each of five keys, up and down:
+// each note moves by the interval, spelled as the interval spells it alone,
+// whichever of the two is selected first.
+TEST_F(EdTransposeCommandsTest, aLetterWithItsAlteredFormStaysTwoPitches)
+{
+    struct Chord
+    {
+        const char* name;
+        Pitch first, second;  // selected in this order
+    };
+    const Chord chords[] = {
+        {"C with C sharp", {0, 4, MnAccidentalNone}, {0, 4, MnAccidentalSharp}},
+        {"C sharp with C", {0, 4, MnAccidentalSharp}, {0, 4, MnAccidentalNone}},
+        {"F with F sharp", {3, 4, MnAccidentalNone}, {3, 4, MnAccidentalSharp}},
+        {"B with B sharp (C)", {6, 4, MnAccidentalNone}, {6, 4, MnAccidentalSharp}},
+    };
+    struct Move
+    {
+        std::string name;
+        int mode, entry, direction;
+        int number, semitones;
+    };
+    std::vector<Move> moves;
+    for (int entry = 0; entry <= 24; ++entry) {
+        int number = 0;
+        int semitones = 0;
+        ASSERT_TRUE(T::intervalOfEntry(entry, number, semitones));
+        moves.push_back({"interval " + std::to_string(entry) + " up", 1, entry, 0, number, semitones});
+        moves.push_back({"interval " + std::to_string(entry) + " down", 1, entry, 1, -number, -semitones});
+    }
+    for (int key : {2, -3, 4, -4, 6}) {
+        // From C major, the staff's key.
+        const int up = T::tonicPitchClass(key);
+        const int letters = T::tonicLetter(key);
+        moves.push_back({"to key " + std::to_string(key) + " up", 0, key + 7, 0, letters + 1, up});
+        moves.push_back({"to key " + std::to_string(key) + " down", 0, key + 7, 1, letters - 7 - 1, up - 12});
+    }
+
+    for (const Chord& c : chords) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(std::string(c.name) + ", " + move.name);
+            ASSERT_TRUE(document.OnNewDocument());
+            score = addScore(makeScore(1, 1));
+            staff = score->staff(0);
+            MnChord* held = chord(0, 0, 0);
+            held->clearNotes();
+            MnNote* first = held->addNote(c.first.step, c.first.octave, c.first.accidental, false);
+            MnNote* second = held->addNote(c.second.step, c.second.octave, c.second.accidental, false);
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(second, nullptr);
+            MnNote* notes[2] = {first, second};
+            int keys[2] = {first->keyNumber(), second->keyNumber()};
+            ASSERT_NE(keys[0], keys[1]) << "the chord is written with two pitches";
+            Pitch expected[2];
+            for (int i = 0; i < 2; ++i) {
+                int octave = notes[i]->octave();
+                int step = notes[i]->step();
+                int alteration = notes[i]->effectiveAccidental();
+                const int steps = move.number > 0 ? move.number - 1 : move.number + 1;
+                ASSERT_TRUE(T::transposePitch(octave, step, alteration, move.semitones, steps, true));
+                expected[i] = Pitch{step, octave, alteration};
+            }
+            restartHistory();
+            select({first, second});
+            answer(move.mode, move.entry, move.direction);
+            press(33015);
+
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE(i == 0 ? "the note selected first" : "the other note");
+                EXPECT_EQ(notes[i]->keyNumber(), keys[i] + move.semitones);
+                EXPECT_EQ((Pitch{notes[i]->step(), notes[i]->octave(), notes[i]->effectiveAccidental()}),
+                          expected[i]);
+            }
+            EXPECT_EQ(held->noteCount(), 2);
+        }
+    }
 }

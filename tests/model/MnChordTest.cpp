@@ -39,6 +39,50 @@ TEST(MnChord, AddNoteFindsTheSamePitchAndSpellingAndKeepsTheNotesSorted)
     EXPECT_EQ(chord->note(1), c4sharp);
 }
 
+// A chord is one time of its measure: an accidental of one note would carry
+// to another at its staff position. Two notes of one letter added in either
+// order keep the pitches they were written for, under a key and after an
+// accidental earlier in the bar.
+TEST(MnChord, NotesOfOneLetterAddedTogetherKeepTheirOwnPitches)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        int earlierAccidental;  // on C4 in the chord before; 3 for no note
+        int firstStep, firstAccidental;
+        int secondStep, secondAccidental;
+        int firstKey, secondKey;
+    } cases[] = {
+        {"C sharp, then C", 0, 3, 0, MnAccidentalSharp, 0, MnAccidentalNone, 40, 39},
+        {"C, then C sharp", 0, 3, 0, MnAccidentalNone, 0, MnAccidentalSharp, 39, 40},
+        {"C flat, then C", 0, 3, 0, MnAccidentalFlat, 0, MnAccidentalNone, 38, 39},
+        {"F in G major, then F natural", 1, 3, 3, MnAccidentalNone, 3, MnAccidentalNatural, 45, 44},
+        {"F natural in G major, then F", 1, 3, 3, MnAccidentalNatural, 3, MnAccidentalNone, 44, 45},
+        {"C after a C sharp in the bar, then C natural", 0, MnAccidentalSharp, 0, MnAccidentalNone, 0,
+         MnAccidentalNatural, 40, 39},
+        {"C sharp, then C after a C flat in the bar", 0, MnAccidentalFlat, 0, MnAccidentalSharp, 0, MnAccidentalNone,
+         40, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MnScore score;
+        ASSERT_TRUE(score.staff(0)->setKey(c.key));
+        MnMeasure* measure = score.staff(0)->measure(0);
+        setVoice(measure, 0, {MnTicksQuarter, MnTicksQuarter, MnTicksHalf});
+        if (c.earlierAccidental != MnAccidentalNone)
+            ASSERT_NE(measure->voiceChords(0)[0]->addNote(0, 4, c.earlierAccidental, false), nullptr);
+        MnChord* chord = measure->voiceChords(0)[1];
+        MnNote* first = chord->addNote(c.firstStep, 4, c.firstAccidental, false);
+        MnNote* second = chord->addNote(c.secondStep, 4, c.secondAccidental, false);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(chord->noteCount(), 2);
+        EXPECT_EQ(first->keyNumber(), c.firstKey);
+        EXPECT_EQ(second->keyNumber(), c.secondKey);
+    }
+}
+
 TEST(MnChord, SortingIsStableByPositionThenAlteration)
 {
     // Pitches and accidentals changed after the notes were added, in runs

@@ -418,6 +418,7 @@ public:
         return real->copyMeasures(staff, first, last);
     }
     bool paste(MnStaff* staff, int time) override { return real->paste(staff, time); }
+    bool cutShort() const override { return real->cutShort(); }
 
 private:
     std::unique_ptr<MnClipboard> real = realClipboard();

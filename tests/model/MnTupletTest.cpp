@@ -6,8 +6,13 @@
 #include "model/MnStaff.h"
 #include "model/ModelBuilders.h"
 #include "model/RecordBytes.h"
+#include "model/VoiceText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 TEST(MnTuplet, ATripletShowsItsNumberAtSize10AndNeverMoves)
 {
@@ -169,4 +174,115 @@ TEST(MnTuplet, SetNumberOfATripletEndingAtTheBarLineLeavesTheNextMeasureAlone)
     for (int i = 0; i < chords.count(); ++i)
         notes += chords[i]->noteCount();
     EXPECT_EQ(notes, 3);
+}
+
+namespace {
+
+// The pitches of the voice's notes from the time up to the end, in time
+// order; a note tied on from the chord before is the same note.
+std::vector<int> keysIn(const MnMeasure* measure, int voice, int from, int to)
+{
+    std::vector<int> keys;
+    const MnChord* before = nullptr;
+    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    for (int i = 0; i < chords.count(); ++i) {
+        const MnChord* chord = chords[i];
+        if (chord->time() < from || chord->time() >= to)
+            continue;
+        for (int n = 0; n < chord->noteCount(); ++n) {
+            const int key = chord->note(n)->keyNumber();
+            bool tiedOn = false;
+            for (int b = 0; before && b < before->noteCount(); ++b)
+                tiedOn = tiedOn || (before->note(b)->isTied() && before->note(b)->keyNumber() == key);
+            if (!tiedOn)
+                keys.push_back(key);
+        }
+        before = chord;
+    }
+    return keys;
+}
+
+std::string voiceFrom(const MnMeasure* measure, int voice, int from)
+{
+    std::string text;
+    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    for (int i = 0; i < chords.count(); ++i) {
+        if (chords[i]->time() >= from)
+            text += chordText(chords[i]) + " ";
+    }
+    return text;
+}
+
+} // namespace
+
+// Bar 2 of three holds a run of 3, 5 or 7 notes over its first beat, then a
+// quarter and a half; bars 1 and 3 hold notes too. Every other number the
+// tuplet page offers either keeps every note of the run, in order, inside
+// the run, with everything after the run as it was, or is refused with the
+// staff unchanged to the byte.
+TEST(MnTuplet, ANewNumberKeepsEveryNoteOrChangesNothing)
+{
+    // The page's ratio for each number (MnMeasure::makeTuplet reads the
+    // flag only for dotted spans).
+    const bool alternativeOf[10] = {false, false, true, false, true, false, false, false, true, false};
+    // Which changes keep the notes: the run's later notes come back as the
+    // values they were written with, from the second slot of the new run,
+    // so the new run needs room for them (3 to 4 would push the last eighth
+    // past the beat, 7 to anything lacks the room for six sixteenths).
+    struct Row
+    {
+        int from;
+        std::vector<int> kept;
+    };
+    const Row rows[] = {
+        {3, {5, 6, 7, 9}},
+        {5, {3, 6, 7, 9}},
+        {7, {}},
+    };
+    for (const Row& row : rows) {
+        for (int to = 2; to <= 9; ++to) {
+            if (to == row.from)
+                continue;
+            SCOPED_TRACE(std::to_string(row.from) + " to " + std::to_string(to));
+            StaffFixture fixture(3);
+            MnMeasure* bar = fixture.measure(1);
+            for (int beat = 0; beat < 4; ++beat)
+                ASSERT_NE(fixture.measure(0)->setNote(0, beat * MnTicksQuarter, 2, 4, MnAccidentalNone,
+                                                      MnTicksQuarter, false), nullptr);
+            ASSERT_NE(fixture.measure(2)->setNote(0, 0, 4, 4, MnAccidentalSharp, MnTicksPerWhole, false), nullptr);
+            const int value = row.from == 3 ? MnTicksEighth : MnTicksSixteenth;
+            ASSERT_TRUE(bar->makeTuplet(0, 0, MnTicksQuarter, row.from, alternativeOf[row.from]));
+            const int slot = MnTicksQuarter / row.from;
+            for (int i = 0; i < row.from; ++i)
+                ASSERT_NE(bar->setNote(0, i * slot, i % 7, 5, i == 1 ? MnAccidentalFlat : MnAccidentalNone, value,
+                                       false), nullptr);
+            ASSERT_NE(bar->setNote(0, MnTicksQuarter, 4, 4, MnAccidentalNone, MnTicksQuarter, false), nullptr);
+            ASSERT_NE(bar->setNote(0, MnTicksHalf, 0, 4, MnAccidentalNone, MnTicksHalf, false), nullptr);
+            const std::vector<int> run = keysIn(bar, 0, 0, MnTicksQuarter);
+            ASSERT_EQ(run.size(), size_t(row.from));
+            const std::string after = voiceFrom(bar, 0, MnTicksQuarter);
+            const Bytes first = recordOf(*fixture.measure(0));
+            const Bytes last = recordOf(*fixture.measure(2));
+            const Bytes staffBefore = recordOf(*fixture.staff);
+
+            MnTuplet* tuplet = bar->voiceChords(0)[0]->tuplet();
+            ASSERT_NE(tuplet, nullptr);
+            MnTuplet::Refit outcome = MnTuplet::Refit::done;
+            const bool changed = tuplet->setNumber(to, alternativeOf[to], &outcome);
+            const bool expected = std::find(row.kept.begin(), row.kept.end(), to) != row.kept.end();
+            EXPECT_EQ(changed, expected);
+            if (!changed) {
+                EXPECT_EQ(outcome, MnTuplet::Refit::wouldLoseNotes);
+                EXPECT_EQ(recordOf(*fixture.staff), staffBefore) << "refused: the staff as it was";
+                continue;
+            }
+            const MnChord* remade = bar->voiceChords(0)[0];
+            ASSERT_NE(remade->tuplet(), nullptr);
+            EXPECT_EQ(remade->tuplet()->number(), to);
+            EXPECT_EQ(keysIn(bar, 0, 0, MnTicksQuarter), run) << "every note of the run, in order, inside it";
+            EXPECT_EQ(voiceFrom(bar, 0, MnTicksQuarter), after);
+            EXPECT_EQ(recordOf(*fixture.measure(0)), first);
+            EXPECT_EQ(recordOf(*fixture.measure(2)), last);
+        }
+    }
 }
