@@ -6,6 +6,7 @@
 #include "commands/EdTransposeCommands.h"
 #include "editing/EdNotePath.h"
 #include "editing/EdUndoRedo.h"
+#include "model/MnCodes.h"
 #include "model/MnStaffChange.h"
 
 #include <string>

@@ -175,8 +175,8 @@ TEST_F(EdVoiceCommandsTest, removeBeatTakesTheBeatsUnderTheSelectedNotes)
 TEST_F(EdVoiceCommandsTest, removeBeatTakesThreeOfFourBeatsAndUndoes)
 {
     const BcArray<unsigned char> before = bytes();
-    const int kept = chord(0, 2)->note(0)->keyNumber();
-    select({chord(0, 0)->note(0), chord(0, 1)->note(0), chord(0, 3)->note(0)});
+    const int kept = chord(0, 3)->note(0)->keyNumber();
+    select({chord(0, 0)->note(0), chord(0, 1)->note(0), chord(0, 2)->note(0)});
 
     EdVoiceCommands::cmdRemoveBeat();
     EXPECT_TRUE(context.hints.empty());
@@ -188,18 +188,23 @@ TEST_F(EdVoiceCommandsTest, removeBeatTakesThreeOfFourBeatsAndUndoes)
         EXPECT_EQ(bar->beatTicks(), 60480);
         ASSERT_EQ(bar->voiceChords(0).count(), 1);
         ASSERT_EQ(bar->voiceChords(0)[0]->noteCount(), 1);
-        EXPECT_EQ(bar->voiceChords(0)[0]->note(0)->keyNumber(), kept) << "the third beat's note stays";
+        EXPECT_EQ(bar->voiceChords(0)[0]->note(0)->keyNumber(), kept) << "the last beat's note stays";
         EXPECT_EQ(score->staff(1)->measure(0)->beats(), 1) << "the bar in every staff";
         EXPECT_EQ(score->staff(0)->measure(1)->beats(), 4);
     };
     expectOneBeat();
     const BcArray<unsigned char> after = bytes();
 
+    // The works are read back from the history.
+    const auto scoreOfDocument = [this] {
+        const BcArray<MnElement*>& works = document.works();
+        return static_cast<MnScore*>(works[works.count() - 1]);
+    };
     ASSERT_TRUE(EdUndoRedo::undo());
-    score = static_cast<MnScore*>(document.works()[0]);
     EXPECT_TRUE(sameBytes(bytes(), before));
+    EXPECT_EQ(scoreOfDocument()->staff(0)->measure(0)->beats(), 4);
     ASSERT_TRUE(EdUndoRedo::redo());
-    score = static_cast<MnScore*>(document.works()[0]);
+    score = scoreOfDocument();
     expectOneBeat();
     EXPECT_TRUE(sameBytes(bytes(), after));
 }

@@ -232,10 +232,14 @@ TEST_F(Pitch, CarriedAccidentalsComeFromEveryVoiceAndTheLatestOnset)
     // earlier ones, grace chords included.
     EXPECT_EQ(lowerPlain->effectiveAccidental(), 0);
     EXPECT_EQ(plain->effectiveAccidental(), 0);
-    // A note of the same chord counts, the note itself does not.
+    // A note of the same chord counts, the note itself does not; a plain
+    // note added beside the sharp one is written with what it sounds
+    // without it, the flat of the other voice, so that it makes no unison.
     MnNote* second = chord->addNote(F, 4, none, false);
-    EXPECT_EQ(second->effectiveAccidental(), 1);
+    EXPECT_EQ(second->effectiveAccidental(), -1);
+    EXPECT_EQ(sharp->effectiveAccidental(), 1);
     int key = 0;
+    EXPECT_EQ(second->accidentalInMeasure(F, 4, key), 1);
     EXPECT_EQ(sharp->accidentalInMeasure(F, 4, key), -1); // from the other voice at 0
     (void)graceNatural;
 }

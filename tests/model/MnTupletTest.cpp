@@ -226,16 +226,18 @@ TEST(MnTuplet, ANewNumberKeepsEveryNoteOrChangesNothing)
     // flag only for dotted spans).
     const bool alternativeOf[10] = {false, false, true, false, true, false, false, false, true, false};
     // Which changes keep the notes: the run's later notes come back as the
-    // values they were written with, from the second slot of the new run.
+    // values they were written with, from the second slot of the new run,
+    // so the new run needs room for them (3 to 4 would push the last eighth
+    // past the beat, 7 to anything lacks the room for six sixteenths).
     struct Row
     {
         int from;
         std::vector<int> kept;
     };
     const Row rows[] = {
-        {3, {4, 5, 6, 7, 8, 9}},
-        {5, {6, 7, 8, 9}},
-        {7, {8, 9}},
+        {3, {5, 6, 7, 9}},
+        {5, {3, 6, 7, 9}},
+        {7, {}},
     };
     for (const Row& row : rows) {
         for (int to = 2; to <= 9; ++to) {
