@@ -2,83 +2,18 @@
 
 #include "app/ToolkitInput.h"
 #include "app/UiWxControlHost.h"
-#include "model/MnChord.h"
-#include "model/MnCredit.h"
-#include "model/MnDynamic.h"
-#include "model/MnLyric.h"
-#include "model/MnMeasure.h"
 #include "model/MnPart.h"
-#include "model/MnPartGroup.h"
-#include "model/MnStaff.h"
-#include "model/MnTuplet.h"
 #include "model/MnWork.h"
 
-#include <wx/radiobut.h>
 #include <wx/textctrl.h>
-
-#include <functional>
-#include <string>
 
 namespace {
 
 constexpr unsigned undoId = 57643;
-constexpr unsigned redoId = 57644;
 
 class UndoKeepsPageShellTest : public PagesShellTest
 {
-protected:
-    UiPropertiesPage* shownPage()
-    {
-        UiTab& tabs = pane()->tabs();
-        return tabs.selectedTab() >= 0 ? tabs.tabPage(tabs.selectedTab()) : nullptr;
-    }
-    std::string shownTitle()
-    {
-        UiTab& tabs = pane()->tabs();
-        return tabs.selectedTab() >= 0 ? tabs.tabTitle(tabs.selectedTab()).utf8_string() : std::string();
-    }
 };
-
-// The user's change of a control: a text typed over, or a radio clicked.
-void typeOver(UiPropertiesPage& page, int id, const char* text)
-{
-    auto* edit = wxDynamicCast(page.controls()->window(id), wxTextCtrl);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->SetValue(wxString::FromUTF8(text));
-}
-
-void clickRadio(UiPropertiesPage& page, int id)
-{
-    auto* radio = wxDynamicCast(page.controls()->window(id), wxRadioButton);
-    ASSERT_NE(radio, nullptr) << id;
-    radio->SetValue(true);
-    wxCommandEvent clicked(wxEVT_RADIOBUTTON, radio->GetId());
-    clicked.SetEventObject(radio);
-    clicked.SetInt(1);
-    radio->HandleWindowEvent(clicked);
-}
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
-}
-
-MnDynamic* firstDynamic(MnStaff* staff)
-{
-    for (int i = 0; i < staff->lineArray().count(); ++i)
-        if (staff->lineArray()[i]->isKindOf(MnDynamic::staticClass()))
-            return static_cast<MnDynamic*>(staff->lineArray()[i]);
-    return nullptr;
-}
-
-MnTuplet* firstTuplet(MnStaff* staff)
-{
-    for (int m = 0; m < staff->measureCount(); ++m)
-        for (int c = 0; c < staff->measure(m)->voiceChords(0).count(); ++c)
-            if (MnTuplet* tuplet = staff->measure(m)->voiceChords(0)[c]->tuplet())
-                return tuplet;
-    return nullptr;
-}
 
 }  // namespace
 
