@@ -397,12 +397,12 @@ void AutoSave::recover(const std::string& shared)
             AutoSaveFolder left;
             if (lockFile == own.lockPath() || !left.takeFree(lockFile))
                 continue;
-            if (recoverFolder(left.path()) && !left.remove()) {
+            const std::string kept = left.path();
+            if (recoverFolder(kept) && !left.remove()) {
                 // Its documents are back: a folder that cannot be deleted
                 // (another user's, read-only) is given out no more, and the
                 // user learns where it stays.
-                const std::string kept = left.path();
-                if (left.retire()) {
+                if (AutoSaveFolder::retire(lockFile)) {
                     const BcString told = message(10233, toBc(kept));
                     notice = notice.isEmpty() ? told : notice + BcString("  ") + told;
                 }

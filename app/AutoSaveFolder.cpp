@@ -382,13 +382,9 @@ bool AutoSaveFolder::remove()
     return removed;
 }
 
-bool AutoSaveFolder::retire()
+bool AutoSaveFolder::retire(const std::string& lockFile)
 {
-    if (descriptor < 0)
-        return false;
-    const bool renamed = std::rename(lock.c_str(), (folder + retiredSuffix).c_str()) == 0;
-    release();
-    return renamed;
+    return std::rename(lockFile.c_str(), (folderOfLock(lockFile) + retiredSuffix).c_str()) == 0;
 }
 
 void AutoSaveFolder::release()

@@ -49,8 +49,8 @@ public:
     bool remove();
     // The lock file of a folder whose documents came back but which could
     // not be removed takes a name no start looks at, so that it comes back
-    // once only; false when it cannot be renamed. The lock is let go.
-    bool retire();
+    // once only; false when it cannot be renamed.
+    static bool retire(const std::string& lockFile);
     // Lets the lock go, the files staying.
     void release();
 

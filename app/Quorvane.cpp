@@ -127,8 +127,10 @@ int Quorvane::OnExit()
 bool Quorvane::startUp()
 {
     // wxWidgets' own complaints go to the terminal: the user sees the
-    // program's messages, never a log window.
+    // program's messages, never a log window. Its debugging notes (a window
+    // asked for its place before it shows, say) are no complaint.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Info);
 
     // Named before the locale changes which arguments' bytes the toolkit could
     // have read.

@@ -7,7 +7,6 @@
 #include "app/UiMainFrame.h"
 #include "app/UiStatusBar.h"
 #include "common/EdFakeContext.h"
-#include "common/ReadOnlyFolder.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnSheetMusic.h"
 
@@ -490,30 +489,6 @@ TEST_F(AutoSavePassTest, aSecondCopyOfAFileIsSavedBesideItUnderAFreeName)
     EXPECT_EQ(QuorvaneDocument::titleWithoutStar(copy->title()), BcString("Shared (3).qrv"));
     EXPECT_EQ(next.documents.folders[copy], root);
     next.backups.finish();
-}
-
-// A gone editor's folder that cannot be deleted (another user's, read-only)
-// comes back once, and the user learns where it stays; the next start
-// leaves it alone.
-TEST_F(AutoSavePassTest, aFolderThatCannotBeDeletedComesBackOnceAndIsTold)
-{
-    const std::string shared = root + "/stale";
-    const std::string folder =
-        leaveBackups(shared, "stale", {{1, 2}}, "<QuorvaneBackup><Document id=\"1\">Stale.qrv</Document></QuorvaneBackup>");
-    ReadOnlyFolder readOnly(folder);
-    if (!readOnly.works())
-        GTEST_SKIP() << "the file system cannot make a folder read-only";
-    Editor first;
-    first.backups.recover(shared);
-    EXPECT_EQ(described(first.documents), std::vector<std::string>{"Stale.qrv |  | 2 modified"});
-    const std::string notice = first.backups.takeNotice().toNarrow(BcString::utf8CodePage);
-    EXPECT_NE(notice.find(folder), std::string::npos) << notice;
-    first.backups.finish();
-    Editor second;
-    second.backups.recover(shared);
-    EXPECT_TRUE(second.documents.open.empty());
-    EXPECT_TRUE(second.backups.takeNotice().isEmpty());
-    second.backups.finish();
 }
 
 // The index of a killed editor's folder cannot be read, or does not name

@@ -212,10 +212,14 @@ TEST_F(KeyboardWiringTest, keysRightAfterAFileOpensReachTheScore)
     pump();
     EdView* edView = EdContext::current().activeView();
     ASSERT_NE(edView, nullptr);
-    if (!edView->cursor().staff())
+    if (!edView->cursor().staff()) {
         ASSERT_TRUE(edView->cursor().setAtChord(measure->voiceChords(0)[0], 0, false));
+    }
     UiMainFrame* frame = app().mainFrame();
-    EXPECT_EQ(wxWindow::FindFocus(), view->canvas()) << "the score took the focus";
+    // The widget the window hands its keys to, whether or not the display
+    // gives the window itself the focus.
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())), ToolkitInput::keyWidget(view->canvas()))
+        << "the score took the focus";
 
     ASSERT_TRUE(ToolkitInput::press(frame, GDK_KEY_F10));
     pump();

@@ -6,6 +6,8 @@
 #include "commands/EdPlaybackCommands.h"
 #include "editing/EdContext.h"
 #include "editing/EdNotePath.h"
+#include "platform/PlAudioOutput.h"
+#include "playback/MpAudioOutput.h"
 #include "playback/MpPlayer.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@ class SilentPlaybackTest : public ShellTest
 TEST_F(SilentPlaybackTest, withoutABankPlayMovesThePositionAndTellsOnce)
 {
     ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
+    // The program's main installs the sound output; the test main does not.
+    MpAudioOutput::installFactory(&MpAudioOutputOver<PlAudioOutput>::create);
     std::string sample = root + "/sample.qrv";
     ASSERT_EQ(0, std::system((std::string(QRV_SAMPLE_TOOL) + " " + sample + " > /dev/null").c_str()));
     UiPlayer silent;
@@ -35,8 +39,11 @@ TEST_F(SilentPlaybackTest, withoutABankPlayMovesThePositionAndTellsOnce)
     playbackService = &silent.engine();
     ASSERT_TRUE(start({sample}));
     pump();
-    if (!silent.isOpen())
+    if (!silent.isOpen()) {
+        stop();
+        MpAudioOutput::installFactory(nullptr);
         GTEST_SKIP() << "no audio output on this machine";
+    }
     EXPECT_TRUE(silent.engine().isSilent());
     UiStatusBar& bar = *app().mainFrame()->statusPanes();
     const wxString reason = wxString::FromUTF8(silent.openFailureReason().toNarrow(BcString::utf8CodePage));
@@ -59,4 +66,5 @@ TEST_F(SilentPlaybackTest, withoutABankPlayMovesThePositionAndTellsOnce)
     EXPECT_TRUE(bar.notice().empty()) << "told once";
     EXPECT_TRUE(silent.engine().isPlaying());
     stop();
+    MpAudioOutput::installFactory(nullptr);
 }
