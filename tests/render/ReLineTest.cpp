@@ -511,6 +511,19 @@ TEST(ReLine, lyricSeparatorsAndPlayingSyllables)
     EXPECT_EQ(firstColours, (std::vector<std::vector<int>>(6, red)));
 }
 
+// The lyric texts a system of one measure draws, in order, and the x
+// where each is drawn.
+static std::vector<std::string> lyricsOfSystem(LoneScore& fixture, int measure, std::vector<double>* lefts)
+{
+    OneSystem pass;
+    pass.compose(fixture.score, measure, 1);
+    std::vector<const RecordingRenderer::Call*> calls;
+    const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
+    for (const auto* call : calls)
+        lefts->push_back(call->args[0]);
+    return texts;
+}
+
 TEST(ReLine, aWordSungOverUnsungNotesKeepsItsHyphen)
 {
     // Four quarters a measure, each measure a system. Verse 1 sings "a-"
@@ -536,18 +549,9 @@ TEST(ReLine, aWordSungOverUnsungNotesKeepsItsHyphen)
     line(W + Q, "d", 1);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
 
-    auto drawn = [&](int measure, std::vector<double>* lefts) {
-        OneSystem pass;
-        pass.compose(fixture.score, measure, 1);
-        std::vector<const RecordingRenderer::Call*> calls;
-        const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
-        for (const auto* call : calls)
-            lefts->push_back(call->args[0]);
-        return texts;
-    };
     std::vector<double> first, second;
-    EXPECT_EQ(drawn(0, &first), (std::vector<std::string>{"a", "-", "x", "b", "c", "-"}));
-    EXPECT_EQ(drawn(1, &second), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(lyricsOfSystem(fixture, 0, &first), (std::vector<std::string>{"a", "-", "x", "b", "c", "-"}));
+    EXPECT_EQ(lyricsOfSystem(fixture, 1, &second), (std::vector<std::string>{"d"}));
     ASSERT_EQ(first.size(), 6u);
     // The hyphen stands between "a" and "b", past the unsung note's "x".
     EXPECT_GT(first[1], first[2]);
@@ -569,18 +573,9 @@ TEST(ReLine, aSyllableHeldOverTiedNotesAcrossABreakKeepsItsHyphen)
     held->note(0)->setTied(true);
     ASSERT_EQ(lyric->syllableCount(), 7);
 
-    auto drawn = [&](int measure, std::vector<double>* lefts) {
-        OneSystem pass;
-        pass.compose(fixture.score, measure, 1);
-        std::vector<const RecordingRenderer::Call*> calls;
-        const std::vector<std::string> texts = lyricTexts(pass.renderer, &calls);
-        for (const auto* call : calls)
-            lefts->push_back(call->args[0]);
-        return texts;
-    };
     std::vector<double> first, second;
-    EXPECT_EQ(drawn(0, &first), (std::vector<std::string>{"a", "b", "c", "d", "-"}));
-    EXPECT_EQ(drawn(1, &second), (std::vector<std::string>{"e", "f", "g"}));
+    EXPECT_EQ(lyricsOfSystem(fixture, 0, &first), (std::vector<std::string>{"a", "b", "c", "d", "-"}));
+    EXPECT_EQ(lyricsOfSystem(fixture, 1, &second), (std::vector<std::string>{"e", "f", "g"}));
     ASSERT_EQ(first.size(), 5u);
     EXPECT_GT(first[4], first[3]) << "the hyphen after the syllable, at the system's end";
 }

@@ -4,6 +4,7 @@
 #include "tests/common/TestCanvas.h"
 #include "tests/common/TestOutput.h"
 #include "tests/render/ComposeFixtures.h"
+#include "tests/render/ExportedPages.h"
 #include "tests/render/ExportTestSheets.h"
 #include "tests/render/InkBoxes.h"
 
@@ -146,23 +147,7 @@ struct Song {
     // into a picture to look at, named after the page.
     std::vector<std::unique_ptr<RecordingRenderer>> pages(const std::string& name)
     {
-        std::vector<std::unique_ptr<RecordingRenderer>> recorded;
-        MnCache scope;
-        ReSpreadOut spreadOut(sheet);
-        for (int page = 0; page < sheet->pageCount(); ++page) {
-            GePoint2d origin;
-            if (!ReExportSheets::pageOrigin(sheet, page, origin))
-                continue;
-            auto recorder = std::make_unique<RecordingRenderer>();
-            const double width = sheet->pageWidth();
-            const double height = sheet->pageHeight();
-            recorder->render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
-            TestCanvas canvas(int(width * 4), int(height * 4));
-            recorder->paint(canvas, origin.x, origin.y, origin.x + width, origin.y - height);
-            canvas.writePng(testOutputDir() + "/" + name + "-page" + std::to_string(page + 1) + ".png");
-            recorded.push_back(std::move(recorder));
-        }
-        return recorded;
+        return recordExportedPages(document, sheet, name);
     }
 
     void transposeUpAFifth()
