@@ -181,9 +181,10 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
             readKey(reader, sheet, partIndex, measureIndex);
         return errorText.isEmpty();
     });
-    // A new transposition alone re-pitches the key written before it.
-    if (transposes && !keyGiven && part->hasWrittenKey && errorText.isEmpty())
-        applyKey(sheet, partIndex, measureIndex, part->writtenFifths, 0);
+    // A new transposition alone re-pitches the key written before it (C
+    // major where the part wrote none).
+    if (transposes && !keyGiven && errorText.isEmpty())
+        applyKey(sheet, partIndex, measureIndex, part->hasWrittenKey ? part->writtenFifths : 0, 0);
 }
 
 namespace
