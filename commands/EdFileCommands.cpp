@@ -31,6 +31,7 @@ constexpr unsigned musicXmlFilterString = 10003;
 constexpr unsigned pdfFilterString = 10004;
 constexpr unsigned importFailedString = 10062;
 constexpr unsigned importIncompleteString = 10124;
+constexpr unsigned midiIncompleteString = 10127;
 constexpr unsigned transparentQuestion = 10070;
 constexpr unsigned exportFailedString = 10116;
 constexpr unsigned readOnlyString = 10205;
@@ -52,7 +53,7 @@ bool importMidi(const BcString& path, BcString& error)
 {
     IeMIDIImporter importer;
     const bool imported = importer.importFile(path);
-    error = importer.errorText();
+    error = imported ? importer.leftOutText() : importer.errorText();
     return imported;
 }
 
@@ -463,8 +464,9 @@ void EdFileCommands::importPath(const BcString& path, std::unique_ptr<EdCommand>
         edit->markModified();
         edit->close();
         // What the score could not hold is said once the import is done.
-        if (musicXml && !error.isEmpty()) {
-            BcString text = BcStringResources::current().loadString(importIncompleteString);
+        if (!error.isEmpty()) {
+            BcString text =
+                BcStringResources::current().loadString(musicXml ? importIncompleteString : midiIncompleteString);
             text.replaceAll(BcString(u"%ls"), error);
             context.showInformationText(text);
         }

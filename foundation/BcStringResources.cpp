@@ -179,6 +179,8 @@ static const BcStringResources::Entry englishTexts[] = {
     {10125, "Compressed MusicXML (.mxl) files are not read: unpack the file and import the MusicXML file it holds"},
     // Notes that a tuning or a capo leaves without a fret on a tablature.
     {10126, "Notes without a fret on the tablature: %1, the first in measure %2"},
+    // What a MIDI import could not keep.
+    {10127, "The MIDI file was imported, but the score cannot hold all of it:\n\n%ls"},
     // Why Second voice left notes where they were.
     {10130, "Some notes stayed in their voice: the other voice has notes of another value where they would go."},
     {10200, "Save changes to %ls?"},

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -324,7 +325,18 @@ bool BcXmlFiler::parseInto(const char* bytes, size_t size)
     // Explicit UTF-8, so that numeric references decode to UTF-8 also in a
     // file without a declaration (TinyXML would otherwise store their raw byte).
     text.append(8, '\0');
-    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    {
+        // Element text comes back exactly as written: a document path may
+        // hold two blanks in a row, or begin or end with one. TinyXML keeps
+        // that choice process-wide, so it is made only for this parse, and
+        // one parse at a time.
+        static std::mutex parsing;
+        std::lock_guard<std::mutex> lock(parsing);
+        const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+        TiXmlBase::SetCondenseWhiteSpace(false);
+        document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        TiXmlBase::SetCondenseWhiteSpace(condensed);
+    }
     return !document->Error();
 }
 
@@ -447,6 +459,18 @@ bool BcXmlFiler::findElement(const BcString& name, int index)
     return true;
 }
 
+namespace {
+
+// The text as the document may hold it, the same the stream writes.
+std::string xmlText(const char* text)
+{
+    if (!text)
+        return std::string();
+    return BcXmlStream::holdsNonXmlCharacter(text) ? BcXmlStream::withXmlCharacters(text) : std::string(text);
+}
+
+} // namespace
+
 bool BcXmlFiler::setElementText(const BcString& text)
 {
     if (stream)
@@ -454,7 +478,7 @@ bool BcXmlFiler::setElementText(const BcString& text)
     if (!current)
         return false;
     current->Clear();
-    current->LinkEndChild(new TiXmlText(text.toNarrow(codePage)));
+    current->LinkEndChild(new TiXmlText(xmlText(text.toNarrow(codePage))));
     return true;
 }
 
@@ -503,7 +527,7 @@ bool BcXmlFiler::addTextElement(const char* name, const char* text)
     if (!current || !name || !name[0])
         return false;
     TiXmlElement* element = new TiXmlElement(name);
-    element->LinkEndChild(new TiXmlText(text ? text : ""));
+    element->LinkEndChild(new TiXmlText(xmlText(text)));
     current->LinkEndChild(element);
     return true;
 }
@@ -548,7 +572,7 @@ bool BcXmlFiler::setAttribute(const char* name, const char* value)
         return stream->setAttribute(name, value ? value : "");
     if (!current || !name || !name[0])
         return false;
-    current->SetAttribute(name, value ? value : "");
+    current->SetAttribute(name, xmlText(value).c_str());
     return true;
 }
 

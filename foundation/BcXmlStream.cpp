@@ -15,13 +15,61 @@ void BcXmlStream::appendIndent(size_t depth)
         text.append("    ", 4);
 }
 
+namespace
+{
+// The bytes of the character at raw that XML 1.0 cannot hold, 0 for one it
+// can.
+size_t nonXmlLength(const char* raw)
+{
+    const unsigned char c = static_cast<unsigned char>(raw[0]);
+    if (c < 32)
+        return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+    // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+    if (c == 0xEF && static_cast<unsigned char>(raw[1]) == 0xBF &&
+        (static_cast<unsigned char>(raw[2]) == 0xBE || static_cast<unsigned char>(raw[2]) == 0xBF))
+        return 3;
+    return 0;
+}
+} // namespace
+
+bool BcXmlStream::holdsNonXmlCharacter(const char* raw)
+{
+    for (const char* p = raw; p && *p; ++p) {
+        if (nonXmlLength(p) > 0)
+            return true;
+    }
+    return false;
+}
+
+std::string BcXmlStream::withXmlCharacters(const char* raw)
+{
+    std::string kept;
+    if (!raw)
+        return kept;
+    for (const char* p = raw; *p;) {
+        const size_t foreign = nonXmlLength(p);
+        if (foreign == 0) {
+            kept += *p++;
+            continue;
+        }
+        kept += ' ';
+        p += foreign;
+    }
+    return kept;
+}
+
 // TinyXML's escapes: the five markup characters by name (an "&" always, even
-// one that starts a reference) and control characters as hexadecimal
-// references.
+// one that starts a reference) and tab, line feed and carriage return as
+// hexadecimal references; the characters XML cannot hold as spaces.
 void BcXmlStream::appendEscaped(const char* raw)
 {
     if (!raw)
         return;
+    std::string kept;
+    if (holdsNonXmlCharacter(raw)) {
+        kept = withXmlCharacters(raw);
+        raw = kept.c_str();
+    }
     const size_t length = std::strlen(raw);
     size_t i = 0;
     while (i < length) {

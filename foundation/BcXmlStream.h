@@ -45,6 +45,13 @@ public:
     // keeping it, when it is not settled.
     bool clearWritten();
 
+    // XML 1.0 holds no control character but tab, line feed and carriage
+    // return, and neither U+FFFE nor U+FFFF: a text pasted from elsewhere
+    // (a word processor's vertical tab) must not make a file that readers
+    // refuse. Each such character of the UTF-8 text becomes a space.
+    static bool holdsNonXmlCharacter(const char* raw);
+    static std::string withXmlCharacters(const char* raw);
+
 private:
     // What the current element holds so far.
     enum class Content { nothing, text, children };

@@ -45,8 +45,18 @@ static void take(T... values)
     (takeOne(values), ...);
 }
 
+// Outside a cache scope every position lays the staff out again from its
+// first measure: asked of every element of a long score, that alone takes
+// longer than all the rest of the walk (a damaged file makes thousands of
+// empty measures). The uncached walk takes a few positions, the cached
+// walks take them all.
+static constexpr int uncachedPositions = 32;
+static int uncachedPositionsLeft = 0;
+
 static void walkPosition(const MnElement* element)
 {
+    if (MnCache::nesting() == 0 && uncachedPositionsLeft-- <= 0)
+        return;
     GePoint2d position = element->position();
     take(position.x);
     take(position.y);
@@ -270,6 +280,7 @@ static void walkOnce(MnElement* element)
 
 void fuzzWalkElement(MnElement* element)
 {
+    uncachedPositionsLeft = uncachedPositions;
     walkOnce(element);
     MnCache scope;
     walkOnce(element);

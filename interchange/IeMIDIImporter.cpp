@@ -17,7 +17,9 @@
 #include "model/MnTempo.h"
 #include "model/MnWork.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 BC_IMPLEMENT_CREATABLE_CLASS(IeMIDIImporter)
@@ -282,16 +284,25 @@ bool IeMIDIImporter::readMetaEvent()
             return false;
         endOfTrack = true;
         return true;
-    case metaTempo:
-        return length == 3 && BcMidiBytes::readBigEndian(filer, 3, tempo);
+    case metaTempo: {
+        std::uint32_t tempo = 0;
+        if (length != 3 || !BcMidiBytes::readBigEndian(filer, 3, tempo))
+            return false;
+        // A track that states its tempo again changes nothing; only the
+        // changes need keeping, however many events a file holds.
+        if (tempos.isEmpty() || tempos[tempos.count() - 1].value != tempo || tempos[tempos.count() - 1].time > trackTime)
+            tempos.add(MetaValue{trackTime, tempo});
+        return true;
+    }
     case metaTimeSignature: {
         std::uint32_t numerator = 0;
         std::uint32_t power = 0;
         if (length != 4 || !BcMidiBytes::readBigEndian(filer, 1, numerator) ||
             !BcMidiBytes::readBigEndian(filer, 1, power) || !skipBytes(2))
             return false;
-        timeNumerator = int(numerator);
-        timeDenominatorPower = int(power);
+        const std::uint32_t meter = numerator << 8 | power;
+        if (meters.isEmpty() || meters[meters.count() - 1].value != meter || meters[meters.count() - 1].time > trackTime)
+            meters.add(MetaValue{trackTime, meter});
         return true;
     }
     case metaKeySignature: {
@@ -424,16 +435,6 @@ int IeMIDIImporter::findStaff(int channel, int key) const
 bool IeMIDIImporter::createScore(int channel)
 {
     score = std::make_unique<MnScore>();
-    if (tempo != 0) {
-        MnTempo* mark = score->tempo(0);
-        mark->setBeatUnit(MnTicksQuarter);
-        // A tempo the mark cannot count keeps the mark's own.
-        mark->setBeatsPerMinute(int(60000000u / tempo));
-        mark->buildTempoText();
-    }
-    const int type = timeSignatureType(timeNumerator, timeDenominatorPower);
-    if (type >= 0)
-        score->staff(0)->setTime(type);
     if (isKeyboardProgram(programs[channel])) {
         MnStaff* bass = score->insertStaff(1);
         if (!bass)
@@ -469,16 +470,18 @@ int IeMIDIImporter::staffIndex(int channel, int key)
 
 bool IeMIDIImporter::noteOn(int key)
 {
-    bool ignored = false;
+    // The key sounds already: the second strike has no note of its own to
+    // end, so it is dropped, counted, and ends nothing else either.
+    for (int i = 0; i < openNotes.count(); ++i) {
+        if (openNotes[i].channel == runningChannel && openNotes[i].key == key) {
+            ++repeatedNoteOns;
+            return true;
+        }
+    }
     int newStaff = -1;
     for (int i = 0; i < openNotes.count();) {
         const MidiOpenNote& open = openNotes[i];
         if (open.channel != runningChannel) {
-            ++i;
-            continue;
-        }
-        if (open.key == key) {
-            ignored = true;
             ++i;
             continue;
         }
@@ -495,8 +498,7 @@ bool IeMIDIImporter::noteOn(int key)
         }
         ++i;
     }
-    if (!ignored)
-        openNotes.add(MidiOpenNote{runningChannel, key, trackTime});
+    openNotes.add(MidiOpenNote{runningChannel, key, trackTime});
     return true;
 }
 
@@ -563,10 +565,43 @@ bool IeMIDIImporter::setKeySignature(int channel, int fifths)
     return true;
 }
 
+bool IeMIDIImporter::firstInTime(const BcArray<MetaValue>& values, std::uint32_t& first, int& changes)
+{
+    if (values.isEmpty())
+        return false;
+    // In time order, file order among equal times: the file's own order
+    // decides which of two events at one time is in force.
+    std::vector<MetaValue> sorted(values.data(), values.data() + values.count());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const MetaValue& a, const MetaValue& b) { return a.time < b.time; });
+    first = sorted.front().value;
+    changes = 0;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        changes += sorted[i].value != sorted[i - 1].value ? 1 : 0;
+    return true;
+}
+
 bool IeMIDIImporter::placeMusic()
 {
     if (!score)
         return true;
+    int meterChanges = 0;
+    int tempoChanges = 0;
+    std::uint32_t tempo = 0;
+    if (firstInTime(tempos, tempo, tempoChanges) && tempo != 0) {
+        MnTempo* mark = score->tempo(0);
+        mark->setBeatUnit(MnTicksQuarter);
+        // A tempo the mark cannot count keeps the mark's own.
+        mark->setBeatsPerMinute(int(60000000u / tempo));
+        mark->buildTempoText();
+    }
+    std::uint32_t meter = 0;
+    if (firstInTime(meters, meter, meterChanges)) {
+        const int type = timeSignatureType(int(meter >> 8), int(meter & 0xFF));
+        if (type >= 0)
+            score->staff(0)->setTime(type);
+    }
+    composeLeftOutText(meterChanges, tempoChanges);
     MnStaff* first = score->staff(0);
     while (reachedTime >= first->totalTicks()) {
         // Each column takes the meter in force at the staff's last measure.
@@ -599,6 +634,28 @@ bool IeMIDIImporter::placeMusic()
                                           placement.value, false);
     }
     return true;
+}
+
+void IeMIDIImporter::composeLeftOutText(int meterChanges, int tempoChanges)
+{
+    auto counted = [](int count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    std::string text;
+    if (meterChanges > 0 || tempoChanges > 0) {
+        std::string kinds;
+        if (meterChanges > 0)
+            kinds = counted(meterChanges, "later time signature", "later time signatures");
+        if (tempoChanges > 0)
+            kinds += (kinds.empty() ? "" : " and ") + counted(tempoChanges, "tempo change", "tempo changes");
+        text = kinds + (meterChanges + tempoChanges == 1 ? " was not kept" : " were not kept");
+    }
+    if (repeatedNoteOns > 0) {
+        text += text.empty() ? "" : "\n";
+        text += counted(repeatedNoteOns, "note", "notes") + " struck again while still sounding " +
+                (repeatedNoteOns == 1 ? "was" : "were") + " left out";
+    }
+    leftOut = BcString(text.c_str());
 }
 
 static bool staffHasNotes(const MnStaff* staff)

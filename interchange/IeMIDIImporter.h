@@ -39,6 +39,10 @@ public:
     bool importBytes(const unsigned char* data, int size, QuorvaneDocument& document);
 
     const BcString& errorText() const { return error; }
+    // After a successful import: what the score did not keep, one line per
+    // reason ("2 later time signatures and 4 tempo changes were not kept");
+    // empty when it kept everything it reads.
+    const BcString& leftOutText() const { return leftOut; }
 
 private:
     // A note (value > 0, pitch a key index) or a key signature (value 0,
@@ -106,9 +110,22 @@ private:
     bool endOfTrack = false;
     long long trackTime = 0;
     int channelPrefix = 0;
-    std::uint32_t tempo = 0;
-    int timeNumerator = 0;
-    int timeDenominatorPower = 0;
+    // A tempo or time signature as the file gives it, and when.
+    struct MetaValue
+    {
+        long long time;   // file ticks
+        std::uint32_t value;
+    };
+    // The score keeps the first of each in time: the piece's opening meter
+    // and tempo. Kept in file order; the tracks may give them in any.
+    BcArray<MetaValue> tempos;
+    BcArray<MetaValue> meters;   // numerator << 8 | denominator power
+    // The first of the values in time, and how many later ones change it.
+    static bool firstInTime(const BcArray<MetaValue>& values, std::uint32_t& first, int& changes);
+    // Note-ons of a key still sounding on their channel, dropped.
+    int repeatedNoteOns = 0;
+    void composeLeftOutText(int meterChanges, int tempoChanges);
+    BcString leftOut;
     int runningChannel = 0;
     int runningKind = 0;
     bool hasTrackName = false;

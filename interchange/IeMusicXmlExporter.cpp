@@ -8,6 +8,7 @@
 #include "foundation/BcXmlFiler.h"
 #include "model/MnCache.h"
 #include "model/MnCredit.h"
+#include "model/MnGeneralMidi.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
 #include "model/MnScore.h"
@@ -217,6 +218,19 @@ void IeMusicXmlExporter::writePartList(BcXmlFiler& filer, MnSheetMusic* sheet)
         filer.addTextElementString("part-name", part->name());
         if (!part->abbreviation().isEmpty())
             filer.addTextElementString("part-abbreviation", part->abbreviation());
+        // The instrument that plays the part, so that other programs play
+        // it with the sound ours does.
+        const BcString instrumentId = BcString("P") + BcString(m + 1) + BcString("-I1");
+        if (filer.addElement("score-instrument")) {
+            filer.setAttribute(BcString("id"), instrumentId);
+            filer.addTextElementString("instrument-name", part->name());
+            filer.goToParent();
+        }
+        if (filer.addElement("midi-instrument")) {
+            filer.setAttribute(BcString("id"), instrumentId);
+            filer.addTextElementInt("midi-program", instrumentToProgram(part->instrument()) + 1);
+            filer.goToParent();
+        }
         filer.goToParent();
 
         for (int j = 0; j < groups; ++j) {

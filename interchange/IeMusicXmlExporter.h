@@ -114,6 +114,10 @@ public:
     // Whether the note ends a tie (any it holds) and starts one to the
     // chord after.
     void tieSides(const MnChord* chord, const MnNote* note, bool& stops, bool& starts);
+    // Whether the chord opens or closes the bracket of the tuplet it is in.
+    static void tupletSides(const MnChord* chord, bool& starts, bool& stops);
+    // A rest's notations: the tuplet it opens or closes.
+    static void writeRestNotations(BcXmlFiler& filer, const MnChord* chord);
     void writeLyrics(BcXmlFiler& filer, MnChord* chord);
 
     // Millimetres per tenth: 1 until the page layout is written, then the

@@ -8,6 +8,7 @@
 #include "foundation/BcXmlFiler.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureMeter.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 
@@ -67,6 +68,10 @@ void addEmpty(BcXmlFiler& filer, const char* name)
 
 IeMusicXmlExporter::WrittenTime IeMusicXmlExporter::writtenTime(const MnMeasure* measure)
 {
+    // A pickup or another short bar is written under the meter around it,
+    // not as a meter of its own length.
+    if (measure)
+        measure = mnMeterMeasure(measure);
     const MnStaff* staff = measure ? measure->staff() : nullptr;
     const int code = staff ? staff->definitionAt(measure->startTime(), false)->time() : MnTimeCommon;
     const TimeSymbol& shown = timeSymbols[mnIsTimeSignatureType(code) ? code : MnTimeCommon];
@@ -149,6 +154,11 @@ void IeMusicXmlExporter::writeBarlineSide(BcXmlFiler& filer, MnMeasure* measure,
         if (!(ending || coda || segno || repeatStarts) || !filer.addElement("barline"))
             return;
         filer.setAttribute("location", "left");
+        // The names the jumps' sounds go to.
+        if (segno)
+            filer.setAttribute("segno", "segno");
+        if (coda)
+            filer.setAttribute("coda", "coda");
         if (repeatStarts)
             filer.addTextElement("bar-style", "heavy-light");
         if (segno)

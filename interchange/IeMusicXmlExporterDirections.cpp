@@ -30,6 +30,17 @@ const char* const dynamicMarks[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "ff
 const char* const jumpWords[] = {nullptr, "Fine", "To Coda", "D.C. al Fine", "D.S. al Fine", "D.C. al Coda",
                                  "D.S. al Coda"};
 
+// The sound of each jump as the score's playback takes it: the end of the
+// piece after a jump back, the jumps back to the start or to the segno, and
+// the jump ahead to the coda, named as the bar lines name the signs.
+const struct
+{
+    const char* attribute;
+    const char* value;
+} jumpSounds[] = {{nullptr, nullptr},    {"fine", "yes"},        {"tocoda", "coda"},
+                  {"dacapo", "yes"},     {"dalsegno", "segno"},  {"dacapo", "yes"},
+                  {"dalsegno", "segno"}};
+
 // The name of an undotted beat for the metronome; null for a length that
 // no note value names.
 const char* beatName(int ticks)
@@ -103,26 +114,45 @@ void closeDirection(BcXmlFiler& filer)
     filer.goToParent();
 }
 
-void writeMetronome(BcXmlFiler& filer, const MnTempo* tempo)
+// The starting tempo: the words of the mark ("Tempo di valse") beside its
+// metronome figure, and the tempo a player plays it at, in quarters per
+// minute, as our own playback does whether the figure shows or not.
+void writeTempo(BcXmlFiler& filer, const MnTempo* tempo)
 {
     const int beat = tempo->beatUnit();
-    const char* name = beatName(beat);
+    const char* name = tempo->showsMetronome() ? beatName(beat) : nullptr;
     bool dotted = false;
-    if (!name && beat % 3 == 0) {
+    if (tempo->showsMetronome() && !name && beat % 3 == 0) {
         name = beatName(beat / 3 * 2);
         dotted = name != nullptr;
     }
     // A metronome without its beat is not one the file can hold.
-    if (!name || !openDirection(filer, "above"))
-        return;
-    if (filer.addElement("metronome")) {
+    const bool hasWords = tempo->term() >= 0 || !tempo->customText().isEmpty();
+    const bool direction = (hasWords || name) && openDirection(filer, "above");
+    if (direction && hasWords)
+        filer.addTextElementString("words", tempo->text());
+    // Words and a metronome take a direction-type each.
+    if (direction && name && (!hasWords || (filer.goToParent() && filer.addElement("direction-type"))) &&
+        filer.addElement("metronome")) {
         filer.addTextElement("beat-unit", name);
         if (dotted && filer.addElement("beat-unit-dot"))
             filer.goToParent();
         filer.addTextElementInt("per-minute", tempo->beatsPerMinute());
         filer.goToParent();
     }
-    closeDirection(filer);
+    if (direction)
+        filer.goToParent();
+    // Without words or a figure the sound stands alone in the measure.
+    if (filer.addElement("sound")) {
+        const long long perQuarter = (long long)tempo->beatsPerMinute() * beat;
+        if (perQuarter % MnTicksQuarter == 0)
+            filer.setAttribute("tempo", int(perQuarter / MnTicksQuarter));
+        else
+            filer.setAttribute("tempo", double(perQuarter) / MnTicksQuarter);
+        filer.goToParent();
+    }
+    if (direction)
+        filer.goToParent();
 }
 
 void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
@@ -264,8 +294,8 @@ void IeMusicXmlExporter::writeDirections(BcXmlFiler& filer, MnStaff* staff, int 
     indexDirections(staff);
     const MnScore* score = staff->score();
     const bool first = staff->index() == 0;
-    if (time == 0 && first && score && score->tempoCount() > 0 && score->tempo(0)->showsMetronome())
-        writeMetronome(filer, score->tempo(0));
+    if (time == 0 && first && score && score->tempoCount() > 0)
+        writeTempo(filer, score->tempo(0));
 
     const BcArray<MnLine*>& lines = staff->lineArray();
     const std::pair<long long, int> from{time, -1};
@@ -290,6 +320,12 @@ void IeMusicXmlExporter::writeDirections(BcXmlFiler& filer, MnStaff* staff, int 
     const int jump = ended ? ended->repeatJump() : MnRepeatJumpNone;
     if (jump != MnRepeatJumpNone && mnIsRepeatJump(jump) && openDirection(filer, "above")) {
         filer.addTextElement("words", jumpWords[jump]);
-        closeDirection(filer);
+        filer.goToParent();
+        // What a player follows: the words are only for the eye.
+        if (filer.addElement("sound")) {
+            filer.setAttribute(jumpSounds[jump].attribute, jumpSounds[jump].value);
+            filer.goToParent();
+        }
+        filer.goToParent();
     }
 }

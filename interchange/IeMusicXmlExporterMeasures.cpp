@@ -10,6 +10,7 @@
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureMeter.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -169,6 +170,9 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
         if (!filer.addElement("measure"))
             return;
         filer.setAttribute("number", lead->measure(i)->index());
+        // A pickup is not counted as a bar of the piece.
+        if (i == 0 && mnIsShortBar(lead->measure(0)))
+            filer.setAttribute("implicit", "yes");
         filer.setAttribute("width", width / scale);
         writeBarlineSide(filer, measure, true);
 

@@ -16,6 +16,8 @@
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
+#include "model/MnTieSpan.h"
+#include "model/MnTuplet.h"
 
 #include <algorithm>
 
@@ -115,7 +117,46 @@ void IeMusicXmlExporter::tieSides(const MnChord* chord, const MnNote* note, bool
     // note of its pitch (into a chord's other notes, say): a reader keeps
     // it as the score does.
     stops = note->isTied();
-    starts = holdsSameNote(chord->nextChord(), note, true);
+    // Also a tie over other notes into a later chord, which rings on.
+    const MnChord* next = chord->nextChord();
+    const MnChord* target = mnTieTarget(chord, note);
+    starts = holdsSameNote(next, note, true) || (target && target != next);
+}
+
+void IeMusicXmlExporter::tupletSides(const MnChord* chord, bool& starts, bool& stops)
+{
+    starts = false;
+    stops = false;
+    const MnMeasure* measure = chord->measure();
+    const MnChord* first = measure && !chord->isGrace() ? measure->tupletChordAt(chord->voice(), chord->time()) : nullptr;
+    if (!first || !first->tuplet())
+        return;
+    starts = first == chord;
+    stops = (long long)chord->time() + chord->soundingDuration() >= (long long)first->time() + first->tuplet()->span();
+}
+
+namespace
+{
+void writeTuplet(BcXmlFiler& filer, bool starts, bool stops)
+{
+    for (const bool start : {true, false}) {
+        if ((start ? starts : stops) && filer.addElement("tuplet")) {
+            filer.setAttribute("type", start ? "start" : "stop");
+            filer.goToParent();
+        }
+    }
+}
+} // namespace
+
+void IeMusicXmlExporter::writeRestNotations(BcXmlFiler& filer, const MnChord* chord)
+{
+    bool tupletStarts = false;
+    bool tupletStops = false;
+    tupletSides(chord, tupletStarts, tupletStops);
+    if ((!tupletStarts && !tupletStops) || !filer.addElement("notations"))
+        return;
+    writeTuplet(filer, tupletStarts, tupletStops);
+    filer.goToParent();
 }
 
 void IeMusicXmlExporter::writeNotations(BcXmlFiler& filer, MnChord* chord, MnNote* note)
@@ -139,7 +180,13 @@ void IeMusicXmlExporter::writeNotations(BcXmlFiler& filer, MnChord* chord, MnNot
     const bool slurStarts = slurred && next && (chord->isSlurStart() || !slurredBefore);
     const bool slurStops = slurredBefore && (!slurred || !next || chord->isSlurStart());
     const bool arpeggio = note->computeArpeggioChain();
-    if (!tieStarts && !tieStops && !marks && !fermata && !slurStarts && !slurStops && !arpeggio)
+    // The chord's bracket goes on its first note only.
+    bool tupletStarts = false;
+    bool tupletStops = false;
+    if (chord->noteCount() > 0 && chord->note(0) == note)
+        tupletSides(chord, tupletStarts, tupletStops);
+    if (!tieStarts && !tieStops && !marks && !fermata && !slurStarts && !slurStops && !arpeggio && !tupletStarts &&
+        !tupletStops)
         return;
     if (!filer.addElement("notations"))
         return;
@@ -185,6 +232,7 @@ void IeMusicXmlExporter::writeNotations(BcXmlFiler& filer, MnChord* chord, MnNot
         filer.setAttribute("type", "start");
         filer.goToParent();
     }
+    writeTuplet(filer, tupletStarts, tupletStops);
     if (arpeggio && filer.addElement("arpeggiate")) {
         const MnNote* first = note->arpeggioChainFirst();
         filer.setAttribute("number", arpeggioNumber(chord, first));

@@ -228,5 +228,6 @@ void IeMusicXmlExporter::writeRest(BcXmlFiler& filer, MnChord* chord, int divisi
     filer.addTextElementInt("duration", durationInDivisions(chord, divisions));
     writeVoiceAndValue(filer, chord);
     writeTimeModification(filer, chord);
+    writeRestNotations(filer, chord);
     filer.goToParent();
 }

@@ -367,6 +367,10 @@ void IeMusicXmlImporter::composeLeftOutText()
     };
     for (const BcString& line : skippedParts)
         addLine(line);
+    for (int i = 0; i < scoreParts.count(); ++i) {
+        if (scoreParts[i]->shownAtConcertPitch)
+            addLine(partLabel(i) + BcString(": shown at concert pitch"));
+    }
     for (const LeftOut& entry : leftOut) {
         BcString line = measuresLine(entry.reason, entry.partIndex, entry.firstMeasure, entry.lastMeasure);
         // Notes of a meter so long that no measure of the score holds it.
@@ -786,6 +790,13 @@ void IeMusicXmlImporter::readScorePart(BcXmlReader& reader)
     part->id = id;
     reader.getElementText("part-name", part->name);
     reader.getElementText("part-abbreviation", part->abbreviation);
+    // The part's first instrument sounds it; a program is 1..128 here.
+    if (reader.findElement("midi-instrument", 0)) {
+        int program = 0;
+        if (ieElementNumber(reader, "midi-program", program) && program >= 1 && program <= 128)
+            part->program = program - 1;
+        reader.goToParent();
+    }
     scoreParts.add(part);
     if (!partGroups.isEmpty() && partGroups[partGroups.count() - 1]->open) {
         IePartGroup* group = partGroups[partGroups.count() - 1];

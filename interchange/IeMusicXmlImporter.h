@@ -177,6 +177,16 @@ private:
     bool notesInMeasure = false;
     void readClef(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
     void readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
+    // Sets the key the written one sounds as in the part (number 0) or in
+    // its staff of that number.
+    void applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int writtenFifths, int number);
+    // A divisions text as the fraction it writes ("1.5" is 3/2); false for
+    // no number, none above zero, past maxDivisions or finer than
+    // thousandths.
+    static bool readDivisions(const BcString& text, int& divisions, int& denominator);
+    // Takes the part's interval from written to sounding pitch; false with
+    // errorText set for an interval that is no music.
+    bool readTranspose(BcXmlReader& reader, int partIndex);
     // Trims the incomplete measures and drops the score's measures after
     // the last one the file addressed, once every part is read.
     void finishMeasures(MnSheetMusic* sheet);

@@ -8,6 +8,7 @@
 #include "interchange/IeScorePart.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnGeneralMidi.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -21,6 +22,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <numeric>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,14 +146,14 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
 {
     IeScorePart* part = scoreParts[partIndex];
     BcString text;
-    int divisions = 0;
-    bool clamped = false;
     // A divisions that is no number is damage, not a missing value: every
-    // duration of the part would be read in another unit.
+    // duration of the part would be read in another unit. A fraction
+    // ("1.5") is a unit of its own, kept exactly.
     if (reader.current->firstChild("divisions")) {
         reader.getElementText("divisions", text);
-        if (!BcNumberText::readInteger(text, divisions, &clamped) || clamped || divisions <= 0 ||
-            divisions > maxDivisions) {
+        int divisions = 0;
+        int denominator = 1;
+        if (!readDivisions(text, divisions, denominator)) {
             BcString detail("divisions ");
             detail.append(text);
             detail.append(inPart(partIndex));
@@ -157,9 +161,16 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
             return;
         }
         part->divisions = divisions;
+        part->divisionsDenominator = denominator;
     }
     if (part->staffCount == 0 && !setUpStaves(reader, sheet, partIndex))
         return;
+    // The transposition follows the key in the element's order, but the
+    // key it comes with is written for it.
+    const bool transposes = reader.current->firstChild("transpose") != nullptr;
+    if (transposes && !readTranspose(reader, partIndex))
+        return;
+    const bool keyGiven = reader.current->firstChild("key") != nullptr;
 
     ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "time"))
@@ -170,6 +181,85 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
             readKey(reader, sheet, partIndex, measureIndex);
         return errorText.isEmpty();
     });
+    // A new transposition alone re-pitches the key written before it (C
+    // major where the part wrote none).
+    if (transposes && !keyGiven && errorText.isEmpty())
+        applyKey(sheet, partIndex, measureIndex, part->hasWrittenKey ? part->writtenFifths : 0, 0);
+}
+
+namespace
+{
+// The steps of the scale that an interval of semitones most often spans,
+// for a transpose element that gives no diatonic count.
+int stepsOfSemitones(int semitones)
+{
+    static constexpr int steps[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+    const int octaves = semitones >= 0 ? semitones / 12 : -((11 - semitones) / 12);
+    return 7 * octaves + steps[semitones - 12 * octaves];
+}
+} // namespace
+
+bool IeMusicXmlImporter::readTranspose(BcXmlReader& reader, int partIndex)
+{
+    IeScorePart* part = scoreParts[partIndex];
+    BcXmlElement* attributes = reader.current;
+    // One interval for the part: the score cannot show its staves at
+    // different concert offsets, and a numbered transpose of a part's
+    // staves gives each the same interval in practice.
+    BcXmlElement* transpose = attributes->firstChild("transpose");
+    reader.current = transpose;
+    int chromatic = 0;
+    int diatonic = 0;
+    int octaves = 0;
+    BcString chromaticText;
+    const bool hasChromatic = reader.getElementText("chromatic", chromaticText);
+    double exactChromatic = 0.0;
+    const bool wholeChromatic = hasChromatic && BcNumberText::readDecimal(chromaticText, exactChromatic) &&
+                                BcNumberText::readInteger(chromaticText, chromatic) && exactChromatic == chromatic;
+    const bool hasDiatonic = ieElementNumber(reader, "diatonic", diatonic);
+    ieElementNumber(reader, "octave-change", octaves);
+    reader.current = attributes;
+    // Past four octaves an interval is damage, and a fraction of a
+    // semitone is no pitch the score holds: either would re-pitch every
+    // note of the part without a word.
+    constexpr int widest = 48;
+    const bool sane = std::abs(chromatic) <= widest && std::abs(diatonic) <= widest && std::abs(octaves) <= 4;
+    if ((hasChromatic && !wholeChromatic) || !sane) {
+        BcString detail("transpose ");
+        detail.append(hasChromatic ? chromaticText : BcString(chromatic));
+        detail.append(inPart(partIndex));
+        refuse(detail);
+        return false;
+    }
+    if (!hasDiatonic)
+        diatonic = stepsOfSemitones(chromatic);
+    part->transposeSemitones = chromatic + 12 * octaves;
+    part->transposeSteps = diatonic + 7 * octaves;
+    part->shownAtConcertPitch = part->shownAtConcertPitch || part->transposeSemitones != 0;
+    return true;
+}
+
+bool IeMusicXmlImporter::readDivisions(const BcString& text, int& divisions, int& denominator)
+{
+    double value = 0.0;
+    if (!BcNumberText::readDecimal(text, value) || !(value > 0.0) || value > maxDivisions)
+        return false;
+    // Up to three decimals: finer fractions are no unit a writer means, and
+    // the tick products stay within 64 bits.
+    for (int scale = 1; scale <= 1000; scale *= 10) {
+        const double scaled = value * scale;
+        const double whole = std::round(scaled);
+        if (std::fabs(scaled - whole) > 1e-6 * scale || whole < 1.0)
+            continue;
+        const long long gcd = std::gcd(static_cast<long long>(whole), static_cast<long long>(scale));
+        const long long numerator = static_cast<long long>(whole) / gcd;
+        if (numerator > maxDivisions)
+            return false;
+        divisions = static_cast<int>(numerator);
+        denominator = static_cast<int>(scale / gcd);
+        return true;
+    }
+    return false;
 }
 
 bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex)
@@ -213,6 +303,16 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
     }
     part->firstStaff = firstStaff;
     part->staffCount = staffCount;
+    if (part->program >= 0) {
+        // A program of one of the named instruments is that instrument;
+        // any other is kept as the program itself.
+        const int family = programToInstrument(part->program);
+        const int instrument = family >= 0 && instrumentToProgram(family) == part->program
+                                   ? family
+                                   : MnGeneralMidiProgramBase + part->program;
+        for (int j = 0; j < staffCount; ++j)
+            score->part(firstStaff + j)->setInstrument(instrument);
+    }
 
     if (staffCount == 2 && partGroups.isEmpty()) {
         if (MnPartGroup* group = score->addPartGroup(firstStaff, 2)) {
@@ -391,13 +491,36 @@ void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int p
         return;
     if (!mnIsKeySignature(fifths))
         return;
+    int number = 0;
+    if (ieAttributeNumber(reader, "number", number) && number < 1)
+        return;
+    IeScorePart* part = scoreParts[partIndex];
+    if (number == 0) {
+        part->hasWrittenKey = true;
+        part->writtenFifths = fifths;
+    }
+    applyKey(sheet, partIndex, measureIndex, fifths, number);
+}
+
+void IeMusicXmlImporter::applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int writtenFifths,
+                                  int number)
+{
     const IeScorePart* part = scoreParts[partIndex];
+    // The key sounds moved by the part's interval: a fifth is four steps
+    // and seven semitones, so the interval is 7c - 12d fifths away. Past
+    // seven sharps or flats the enharmonic key stands in.
+    int fifths = writtenFifths + 7 * part->transposeSemitones - 12 * part->transposeSteps;
+    while (fifths > 7)
+        fifths -= 12;
+    while (fifths < -7)
+        fifths += 12;
+    if (!mnIsKeySignature(fifths))
+        return;
     // A key belongs to its own part: a transposing instrument's key must not
     // re-pitch the parts around it. A number names one staff of the part.
     int firstStaff = part->firstStaff;
     int endStaff = part->firstStaff + part->staffCount;
-    int number = 0;
-    if (ieAttributeNumber(reader, "number", number)) {
+    if (number != 0) {
         if (number < 1 || number > part->staffCount)
             return;
         firstStaff = part->firstStaff + number - 1;

@@ -36,10 +36,28 @@ MnLine* firstOpenLine(const EdSelection& lines, const BcClass* lineClass, const 
     return nullptr;
 }
 
+// The reader stands on a direction at the piece's start: its metronome,
+// and the words beside it ("Tempo di valse"), which may each have a
+// direction-type of their own, make the starting tempo.
 void readStartingTempo(BcXmlReader& reader, MnScore* score)
 {
-    if (!reader.findElement("metronome", 0))
+    BcXmlElement* direction = reader.current;
+    const BcXmlElement* metronome = nullptr;
+    BcString words;
+    bool hasWords = false;
+    for (const BcXmlElement* type = direction->firstChild("direction-type"); type;
+         type = type->nextSibling("direction-type")) {
+        if (!metronome)
+            metronome = type->firstChild("metronome");
+        if (!hasWords && type->firstChild("words")) {
+            reader.current = const_cast<BcXmlElement*>(type);
+            hasWords = reader.getElementText("words", words) && !words.isEmpty();
+            reader.current = direction;
+        }
+    }
+    if (!metronome)
         return;
+    reader.current = const_cast<BcXmlElement*>(metronome);
     BcString unit;
     int bpm = 0;
     if (reader.getElementText("beat-unit", unit) && ieElementNumber(reader, "per-minute", bpm)) {
@@ -50,11 +68,16 @@ void readStartingTempo(BcXmlReader& reader, MnScore* score)
             MnTempo* tempo = score->tempo(0);
             const bool unitChanged = tempo->beatUnit() != ticks && tempo->setBeatUnit(ticks);
             const bool bpmChanged = tempo->beatsPerMinute() != bpm && tempo->setBeatsPerMinute(bpm);
-            if (unitChanged || bpmChanged)
+            const bool textChanged = hasWords && tempo->customText() != words;
+            if (textChanged) {
+                tempo->setTerm(-1);
+                tempo->setCustomText(words);
+            }
+            if (unitChanged || bpmChanged || textChanged)
                 tempo->buildTempoText();
         }
     }
-    reader.goToParent();
+    reader.current = direction;
 }
 
 int dynamicKindOf(const BcXmlElement* dynamics)
@@ -187,12 +210,11 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
     if (longTime > INT_MAX)
         return;
     const int time = static_cast<int>(longTime);
+    if (staffIndex == 1 && time == 0)
+        readStartingTempo(reader, score);
     if (!reader.findElement("direction-type", 0))
         return;
     const BcXmlElement* type = reader.current;
-
-    if (staffIndex == 1 && time == 0)
-        readStartingTempo(reader, score);
 
     if (const BcXmlElement* dynamics = type->firstChild("dynamics")) {
         const int kind = dynamicKindOf(dynamics);

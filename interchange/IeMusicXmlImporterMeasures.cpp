@@ -308,10 +308,7 @@ void IeMusicXmlImporter::moveByDuration(BcXmlReader& reader, int partIndex, int 
     if (!BcNumberText::readInteger(text, written, &clamped))
         return;
     const long long duration = written;
-    const long long divisions = scoreParts[partIndex]->divisions;
-    // Multiplied first: dividing first would lose the remainder of every
-    // division (a full 4/4 bar at 1024 divisions would miss 256 ticks).
-    const long long ticks = duration * ticksPerQuarter / divisions;
+    const long long ticks = scoreParts[partIndex]->ticksOf(duration, ticksPerQuarter);
     const long long moved = position + direction * ticks;
     if (clamped || duration < 0 || moved > INT_MAX) {
         BcString detail(direction < 0 ? "backup " : "forward ");

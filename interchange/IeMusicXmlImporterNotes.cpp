@@ -18,6 +18,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
+#include "model/MnTupletRatio.h"
 
 #include <algorithm>
 #include <climits>
@@ -182,7 +183,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     MnMeasure* measure = staff->measure(measureIndex);
 
     // 64 bits: at fine divisions the product passes the int range.
-    long long ticks = duration * ticksPerQuarter / part->divisions;
+    long long ticks = part->ticksOf(duration, ticksPerQuarter);
     // The notes of a chord are no longer than its first one, and do not move
     // the time on; the score's chord has one length.
     if (chordMember && !grace && chordTicks > 0)
@@ -281,7 +282,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
         marks.tied = marks.tied || (type && std::strcmp(type, "stop") == 0);
     }
     BcString accidentalText;
-    const int accidental =
+    const int writtenAccidental =
         reader.getElementText("accidental", accidentalText) ? accidentalOf(accidentalText) : MnAccidentalNone;
 
     if (sounding) {
@@ -302,7 +303,22 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
             microtone = exactAlter != static_cast<double>(alter);
         }
         reader.current = const_cast<BcXmlElement*>(note);
-        const int step = stepOf(stepText);
+        int step = stepOf(stepText);
+        int accidental = writtenAccidental;
+        // The part of a transposing instrument is read at concert pitch:
+        // the note moves by the interval's steps and sounds its semitones.
+        if (pitch && step >= 0 && part->transposeSemitones != 0 && octave > -1000 && octave < 1000 &&
+            alter > -1000 && alter < 1000) {
+            const int movedStep = step + part->transposeSteps;
+            const int octaves = movedStep >= 0 ? movedStep / 7 : -((6 - movedStep) / 7);
+            const int natural = 12 * (octave + 1) + stepSemitones[step];
+            const int sounding = natural + alter + part->transposeSemitones;
+            step = movedStep - 7 * octaves;
+            octave += octaves;
+            alter = sounding - (12 * (octave + 1) + stepSemitones[step]);
+            if (accidental != MnAccidentalNone)
+                accidental = alter >= -2 && alter <= 2 ? alter : MnAccidentalNone;
+        }
         // The key the note sounds (a display position sounds as written).
         const long long key = 12LL * (static_cast<long long>(octave) + 1) + (step >= 0 ? stepSemitones[step] : 0) +
                               alter;
@@ -471,7 +487,19 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* me
     int normal = 0;
     if (!ieElementNumber(reader, "actual-notes", actual) || !ieElementNumber(reader, "normal-notes", normal))
         return true;
-    if (actual != 3 || normal != 2) {
+    // The ratios the score holds: 2 to 9 notes in the time of the normal
+    // count its tuplets give a plain or a dotted span.
+    auto alternativeFor = [&](bool dotted, bool& alternative) {
+        for (const bool each : {false, true}) {
+            if ((each && !dotted) || mnTupletNormal(actual, dotted, each) != normal)
+                continue;
+            alternative = each;
+            return true;
+        }
+        return false;
+    };
+    bool alternative = false;
+    if (!alternativeFor(false, alternative) && !alternativeFor(true, alternative)) {
         BcString text = BcStringResources::current().loadString(unsupportedTuplet);
         text.replaceAll(BcString("%d:%d"), BcString(actual) + BcString(":") + BcString(normal));
         text.append(BcString(" in measure "));
@@ -481,14 +509,35 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* me
         errorText = text;
         return false;
     }
+    // The written value of a note of the tuplet; whole ticks only.
+    const long long written = static_cast<long long>(ticks) * actual;
+    if (written % normal != 0)
+        return true;
     if (MnChord* covering = measure->tupletChordAt(voice, chordStart)) {
-        if (covering->actual() == 3 && covering->normal() == 2)
-            ticks = static_cast<int>(static_cast<long long>(ticks) * 3 / 2);
+        if (covering->actual() == actual && covering->normal() == normal)
+            ticks = static_cast<int>(written / normal);
         return true;
     }
-    const long long span = static_cast<long long>(ticks) * 3;
-    if (span <= INT_MAX && measure->makeTuplet(voice, chordStart, static_cast<int>(span), 3, false))
-        ticks = static_cast<int>(static_cast<long long>(ticks) * 3 / 2);
+    // The tuplet spans its normal count of the normal type, which is the
+    // note's own type unless the file names another (a quarter note in a
+    // triplet of eighths).
+    long long span = written;
+    BcString normalType;
+    if (reader.getElementText("normal-type", normalType)) {
+        long long unit = graceTicksOf(normalType);
+        long long dot = unit / 2;
+        const BcXmlElement* modification = reader.current;
+        for (const BcXmlElement* d = modification->firstChild("normal-dot"); d && dot > 0;
+             d = d->nextSibling("normal-dot")) {
+            unit += dot;
+            dot /= 2;
+        }
+        span = unit * normal;
+    }
+    if (span > INT_MAX || !alternativeFor(mnIsDottedDuration(static_cast<int>(span)), alternative))
+        return true;
+    if (measure->makeTuplet(voice, chordStart, static_cast<int>(span), actual, alternative))
+        ticks = static_cast<int>(written / normal);
     return true;
 }
 

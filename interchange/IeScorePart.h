@@ -14,8 +14,32 @@ struct IeScorePart
     int staffCount = 0;
     // Index in the score of the part's first staff.
     int firstStaff = 0;
-    // MusicXML divisions per quarter note in force for the part.
+    // MusicXML divisions per quarter note in force for the part, as the
+    // fraction divisions / divisionsDenominator: a file may write 1.5.
     int divisions = 1;
+    int divisionsDenominator = 1;
+    // The ticks of a duration in those divisions: multiplied first, so no
+    // remainder is lost (a 4/4 bar at 1024 divisions would miss 256 ticks).
+    // Within 64 bits for any int duration and denominator up to 1000.
+    long long ticksOf(long long duration, int ticksPerQuarter) const
+    {
+        return duration * ticksPerQuarter * divisionsDenominator / divisions;
+    }
+    // The General MIDI program (0..127) its midi-instrument names; -1 for
+    // none.
+    int program = -1;
     // A part element of this entry was read.
     bool read = false;
+    // The interval its transpose element gives from the written to the
+    // sounding pitch, in steps of the scale and in semitones (octaves
+    // included). The score has no transposing instruments: the part's
+    // notes and keys are read at the pitch they sound.
+    int transposeSteps = 0;
+    int transposeSemitones = 0;
+    // The last key signature the file wrote for the part, as written, so
+    // that a later transposition re-pitches the key in force.
+    bool hasWrittenKey = false;
+    int writtenFifths = 0;
+    // The part was moved to concert pitch somewhere.
+    bool shownAtConcertPitch = false;
 };

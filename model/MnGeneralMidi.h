@@ -4,6 +4,9 @@
 // Codes 0 to 11 are the instruments the editor offers by name; 128 + n
 // stands for General MIDI program n chosen directly.
 
+// The code of General MIDI program n is this plus n.
+constexpr int MnGeneralMidiProgramBase = 128;
+
 // The General MIDI program (0 to 127) that plays an instrument code;
 // 0 (piano) for the piano and for every code that names nothing.
 int instrumentToProgram(int code);

@@ -16,6 +16,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
 #include "model/MnTuplet.h"
+#include "model/MnTupletRatio.h"
 
 #include <algorithm>
 #include <memory>
@@ -435,18 +436,13 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration, bool* cut)
 bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool alternative)
 {
     recordChanged();
-    // The normal count of each count: for a plain span, a dotted span, and a
-    // dotted span with the alternative ratio.
-    static const int normalCounts[8][3] = {
-        {2, 3, 3}, {2, 2, 2}, {4, 3, 3}, {4, 4, 3}, {4, 4, 4}, {4, 4, 6}, {8, 6, 6}, {8, 8, 6},
-    };
     if (voice < 0 || voice >= voiceCount || count < 2 || count > 9)
         return false;
     // Only a standard span divides into whole chords of standard values.
     if (!mnIsStandardDuration(span))
         return false;
     const bool dotted = mnIsDottedDuration(span);
-    const int normal = normalCounts[count - 2][dotted ? (alternative ? 2 : 1) : 0];
+    const int normal = mnTupletNormal(count, dotted, alternative);
     int shortest = normal <= 3 ? MnTicks32nd : normal <= 6 ? MnTicksSixteenth : MnTicksEighth;
     if (dotted && !alternative)
         shortest *= 2;

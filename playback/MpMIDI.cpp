@@ -7,6 +7,7 @@
 #include "model/MnCodes.h"
 #include "model/MnGeneralMidi.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureMeter.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -105,6 +106,9 @@ void MpMIDI::timeSignatureBytes(int type, int& numerator, int& denominatorPower,
 
 void MpMIDI::measureMeterBytes(const MnMeasure* measure, int& numerator, int& denominatorPower, int& clocks)
 {
+    // A pickup or another short bar sounds under the meter around it: no
+    // time signature of its own length.
+    measure = mnMeterMeasure(measure);
     const MnStaff* staff = measure->staff();
     const int code = staff ? staff->definitionAt(measure->startTime(), false)->time() : MnTimeCommon;
     timeSignatureBytes(code, numerator, denominatorPower, clocks);

@@ -11,6 +11,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
+#include "model/MnTieSpan.h"
 #include "playback/MpPerformerListener.h"
 
 #include <algorithm>
@@ -206,10 +207,11 @@ void MpPerformer::soundChord(const MnScore* score, int staffIndex, int voice, co
         }
     }
 
+    // A note tied on, to the next chord or over other notes to a later
+    // one, keeps sounding.
     if (now == time + releaseAfter(played)) {
-        const MnChord* after = chord->nextChord();
         for (int n = 0; n < chord->noteCount(); ++n) {
-            if (!after || !holdsPitch(after, chord->note(n), true))
+            if (!mnTieTarget(chord, chord->note(n)))
                 release(instrumentType, chord->note(n)->keyNumber(), moment);
         }
     }
@@ -222,6 +224,9 @@ void MpPerformer::soundChord(const MnScore* score, int staffIndex, int voice, co
                 beforeKnown = true;
             }
             if (before && holdsPitch(before, note, false))
+                continue;
+            // Rung on from a note further back, in the order written.
+            if (!moment.jumped && mnTieSource(chord, note))
                 continue;
         }
         if (time + arpeggioStep * chainIndex(note, moment) != now)

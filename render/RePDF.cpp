@@ -1,11 +1,13 @@
 #include "render/RePDF.h"
 
+#include "editing/QuorvaneDocument.h"
 #include "foundation/BcClassManager.h"
 #include "foundation/BcOutputFile.h"
 #include "foundation/GeRegion.h"
 #include "foundation/GeSpline2d.h"
 #include "model/MnCache.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnWork.h"
 #include "render/ReExportSheets.h"
 #include "render/ReFontMetrics.h"
 #include "render/ReShapes.h"
@@ -220,6 +222,14 @@ bool RePDF::exportDocument(const BcString& path, QuorvaneDocument* source)
     ReExportSheets sheets(*this, source);
     if (sheets.count() == 0 || !openDocument())
         return false;
+    // The piece's title names the file in viewers and libraries; the
+    // information strings are written in the document's encoder.
+    const MnElement* first = source && source->displayOrder().count() > 0 ? source->displayOrder()[0] : nullptr;
+    if (first && first->isKindOf(MnWork::staticClass())) {
+        const BcString& title = static_cast<const MnWork*>(first)->title;
+        if (!title.isEmpty())
+            HPDF_SetInfoAttr(document, HPDF_INFO_TITLE, title.toNarrow(BcString::westernCodePage));
+    }
     {
         MnCache cache;
         sheets.forEachPage(*this, [&](MnSheetMusic* sheet, const GePoint2d& origin) {

@@ -333,3 +333,92 @@ TEST(BcXmlFiler, ParsedDocumentHandedIn)
     EXPECT_EQ(file, BcString("quorvane.msi"));
 }
 
+
+// Element text comes back exactly as written: a backup index names its
+// documents by paths that may hold two blanks in a row or end in one.
+TEST(BcXmlFiler, ElementTextComesBackAsWritten)
+{
+    BcXmlFiler filer;
+    ASSERT_TRUE(filer.open((std::string(QRV_TEST_DATA_DIR) + "/xml/index-with-blanks.xml").c_str()));
+    ASSERT_TRUE(filer.findElement("QuorvaneBackup", 0));
+    const char* const written[] = {"/home/ana/Scores/Two  spaces.qrv", " Leading and trailing blanks.qrv  ",
+                                   "/home/ana/Scores/Two spaces.qrv", "tab\tand\tline\nfeed.qrv"};
+    int index = 0;
+    for (const TiXmlElement* e = filer.current->FirstChildElement("Document"); e;
+         e = e->NextSiblingElement("Document"), ++index) {
+        ASSERT_LT(index, 4);
+        EXPECT_STREQ(e->GetText(), written[index]) << "document " << index + 1;
+    }
+    EXPECT_EQ(index, 4);
+
+    // Written by the filer, read back by it.
+    const std::string path = outputPath("blanks.xml");
+    {
+        BcXmlFiler out;
+        out.addElement("root");
+        for (const char* text : written)
+            out.addTextElement("path", text);
+        out.fileName = path.c_str();
+        ASSERT_TRUE(out.save());
+    }
+    BcXmlFiler back;
+    ASSERT_TRUE(back.open(path.c_str()));
+    ASSERT_TRUE(back.findElement("root", 0));
+    index = 0;
+    for (const TiXmlElement* e = back.current->FirstChildElement("path"); e; e = e->NextSiblingElement("path"))
+        EXPECT_STREQ(e->GetText(), written[index++]);
+    BcString text;
+    EXPECT_TRUE(back.getElementText("path", text));
+    EXPECT_EQ(text, BcString(written[0]));
+}
+
+// Characters XML 1.0 cannot hold (a vertical tab pasted from a word
+// processor, U+0001, U+FFFF) become spaces in both writers, which still
+// write the same bytes; tab, line feed and carriage return stay.
+TEST(BcXmlFiler, WritesOnlyCharactersXmlHolds)
+{
+    const std::string text = "a\vb\x01" "c\xEF\xBF\xBF" "d\xEF\xBF\xBE" "e\tf\ng";
+    const std::string kept = "a b c d e\tf\ng";
+    auto write = [&](bool streamed, const std::string& name) {
+        const std::string path = outputPath(name);
+        BcXmlFiler out;
+        if (streamed) {
+            EXPECT_TRUE(out.startStreaming());
+        }
+        out.addDeclaration("1.0", "UTF-8");
+        out.addElement("root");
+        out.setAttribute("title", text.c_str());
+        out.addTextElement("text", text.c_str());
+        out.addElement("set");
+        out.setElementText(BcString(text.c_str()));
+        out.goToParent();
+        out.fileName = path.c_str();
+        EXPECT_TRUE(out.save());
+        return path;
+    };
+    const std::string built = write(false, "non-xml-built.xml");
+    const std::string streamed = write(true, "non-xml-streamed.xml");
+    EXPECT_EQ(readFile(built), readFile(streamed));
+    const std::string bytes = readFile(built);
+    for (unsigned char c : bytes)
+        EXPECT_TRUE(c >= 32 || c == '\n' || c == '\t' || c == '\r') << int(c);
+    EXPECT_EQ(bytes.find("\xEF\xBF\xBF"), std::string::npos);
+    EXPECT_EQ(bytes.find("\xEF\xBF\xBE"), std::string::npos);
+    // The only character references are those of tab, line feed and
+    // carriage return.
+    for (size_t at = bytes.find("&#"); at != std::string::npos; at = bytes.find("&#", at + 1)) {
+        const std::string reference = bytes.substr(at, bytes.find(';', at) - at + 1);
+        EXPECT_TRUE(reference == "&#x09;" || reference == "&#x0A;" || reference == "&#x0D;") << reference;
+    }
+
+    // The texts read back without them.
+    BcXmlFiler back;
+    ASSERT_TRUE(back.open(built.c_str()));
+    ASSERT_TRUE(back.findElement("root", 0));
+    BcString value;
+    EXPECT_TRUE(back.getAttribute("title", value));
+    EXPECT_EQ(value, BcString(kept.c_str()));
+    EXPECT_TRUE(back.getElementText("text", value));
+    EXPECT_EQ(value, BcString(kept.c_str()));
+    EXPECT_STREQ(back.current->FirstChildElement("set")->GetText(), kept.c_str());
+}

@@ -16,6 +16,8 @@
 #include "model/MnStaffChange.h"
 #include "model/MnTempo.h"
 #include "model/MnWork.h"
+#include "model/MnTicks.h"
+#include "playback/MpMIDI.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,7 @@ struct ImportRun
         return static_cast<MnScore*>(works[works.count() - 1]);
     }
     std::string error() const { return importer.errorText().toNarrow(BcString::utf8CodePage); }
+    std::string message() const { return importer.leftOutText().toNarrow(BcString::utf8CodePage); }
     std::string title() const
     {
         return static_cast<MnWork*>(document.works()[0])->title.toNarrow(BcString::utf8CodePage);
@@ -202,7 +205,8 @@ std::multiset<std::string> scoreNotes(const MnScore* score)
 } // namespace
 
 // Every file of the MIDI faults comes in with every note at its key and
-// time.
+// time, but for the strikes of a key still sounding, which the message
+// counts.
 TEST(IeMIDIImporter, EveryFaultFileKeepsEveryNote)
 {
     const std::string folder = std::string(QRV_TEST_DATA_DIR) + "/midi-faults";
@@ -219,8 +223,66 @@ TEST(IeMIDIImporter, EveryFaultFileKeepsEveryNote)
         const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ImportRun run(file);
         ASSERT_NE(run.score(), nullptr) << run.error();
-        EXPECT_EQ(scoreNotes(run.score()), fileNotes(file));
+        const std::multiset<std::string> kept = scoreNotes(run.score());
+        const std::multiset<std::string> struck = fileNotes(file);
+        EXPECT_TRUE(std::includes(struck.begin(), struck.end(), kept.begin(), kept.end()));
+        const std::string message = run.message();
+        const size_t counted = message.find(" struck again while still sounding");
+        const size_t dropped = counted == std::string::npos
+                                   ? 0
+                                   : size_t(std::stoi(message.substr(message.rfind('\n', counted) + 1)));
+        EXPECT_EQ(kept.size() + dropped, struck.size()) << message;
     }
+}
+
+std::vector<unsigned char> faultFile(const std::string& name)
+{
+    std::ifstream in(std::string(QRV_TEST_DATA_DIR) + "/midi-faults/" + name, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Our own MIDI export of the score, as bytes to import again.
+std::vector<unsigned char> exportedMidi(MnScore* score)
+{
+    BcArray<unsigned char> bytes;
+    EXPECT_TRUE(MpMIDI().buildFile(score, bytes));
+    return std::vector<unsigned char>(bytes.data(), bytes.data() + bytes.count());
+}
+
+// A conductor track that changes meter and tempo as the piece goes on: the
+// score keeps the opening 4/4 at 120, bars every note in it, and says what
+// it did not keep. Our export of it reads back the same, with nothing left
+// to say.
+TEST(IeMIDIImporter, KeepsTheOpeningMeterAndTempoOfAMap)
+{
+    ImportRun run(faultFile("meter-and-tempo-map.mid"));
+    ASSERT_NE(run.score(), nullptr) << run.error();
+    EXPECT_EQ(run.message(), "2 later time signatures and 4 tempo changes were not kept");
+    auto expectOpening = [](MnScore* score) {
+        const MnStaff* staff = score->staff(0);
+        EXPECT_EQ(staff->time(), MnTime4_4);
+        EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 120);
+        ASSERT_EQ(staff->measureCount(), 4);
+        for (int m = 0; m < staff->measureCount(); ++m)
+            EXPECT_EQ(staff->measure(m)->length(), 4 * MnTicksQuarter) << "measure " << m;
+        EXPECT_EQ(staffText(staff), "0:q60 1:q62 2:q64 3:q65 4:q67 5:q69 6:q71 7:q72 8:q71 9:q69 10:q67 11:q65 "
+                                    "12:q64 13:q62 14:q60 15:q62");
+    };
+    expectOpening(run.score());
+    ImportRun back(exportedMidi(run.score()));
+    ASSERT_NE(back.score(), nullptr) << back.error();
+    EXPECT_EQ(back.message(), "");
+    expectOpening(back.score());
+}
+
+// A key struck again while it sounds on its channel has no note of its
+// own: the strike is dropped, ends no other note, and is counted.
+TEST(IeMIDIImporter, CountsTheStrikesOfAKeyStillSounding)
+{
+    ImportRun run(faultFile("key-struck-while-sounding.mid"));
+    ASSERT_NE(run.score(), nullptr) << run.error();
+    EXPECT_EQ(run.message(), "2 notes struck again while still sounding were left out");
+    EXPECT_EQ(staffText(run.score()->staff(0)), "0:h60 3:q64,67");
 }
 
 // Every refused file names its reason and leaves the document as it was.

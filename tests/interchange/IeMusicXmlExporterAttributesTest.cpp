@@ -190,8 +190,8 @@ TEST(IeMusicXmlExporterAttributes, BarlinesRepeatsEndingsSegnoAndCoda)
              forColumn(s, 1, [](MnMeasure* m) { m->setRepeatMarker(MnRepeatMarkerSegno); });
              forColumn(s, 2, [](MnMeasure* m) { m->setRepeatMarker(MnRepeatMarkerCoda); });
          },
-         {"", "barline[location=left](bar-style=heavy-light segno repeat[direction=forward]) | " + regular,
-          "barline[location=left](coda) | " + regular, "", forward + " | " + regular, regular}},
+         {"", "barline[location=left,segno=segno](bar-style=heavy-light segno repeat[direction=forward]) | " + regular,
+          "barline[location=left,coda=coda](coda) | " + regular, "", forward + " | " + regular, regular}},
     };
     int index = 0;
     for (const BarlineRow& row : rows) {

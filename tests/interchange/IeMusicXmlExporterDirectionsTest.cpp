@@ -96,13 +96,13 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
 {
     const DirectionRow rows[] = {
         {"a shown metronome of 96 quarters, in part 1 only", 2, 1, [](ExportTestSheet&) {},
-         {"above:metronome(beat-unit=quarter per-minute=96) note", "note"}},
+         {"above:metronome(beat-unit=quarter per-minute=96) [direction-type sound] note", "note"}},
         {"a dotted quarter beat", 1, 1,
          [](ExportTestSheet& s) {
              ASSERT_TRUE(s.score->tempo(0)->setBeatUnit(MnTicksQuarter * 3 / 2));
              ASSERT_TRUE(s.score->tempo(0)->setBeatsPerMinute(72));
          },
-         {"above:metronome(beat-unit=quarter beat-unit-dot per-minute=72) note"}},
+         {"above:metronome(beat-unit=quarter beat-unit-dot per-minute=72) [direction-type sound] note"}},
         {"a hidden metronome", 1, 1, hideMetronome, {"note"}},
         {"a beat that no note value names", 1, 1,
          [](ExportTestSheet& s) { ASSERT_TRUE(s.score->tempo(0)->setBeatUnit(50000)); }, {"note"}},
@@ -163,13 +163,13 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
              for (int staff = 0; staff < 2; ++staff)
                  ASSERT_TRUE(s.measure(staff, 0)->setRepeatJump(MnRepeatJumpDaCapoAlFine));
          },
-         {"note | above:words=D.C. al Fine note", "note | note"}},
+         {"note | above:words=D.C. al Fine [direction-type sound] note", "note | note"}},
         {"D.S. al Coda on the last measure", 1, 2,
          [](ExportTestSheet& s) {
              hideMetronome(s);
              ASSERT_TRUE(s.measure(0, 1)->setRepeatJump(MnRepeatJumpDalSegnoAlCoda));
          },
-         {"note | note above:words=D.S. al Coda"}},
+         {"note | note above:words=D.S. al Coda [direction-type sound]"}},
         {"a hairpin ending at the piece's end", 1, 1,
          [](ExportTestSheet& s) {
              hideMetronome(s);

@@ -213,6 +213,17 @@ TEST(IeMusicXmlExporter, WritesEachCreditWithItsPlaceAndAlignment)
     }
 }
 
+// A score part as the exporter writes it: its names, and the instrument
+// that plays it (a new part's piano, program 1).
+static std::string scorePart(const std::string& id, const std::string& name = "",
+                             const std::string& abbreviation = "")
+{
+    const std::string named = name.empty() ? "" : "=" + name;
+    return "score-part[id=" + id + "](part-name" + named +
+           (abbreviation.empty() ? "" : " part-abbreviation=" + abbreviation) + " score-instrument[id=" + id +
+           "-I1](instrument-name" + named + ") midi-instrument[id=" + id + "-I1](midi-program=1))";
+}
+
 TEST(IeMusicXmlExporter, NumbersPartGroupsByNesting)
 {
     struct Group
@@ -226,25 +237,25 @@ TEST(IeMusicXmlExporter, NumbersPartGroupsByNesting)
     {
         const char* name;
         std::vector<Group> groups;
-        const char* partList;
+        std::string partList;
     } rows[] = {
         {"two groups side by side reuse number 1",
          {{0, 2, 0, ""}, {2, 2, 1, "Strings"}},
-         "part-group[number=1,type=start](group-symbol=brace) score-part[id=P1](part-name) "
-         "score-part[id=P2](part-name) part-group[number=1,type=stop] "
-         "part-group[number=1,type=start](group-name=Strings group-symbol=bracket) score-part[id=P3](part-name) "
-         "score-part[id=P4](part-name) part-group[number=1,type=stop]"},
+         "part-group[number=1,type=start](group-symbol=brace) " + scorePart("P1") + " " +
+         scorePart("P2") + " part-group[number=1,type=stop] "
+         "part-group[number=1,type=start](group-name=Strings group-symbol=bracket) " + scorePart("P3") + " " +
+         scorePart("P4") + " part-group[number=1,type=stop]"},
         {"two groups starting at one staff open in group order",
          {{0, 4, 2, ""}, {0, 2, 3, ""}},
-         "part-group[number=1,type=start](group-symbol=square) part-group[number=2,type=start](group-symbol=line) "
-         "score-part[id=P1](part-name) score-part[id=P2](part-name) part-group[number=2,type=stop] "
-         "score-part[id=P3](part-name) score-part[id=P4](part-name) part-group[number=1,type=stop]"},
+         "part-group[number=1,type=start](group-symbol=square) part-group[number=2,type=start](group-symbol=line) " +
+         scorePart("P1") + " " + scorePart("P2") + " part-group[number=2,type=stop] " +
+         scorePart("P3") + " " + scorePart("P4") + " part-group[number=1,type=stop]"},
         {"a group after a nested one takes the freed number",
          {{0, 4, 0, ""}, {0, 2, 0, ""}, {2, 2, 0, ""}},
-         "part-group[number=1,type=start](group-symbol=brace) part-group[number=2,type=start](group-symbol=brace) "
-         "score-part[id=P1](part-name) score-part[id=P2](part-name) part-group[number=2,type=stop] "
-         "part-group[number=2,type=start](group-symbol=brace) score-part[id=P3](part-name) "
-         "score-part[id=P4](part-name) part-group[number=1,type=stop] part-group[number=2,type=stop]"},
+         "part-group[number=1,type=start](group-symbol=brace) part-group[number=2,type=start](group-symbol=brace) " +
+         scorePart("P1") + " " + scorePart("P2") + " part-group[number=2,type=stop] "
+         "part-group[number=2,type=start](group-symbol=brace) " + scorePart("P3") + " " +
+         scorePart("P4") + " part-group[number=1,type=stop] part-group[number=2,type=stop]"},
     };
     int index = 0;
     for (const auto& row : rows) {
@@ -273,7 +284,7 @@ TEST(IeMusicXmlExporter, WritesPartNamesAndAbbreviations)
     group->setAbbreviation("Tr.");
     ExportedMusicXml file(&sheet.sheet, nullptr, "part-names");
     EXPECT_EQ(compactContent(file.select("part-list")[0]),
-              "part-group[number=1,type=start](group-name=Trio group-abbreviation=Tr. group-symbol=brace) "
-              "score-part[id=P1](part-name=Violin part-abbreviation=Vl.) score-part[id=P2](part-name) "
-              "score-part[id=P3](part-name=Cello) part-group[number=1,type=stop]");
+              "part-group[number=1,type=start](group-name=Trio group-abbreviation=Tr. group-symbol=brace) " +
+              scorePart("P1", "Violin", "Vl.") + " " + scorePart("P2") + " " +
+              scorePart("P3", "Cello") + " part-group[number=1,type=stop]");
 }

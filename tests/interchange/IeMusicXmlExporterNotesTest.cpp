@@ -106,10 +106,11 @@ TEST(IeMusicXmlExporterNotes, WritesPitchValueAndNotationOfEachNote)
              addNote(m, MnTicksQuarter, 2, 5, MnTicksQuarter);
          },
          {"pitch(step=C octave=5) duration=1 voice=1 type=eighth time-modification(actual-notes=3 normal-notes=2) "
-          "stem=down beam=begin",
+          "stem=down beam=begin notations(tuplet[type=start])",
           "pitch(step=D octave=5) duration=1 voice=1 type=eighth time-modification(actual-notes=3 normal-notes=2) "
           "stem=down beam=end",
-          "rest duration=1 voice=1 type=eighth time-modification(actual-notes=3 normal-notes=2)",
+          "rest duration=1 voice=1 type=eighth time-modification(actual-notes=3 normal-notes=2) "
+          "notations(tuplet[type=stop])",
           "pitch(step=E octave=5) duration=3 voice=1 type=quarter stem=down"}},
         {"four beamed sixteenths",
          [](MnMeasure* m) {

@@ -22,6 +22,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -38,38 +39,6 @@ namespace
 std::string faultDir()
 {
     return std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults";
-}
-
-// A sounding pitch as a name: "C4", "F#3"; grace notes in brackets.
-std::string pitchName(const MnNote* note)
-{
-    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    const int midi = note->keyNumber() + 21;
-    std::string name = std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
-    return note->chord()->isGrace() ? "(" + name + ")" : name;
-}
-
-// The staff's notes in time order, chords joined by "+", measures parted
-// by " | ".
-std::string staffPitches(const MnStaff* staff)
-{
-    std::string text;
-    for (int m = 0; m < staff->measureCount(); ++m) {
-        if (m > 0)
-            text += " |";
-        const MnMeasure* measure = staff->measure(m);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            for (int c = 0; c < chords.count(); ++c) {
-                if (chords[c]->isRest())
-                    continue;
-                text += " ";
-                for (int n = 0; n < chords[c]->noteCount(); ++n)
-                    text += (n > 0 ? "+" : "") + pitchName(chords[c]->note(n));
-            }
-        }
-    }
-    return text;
 }
 
 // The notes of a score as "measure@time key" (the time in ticks from the
@@ -124,7 +93,10 @@ std::multiset<std::string> fileNotes(const std::string& path)
         if (!part->Attribute("id") || listed.count(part->Attribute("id")) == 0)
             continue;
         int m = 0;
-        long long divisions = 1;
+        // Divisions per quarter as written, a fraction in thousandths.
+        long long divisions = 1000;
+        // The semitones a transposing part sounds from what it writes.
+        int transposition = 0;
         for (const TiXmlElement* measure = part->FirstChildElement("measure"); measure;
              measure = measure->NextSiblingElement("measure")) {
             ++m;
@@ -139,9 +111,17 @@ std::multiset<std::string> fileNotes(const std::string& path)
                     // A divisions that is no number leaves the times unknown.
                     const std::string written = text(child, "divisions");
                     char* end = nullptr;
-                    divisions = written.empty() ? 0 : std::strtoll(written.c_str(), &end, 10);
-                    if (!end || *end != '\0' || divisions <= 0)
+                    const double value = written.empty() ? 0.0 : std::strtod(written.c_str(), &end);
+                    divisions = std::llround(value * 1000);
+                    if (!end || *end != '\0' || divisions <= 0 || std::fabs(value * 1000 - divisions) > 1e-6)
                         divisions = 0;
+                }
+                if (name == "attributes" && child->FirstChildElement("transpose")) {
+                    const TiXmlElement* transpose = child->FirstChildElement("transpose");
+                    const std::string chromatic = text(transpose, "chromatic");
+                    const std::string octaves = text(transpose, "octave-change");
+                    transposition = (chromatic.empty() ? 0 : std::stoi(chromatic)) +
+                                    12 * (octaves.empty() ? 0 : std::stoi(octaves));
                 } else if ((name == "backup" || name == "forward") && !duration.empty()) {
                     position = std::max(0LL, position + (name == "backup" ? -1 : 1) * std::atoll(duration.c_str()));
                 }
@@ -163,11 +143,11 @@ std::multiset<std::string> fileNotes(const std::string& path)
                 const int octave = std::stoi(text(pitch ? pitch : unpitched, pitch ? "octave" : "display-octave"));
                 const std::string alter = pitch ? text(pitch, "alter") : "";
                 const int key = 12 * (octave + 1) + std::string("C D EF G A B").find(step[0]) +
-                                (alter.empty() ? 0 : std::stoi(alter));
+                                (alter.empty() ? 0 : std::stoi(alter)) + (pitch ? transposition : 0);
                 const std::string place =
                     grace ? std::string("grace")
                     : divisions == 0 ? std::to_string(m) + "@unknown"
-                                     : std::to_string(m) + "@" + std::to_string(chordStart * 60480 / divisions);
+                                     : std::to_string(m) + "@" + std::to_string(chordStart * 60480 * 1000 / divisions);
                 notes.insert(place + " " + std::to_string(key));
             }
         }
@@ -226,18 +206,6 @@ int notesLeftOut(const std::string& message)
 
 class MusicXmlImportFaults : public MusicXmlImport
 {
-protected:
-    // The sheet of the file and the message of what was left out.
-    MnSheetMusic* importWithMessage(const std::string& path, std::string& message)
-    {
-        IeMusicXmlImporter importer;
-        if (!importer.importFile(BcString(path.c_str()))) {
-            ADD_FAILURE() << "import failed: " << utf8(importer.errorText);
-            return nullptr;
-        }
-        message = utf8(importer.leftOutText);
-        return static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
-    }
 };
 
 TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
@@ -298,7 +266,7 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"grace-at-measure-end.musicxml", {" E5 E5 | (G5) (G5) C5"}, ""},
         {"unpitched.musicxml", {" C5 C5 C5 C5"}, ""},
         {"alter-without-accidental.musicxml", {" F#4 | F#4 A#4"}, ""},
-        {"part-keys.musicxml", {" F#4", " E4"}, ""},
+        {"part-keys.musicxml", {" E4", " E4"}, "Clarinet in B flat: shown at concert pitch"},
         {"measure-numbers-across-parts.musicxml",
          {" C5 D5 E5 F5 | G5 A5 B5 C5 | D5 E5 F5 G5 | A5", " C4 | D4 | |"},
          ""},
@@ -920,8 +888,10 @@ TEST_F(MusicXmlImportFaults, EveryTieIsExported)
         for (const TiXmlElement* tie : file.select("notations/tied", note))
             ties.push_back(childText(note->FirstChildElement("pitch"), "step") + " " + tie->Attribute("type"));
     }
-    EXPECT_EQ(ties, (std::vector<std::string>{"C start", "C stop", "E stop", "G stop", "C stop", "E stop", "G start",
-                                              "G stop", "E stop"}));
+    // The E of the second measure ties from the chord's E over the notes
+    // between, as a reader pairing ties by pitch takes it.
+    EXPECT_EQ(ties, (std::vector<std::string>{"C start", "C stop", "E stop", "E start", "G stop", "C stop", "E stop",
+                                              "G start", "G stop", "E stop"}));
     MnSheetMusic* back = importWithMessage(file.path, message);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(tiedNotes(back->score()), tied);

@@ -13,6 +13,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnTicks.h"
 #include "model/MnTempo.h"
 #include "model/MnTuplet.h"
 
@@ -145,10 +146,14 @@ TEST_F(MusicXmlImport, RefusedNotes)
         {"negative duration", note("C", 4, -1), "Invalid MusicXML data: note duration -1 in part P1"},
         {"past 32-bit ticks", "<attributes><divisions>1</divisions></attributes>" + note("C", 4, 2000000000),
          "Invalid MusicXML data: note duration 2000000000 in part P1"},
-        {"5:4 tuplet",
-         note("C", 4, 1, "<time-modification><actual-notes>5</actual-notes><normal-notes>4</normal-notes>"
+        {"11:8 tuplet",
+         note("C", 4, 1, "<time-modification><actual-notes>11</actual-notes><normal-notes>8</normal-notes>"
                          "</time-modification>"),
-         "Unsupported 5:4 tuplet found in measure 1 of Flute"},
+         "Unsupported 11:8 tuplet found in measure 1 of Flute"},
+        {"5:2 tuplet",
+         note("C", 4, 1, "<time-modification><actual-notes>5</actual-notes><normal-notes>2</normal-notes>"
+                         "</time-modification>"),
+         "Unsupported 5:2 tuplet found in measure 1 of Flute"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -487,14 +492,18 @@ TEST_F(MusicXmlImport, PartGroups)
     }
 }
 
-TEST_F(MusicXmlImport, UnsupportedTupletAddsNothing)
+TEST_F(MusicXmlImport, AQuintupletComesInAsOne)
 {
-    const int works = document.works().count();
-    IeMusicXmlImporter importer;
-    const std::string path = std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults/tuplet-5-4.musicxml";
-    EXPECT_FALSE(importer.importFile(BcString(path.c_str())));
-    EXPECT_EQ(utf8(importer.errorText), "Unsupported 5:4 tuplet found in measure 1 of Voice");
-    EXPECT_EQ(document.works().count(), works);
+    MnSheetMusic* sheet = importPath(std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults/tuplet-5-4.musicxml");
+    ASSERT_NE(sheet, nullptr);
+    const BcArray<MnChord*>& chords = sheet->score()->staff(0)->measure(0)->voiceChords(0);
+    ASSERT_EQ(chords.count(), 5);
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(chords[c]->actual(), 5);
+        EXPECT_EQ(chords[c]->normal(), 4);
+        EXPECT_EQ(chords[c]->duration(), MnTicksSixteenth);
+        EXPECT_EQ(chords[c]->time(), c * MnTicksQuarter / 5);
+    }
 }
 
 TEST_F(MusicXmlImport, SampleNotes)

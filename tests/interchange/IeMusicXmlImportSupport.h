@@ -5,7 +5,11 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcString.h"
 #include "interchange/IeMusicXmlImporter.h"
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,38 @@ inline std::string writeFile(const std::string& bytes)
     return path;
 }
 
+// A sounding pitch as a name: "C4", "F#3"; grace notes in brackets.
+inline std::string pitchName(const MnNote* note)
+{
+    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int midi = note->keyNumber() + 21;
+    std::string name = std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
+    return note->chord()->isGrace() ? "(" + name + ")" : name;
+}
+
+// The staff's notes in time order, chords joined by "+", measures parted
+// by " | ".
+inline std::string staffPitches(const MnStaff* staff)
+{
+    std::string text;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        if (m > 0)
+            text += " |";
+        const MnMeasure* measure = staff->measure(m);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (chords[c]->isRest())
+                    continue;
+                text += " ";
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    text += (n > 0 ? "+" : "") + pitchName(chords[c]->note(n));
+            }
+        }
+    }
+    return text;
+}
+
 // A partwise document: the header elements, the part list's content and
 // the parts.
 inline std::string scoreText(const std::string& header, const std::string& partList, const std::string& parts)
@@ -99,6 +135,18 @@ protected:
     MnSheetMusic* importText(const std::string& xml)
     {
         return importPath(writeFile(xml));
+    }
+
+    // The sheet of the file and the message of what was left out.
+    MnSheetMusic* importWithMessage(const std::string& path, std::string& message)
+    {
+        IeMusicXmlImporter importer;
+        if (!importer.importFile(BcString(path.c_str()))) {
+            ADD_FAILURE() << "import failed: " << utf8(importer.errorText);
+            return nullptr;
+        }
+        message = utf8(importer.leftOutText);
+        return static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
     }
 
     EdFakeContext context;

@@ -94,6 +94,8 @@ TEST_F(MusicXmlImport, RefusesDamagedFilesAndChangesNothing)
         {"divisions no number", damaged("<divisions>four</divisions>", ""), invalid("divisions four in part P1")},
         {"divisions empty", damaged("<divisions></divisions>", ""), invalid("divisions  in part P1")},
         {"divisions below 0", damaged("<divisions>-4</divisions>", ""), invalid("divisions -4 in part P1")},
+        {"divisions finer than thousandths", damaged("<divisions>1.0001</divisions>", ""),
+         invalid("divisions 1.0001 in part P1")},
         {"divisions too many", damaged("<divisions>10000001</divisions>", ""),
          invalid("divisions 10000001 in part P1")},
         {"divisions past 32 bits", damaged("<divisions>99999999999</divisions>", ""),

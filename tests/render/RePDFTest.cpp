@@ -13,6 +13,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
+#include "model/MnWork.h"
 #include "render/ReExportSheets.h"
 #include "render/ReFontMetrics.h"
 #include "render/ReGlyph.h"
@@ -137,6 +138,20 @@ TEST(RePDF, sheetsBecomePagesInOrderWithA4InPointsAndOurProducer)
     QuorvaneDocument empty;
     RePDF none;
     EXPECT_FALSE(none.exportDocument(BcString(outputPath("RePDF-none.pdf").c_str()), &empty));
+}
+
+// Viewers and libraries name the file by the piece's title.
+TEST(RePDF, theDocumentInformationCarriesThePiecesTitle)
+{
+    QuorvaneDocument document;
+    ASSERT_TRUE(document.OnNewDocument());
+    ASSERT_TRUE(document.displayOrder()[0]->isKindOf(MnWork::staticClass()));
+    static_cast<MnWork*>(document.displayOrder()[0])->title = BcString("Valse des fl\xC3\xA9" "ches");
+    addSheet(document);
+    RePDF pdf;
+    const std::string path = outputPath("RePDF-title.pdf");
+    ASSERT_TRUE(pdf.exportDocument(BcString(path.c_str()), &document));
+    EXPECT_EQ(infoValue(path, "Title"), "Valse des fl\xC3\xA9" "ches");
 }
 
 TEST(RePDF, manuscriptPageHasTheSheetsDisplayedSize)

@@ -1,0 +1,334 @@
+#include "IeMusicXmlImportSupport.h"
+
+#include "interchange/ExportedMusicXml.h"
+#include "playback/MpMIDI.h"
+#include "playback/MpMidiTrack.h"
+
+#include "model/MnCodes.h"
+#include "model/MnPart.h"
+#include "model/MnScore.h"
+#include "model/MnStaffDefinition.h"
+#include "model/MnTempo.h"
+#include "model/MnTicks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Small files of tests/data read as a user meets them: imported, exported
+// to MusicXML (which must validate) and imported again, and played through
+// our MIDI export read back. What the user hears and sees must agree at
+// every step.
+
+namespace
+{
+std::string faultFile(const std::string& name)
+{
+    return std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults/" + name;
+}
+
+// The notes our MIDI export sounds, as "quarter:key" (quarters from the
+// start, MIDI keys) in time and key order, over every channel.
+std::vector<std::string> midiNotes(MnScore* score)
+{
+    BcArray<unsigned char> bytes;
+    EXPECT_TRUE(MpMIDI().buildFile(score, bytes));
+    MpMidiFile file;
+    EXPECT_TRUE(readMidiFile(bytes, file)) << file.error;
+    std::vector<std::pair<long long, int>> sorted;
+    for (const MpMidiNote& note : file.notes())
+        sorted.emplace_back(note.on, note.key);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> notes;
+    for (const auto& [on, key] : sorted) {
+        const long long quarters = on / MpMIDI::division;
+        const long long rest = on % MpMIDI::division;
+        notes.push_back(std::to_string(quarters) + (rest ? "+" + std::to_string(rest) : "") + ":" +
+                        std::to_string(key));
+    }
+    return notes;
+}
+
+// The time signatures our MIDI export writes, as "quarter:3/4".
+std::vector<std::string> midiMeters(MnScore* score)
+{
+    BcArray<unsigned char> bytes;
+    EXPECT_TRUE(MpMIDI().buildFile(score, bytes));
+    MpMidiFile file;
+    EXPECT_TRUE(readMidiFile(bytes, file)) << file.error;
+    std::vector<std::string> meters;
+    for (const MpMidiEvent& event : file.metaEvents(0x58))
+        meters.push_back(std::to_string(event.time / MpMIDI::division) + ":" + std::to_string(event.bytes[3]) + "/" +
+                         std::to_string(1 << event.bytes[4]));
+    return meters;
+}
+
+// The lengths of the staff's measures in eighths.
+std::vector<int> measureEighths(const MnStaff* staff)
+{
+    std::vector<int> eighths;
+    for (int m = 0; m < staff->measureCount(); ++m)
+        eighths.push_back(staff->measure(m)->length() / (MnTicksQuarter / 2));
+    return eighths;
+}
+
+int keyAt(const MnStaff* staff, int measureIndex)
+{
+    return staff->definitionAt(staff->measureStartTime(measureIndex), false)->key();
+}
+
+class InterchangeFixtures : public MusicXmlImport
+{
+protected:
+    // The sheet exported (and checked against the schema) and read back;
+    // the message of the second import in message.
+    MnSheetMusic* exportedAndBack(MnSheetMusic* sheet, const std::string& name, std::string& message)
+    {
+        ExportedMusicXml file(sheet, nullptr, name);
+        if (!file.exported)
+            return nullptr;
+        return importWithMessage(file.path, message);
+    }
+};
+} // namespace
+
+// A clarinet in B-flat sounds a tone below its written notes, a horn in F a
+// fifth below: the score holds them at concert pitch, keys included, and
+// the export and the MIDI file sound what the composer wrote.
+TEST_F(InterchangeFixtures, TransposingPartsComeInAtConcertPitch)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultFile("transposing-parts.musicxml"), message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "Clarinet in B-flat: shown at concert pitch\nHorn in F: shown at concert pitch");
+    const std::vector<std::string> sounding = {" D4 E4 F#4 B4 | G#4", " F4 C4 | F4", " D4 | G#4"};
+    // Written D major and F major for the clarinet, C major for the horn.
+    const std::vector<std::vector<int>> keys = {{0, -3}, {-1, -1}, {0, 0}};
+    auto expectConcert = [&](MnScore* score) {
+        ASSERT_EQ(score->staffCount(), 3);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(staffPitches(score->staff(s)), sounding[s]) << "staff " << s;
+            for (int m = 0; m < 2; ++m)
+                EXPECT_EQ(keyAt(score->staff(s), m), keys[s][m]) << "staff " << s << " measure " << m;
+        }
+    };
+    expectConcert(sheet->score());
+    EXPECT_EQ(midiNotes(sheet->score()), (std::vector<std::string>{"0:62", "0:62", "0:65", "1:64", "2:60", "2:66",
+                                                                     "3:71", "4:65", "4:68", "4:68"}));
+
+    // Our export writes concert pitch, and reads back so, without a word.
+    MnSheetMusic* back = exportedAndBack(sheet, "transposing-parts", message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(message, "");
+    expectConcert(back->score());
+}
+
+// Intervals no instrument plays are damage: the file is refused with the
+// value named, rather than read at a pitch the file does not mean.
+TEST_F(InterchangeFixtures, TransposeValuesThatAreNoInterval)
+{
+    for (const char* chromatic : {"-2.5", "200", "x"}) {
+        SCOPED_TRACE(chromatic);
+        const std::string xml = onePart(
+            std::string("<measure number=\"1\"><attributes><divisions>1</divisions><transpose><chromatic>") +
+            chromatic +
+            "</chromatic></transpose></attributes><note><pitch><step>C</step><octave>4</octave></pitch>"
+            "<duration>4</duration></note></measure>");
+        IeMusicXmlImporter importer;
+        EXPECT_FALSE(importer.importFile(BcString(writeFile(xml).c_str())));
+        EXPECT_NE(utf8(importer.errorText).find(std::string("transpose ") + chromatic + " in part P1"),
+                  std::string::npos)
+            << utf8(importer.errorText);
+    }
+}
+
+// A quarter of one and a half divisions: every duration is read in that
+// unit, not in whole divisions.
+TEST_F(InterchangeFixtures, FractionalDivisionsKeepEveryNoteAtItsTime)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultFile("divisions-fraction.musicxml"), message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "");
+    auto expectHalves = [](MnScore* score) {
+        const MnStaff* staff = score->staff(0);
+        EXPECT_EQ(staffPitches(staff), " C5 D5 | E5 | F5");
+        ASSERT_EQ(staff->measureCount(), 3);
+        for (int m = 0; m < 3; ++m)
+            EXPECT_EQ(staff->measure(m)->length(), 4 * MnTicksQuarter) << "measure " << m;
+    };
+    expectHalves(sheet->score());
+    EXPECT_EQ(midiNotes(sheet->score()), (std::vector<std::string>{"0:72", "2:74", "4:76", "10:77"}));
+    MnSheetMusic* back = exportedAndBack(sheet, "divisions-fraction", message);
+    ASSERT_NE(back, nullptr);
+    expectHalves(back->score());
+}
+
+// A pickup and the short bar that completes it belong to the piece's
+// meter: the export writes that meter once, marks the pickup as no bar of
+// its own, and our MIDI export writes no meter of the pickup's length.
+TEST_F(InterchangeFixtures, PickupsStayShortBarsUnderThePiecesMeter)
+{
+    struct Row
+    {
+        const char* file;
+        std::vector<int> eighths;
+        std::string time;   // beats/beat-type of the one time element
+        std::vector<std::string> midi;
+    };
+    const std::vector<Row> rows = {
+        {"pickup-3-4.musicxml", {2, 6, 6, 4}, "3/4", {"0:3/4"}},
+        {"pickup-7-8.musicxml", {1, 7, 7}, "7/8", {"0:7/8"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(faultFile(row.file), message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(measureEighths(sheet->score()->staff(0)), row.eighths);
+        EXPECT_EQ(midiMeters(sheet->score()), row.midi);
+
+        ExportedMusicXml file(sheet, nullptr, std::string("pickup-") + row.file);
+        ASSERT_TRUE(file.exported);
+        const std::vector<const TiXmlElement*> times = file.select("part/measure/attributes/time");
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_EQ(childText(times[0], "beats") + "/" + childText(times[0], "beat-type"), row.time);
+        const std::vector<const TiXmlElement*> measures = file.select("part/measure");
+        ASSERT_EQ(measures.size(), row.eighths.size());
+        for (size_t m = 0; m < measures.size(); ++m) {
+            const char* implicit = measures[m]->Attribute("implicit");
+            EXPECT_EQ(implicit ? std::string(implicit) : "", m == 0 ? "yes" : "") << "measure " << m;
+        }
+        MnSheetMusic* back = importWithMessage(file.path, message);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(measureEighths(back->score()->staff(0)), row.eighths);
+        EXPECT_EQ(staffPitches(back->score()->staff(0)), staffPitches(sheet->score()->staff(0)));
+    }
+}
+
+// The tuplets the score holds come in with their ratios, and our own export
+// of them reads back: a program reads what it writes.
+TEST_F(InterchangeFixtures, TupletsOfEveryCountTheScoreHolds)
+{
+    // Per measure: each chord's ratio, "-" outside a tuplet, and its onset
+    // in 1/420 of a quarter.
+    auto tuplets = [](const MnStaff* staff) {
+        std::string text;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+            text += m > 0 ? " |" : "";
+            for (int c = 0; c < chords.count(); ++c) {
+                const MnChord* chord = chords[c];
+                text += " " + (chord->actual() > 0 ? std::to_string(chord->actual()) + ":" +
+                                                         std::to_string(chord->normal())
+                                                   : std::string("-")) +
+                        "@" + std::to_string(chord->time() * 420LL / MnTicksQuarter);
+            }
+        }
+        return text;
+    };
+    const std::string expected =
+        " 5:4@0 5:4@84 5:4@168 5:4@252 5:4@336 6:4@420 6:4@490 6:4@560 6:4@630 6:4@700 6:4@770 7:4@840 7:4@900 "
+        "7:4@960 7:4@1020 7:4@1080 7:4@1140 7:4@1200 3:2@1260 3:2@1400 3:2@1540 | 2:3@0 2:3@315 2:3@630 2:3@945";
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultFile("tuplets-of-every-count.musicxml"), message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(tuplets(sheet->score()->staff(0)), expected);
+    EXPECT_EQ(staffPitches(sheet->score()->staff(0)),
+              " C5 D5 E5 F5 G5 C5 D5 E5 F5 G5 A5 C5 D5 E5 F5 G5 A5 B5 C5 D5 E5 | C5 D5 E5 F5");
+
+    MnSheetMusic* back = exportedAndBack(sheet, "tuplets-of-every-count", message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(tuplets(back->score()->staff(0)), expected);
+}
+
+// Single notes tied on into the notes of a later chord: every tie is
+// written with its start, and playback holds each note into the chord
+// rather than striking it again there.
+TEST_F(InterchangeFixtures, TiesFromSingleNotesIntoALaterChord)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultFile("ties-into-a-chord.musicxml"), message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "");
+    // The tied notes as "pitch:onset-end" in quarters.
+    BcArray<unsigned char> bytes;
+    ASSERT_TRUE(MpMIDI().buildFile(sheet->score(), bytes));
+    MpMidiFile midi;
+    ASSERT_TRUE(readMidiFile(bytes, midi)) << midi.error;
+    std::vector<std::string> sounded;
+    for (const MpMidiNote& note : midi.notes())
+        sounded.push_back(std::to_string(note.key) + ":" + std::to_string(note.on / MpMIDI::division) + "-" +
+                          std::to_string(note.off / MpMIDI::division));
+    EXPECT_EQ(sounded, (std::vector<std::string>{"60:0-8", "64:1-8", "67:2-8", "74:3-4"}));
+
+    ExportedMusicXml file(sheet, nullptr, "ties-into-a-chord");
+    ASSERT_TRUE(file.exported);
+    std::vector<std::string> ties;
+    for (const TiXmlElement* note : file.notes()) {
+        for (const TiXmlElement* tie : file.select("notations/tied", note))
+            ties.push_back(childText(note->FirstChildElement("pitch"), "step") + " " + tie->Attribute("type"));
+    }
+    EXPECT_EQ(ties, (std::vector<std::string>{"C start", "E start", "G start", "C stop", "E stop", "G stop"}));
+    // The sounding ties agree with the drawn ones.
+    std::vector<std::string> sounding;
+    for (const TiXmlElement* note : file.notes()) {
+        for (const TiXmlElement* tie : file.select("tie", note))
+            sounding.push_back(childText(note->FirstChildElement("pitch"), "step") + " " + tie->Attribute("type"));
+    }
+    EXPECT_EQ(sounding, ties);
+    MnSheetMusic* back = importWithMessage(file.path, message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(staffPitches(back->score()->staff(0)), staffPitches(sheet->score()->staff(0)));
+}
+
+// What another program needs to play and group the music goes out with it:
+// the tempo's words beside its figure and the tempo to play, the part's
+// instrument and program, the tuplet's bracket, and the sounds of the jumps
+// our playback follows.
+TEST_F(InterchangeFixtures, ExportCarriesWhatOtherProgramsPlay)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultFile("waltz-with-tempo-words.musicxml"), message);
+    ASSERT_NE(sheet, nullptr);
+    MnScore* score = sheet->score();
+    EXPECT_EQ(utf8(score->tempo(0)->text()), "Tempo di valse");
+    EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 160);
+    EXPECT_EQ(score->part(0)->instrument(), 6); // the violin
+    MnStaff* staff = score->staff(0);
+    ASSERT_EQ(staff->measureCount(), 3);
+    staff->measure(1)->setRepeatJump(MnRepeatJumpFine);
+    staff->measure(2)->setRepeatJump(MnRepeatJumpDaCapoAlFine);
+
+    ExportedMusicXml file(sheet, nullptr, "waltz-with-tempo-words");
+    ASSERT_TRUE(file.exported);
+    std::vector<std::string> directions;
+    for (const TiXmlElement* direction : file.select("part/measure/direction"))
+        directions.push_back(compactContent(direction));
+    EXPECT_EQ(directions,
+              (std::vector<std::string>{
+                  "direction-type(words=Tempo di valse) direction-type(metronome(beat-unit=quarter per-minute=160)) "
+                  "sound[tempo=160]",
+                  "direction-type(words=Fine) sound[fine=yes]",
+                  "direction-type(words=D.C. al Fine) sound[dacapo=yes]"}));
+    EXPECT_EQ(childLines(file.select("part-list")[0], "score-part"),
+              "score-part[id=P1](part-name=Violin score-instrument[id=P1-I1](instrument-name=Violin) "
+              "midi-instrument[id=P1-I1](midi-program=41))");
+    std::vector<std::string> tuplets;
+    for (const TiXmlElement* note : file.notes()) {
+        for (const TiXmlElement* tuplet : file.select("notations/tuplet", note))
+            tuplets.push_back(childText(note->FirstChildElement("pitch"), "step") + " " + tuplet->Attribute("type"));
+    }
+    EXPECT_EQ(tuplets, (std::vector<std::string>{"C start", "E stop"}));
+
+    MnSheetMusic* back = importWithMessage(file.path, message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(utf8(back->score()->tempo(0)->text()), "Tempo di valse");
+    EXPECT_EQ(back->score()->tempo(0)->beatsPerMinute(), 160);
+    EXPECT_EQ(back->score()->part(0)->instrument(), 6);
+    EXPECT_EQ(staffPitches(back->score()->staff(0)), staffPitches(staff));
+}
