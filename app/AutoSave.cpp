@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -189,11 +191,34 @@ bool AutoSave::writeBackup(QuorvaneDocument* document, int number)
     return renameIntoPlace(staging, path);
 }
 
+static unsigned long long periodOf(int minutes, long long minuteMilliseconds)
+{
+    return static_cast<unsigned long long>(std::max(minutes, 1)) * static_cast<unsigned long long>(minuteMilliseconds);
+}
+
+void AutoSave::setMinuteLength(long long milliseconds)
+{
+    minuteMilliseconds = std::max(milliseconds, 1LL);
+}
+
+long long AutoSave::minuteLengthFromEnvironment()
+{
+    const char* text = std::getenv("QUORVANE_BACKUP_MINUTE_MS");
+    if (!text || !*text)
+        return 60000;
+    long long value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value < 1 || value > 60000)
+        return 60000;
+    return value;
+}
+
 void AutoSave::saveBackups(int minutes)
 {
     if (backupFolder.empty())
         return;
-    const unsigned long long period = static_cast<unsigned long long>(std::max(minutes, 1)) * 60000ull;
+    const unsigned long long period = periodOf(minutes, minuteMilliseconds);
     const unsigned long long now = EdContext::current().tickCount();
     if (now < lastPassTick || now - lastPassTick <= period)
         return;
@@ -202,7 +227,7 @@ void AutoSave::saveBackups(int minutes)
 
 long long AutoSave::millisecondsUntilDue(int minutes) const
 {
-    const unsigned long long period = static_cast<unsigned long long>(std::max(minutes, 1)) * 60000ull;
+    const unsigned long long period = periodOf(minutes, minuteMilliseconds);
     const unsigned long long now = EdContext::current().tickCount();
     if (backupFolder.empty() || now < lastPassTick)
         return static_cast<long long>(period);

@@ -118,6 +118,16 @@ public:
     const std::vector<Entry>& entries() const { return listed; }
     static std::string fileName(int number);
 
+    // The length of the period's minute in milliseconds: 60000, but for
+    // tests of the editor, which would otherwise wait out whole minutes.
+    // Values below one count as one.
+    void setMinuteLength(long long milliseconds);
+    long long minuteLength() const { return minuteMilliseconds; }
+    // The minute a test gives the editor program, from
+    // QUORVANE_BACKUP_MINUTE_MS; 60000 when it is unset or not a positive
+    // number.
+    static long long minuteLengthFromEnvironment();
+
     // Tests: a crash between writing a file under its staging name and
     // renaming it into place.
     static void failBeforeRename(bool fail);
@@ -156,6 +166,7 @@ private:
     std::string sharedFolder;
     std::string backupFolder;
     unsigned long long lastPassTick = 0;
+    long long minuteMilliseconds = 60000;
     std::vector<Entry> listed;
     std::vector<Known> known;  // every document numbered in this run
     std::vector<QuorvaneDocument*> stale;  // whose last backup failed

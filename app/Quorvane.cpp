@@ -241,6 +241,7 @@ bool Quorvane::startUp()
         checkUpdateResult(true, false);
     // Last, so that the empty document of a start without files can make
     // way for the restored ones.
+    autoSave.setMinuteLength(AutoSave::minuteLengthFromEnvironment());
     autoSave.recover();
     Bind(wxEVT_IDLE, &Quorvane::idleEvent, this);
     idleWake.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
@@ -287,7 +288,7 @@ void Quorvane::armIdleWake()
         return;
     // With autosave off no pass moves the period on: wake once a period.
     long long due = settings.autoSave ? autoSave.millisecondsUntilDue(settings.autoSaveMinutes)
-                                      : std::max(settings.autoSaveMinutes, 1) * 60000LL;
+                                      : std::max(settings.autoSaveMinutes, 1) * autoSave.minuteLength();
     // A little late rather than early: an early wake finds the pass not due.
     due = std::min<long long>(due, 24LL * 3600 * 1000) + 20;
     const unsigned long long now = EdContext::current().tickCount();

@@ -25,6 +25,10 @@ function(qrv_add_layers table)
         set(layer qrv_${folder})
         add_library(${layer} STATIC ${sources})
         target_include_directories(${layer} PUBLIC ${CMAKE_SOURCE_DIR})
+        # Reading the standard library's headers is most of a core file's
+        # compile time; only standard headers go in, so that no source
+        # compiles for lack of an include of its own.
+        target_precompile_headers(${layer} PRIVATE ${QRV_STANDARD_HEADERS})
         foreach(lower IN LISTS fields)
             if(TARGET qrv_${lower})
                 target_link_libraries(${layer} PUBLIC qrv_${lower})

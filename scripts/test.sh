@@ -23,5 +23,11 @@ export SDL_AUDIODRIVER=dummy
 # themselves; the editor programs some tests start inherit it from here).
 export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
+# Each program's whole run tells its cases which of them passed, so that a
+# case starts its program again only where the whole run failed
+# (tests/common/run-test.sh); a fresh folder for each run, so that no verdict
+# outlives the build it was given for.
+export QRV_TEST_RESULTS="$build/test-results/run-$$"
+rm -rf "$build/test-results"
 cd "$build"
 ctest --output-on-failure --parallel "$jobs" "$@"

@@ -264,6 +264,36 @@ TEST_F(AutoSavePassTest, anEndOnASignalWritesTheEditsSinceTheLastPassAndKeepsThe
     EXPECT_NE(index().find("New 2"), std::string::npos);
 }
 
+// The editor's tests shorten the minute; the period and the wake follow it,
+// and the environment gives it only as a whole number of milliseconds up to
+// a real minute.
+TEST_F(AutoSavePassTest, aShorterMinuteShortensThePeriodAndTheWake)
+{
+    QuorvaneDocument* a = workspace.add("New 1", 1);
+    autoSave.setMinuteLength(500);
+    EXPECT_EQ(autoSave.millisecondsUntilDue(2), 1001);
+    modify(a);
+    context.clock += 1000;
+    autoSave.saveBackups(2);
+    EXPECT_FALSE(fs::exists(file(1)));
+    context.clock += 1;
+    autoSave.saveBackups(2);
+    EXPECT_TRUE(fs::exists(file(1)));
+
+    struct Case
+    {
+        const char* text;
+        long long minute;
+    };
+    for (const Case& c : {Case{nullptr, 60000}, Case{"", 60000}, Case{"2500", 2500}, Case{"1", 1},
+                          Case{"0", 60000}, Case{"-5", 60000}, Case{"5s", 60000}, Case{"60001", 60000},
+                          Case{"99999999999999999999", 60000}}) {
+        SCOPED_TRACE(c.text ? c.text : "unset");
+        ScopedVariable minute("QUORVANE_BACKUP_MINUTE_MS", c.text);
+        EXPECT_EQ(AutoSave::minuteLengthFromEnvironment(), c.minute);
+    }
+}
+
 TEST_F(AutoSavePassTest, minutesBelowOneCountAsOne)
 {
     QuorvaneDocument* a = workspace.add("New 1", 1);

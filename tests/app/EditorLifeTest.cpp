@@ -482,11 +482,12 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     leaveAnUnsavedEdit();
     storeUser("Settings", "AutoSave", "1");
     storeUser("Settings", "AutoSaveMinutes", "1");
-    pid_t editor = launch({}, {});
+    // A minute of five seconds: the test waits for passes, not for minutes.
+    pid_t editor = launch({}, {{"QUORVANE_BACKUP_MINUTE_MS", "5000"}});
     ASSERT_GT(editor, 0);
     ASSERT_TRUE(waitForWindow(display(), "Original.qrv*")) << errors();
     // Recovery writes the index as the start ends; each pass writes it
-    // anew, one a minute. One written well after the start is a pass's.
+    // anew, one a period. One written well after the start is a pass's.
     // When a pass falls due is told by the clock-driven cases of the backup
     // passes; here it is that one comes with no input at all, so the wait
     // allows for passes that a loaded machine holds back.
@@ -498,7 +499,7 @@ TEST_F(EditorLifeTest, theBackupPassComesWithinItsPeriodWithoutAnyInput)
     while (!passed && Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         struct stat now;
-        passed = ::stat(index.c_str(), &now) == 0 && now.st_mtime >= shown + 30;
+        passed = ::stat(index.c_str(), &now) == 0 && now.st_mtime >= shown + 3;
     }
     EXPECT_TRUE(passed) << "no backup pass within the period";
     ::kill(editor, SIGTERM);
@@ -626,6 +627,10 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
 {
     storeUser("Settings", "AutoSave", "1");
     storeUser("Settings", "AutoSaveMinutes", "10");
+    // Minutes of ten seconds: the ten minutes' wake comes 100 s after the
+    // change, still far beyond the shorter period's pass.
+    constexpr int minute = 10;
+    ScopedVariable shortMinutes("QUORVANE_BACKUP_MINUTE_MS", "10000");
     ASSERT_TRUE(start({writeStaves(root + "/Period.qrv", 1)}));
     UiDocument* document = wxDynamicCast(app().documentManager()->GetCurrentDocument(), UiDocument);
     ASSERT_NE(document, nullptr);
@@ -635,14 +640,12 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
     // What the options dialog leaves when the user chose one minute.
     app().settings.autoSaveMinutes = 1;
     const std::time_t changed = fileSystemNow(root);
-    // The loop ends with the pass, or, without it, well before the wake of
-    // the ten minutes would bring it: a pass that came at all came by the
-    // shorter period, however late a loaded machine let it run.
-    static_assert(patientSeconds < 10 * 60, "the wait ends before the longer period's wake");
+    // The loop ends with the pass, or, without it, before the wake of the
+    // ten minutes would bring it.
     wxGUIEventLoop loop;
     wxTimer giveUp;
     giveUp.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    giveUp.StartOnce(patientSeconds * 1000);
+    giveUp.StartOnce((10 * minute - 5) * 1000);
     wxTimer look;
     look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (std::filesystem::exists(index))
@@ -653,7 +656,7 @@ TEST_F(EditorLifeTest, aShorterPeriodFromTheOptionsBringsThePassOnTime)
     struct stat written;
     ASSERT_EQ(::stat(index.c_str(), &written), 0) << "no backup pass";
     // The pass came by the minute, not by the wake of the ten minutes.
-    EXPECT_LT(written.st_mtime, changed + 10 * 60);
+    EXPECT_LT(written.st_mtime, changed + 10 * minute);
 }
 
 // Two editors on displays of their own hold one file, each with an edit of
