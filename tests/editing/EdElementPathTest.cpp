@@ -12,6 +12,7 @@
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureNumber.h"
+#include "model/MnNote.h"
 #include "model/MnPageNumber.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"

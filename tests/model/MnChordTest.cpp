@@ -70,8 +70,9 @@ TEST(MnChord, NotesOfOneLetterAddedTogetherKeepTheirOwnPitches)
         ASSERT_TRUE(score.staff(0)->setKey(c.key));
         MnMeasure* measure = score.staff(0)->measure(0);
         setVoice(measure, 0, {MnTicksQuarter, MnTicksQuarter, MnTicksHalf});
-        if (c.earlierAccidental != MnAccidentalNone)
+        if (c.earlierAccidental != MnAccidentalNone) {
             ASSERT_NE(measure->voiceChords(0)[0]->addNote(0, 4, c.earlierAccidental, false), nullptr);
+        }
         MnChord* chord = measure->voiceChords(0)[1];
         MnNote* first = chord->addNote(c.firstStep, 4, c.firstAccidental, false);
         MnNote* second = chord->addNote(c.secondStep, 4, c.secondAccidental, false);
