@@ -36,7 +36,7 @@ public:
     QuorvaneDocument* openFile(const BcString&) override { return nullptr; }
     QuorvaneDocument* newDocument() override { return nullptr; }
     void closeDocument(QuorvaneDocument*) override {}
-    void setTitle(QuorvaneDocument*, const BcString&) override {}
+    void setTitle(QuorvaneDocument*, const BcString&, const std::string&) override {}
     void restored(QuorvaneDocument*) override {}
 
     std::string root;
