@@ -337,7 +337,9 @@ TEST_F(EdCommandTest, NotesOfOneStaffPositionKeepTheirOrderThroughSaveOpenAndUnd
         return found;
     };
     const std::vector<int> first = accidentals();
-    ASSERT_EQ(first, (std::vector<int>{MnAccidentalNone, MnAccidentalSharp}));
+    // The plain C beside the C sharp is written natural, so it keeps its own
+    // pitch instead of sounding the sharp of its neighbour.
+    ASSERT_EQ(first, (std::vector<int>{MnAccidentalNatural, MnAccidentalSharp}));
 
     const std::string path = testOutputDir() + "/one position.qrv";
     const std::string again = testOutputDir() + "/one position again.qrv";
