@@ -671,8 +671,9 @@ TEST_F(RecoveryTest, pathsReopenTitlesReturnAndTheEmptyStartDocumentMakesWay)
     ASSERT_NE(unsaved, nullptr);
     EXPECT_EQ(unsaved->document().works().count(), 4);
     // The file that exists but does not open: its backup in a new document
-    // named after it.
-    UiDocument* broken = withTitle("broken.qrv*");
+    // named after it, under a name its folder does not hold yet, so that a
+    // save keeps the file that is there.
+    UiDocument* broken = withTitle("broken (2).qrv*");
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->document().works().count(), 5);
     EXPECT_TRUE(broken->document().pathName().isEmpty());
