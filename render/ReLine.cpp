@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 BC_IMPLEMENT_CLASS(ReLine)
 
@@ -375,7 +376,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             op.top = box.y;
             op.height = box.h;
             op.colorMode = selected ? selectionMode : 2;
-            row.ops.push_back(op);
+            row.ops.push_back(std::move(op));
         };
 
         const int syllables = lyric->syllableCount();
@@ -428,14 +429,14 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             const char16_t prev = k > 0 ? lyric->separator(k - 1) : blank;
             const char16_t next = k < syllables - 1 ? lyric->separator(k) : blank;
 
-            const BcString text = lyric->syllable(k);
+            BcString text = lyric->syllable(k);
             double bx = 0, by = 0, w = 0, h = 0;
             if (renderer->measureText(text, size, font, underline, &bx, &by, &w, &h)) {
                 X -= w / 2;
                 if (prev != blank && reached > 0 && k > 0)
                     addSeparator(prev, (X + prevRight) / 2, false);
                 LyricOp op;
-                op.text = text;
+                op.text = std::move(text);
                 op.left = X;
                 op.width = w;
                 op.drawX = X - bx;
@@ -443,7 +444,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
                 op.height = h;
                 op.colorMode = playing ? 5 : selected ? selectionMode : 2;
                 op.syllable = k;
-                row.ops.push_back(op);
+                row.ops.push_back(std::move(op));
                 prevRight = X + w;
 
                 // A word that goes on in the next system gets its hyphen at
