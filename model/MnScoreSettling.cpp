@@ -33,6 +33,15 @@ void MnScore::settleColumns() const
     settledStamp = 0;
     settleEpoch = ++settlings;
     writeFrame(settledFrame);
+    frameKey = MnLayoutKey();
+    const int words = settledFrame.count() / 8;
+    for (int i = 0; i < words; ++i) {
+        long long word = 0;
+        std::memcpy(&word, settledFrame.data() + 8 * i, sizeof word);
+        frameKey.add(word);
+    }
+    for (int i = 8 * words; i < settledFrame.count(); ++i)
+        frameKey.add(int(settledFrame[i]));
     settledStaves.removeAll();
     settledEdits.removeAll();
     for (int s = 0; s < staves.count(); ++s) {
@@ -40,6 +49,15 @@ void MnScore::settleColumns() const
         settledEdits.add(staves[s]->measureEditCount());
     }
     settledMeasurer = MnMeasurer::generation();
+}
+
+bool MnScore::hasLyrics() const
+{
+    for (int s = 0; s < staves.count(); ++s) {
+        if (!staves[s]->lyricArray().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool MnScore::standsAsSettled() const

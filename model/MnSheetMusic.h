@@ -3,6 +3,8 @@
 #include "model/MnElement.h"
 #include "model/MnPagination.h"
 
+#include <unordered_map>
+
 class MnCredit;
 class MnPageLayout;
 class MnPageNumber;
@@ -140,6 +142,15 @@ public:
     double systemDistance(int page) const;
     // Where the page's first system starts in its printable area.
     GePoint2d pageContentOrigin(int page) const;
+    // How far the top of the system at the slot of the page stands below the
+    // top of the page's first system: the distances between systems, grown
+    // where words need room.
+    double systemTop(int page, int slot) const;
+    // How much further down than its stored place the staff stands in the
+    // system that starts at the measure (0 for a measure that starts none),
+    // in the score's unscaled units: the staves above it stand further
+    // apart for the words under them on this system.
+    double staffDrop(int firstMeasureOfSystem, int staff) const;
     // The number of measures (at least 1) of the system that starts at the
     // measure, and the stretch that fills the system with them (below 0
     // for a measure too wide for a system of its own).
@@ -205,6 +216,12 @@ private:
     // whose room or distance changed.
     void paginateFrom(double scoreHeight, int measure, MnPagination& next, const MnPagination& last,
                       int lastChanged, int lastStale) const;
+    // The measured room of the system (MnMeasurer::systemRoom), kept from
+    // scope to scope while the score is settled, its columns unchanged and
+    // what it holds beside its measures the same; null when it has no words.
+    const BcArray<double>* systemRoom(int firstMeasure, int count, double stretch) const;
+    // The index of the paginated system that starts at the measure; -1.
+    int systemStartingAt(int measure) const;
 
     GePoint2d sheetPosition;
     MnScore* sheetScore = nullptr;
@@ -239,4 +256,17 @@ private:
     mutable int fitStamp = 0;
     mutable BcArray<int> fitCounts;
     mutable BcArray<double> fitStretches;
+    struct MeasuredRoom
+    {
+        int count = 0;
+        double stretch = 0.0;
+        int stamp = 0;
+        bool settled = false;
+        unsigned long long mark = 0;
+        MnLayoutKey frame;
+        bool measured = false;
+        BcArray<double> room;
+    };
+    // Per first measure of a system.
+    mutable std::unordered_map<int, MeasuredRoom> measuredRooms;
 };

@@ -152,7 +152,9 @@ void ReSystem::drawArpeggio(GePoint2d point, MnNote* first, MnNote* last)
     const double firstScale = firstStaff->partScale();
     const double ratio = lastStaff->partScale() / firstScale;
     const double bottom = first->position().y;
-    const double staffDrop = (lastStaff->position().y - firstStaff->position().y) / firstScale;
+    const double staffDrop = (lastStaff->position().y - this->staffDrop(lastStaff->index()) - firstStaff->position().y +
+                              this->staffDrop(firstStaff->index())) /
+                             firstScale;
     const double top = last->position().y * ratio + staffDrop;
     const int steps = int(std::trunc(top - bottom + 1 + ratio));
 

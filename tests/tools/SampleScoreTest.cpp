@@ -8,6 +8,7 @@
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnOctave.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -232,4 +234,77 @@ TEST(SampleScore, noSyllableMeetsTheInkOfAnythingElse)
     EXPECT_EQ(syllableBoxes(page).size(), 8u);
     for (const std::string& collision : syllableCollisions(page, 0.02))
         ADD_FAILURE() << collision;
+}
+
+// The box of a mark as recorded, on the page.
+static GeBox2d markedBox(const RecordingRenderer::Call& mark)
+{
+    const std::vector<double>& a = mark.args;
+    return transformedBox(mark, std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
+                          std::max(a[1], a[1] + a[3]));
+}
+
+TEST(SampleScore, aFifteenthBelowUnderTheVersePushesTheWordsDownButNotOntoThePiano)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSample(document, sheet));
+    MnScore* score = sheet->score();
+    MnStaff* violin = score->staff(0);
+    ASSERT_GT(violin->lyricArray().count(), 0);
+    const MnLyric* verse = violin->lyricArray()[0];
+    MnOctave* line = violin->addLine<MnOctave>(0);
+    ASSERT_NE(line, nullptr);
+    line->setKind(-2);
+    {
+        MnCache scope;
+        line->setLength(verse->duration());
+    }
+    const double spacing = score->staff(1)->spacing();
+
+    MnCache scope;
+    ReSpreadOut spreadOut(sheet);
+    size_t syllables = 0;
+    size_t octaveMarks = 0;
+    for (int p = 0; p < sheet->pageCount(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        GePoint2d origin;
+        ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, p, origin));
+        RecordingRenderer page;
+        const double width = sheet->pageWidth();
+        const double height = sheet->pageHeight();
+        page.render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
+        for (const std::string& collision : syllableCollisions(page, 0.02))
+            ADD_FAILURE() << collision;
+        // The piano's top line under each word and each piece of the line.
+        auto pianoTop = [&](const GeBox2d& box) {
+            double found = -1e9;
+            for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+                if (!call->element || !call->element->isKindOf(MnMeasure::staticClass()) ||
+                    static_cast<MnMeasure*>(call->element)->staff() != score->staff(1))
+                    continue;
+                const GeBox2d measure = markedBox(*call);
+                if (measure.b.x <= box.a.x || measure.a.x >= box.b.x || measure.b.y >= box.b.y)
+                    continue;
+                found = std::max(found, measure.b.y);
+            }
+            return found;
+        };
+        const std::vector<SyllableBox> words = syllableBoxes(page);
+        syllables += words.size();
+        for (const SyllableBox& word : words)
+            EXPECT_GT(word.box.a.y, pianoTop(word.box)) << word.text.toNarrow(BcString::utf8CodePage);
+        for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+            if (call->element != line)
+                continue;
+            ++octaveMarks;
+            const GeBox2d box = markedBox(*call);
+            EXPECT_GT(box.a.y, pianoTop(box)) << "the 15mb on the piano";
+            for (const SyllableBox& word : words)
+                EXPECT_FALSE(overlaps(box, word.box, 0.0)) << word.text.toNarrow(BcString::utf8CodePage);
+        }
+    }
+    EXPECT_EQ(syllables, size_t(verse->syllableCount()));
+    EXPECT_GT(octaveMarks, 0u);
+    EXPECT_EQ(score->staff(1)->spacing(), spacing) << "the file keeps its distances";
 }

@@ -1,0 +1,274 @@
+#include "model/MnCache.h"
+#include "render/ReExportSheets.h"
+#include "tests/common/TestCanvas.h"
+#include "tests/common/TestOutput.h"
+#include "tests/render/ComposeFixtures.h"
+#include "tests/render/InkBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The staves of a system stand as far apart as its words need: the rows of
+// every verse and the marks under them stay clear of the next staff's
+// music, each verse on its own row, and the pages hold the systems as
+// they have grown.
+
+namespace {
+
+constexpr int Q = MnTicksQuarter, H = MnTicksHalf, W = MnTicksPerWhole;
+
+struct Written
+{
+    int time, step, octave, duration;
+};
+
+// A sheet of two staves, treble over bass, of the given measures.
+struct TwoStaves
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = nullptr;
+    MnScore* score = nullptr;
+
+    explicit TwoStaves(int measures)
+    {
+        sheet = new MnSheetMusic;
+        score = sheet->score();
+        score->insertStaff(-1);
+        while (score->staff(0)->measureCount() < measures)
+            score->insertMeasure(-1);
+        score->staff(1)->setClef(MnClefBass);
+        document.addWork(sheet);
+    }
+
+    void write(int staff, int voice, int measure, const std::vector<Written>& notes)
+    {
+        for (const Written& note : notes)
+            score->staff(staff)->measure(measure)->setNote(voice, note.time, note.step, note.octave, MnAccidentalNone,
+                                                           note.duration, false);
+    }
+
+    MnLyric* verse(int number, const char* text)
+    {
+        MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+        lyric->setText(BcString(text));
+        if (number > 1)
+            lyric->setPassThrough(number);
+        return lyric;
+    }
+
+    // Every page as the exports compose it, each also painted to look at.
+    std::vector<std::unique_ptr<RecordingRenderer>> pages(const std::string& name)
+    {
+        std::vector<std::unique_ptr<RecordingRenderer>> recorded;
+        MnCache scope;
+        ReSpreadOut spreadOut(sheet);
+        for (int page = 0; page < sheet->pageCount(); ++page) {
+            GePoint2d origin;
+            if (!ReExportSheets::pageOrigin(sheet, page, origin))
+                continue;
+            auto recorder = std::make_unique<RecordingRenderer>();
+            const double width = sheet->pageWidth();
+            const double height = sheet->pageHeight();
+            recorder->render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
+            TestCanvas canvas(int(width * 4), int(height * 4));
+            recorder->paint(canvas, origin.x, origin.y, origin.x + width, origin.y - height);
+            canvas.writePng(testOutputDir() + "/" + name + "-page" + std::to_string(page + 1) + ".png");
+            recorded.push_back(std::move(recorder));
+        }
+        return recorded;
+    }
+};
+
+GeBox2d markBox(const RecordingRenderer::Call& mark)
+{
+    const std::vector<double>& a = mark.args;
+    return transformedBox(mark, std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
+                          std::max(a[1], a[1] + a[3]));
+}
+
+// The top line of the staff over the span, where one of its measures lies
+// below the box: the highest such.
+double topLineBelow(RecordingRenderer& page, const MnStaff* staff, const GeBox2d& box)
+{
+    double found = -1e9;
+    for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+        if (!call->element || !call->element->isKindOf(MnMeasure::staticClass()) ||
+            static_cast<MnMeasure*>(call->element)->staff() != staff)
+            continue;
+        const GeBox2d measure = markBox(*call);
+        if (measure.b.x <= box.a.x || measure.a.x >= box.b.x || measure.b.y >= box.b.y)
+            continue;
+        found = std::max(found, measure.b.y);
+    }
+    return found;
+}
+
+// On every page: no syllable meets other ink (the notes of the staff below
+// among it, and the words of another verse); every syllable is drawn once;
+// rows of different lyric lines that stand on one system never share a
+// height; the marks of the upper staff stay above the lower staff and off
+// the words; nothing runs off the paper.
+void expectSingable(TwoStaves& piece, const std::string& name, const std::vector<MnLyric*>& verses)
+{
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages = piece.pages(name);
+    ASSERT_FALSE(pages.empty());
+    size_t drawn = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        RecordingRenderer& recorded = *pages[page];
+        for (const std::string& collision : syllableCollisions(recorded, 0.02))
+            ADD_FAILURE() << collision;
+        const std::vector<SyllableBox> syllables = syllableBoxes(recorded);
+        drawn += syllables.size();
+        for (const SyllableBox& a : syllables) {
+            EXPECT_GT(a.box.a.y, -piece.sheet->pageHeight()) << "on the paper";
+            for (const SyllableBox& b : syllables) {
+                if (a.lyric == b.lyric || std::abs(a.box.a.y - b.box.a.y) > 12.0)
+                    continue;
+                const bool apart = a.box.b.y <= b.box.a.y || b.box.b.y <= a.box.a.y;
+                EXPECT_TRUE(apart) << "\"" << a.text.toNarrow(BcString::utf8CodePage) << "\" and \""
+                                   << b.text.toNarrow(BcString::utf8CodePage) << "\" on one row";
+            }
+        }
+        for (const RecordingRenderer::Call* call : recorded.callsNamed("markRect")) {
+            if (!call->element || !call->element->isKindOf(MnLine::staticClass()) ||
+                static_cast<MnLine*>(call->element)->staff() != piece.score->staff(0))
+                continue;
+            const GeBox2d box = markBox(*call);
+            const double below = topLineBelow(recorded, piece.score->staff(1), box);
+            if (below > -1e9)
+                EXPECT_GT(box.a.y, below) << "a mark of the upper staff on the lower one";
+            for (const SyllableBox& syllable : syllables)
+                EXPECT_FALSE(overlaps(box, syllable.box, 0.0))
+                    << "a mark on \"" << syllable.text.toNarrow(BcString::utf8CodePage) << "\"";
+        }
+    }
+    size_t syllables = 0;
+    for (const MnLyric* verse : verses)
+        syllables += size_t(verse->syllableCount());
+    EXPECT_EQ(drawn, syllables) << "every syllable drawn once";
+}
+
+// A hymn in close score: soprano and alto on the upper staff, tenor and
+// bass on the lower, the tenor's notes above the bass staff, fermatas in
+// every voice, two verses under the upper staff, both lines made where a
+// new lyric line stands.
+TwoStaves* makeHymn()
+{
+    auto* hymn = new TwoStaves(8);
+    for (int m = 0; m < 8; ++m) {
+        hymn->write(0, 0, m, {{0, 4, 5, Q}, {Q, 3, 5, Q}, {H, 2, 5, Q}, {H + Q, 1, 5, Q}});
+        hymn->write(0, 1, m, {{0, 0, 4, Q}, {Q, 6, 3, Q}, {H, 0, 4, H}});
+        // Tenor from C4 to F4: above the bass staff's top line, A3.
+        hymn->write(1, 0, m, {{0, 2, 4, Q}, {Q, 3, 4, Q}, {H, 0, 4, Q}, {H + Q, 1, 4, Q}});
+        hymn->write(1, 1, m, {{0, 0, 3, H}, {H, 4, 2, H}});
+        if (m % 4 == 3) {
+            for (int staff = 0; staff < 2; ++staff) {
+                for (int voice = 0; voice < 2; ++voice) {
+                    const BcArray<MnChord*>& chords = hymn->score->staff(staff)->measure(m)->voiceChords(voice);
+                    chords[chords.count() - 1]->setArticulation(MnArticulationFermata, true);
+                }
+            }
+        }
+    }
+    return hymn;
+}
+
+const char* const hymnVerse1 = "Praise to the morn - ing, praise for the sing - ing, praise for the sweet - ness "
+                               "of the wet gar - den, sprung in com - plete - ness where his feet pass, one by one";
+const char* const hymnVerse2 = "Mine is the sun - light, mine is the morn - ing born of the one light E - den saw "
+                               "play, praise with e - la - tion, praise ev - ery morn - ing, God's re - cre - a - tion";
+
+}
+
+TEST(ReGrownSystems, aHymnInCloseScoreKeepsBothVersesOffTheTenorAndEachOther)
+{
+    std::unique_ptr<TwoStaves> hymn(makeHymn());
+    MnLyric* one = hymn->verse(1, hymnVerse1);
+    MnLyric* two = hymn->verse(2, hymnVerse2);
+    const double spacing = hymn->score->staff(1)->spacing();
+    expectSingable(*hymn, "ReGrownSystems-hymn", {one, two});
+
+    MnCache scope;
+    EXPECT_EQ(hymn->score->staff(1)->spacing(), spacing) << "the stored distance stays the least one";
+    EXPECT_GT(hymn->sheet->staffDrop(0, 1), 0.0) << "the bass staff went down for the words";
+    EXPECT_GT(hymn->sheet->systemTop(0, 1), hymn->sheet->systemDistance(0)) << "and the next system with it";
+}
+
+TEST(ReGrownSystems, aSongOfThreeVersesOverACelloKeepsItsHairpinAndWordsOffTheCello)
+{
+    TwoStaves song(12);
+    for (int m = 0; m < 12; ++m) {
+        // Low notes under the treble staff, with ledger lines.
+        song.write(0, 0, m, {{0, 4, 3, Q}, {Q, 5, 3, Q}, {H, 6, 3, Q}, {H + Q, 0, 4, Q}});
+        // The cello high, above the bass staff, stems down.
+        song.write(1, 0, m, {{0, 2, 4, H}, {H, 4, 4, H}});
+    }
+    std::vector<MnLyric*> verses;
+    verses.push_back(song.verse(1, "When the riv - er runs to morn - ing and the hills are gray with rain, "
+                                   "I will walk the road to - mor - row and I will not turn a - gain"));
+    verses.push_back(song.verse(2, "When the lamp is low and gold - en and the fire is burn - ing slow, "
+                                   "I will sing the songs of sum - mer that my moth - er used to know"));
+    verses.push_back(song.verse(3, "When the year has turned to win - ter and the wind is at the door, "
+                                   "I will hold the light a - bove me as I held it once be - fore"));
+    // A hairpin under the words through the first system.
+    MnStaff* voice = song.score->staff(0);
+    MnDynamic* hairpin = voice->addLine<MnDynamic>(0);
+    ASSERT_NE(hairpin, nullptr);
+    hairpin->setKind(MnDynamicCrescendoHairpin);
+    hairpin->setLength(3 * W);
+    hairpin->moveTo(GePoint2d(0.0, -40.0));
+    ASSERT_LT(hairpin->offset(), -12.0) << "under the words";
+
+    expectSingable(song, "ReGrownSystems-song", verses);
+}
+
+TEST(ReGrownSystems, aSystemWithoutWordsKeepsTheSpacingAndPagesHoldTheGrownSystems)
+{
+    std::unique_ptr<TwoStaves> plain(makeHymn());
+    std::unique_ptr<TwoStaves> sung(makeHymn());
+    for (int m = 8; m < 64; ++m) {
+        plain->score->insertMeasure(-1);
+        sung->score->insertMeasure(-1);
+        for (TwoStaves* piece : {plain.get(), sung.get()}) {
+            piece->write(0, 0, m, {{0, 2, 5, W}});
+            piece->write(1, 0, m, {{0, 2, 4, W}});
+        }
+    }
+    std::string words;
+    for (int i = 0; i < 64; ++i)
+        words += "la ";
+    sung->verse(1, words.c_str());
+    sung->verse(2, words.c_str());
+
+    MnCache scope;
+    const MnSheetMusic* grown = sung->sheet;
+    const MnSheetMusic* same = plain->sheet;
+    for (int slot = 0; slot < same->systemsOnPage(0); ++slot)
+        EXPECT_DOUBLE_EQ(same->systemTop(0, slot), slot * same->systemDistance(0)) << "system " << slot;
+    EXPECT_EQ(same->staffDrop(0, 1), 0.0);
+    EXPECT_GT(grown->pageCount(), same->pageCount()) << "the grown systems need more pages";
+    // Each page holds its systems down to its bottom margin, and one more
+    // would not fit.
+    for (int page = 0; page < grown->pageCount(); ++page) {
+        const int systems = grown->systemsOnPage(page);
+        ASSERT_GT(systems, 0);
+        const int first = grown->firstMeasureOfPage(page);
+        int measure = first;
+        int last = first;
+        for (int slot = 0; slot < systems; ++slot) {
+            double stretch = 1.0;
+            last = measure;
+            measure += grown->fitSystem(measure, stretch);
+        }
+        const double scale = sung->score->scale();
+        const double bottom = grown->systemTop(page, systems - 1) +
+                              (sung->score->height() + grown->staffDrop(last, 1)) * scale;
+        const double usable = grown->pageHeight() - grown->topMargin() - grown->bottomMargin();
+        EXPECT_LE(bottom, usable + grown->pageContentOrigin(page).y + 1e-6) << "page " << page + 1;
+    }
+}
