@@ -143,8 +143,9 @@ TEST_F(EdStaffCommandsTest, lyricsOnNotesThatCarryWordsStartANewVerseOnARowBelow
         EXPECT_EQ(made->passThrough(), c.verse);
         for (int i = 0; i < staff->lyricArray().count(); ++i) {
             const MnLyric* other = staff->lyricArray()[i];
-            if (other != made)
+            if (other != made) {
                 EXPECT_LT(made->position().y, other->position().y) << "below every row over its notes";
+            }
         }
     }
     // Notes without words start verse 1 where a new line stands.

@@ -140,8 +140,9 @@ void expectSingable(TwoStaves& piece, const std::string& name, const std::vector
                 continue;
             const GeBox2d box = markBox(*call);
             const double below = topLineBelow(recorded, piece.score->staff(1), box);
-            if (below > -1e9)
+            if (below > -1e9) {
                 EXPECT_GT(box.a.y, below) << "a mark of the upper staff on the lower one";
+            }
             for (const SyllableBox& syllable : syllables)
                 EXPECT_FALSE(overlaps(box, syllable.box, 0.0))
                     << "a mark on \"" << syllable.text.toNarrow(BcString::utf8CodePage) << "\"";
