@@ -527,7 +527,8 @@ void ReLine::separateVerses(std::vector<LyricRow>& rows)
                 const double placedBottom = placed.baseline + under[j].bottom;
                 const double top = row.baseline + under[i].top;
                 const double bottom = row.baseline + under[i].bottom;
-                if (top + rowGap <= placedBottom || bottom >= placed.baseline + under[j].top + rowGap)
+                // A row moved right under another stands there to rounding.
+                if (top + rowGap <= placedBottom + 1e-9 || bottom >= placed.baseline + under[j].top + rowGap)
                     continue;
                 row.baseline -= top + rowGap - placedBottom;
                 moved = true;
