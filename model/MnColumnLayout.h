@@ -22,10 +22,6 @@ struct MnColumnLayout
     // another column by an edit that changed no record has its key checked
     // there.
     int column = -1;
-    // The measurement of the vertical room of the system this column was
-    // last measured in (MnSheetMusic), while nothing of the column changed
-    // since; 0 for none.
-    unsigned long long roomMark = 0;
     double naturalWidth = 0.0;
     BcArray<int> onsets;
     BcArray<double> x;

@@ -71,10 +71,8 @@ void MnMeasure::keepColumnLayout(std::unique_ptr<MnColumnLayout> layout) const
 
 void MnMeasure::unsettleColumnLayout() const
 {
-    if (column) {
+    if (column)
         column->settled = false;
-        column->roomMark = 0;
-    }
 }
 
 GePoint2d MnMeasure::position() const

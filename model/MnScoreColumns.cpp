@@ -170,7 +170,6 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
         layout.computed = true;
         // Laid out from music that an unsettled score may still change.
         layout.settled = false;
-        layout.roomMark = 0;
         ++columnLayouts;
     }
     if (settled)

@@ -151,6 +151,9 @@ public:
     // in the score's unscaled units: the staves above it stand further
     // apart for the words under them on this system.
     double staffDrop(int firstMeasureOfSystem, int staff) const;
+    // How many systems this thread has measured for the room of their
+    // words; a measured system is kept until anything it reads changes.
+    static long long roomMeasurementCount();
     // The number of measures (at least 1) of the system that starts at the
     // measure, and the stretch that fills the system with them (below 0
     // for a measure too wide for a system of its own).
@@ -217,9 +220,11 @@ private:
     void paginateFrom(double scoreHeight, int measure, MnPagination& next, const MnPagination& last,
                       int lastChanged, int lastStale) const;
     // The measured room of the system (MnMeasurer::systemRoom), kept from
-    // scope to scope while the score is settled, its columns unchanged and
-    // what it holds beside its measures the same; null when it has no words.
+    // scope to scope while nothing it reads changed; null when it has no
+    // words.
     const BcArray<double>* systemRoom(int firstMeasure, int count, double stretch) const;
+    // The record serials of the measures of every staff in the range.
+    void addRecordSerials(MnLayoutKey& key, int firstMeasure, int count) const;
     // The index of the paginated system that starts at the measure; -1.
     int systemStartingAt(int measure) const;
 
@@ -258,13 +263,10 @@ private:
     mutable BcArray<double> fitStretches;
     struct MeasuredRoom
     {
-        int count = 0;
-        double stretch = 0.0;
+        // The scope in which it was last found current.
         int stamp = 0;
-        bool settled = false;
-        unsigned long long mark = 0;
-        MnLayoutKey frame;
         bool measured = false;
+        MnLayoutKey key;
         BcArray<double> room;
     };
     // Per first measure of a system.

@@ -13,13 +13,19 @@
 #include "model/MnStaff.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 
 // Air kept between the words under a staff and the next staff's ink, in
 // staff steps, where the systems' room is measured.
 static constexpr double airBetweenSystems = 2.0;
+
+static thread_local long long roomMeasurements = 0;
+
+long long MnSheetMusic::roomMeasurementCount()
+{
+    return roomMeasurements;
+}
 
 double MnSheetMusic::usableWidth() const
 {
@@ -157,16 +163,9 @@ MnLayoutKey MnSheetMusic::fittingKey() const
     key.add(sheetScore->scaledByLargestPart(1.0));
     key.add(sheetScore->staffCount());
     // The room systems need for their words reads the staves' lines and
-    // lyrics besides the columns: a pass compares with the last only while
-    // the score stands as it was settled beside its measures.
-    if (sheetScore->hasLyrics()) {
-        static std::atomic<long long> unsettledPasses{0};
-        if (sheetScore->columnsAreSettled()) {
-            key.add(sheetScore->settledFrameKey());
-        } else {
-            key.add(++unsettledPasses);
-        }
-    }
+    // lyrics besides the columns.
+    if (sheetScore->hasLyrics())
+        key.add(sheetScore->frameKey());
     return key;
 }
 
@@ -175,6 +174,10 @@ MnLayoutKey MnSheetMusic::columnPrint(int measure) const
     const MnColumnLayout* layout = sheetScore->columnLayout(measure);
     MnLayoutKey print = layout ? layout->key : MnLayoutKey();
     print.add(sheetScore->staff(0)->measure(measure)->systemBreak());
+    // The room for words reads the ink of every measure of the column, more
+    // than its layout does (a fermata, a tie).
+    if (sheetScore->hasLyrics())
+        addRecordSerials(print, measure, 1);
     return print;
 }
 
@@ -286,39 +289,40 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
     }
 }
 
+void MnSheetMusic::addRecordSerials(MnLayoutKey& key, int firstMeasure, int count) const
+{
+    for (int k = 0; k < sheetScore->staffCount(); ++k) {
+        const MnStaff* staff = sheetScore->staff(k);
+        for (int m = firstMeasure; m < firstMeasure + count; ++m)
+            key.add((long long)(m >= 0 && m < staff->measureCount() ? staff->measure(m)->recordSerial() : 0));
+    }
+}
+
 const BcArray<double>* MnSheetMusic::systemRoom(int firstMeasure, int count, double stretch) const
 {
     if (!sheetScore || !sheetScore->hasLyrics())
         return nullptr;
-    const MnStaff* staff = sheetScore->staff(0);
     MeasuredRoom& entry = measuredRooms[firstMeasure];
-    const bool same = entry.measured && entry.count == count && entry.stretch == stretch;
-    if (same && MnCache::isCurrent(entry.stamp))
-        return entry.room.isEmpty() ? nullptr : &entry.room;
-    const bool settled = sheetScore->columnsAreSettled();
-    if (same && settled && entry.settled && entry.frame == sheetScore->settledFrameKey()) {
-        // Kept while no column of the system changed since it was measured.
-        bool kept = true;
-        for (int m = firstMeasure; m < firstMeasure + count && kept; ++m)
-            kept = m < staff->measureCount() && staff->measure(m)->columnLayout().roomMark == entry.mark;
-        if (kept) {
-            entry.stamp = MnCache::currentStamp();
-            return entry.room.isEmpty() ? nullptr : &entry.room;
+    if (!MnCache::isCurrent(entry.stamp)) {
+        // What the measurement reads: the system's measures (and the one
+        // before, whose ties and slurs run into it), how they are spread,
+        // and all the score holds beside its measures.
+        MnLayoutKey key;
+        key.add(count);
+        key.add(stretch);
+        key.add((long long)MnMeasurer::generation());
+        key.add(sheetScore->frameKey());
+        addRecordSerials(key, firstMeasure - 1, count + 1);
+        if (!entry.measured || key != entry.key) {
+            entry.room.removeAll();
+            if (!MnMeasurer::current().systemRoom(*sheetScore, firstMeasure, count, stretch, entry.room))
+                entry.room.removeAll();
+            entry.measured = true;
+            entry.key = key;
+            ++roomMeasurements;
         }
+        entry.stamp = MnCache::currentStamp();
     }
-    static std::atomic<unsigned long long> measurements{0};
-    entry.room.removeAll();
-    if (!MnMeasurer::current().systemRoom(*sheetScore, firstMeasure, count, stretch, entry.room))
-        entry.room.removeAll();
-    entry.measured = true;
-    entry.count = count;
-    entry.stretch = stretch;
-    entry.stamp = MnCache::currentStamp();
-    entry.settled = settled;
-    entry.frame = settled ? sheetScore->settledFrameKey() : MnLayoutKey();
-    entry.mark = ++measurements;
-    for (int m = firstMeasure; m < firstMeasure + count && m < staff->measureCount(); ++m)
-        staff->measure(m)->columnLayout().roomMark = settled ? entry.mark : 0;
     return entry.room.isEmpty() ? nullptr : &entry.room;
 }
 

@@ -1,13 +1,12 @@
 #include "model/MnCache.h"
-#include "render/ReExportSheets.h"
-#include "tests/common/TestCanvas.h"
-#include "tests/common/TestOutput.h"
 #include "tests/render/ComposeFixtures.h"
+#include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +33,8 @@ struct TwoStaves
     MnScore* score = nullptr;
 
     explicit TwoStaves(int measures)
+        : sheet(addTrebleOverBass(document, measures)), score(sheet->score())
     {
-        sheet = new MnSheetMusic;
-        score = sheet->score();
-        score->insertStaff(-1);
-        while (score->staff(0)->measureCount() < measures)
-            score->insertMeasure(-1);
-        score->staff(1)->setClef(MnClefBass);
-        document.addWork(sheet);
     }
 
     void write(int staff, int voice, int measure, const std::vector<Written>& notes)
@@ -59,53 +52,7 @@ struct TwoStaves
             lyric->setPassThrough(number);
         return lyric;
     }
-
-    // Every page as the exports compose it, each also painted to look at.
-    std::vector<std::unique_ptr<RecordingRenderer>> pages(const std::string& name)
-    {
-        std::vector<std::unique_ptr<RecordingRenderer>> recorded;
-        MnCache scope;
-        ReSpreadOut spreadOut(sheet);
-        for (int page = 0; page < sheet->pageCount(); ++page) {
-            GePoint2d origin;
-            if (!ReExportSheets::pageOrigin(sheet, page, origin))
-                continue;
-            auto recorder = std::make_unique<RecordingRenderer>();
-            const double width = sheet->pageWidth();
-            const double height = sheet->pageHeight();
-            recorder->render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
-            TestCanvas canvas(int(width * 4), int(height * 4));
-            recorder->paint(canvas, origin.x, origin.y, origin.x + width, origin.y - height);
-            canvas.writePng(testOutputDir() + "/" + name + "-page" + std::to_string(page + 1) + ".png");
-            recorded.push_back(std::move(recorder));
-        }
-        return recorded;
-    }
 };
-
-GeBox2d markBox(const RecordingRenderer::Call& mark)
-{
-    const std::vector<double>& a = mark.args;
-    return transformedBox(mark, std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
-                          std::max(a[1], a[1] + a[3]));
-}
-
-// The top line of the staff over the span, where one of its measures lies
-// below the box: the highest such.
-double topLineBelow(RecordingRenderer& page, const MnStaff* staff, const GeBox2d& box)
-{
-    double found = -1e9;
-    for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
-        if (!call->element || !call->element->isKindOf(MnMeasure::staticClass()) ||
-            static_cast<MnMeasure*>(call->element)->staff() != staff)
-            continue;
-        const GeBox2d measure = markBox(*call);
-        if (measure.b.x <= box.a.x || measure.a.x >= box.b.x || measure.b.y >= box.b.y)
-            continue;
-        found = std::max(found, measure.b.y);
-    }
-    return found;
-}
 
 // On every page: no syllable meets other ink (the notes of the staff below
 // among it, and the words of another verse); every syllable is drawn once;
@@ -114,7 +61,8 @@ double topLineBelow(RecordingRenderer& page, const MnStaff* staff, const GeBox2d
 // the words; nothing runs off the paper.
 void expectSingable(TwoStaves& piece, const std::string& name, const std::vector<MnLyric*>& verses)
 {
-    const std::vector<std::unique_ptr<RecordingRenderer>> pages = piece.pages(name);
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(piece.document, piece.sheet, name);
     ASSERT_FALSE(pages.empty());
     size_t drawn = 0;
     for (size_t page = 0; page < pages.size(); ++page) {
@@ -182,7 +130,7 @@ TwoStaves* makeHymn()
 const char* const hymnVerse1 = "Praise to the morn - ing, praise for the sing - ing, praise for the sweet - ness "
                                "of the wet gar - den, sprung in com - plete - ness where his feet pass, one by one";
 const char* const hymnVerse2 = "Mine is the sun - light, mine is the morn - ing born of the one light E - den saw "
-                               "play, praise with e - la - tion, praise ev - ery morn - ing, God's re - cre - a - tion";
+                               "play, praise with glad - ness, praise ev - ery dawn, God's re - cre - a - tion";
 
 }
 
@@ -272,4 +220,67 @@ TEST(ReGrownSystems, aSystemWithoutWordsKeepsTheSpacingAndPagesHoldTheGrownSyste
         const double usable = grown->pageHeight() - grown->topMargin() - grown->bottomMargin();
         EXPECT_LE(bottom, usable + grown->pageContentOrigin(page).y + 1e-6) << "page " << page + 1;
     }
+}
+
+TEST(ReGrownSystems, aSystemIsMeasuredOnceUntilWhatItReadsChanges)
+{
+    // Never settled, the score stands as while an edit is open: every
+    // scope checks what it reads.
+    std::unique_ptr<TwoStaves> hymn(makeHymn());
+    for (int m = 8; m < 40; ++m) {
+        hymn->score->insertMeasure(-1);
+        hymn->write(0, 0, m, {{0, 2, 5, W}});
+        hymn->write(1, 0, m, {{0, 2, 4, W}});
+    }
+    hymn->verse(1, hymnVerse1);
+    hymn->verse(2, hymnVerse2);
+    const MnSheetMusic* sheet = hymn->sheet;
+    auto measuredIn = [&](auto step) {
+        const long long before = MnSheetMusic::roomMeasurementCount();
+        step();
+        MnCache scope;
+        for (int page = 0; page < sheet->pageCount(); ++page) {
+            for (int slot = 0; slot < sheet->systemsOnPage(page); ++slot)
+                sheet->systemTop(page, slot);
+        }
+        return MnSheetMusic::roomMeasurementCount() - before;
+    };
+    const long long systems = measuredIn([] {});
+    ASSERT_GT(systems, 2);
+    {
+        MnCache scope;
+        ASSERT_EQ(systems, sheet->systemCount()) << "each system once";
+    }
+    EXPECT_EQ(measuredIn([] {}), 0) << "a redraw measures nothing again";
+
+    // The first measures of two later systems of more than one measure: the
+    // system after reads only the last measure before it.
+    std::vector<int> firsts;
+    {
+        MnCache scope;
+        for (int m = 8; m < 40 && firsts.size() < 2; ++m) {
+            int first = 0, count = 0;
+            sheet->locateMeasure(m, nullptr, &first, &count);
+            if (first == m && count > 1)
+                firsts.push_back(m);
+        }
+    }
+    ASSERT_EQ(firsts.size(), 2u);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        long long measured;
+    } cases[] = {
+        {"a note of one system", [&] { hymn->write(1, 0, firsts[0], {{0, 4, 4, W}}); }, 1},
+        {"a fermata, which the columns' layout does not read",
+         [&] { hymn->score->staff(1)->measure(firsts[1])->voiceChords(0)[0]->setArticulation(MnArticulationFermata, true); },
+         1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(measuredIn(c.edit), c.measured) << c.name;
+    // The words stand beside the measures: a verse changed is measured
+    // again wherever it is sung.
+    EXPECT_GE(measuredIn([&] { hymn->score->staff(0)->lyricArray()[0]->setText(BcString("Glo - ry")); }), 1);
 }

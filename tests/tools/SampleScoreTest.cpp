@@ -17,6 +17,7 @@
 #include "render/ReExportSheets.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestOutput.h"
+#include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -236,14 +238,6 @@ TEST(SampleScore, noSyllableMeetsTheInkOfAnythingElse)
         ADD_FAILURE() << collision;
 }
 
-// The box of a mark as recorded, on the page.
-static GeBox2d markedBox(const RecordingRenderer::Call& mark)
-{
-    const std::vector<double>& a = mark.args;
-    return transformedBox(mark, std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
-                          std::max(a[1], a[1] + a[3]));
-}
-
 TEST(SampleScore, aFifteenthBelowUnderTheVersePushesTheWordsDownButNotOntoThePiano)
 {
     QuorvaneDocument document;
@@ -262,34 +256,17 @@ TEST(SampleScore, aFifteenthBelowUnderTheVersePushesTheWordsDownButNotOntoThePia
     }
     const double spacing = score->staff(1)->spacing();
 
-    MnCache scope;
-    ReSpreadOut spreadOut(sheet);
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(document, sheet, "SampleScore-fifteenth-below");
+    ASSERT_FALSE(pages.empty());
     size_t syllables = 0;
     size_t octaveMarks = 0;
-    for (int p = 0; p < sheet->pageCount(); ++p) {
+    for (size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
-        GePoint2d origin;
-        ASSERT_TRUE(ReExportSheets::pageOrigin(sheet, p, origin));
-        RecordingRenderer page;
-        const double width = sheet->pageWidth();
-        const double height = sheet->pageHeight();
-        page.render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
+        RecordingRenderer& page = *pages[p];
         for (const std::string& collision : syllableCollisions(page, 0.02))
             ADD_FAILURE() << collision;
-        // The piano's top line under each word and each piece of the line.
-        auto pianoTop = [&](const GeBox2d& box) {
-            double found = -1e9;
-            for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
-                if (!call->element || !call->element->isKindOf(MnMeasure::staticClass()) ||
-                    static_cast<MnMeasure*>(call->element)->staff() != score->staff(1))
-                    continue;
-                const GeBox2d measure = markedBox(*call);
-                if (measure.b.x <= box.a.x || measure.a.x >= box.b.x || measure.b.y >= box.b.y)
-                    continue;
-                found = std::max(found, measure.b.y);
-            }
-            return found;
-        };
+        auto pianoTop = [&](const GeBox2d& box) { return topLineBelow(page, score->staff(1), box); };
         const std::vector<SyllableBox> words = syllableBoxes(page);
         syllables += words.size();
         for (const SyllableBox& word : words)
@@ -298,7 +275,7 @@ TEST(SampleScore, aFifteenthBelowUnderTheVersePushesTheWordsDownButNotOntoThePia
             if (call->element != line)
                 continue;
             ++octaveMarks;
-            const GeBox2d box = markedBox(*call);
+            const GeBox2d box = markBox(*call);
             EXPECT_GT(box.a.y, pianoTop(box)) << "the 15mb on the piano";
             for (const SyllableBox& word : words)
                 EXPECT_FALSE(overlaps(box, word.box, 0.0)) << word.text.toNarrow(BcString::utf8CodePage);
@@ -306,5 +283,6 @@ TEST(SampleScore, aFifteenthBelowUnderTheVersePushesTheWordsDownButNotOntoThePia
     }
     EXPECT_EQ(syllables, size_t(verse->syllableCount()));
     EXPECT_GT(octaveMarks, 0u);
+    MnCache scope;
     EXPECT_EQ(score->staff(1)->spacing(), spacing) << "the file keeps its distances";
 }
