@@ -154,7 +154,7 @@ bool UiNewNoteCmd::hitTest(EdNotePath& target, Point point)
                     if (under) {
                         const double indent = system == 0 ? content.x : indentLater;
                         const GePoint2d o(origin.x + sheet->leftMargin(page) + indent,
-                                          origin.y + content.y - sheet->topMargin() - k * sheet->systemDistance(page));
+                                          origin.y + content.y - sheet->topMargin() - sheet->systemTop(page, k));
                         if (computeNotePath(target, p, score, firstMeasure, count, o, stretch)) {
                             found = true;
                             break;

@@ -177,7 +177,7 @@ bool UiElementBoxes::findElementBox(QuorvaneDocument* document, GePoint2d& corne
                             page == 0 && k == 0 ? content.x : -score->partsExtents(true).x * score->scale();
                         const GePoint2d origin(pageOrigin.x + sheet->leftMargin(page) + indent,
                                                pageOrigin.y + content.y - sheet->topMargin() -
-                                                   sheet->systemDistance(page) * k);
+                                                   sheet->systemTop(page, k));
                         if (findSystemElementBox(corner1, corner2, point, measure, score, first, count, origin,
                                                  stretch))
                             return true;

@@ -38,8 +38,9 @@
 // sheet of quarter notes (every measure 4/4). Each step is measured again,
 // with the same goals, on a score as users write it (makeRealisticSheet:
 // slurs, dynamics, hairpins, tuplets, two voices, words on every staff and
-// tablatures): the "Real" benchmarks. The counters are the pages and the
-// column layouts computed per step.
+// tablatures): the "Real" benchmarks. The counters are the pages, the
+// column layouts computed per step and the systems measured for the room
+// of their words per step.
 
 namespace {
 
@@ -124,15 +125,21 @@ private:
     RecordingRenderer renderer;
 };
 
+// The systems measured for the room of their words in the timed steps
+// since the last report.
+long long measuredRooms = 0;
+
 // Times the step and what the view does after it; the columns laid out
 // are added to columns.
 template <typename Step>
 void timeStep(Step step, LongScore& score, long long& columns)
 {
     const long long before = MnScore::columnLayoutCount();
+    const long long roomsBefore = MnSheetMusic::roomMeasurementCount();
     step();
     benchmark::DoNotOptimize(score.show());
     columns += MnScore::columnLayoutCount() - before;
+    measuredRooms += MnSheetMusic::roomMeasurementCount() - roomsBefore;
 }
 
 // Runs the step untimed, with what the view does after it.
@@ -149,6 +156,9 @@ void report(benchmark::State& state, LongScore& score, long long columns)
 {
     state.counters["pages"] = score.show();
     state.counters["columns_laid_out"] = state.iterations() > 0 ? double(columns) / double(state.iterations()) : 0.0;
+    state.counters["systems_measured"] =
+        state.iterations() > 0 ? double(measuredRooms) / double(state.iterations()) : 0.0;
+    measuredRooms = 0;
 }
 
 // The processor time of this thread, in milliseconds.

@@ -7,6 +7,7 @@
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
 #include "foundation/BcString.h"
+#include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
@@ -94,10 +95,35 @@ bool lyrics(EdCommand& edit, EdSelection& selection)
     if (!chord)
         return false;
     MnMeasure* measure = chord->measure();
-    MnLyric* lyric = measure->staff()->addLyric(measure->startTime() + chord->time(), chord->voice());
+    MnStaff* staff = measure->staff();
+    const int time = measure->startTime() + chord->time();
+    // Notes that already carry words get a new verse, on a row below the
+    // rows there.
+    int verse = 0;
+    double lowest = 0.0;
+    bool sung = false;
+    {
+        MnCache scope;
+        const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        for (int i = 0; i < lyrics.count(); ++i) {
+            const MnLyric* other = lyrics[i];
+            if (!other || other->voice() != chord->voice() || other->start() > time ||
+                other->start() + other->duration() <= time)
+                continue;
+            verse = std::max(verse, other->passThrough());
+            lowest = sung ? std::min(lowest, other->position().y) : other->position().y;
+            sung = true;
+        }
+    }
+    MnLyric* lyric = staff->addLyric(time, chord->voice());
     if (!lyric)
         return false;
     lyric->setText(BcString("La"));
+    if (sung) {
+        lyric->setPassThrough(std::min(verse + 1, 15));
+        const GePoint2d place = lyric->position();
+        lyric->moveTo(GePoint2d(place.x, std::min(place.y, lowest - lyric->size() / 2)));
+    }
     edit.markModified();
     selection.clear();
     selection.add(lyric);

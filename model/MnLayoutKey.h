@@ -32,6 +32,14 @@ public:
     // Two values in one step, for values that each fit 32 bits.
     void add(int first, int second) { add((long long)((std::uint64_t(std::uint32_t(first)) << 32) | std::uint32_t(second))); }
 
+    // Another key's fingerprint as three values.
+    void add(const MnLayoutKey& other)
+    {
+        add((long long)other.low);
+        add((long long)other.high);
+        add((long long)other.count);
+    }
+
     bool operator==(const MnLayoutKey& other) const
     {
         return low == other.low && high == other.high && count == other.count;

@@ -38,6 +38,11 @@ bool MnMeasurer::textHeights(const BcString&, int, double, bool, double&, double
     return false;
 }
 
+bool MnMeasurer::systemRoom(const MnScore&, int, int, double, BcArray<double>&) const
+{
+    return false;
+}
+
 unsigned int MnMeasurer::generation()
 {
     return installations.load(std::memory_order_acquire);

@@ -2,6 +2,8 @@
 
 #include "foundation/GeBox2d.h"
 
+template <typename T>
+class BcArray;
 class BcString;
 class MnScore;
 class MnStaff;
@@ -37,6 +39,15 @@ public:
     // as they were, when it cannot be measured.
     virtual bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
                              double& bottom) const;
+    // The room that one system of a sheet (its measures and stretch as the
+    // pagination fits them) needs beyond the stored spacings for its words,
+    // in the score's unscaled units: per staff but the last, how much
+    // further the staff below it stands; then how far the last staff's ink
+    // reaches below its bottom line and the first staff's above its top line
+    // (staff count + 1 values). False, with room untouched, when nothing is
+    // measured: the default measures nothing.
+    virtual bool systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
+                            BcArray<double>& room) const;
 
     // The lowest ink of a staff without notation below it.
     static constexpr double bottomLine = -8.0;

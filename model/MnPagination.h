@@ -21,6 +21,12 @@ struct MnPagination
     BcArray<int> systemStarts;
     BcArray<int> systemPages;
     BcArray<int> systemSlots;
+    // Per system: how far its top stands below the top of its page's first
+    // system, in page units; and per system and staff (the staff count at a
+    // stride), how much further down than its stored place the staff
+    // stands, in the score's unscaled units, for the words of the system.
+    BcArray<double> systemTops;
+    BcArray<double> staffDrops;
     // Per page.
     BcArray<double> pageRooms;
     BcArray<double> pageDistances;

@@ -3,6 +3,7 @@
 #include "foundation/BcString.h"
 #include "foundation/GeVector2d.h"
 #include "model/MnElement.h"
+#include "model/MnLayoutKey.h"
 
 #include <memory>
 #include <vector>
@@ -179,6 +180,12 @@ public:
     // the settling. What a settled scope read of every column holds in the
     // later scopes of the same number.
     unsigned long long settledEpoch() const { return columnsAreSettled() ? settleEpoch : 0; }
+    // A fingerprint of what the score holds beside its measures' records
+    // (its staves' lines and lyrics among them): kept from the settling
+    // while the score stands settled, else written once per scope.
+    const MnLayoutKey& frameKey() const;
+    // Whether any staff has a lyric line.
+    bool hasLyrics() const;
     // Marks the columns at the indices, and those right after them (which
     // read their bar lines), to be checked again, with every column from
     // restFrom on.
@@ -240,6 +247,10 @@ private:
     mutable BcArray<unsigned long long> settledEdits;
     mutable unsigned int settledMeasurer = 0;
     mutable unsigned long long settleEpoch = 0;
+    mutable MnLayoutKey settledFrameKey;
+    // The fingerprint of an unsettled score, in the scope it was written.
+    mutable MnLayoutKey unsettledFrameKey;
+    mutable int unsettledFrameStamp = 0;
     mutable int extentsStamps[2] = {};
     mutable double extentsLeft[2] = {};
     // Sets aside the staff's column layouts from the measure on, in place

@@ -24,6 +24,20 @@ void MnScore::writeFrame(BcArray<unsigned char>& bytes) const
     bytes = std::move(filer.bytes());
 }
 
+static MnLayoutKey keyOf(const BcArray<unsigned char>& bytes)
+{
+    MnLayoutKey key;
+    const int words = bytes.count() / 8;
+    for (int i = 0; i < words; ++i) {
+        long long word = 0;
+        std::memcpy(&word, bytes.data() + 8 * i, sizeof word);
+        key.add(word);
+    }
+    for (int i = 8 * words; i < bytes.count(); ++i)
+        key.add(int(bytes[i]));
+    return key;
+}
+
 // Numbers the settlings of every score, so that none is taken for another.
 static std::atomic<unsigned long long> settlings{0};
 
@@ -33,6 +47,7 @@ void MnScore::settleColumns() const
     settledStamp = 0;
     settleEpoch = ++settlings;
     writeFrame(settledFrame);
+    settledFrameKey = keyOf(settledFrame);
     settledStaves.removeAll();
     settledEdits.removeAll();
     for (int s = 0; s < staves.count(); ++s) {
@@ -40,6 +55,27 @@ void MnScore::settleColumns() const
         settledEdits.add(staves[s]->measureEditCount());
     }
     settledMeasurer = MnMeasurer::generation();
+}
+
+const MnLayoutKey& MnScore::frameKey() const
+{
+    if (columnsAreSettled())
+        return settledFrameKey;
+    if (!MnCache::isCurrent(unsettledFrameStamp)) {
+        writeFrame(checkedFrame);
+        unsettledFrameKey = keyOf(checkedFrame);
+        unsettledFrameStamp = MnCache::currentStamp();
+    }
+    return unsettledFrameKey;
+}
+
+bool MnScore::hasLyrics() const
+{
+    for (int s = 0; s < staves.count(); ++s) {
+        if (!staves[s]->lyricArray().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool MnScore::standsAsSettled() const

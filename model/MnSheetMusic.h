@@ -3,6 +3,8 @@
 #include "model/MnElement.h"
 #include "model/MnPagination.h"
 
+#include <unordered_map>
+
 class MnCredit;
 class MnPageLayout;
 class MnPageNumber;
@@ -140,6 +142,18 @@ public:
     double systemDistance(int page) const;
     // Where the page's first system starts in its printable area.
     GePoint2d pageContentOrigin(int page) const;
+    // How far the top of the system at the slot of the page stands below the
+    // top of the page's first system: the distances between systems, grown
+    // where words need room.
+    double systemTop(int page, int slot) const;
+    // How much further down than its stored place the staff stands in the
+    // system that starts at the measure (0 for a measure that starts none),
+    // in the score's unscaled units: the staves above it stand further
+    // apart for the words under them on this system.
+    double staffDrop(int firstMeasureOfSystem, int staff) const;
+    // How many systems this thread has measured for the room of their
+    // words; a measured system is kept until anything it reads changes.
+    static long long roomMeasurementCount();
     // The number of measures (at least 1) of the system that starts at the
     // measure, and the stretch that fills the system with them (below 0
     // for a measure too wide for a system of its own).
@@ -205,6 +219,14 @@ private:
     // whose room or distance changed.
     void paginateFrom(double scoreHeight, int measure, MnPagination& next, const MnPagination& last,
                       int lastChanged, int lastStale) const;
+    // The measured room of the system (MnMeasurer::systemRoom), kept from
+    // scope to scope while nothing it reads changed; null when it has no
+    // words.
+    const BcArray<double>* systemRoom(int firstMeasure, int count, double stretch) const;
+    // The record serials of the measures of every staff in the range.
+    void addRecordSerials(MnLayoutKey& key, int firstMeasure, int count) const;
+    // The index of the paginated system that starts at the measure; -1.
+    int systemStartingAt(int measure) const;
 
     GePoint2d sheetPosition;
     MnScore* sheetScore = nullptr;
@@ -239,4 +261,14 @@ private:
     mutable int fitStamp = 0;
     mutable BcArray<int> fitCounts;
     mutable BcArray<double> fitStretches;
+    struct MeasuredRoom
+    {
+        // The scope in which it was last found current.
+        int stamp = 0;
+        bool measured = false;
+        MnLayoutKey key;
+        BcArray<double> room;
+    };
+    // Per first measure of a system.
+    mutable std::unordered_map<int, MeasuredRoom> measuredRooms;
 };

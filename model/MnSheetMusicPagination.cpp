@@ -7,6 +7,7 @@
 #include "model/MnCache.h"
 #include "model/MnColumnLayout.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasurer.h"
 #include "model/MnPageLayout.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -14,6 +15,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+// Air kept between the words under a staff and the next staff's ink, in
+// staff steps, where the systems' room is measured.
+static constexpr double airBetweenSystems = 2.0;
+
+static thread_local long long roomMeasurements = 0;
+
+long long MnSheetMusic::roomMeasurementCount()
+{
+    return roomMeasurements;
+}
 
 double MnSheetMusic::usableWidth() const
 {
@@ -150,6 +162,10 @@ MnLayoutKey MnSheetMusic::fittingKey() const
     key.add(sheetScore->clefWidth());
     key.add(sheetScore->scaledByLargestPart(1.0));
     key.add(sheetScore->staffCount());
+    // The room systems need for their words reads the staves' lines and
+    // lyrics besides the columns.
+    if (sheetScore->hasLyrics())
+        key.add(sheetScore->frameKey());
     return key;
 }
 
@@ -158,6 +174,10 @@ MnLayoutKey MnSheetMusic::columnPrint(int measure) const
     const MnColumnLayout* layout = sheetScore->columnLayout(measure);
     MnLayoutKey print = layout ? layout->key : MnLayoutKey();
     print.add(sheetScore->staff(0)->measure(measure)->systemBreak());
+    // The room for words reads the ink of every measure of the column, more
+    // than its layout does (a fermata, a tie).
+    if (sheetScore->hasLyrics())
+        addRecordSerials(print, measure, 1);
     return print;
 }
 
@@ -175,6 +195,8 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
 {
     const MnStaff* staff = sheetScore->staff(0);
     const int measures = staff->measureCount();
+    const int staves = sheetScore->staffCount();
+    const double scale = sheetScore->scale();
     int page = next.pages;
     // The last pass's first system of the page.
     int lastFirst = next.systems;
@@ -187,6 +209,8 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             appendRange(next.systemStarts, last.systemStarts, lastFirst, last.systems);
             appendRange(next.systemPages, last.systemPages, lastFirst, last.systems);
             appendRange(next.systemSlots, last.systemSlots, lastFirst, last.systems);
+            appendRange(next.systemTops, last.systemTops, lastFirst, last.systems);
+            appendRange(next.staffDrops, last.staffDrops, lastFirst * staves, last.systems * staves);
             next.systems += last.systems - lastFirst;
             next.pages = last.pages;
             return;
@@ -203,15 +227,56 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             fits = int(quotient) + 1;
         if (fits <= 0 && distance > 0.0 && room < 0.0)
             fits = 1;
+        // The staves' gap between two systems, which the words under the
+        // last staff and what stands over the next system's first share.
+        const double gap = distance / scale - sheetScore->height();
         int onPage = 0;
+        // Once a system on the page grows for its words, the systems are
+        // fitted by where they stand instead of by their count.
+        bool grown = false;
+        double top = 0.0;
+        double lastInner = 0.0;
+        double lastBelow = 0.0;
         for (;;) {
+            double stretch = 1.0;
+            const int count = fitSystem(measure, stretch);
+            const BcArray<double>* measured = systemRoom(measure, count, stretch);
+            double inner = 0.0;
+            double below = 0.0;
+            double above = 0.0;
+            if (measured && measured->count() == staves + 1) {
+                for (int k = 0; k + 1 < staves; ++k)
+                    inner += (*measured)[k];
+                below = (*measured)[staves - 1];
+                above = (*measured)[staves];
+            }
+            double systemTop = 0.0;
+            if (onPage > 0) {
+                const double between = std::max(0.0, lastBelow + above + airBetweenSystems - gap);
+                const double extra = lastInner + (lastBelow > 0.0 ? between : 0.0);
+                systemTop = top + distance + extra * scale;
+                grown = grown || extra > 0.0 || inner > 0.0;
+                if (fits > 0 && grown && systemTop + inner * scale > room + 1e-9 * std::fabs(room))
+                    break;
+            }
             next.systemStarts.add(measure);
             next.systemPages.add(page);
             next.systemSlots.add(onPage);
-            double stretch = 1.0;
-            measure += fitSystem(measure, stretch);
+            next.systemTops.add(systemTop);
+            double drop = 0.0;
+            for (int k = 0; k < staves; ++k) {
+                next.staffDrops.add(drop);
+                if (measured && measured->count() == staves + 1)
+                    drop += (*measured)[k];
+            }
+            top = systemTop;
+            lastInner = inner;
+            lastBelow = below;
+            measure += count;
             ++onPage;
-            if (onPage == fits || measure >= measures || staff->measure(measure - 1)->systemBreak() == 2)
+            if (measure >= measures || staff->measure(measure - 1)->systemBreak() == 2)
+                break;
+            if (!grown && onPage == fits)
                 break;
         }
         next.systemsPerPage.add(onPage);
@@ -222,6 +287,77 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             lastFirst += last.systemsPerPage[page];
         next.pages = ++page;
     }
+}
+
+void MnSheetMusic::addRecordSerials(MnLayoutKey& key, int firstMeasure, int count) const
+{
+    for (int k = 0; k < sheetScore->staffCount(); ++k) {
+        const MnStaff* staff = sheetScore->staff(k);
+        for (int m = firstMeasure; m < firstMeasure + count; ++m)
+            key.add((long long)(m >= 0 && m < staff->measureCount() ? staff->measure(m)->recordSerial() : 0));
+    }
+}
+
+const BcArray<double>* MnSheetMusic::systemRoom(int firstMeasure, int count, double stretch) const
+{
+    if (!sheetScore || !sheetScore->hasLyrics())
+        return nullptr;
+    MeasuredRoom& entry = measuredRooms[firstMeasure];
+    if (!MnCache::isCurrent(entry.stamp)) {
+        // What the measurement reads: the system's measures (and the one
+        // before, whose ties and slurs run into it), how they are spread,
+        // and all the score holds beside its measures.
+        MnLayoutKey key;
+        key.add(count);
+        key.add(stretch);
+        key.add((long long)MnMeasurer::generation());
+        key.add(sheetScore->frameKey());
+        addRecordSerials(key, firstMeasure - 1, count + 1);
+        if (!entry.measured || key != entry.key) {
+            entry.room.removeAll();
+            if (!MnMeasurer::current().systemRoom(*sheetScore, firstMeasure, count, stretch, entry.room))
+                entry.room.removeAll();
+            entry.measured = true;
+            entry.key = key;
+            ++roomMeasurements;
+        }
+        entry.stamp = MnCache::currentStamp();
+    }
+    return entry.room.isEmpty() ? nullptr : &entry.room;
+}
+
+int MnSheetMusic::systemStartingAt(int measure) const
+{
+    const BcArray<int>& starts = paginated.systemStarts;
+    if (starts.isEmpty())
+        return -1;
+    const int* first = &starts[0];
+    const int at = int(std::lower_bound(first, first + starts.count(), measure) - first);
+    return at < starts.count() && starts[at] == measure ? at : -1;
+}
+
+double MnSheetMusic::systemTop(int page, int slot) const
+{
+    MnCache scope;
+    pageCount();
+    const int first = firstMeasureOfPage(page);
+    const int system = systemStartingAt(first);
+    if (system < 0 || slot < 0 || system + slot >= paginated.systems || paginated.systemPages[system + slot] != page)
+        return slot * systemDistance(page);
+    return paginated.systemTops[system + slot];
+}
+
+double MnSheetMusic::staffDrop(int firstMeasureOfSystem, int staff) const
+{
+    if (!sheetScore || staff <= 0 || staff >= sheetScore->staffCount())
+        return 0.0;
+    MnCache scope;
+    pageCount();
+    const int system = systemStartingAt(firstMeasureOfSystem);
+    const int staves = sheetScore->staffCount();
+    if (system < 0 || paginated.staffDrops.count() < (system + 1) * staves)
+        return 0.0;
+    return paginated.staffDrops[system * staves + staff];
 }
 
 int MnSheetMusic::pageCount() const
@@ -287,6 +423,8 @@ int MnSheetMusic::pageCount() const
         appendRange(next.systemStarts, last.systemStarts, 0, system);
         appendRange(next.systemPages, last.systemPages, 0, system);
         appendRange(next.systemSlots, last.systemSlots, 0, system);
+        appendRange(next.systemTops, last.systemTops, 0, system);
+        appendRange(next.staffDrops, last.staffDrops, 0, system * sheetScore->staffCount());
         next.pages = restart;
         next.systems = system;
         if (!comparable) {
@@ -494,6 +632,8 @@ void MnSheetMusic::keepLayoutsOf(const MnSheetMusic& previous)
     // Compared with what the next pass reads before any of it is used.
     paginated = std::move(previous.paginated);
     previous.paginated = MnPagination();
+    measuredRooms = std::move(previous.measuredRooms);
+    previous.measuredRooms.clear();
     paginationStamp = 0;
     fitStamp = 0;
 }

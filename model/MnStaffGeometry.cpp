@@ -106,7 +106,9 @@ GePoint2d MnStaff::dragPosition(const EdPath* path) const
             at = GePoint2d(at.x + layout->position().x - origin.x, at.y + layout->position().y - origin.y);
         }
     }
-    at.y -= system * sheet->systemDistance(page) / owner->scale();
+    int first = 0;
+    sheet->locateMeasure(path->level(3), nullptr, &first, nullptr);
+    at.y -= sheet->systemTop(page, system) / owner->scale() + sheet->staffDrop(first, staffIndex);
     return at;
 }
 
@@ -163,7 +165,7 @@ bool MnStaff::dragTo(const GePoint2d& point, const EdPath* path)
         double delta = (point.y - anchor.y) / (system + 1);
         if (delta == 0.0)
             return false;
-        const double lowest = -(owner->position().y + usable - system * sheet->systemDistance(0) -
+        const double lowest = -(owner->position().y + usable - sheet->systemTop(0, system) -
                                 scale * owner->height() - bottomSlack) /
                               (system + 1) / scale;
         delta = std::max(delta, lowest);
@@ -207,10 +209,8 @@ bool MnStaff::addGuideLines(BcArray<EdGuideLine*>& lines, const EdPath* path)
         const MnPageLayout* layout = neighbour > 0 ? sheet->paginatedPageLayout(neighbour, false) : nullptr;
         double y = (layout ? layout->position().y : position().y) + other.y - sheet->topMargin();
         const int systems = sheet->systemsOnPage(neighbour);
-        for (int system = 0; system < systems; ++system) {
-            lines.add(new EdHorizontalGuideLine(y, tolerance));
-            y -= sheet->systemDistance(neighbour);
-        }
+        for (int system = 0; system < systems; ++system)
+            lines.add(new EdHorizontalGuideLine(y - sheet->systemTop(neighbour, system), tolerance));
     }
     return true;
 }

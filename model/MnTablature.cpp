@@ -237,7 +237,12 @@ GePoint2d MnTablature::dragPosition(const EdPath* path) const
         return at;
     MnCache scope;
     const MnScore* score = tablatureStaff->score();
-    at.y -= score->sheetMusic()->systemDistance(page) / score->scale() * system * tablatureStaff->partScale();
+    // The tablature's place is in its staff's scale, below its staff.
+    const MnSheetMusic* sheet = score->sheetMusic();
+    int first = 0;
+    sheet->locateMeasure(path->level(3), nullptr, &first, nullptr);
+    at.y -= (sheet->systemTop(page, system) / score->scale() + sheet->staffDrop(first, tablatureStaff->index())) *
+            tablatureStaff->partScale();
     return at;
 }
 
@@ -261,7 +266,7 @@ bool MnTablature::dragTo(const GePoint2d& point, const EdPath* path)
         return false;
     const double scale = score->scale();
     const double usable = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
-    const double lowest = -((usable + score->position().y - sheet->systemDistance(0) * system -
+    const double lowest = -((usable + score->position().y - sheet->systemTop(0, system) -
                              score->height() * scale - 0.1) /
                             (system + 1) / (scale * tablatureStaff->partScale()));
     const GePoint2d at = position();

@@ -71,11 +71,13 @@ int ReExportSheets::stavesPastBottom(MnSheetMusic* sheet, int page, int* staves)
     int cut = 0;
     for (int s = 0; s < sheet->systemsOnPage(page) && first < measures; ++s) {
         double stretch = 1.0;
+        const int systemStart = first;
         first += sheet->fitSystem(first, stretch);
-        const double systemTop = content.y - sheet->topMargin() - sheet->systemDistance(page) * s;
+        const double systemTop = content.y - sheet->topMargin() - sheet->systemTop(page, s);
         for (int k = 0; k < score->staffCount(); ++k) {
             const MnStaff* staff = score->staff(k);
-            const double bottomLine = systemTop + scale * (staff->position().y - topY - staff->height());
+            const double bottomLine =
+                systemTop + scale * (staff->position().y - topY - sheet->staffDrop(systemStart, k) - staff->height());
             if (bottomLine < bottomEdge)
                 ++cut;
         }

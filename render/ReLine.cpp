@@ -145,6 +145,7 @@ void ReLine::composeStaff(MnStaff* staff, double y)
     // beneath the rows go down with them.
     std::vector<LyricRow> rows;
     collectLyrics(staff, rows);
+    separateVerses(rows);
     // The top of the words under the staff, from its top line.
     double rowsTop = -std::numeric_limits<double>::infinity();
     for (const LyricRow& row : rows) {
@@ -473,6 +474,67 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
         resume.end = walk.end;
         resume.syllable = walk.syllable;
         rows.push_back(std::move(row));
+    }
+}
+
+// Air between two rows of words, in staff steps.
+static constexpr double rowGap = 0.6;
+
+void ReLine::separateVerses(std::vector<LyricRow>& rows)
+{
+    struct Extent
+    {
+        size_t row;
+        double left, right;  // the row's words on this system
+        double top, bottom;  // from the baseline
+    };
+    std::vector<Extent> under;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LyricRow& row = rows[i];
+        if (!row.below || row.ops.empty())
+            continue;
+        Extent extent{i, row.ops.front().left, row.ops.front().left, -1e300, 1e300};
+        for (const LyricOp& op : row.ops) {
+            extent.left = std::min(extent.left, op.left);
+            extent.right = std::max(extent.right, op.left + op.width);
+            extent.top = std::max(extent.top, op.top);
+            extent.bottom = std::min(extent.bottom, op.top + op.height);
+        }
+        under.push_back(extent);
+    }
+    if (under.size() < 2)
+        return;
+    // From the highest row down; rows on one height in verse order.
+    auto verseOf = [&](const Extent& extent) {
+        const MnLyric* lyric = rows[extent.row].lyric;
+        return std::make_pair(lyric->passThrough(), lyric->voice());
+    };
+    std::stable_sort(under.begin(), under.end(), [&](const Extent& a, const Extent& b) {
+        if (rows[a.row].baseline != rows[b.row].baseline)
+            return rows[a.row].baseline > rows[b.row].baseline;
+        return verseOf(a) < verseOf(b);
+    });
+    for (size_t i = 1; i < under.size(); ++i) {
+        LyricRow& row = rows[under[i].row];
+        // Lowered below each row it meets until it meets none: every row
+        // placed before it stands at least as high.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (size_t j = 0; j < i; ++j) {
+                const LyricRow& placed = rows[under[j].row];
+                const bool sameVerse = verseOf(under[i]) == verseOf(under[j]);
+                if (sameVerse && (under[i].right <= under[j].left || under[j].right <= under[i].left))
+                    continue;
+                const double placedBottom = placed.baseline + under[j].bottom;
+                const double top = row.baseline + under[i].top;
+                const double bottom = row.baseline + under[i].bottom;
+                // A row moved right under another stands there to rounding.
+                if (top + rowGap <= placedBottom + 1e-9 || bottom >= placed.baseline + under[j].top + rowGap)
+                    continue;
+                row.baseline -= top + rowGap - placedBottom;
+                moved = true;
+            }
+        }
     }
 }
 

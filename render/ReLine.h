@@ -114,6 +114,10 @@ private:
         std::vector<LyricOp> ops;
     };
     void collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows);
+    // Each verse under the staff on a row of its own: a row that would meet
+    // the row of another verse (or, across the same stretch of music, a
+    // line of its own verse) goes below it.
+    static void separateVerses(std::vector<LyricRow>& rows);
     // How far the op must go down to keep clear of the ink above it.
     double dropBelowInk(int staffIndex, const LyricRow& row, const LyricOp& op) const;
     // How far the rows under the staff go down together.

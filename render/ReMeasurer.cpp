@@ -5,6 +5,7 @@
 #include "model/MnStaff.h"
 #include "model/MnText.h"
 #include "render/ReFontMetrics.h"
+#include "render/RePicker.h"
 #include "render/RePartExtents.h"
 #include "render/ReStaffDepth.h"
 #include "render/ReSystem.h"
@@ -71,5 +72,37 @@ bool ReMeasurer::textHeights(const BcString& text, int font, double size, bool u
         return false;
     top = y;
     bottom = y + height;
+    return true;
+}
+
+namespace {
+
+// Draws nothing and sees no measure, so that the score composer lays out
+// every measure for its ink only, the cheapest way it knows.
+class RoomMeasure : public RePicker
+{
+public:
+    RoomMeasure() { setPickPoint(GePoint2d(-1e300, -1e300)); }
+    bool isVisibleX(double, double, double) override { return false; }
+};
+
+}
+
+bool ReMeasurer::systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
+                            BcArray<double>& room) const
+{
+    if (score.staffCount() == 0)
+        return false;
+    MnCache cache;
+    RoomMeasure nothing;
+    ReSystem composer(&nothing);
+    BcArray<double> measured;
+    composer.measuredRoom = &measured;
+    // The composer only reads the score.
+    composer.composeScore(const_cast<MnScore*>(&score), firstMeasure, measureCount, GePoint2d(0.0, 0.0), stretch,
+                          -1);
+    if (measured.count() != score.staffCount() + 1)
+        return false;
+    room = measured;
     return true;
 }

@@ -18,4 +18,8 @@ public:
     void lowestInkOfEach(const MnStaff& staff, int firstMeasure, int measureCount, double* lowest) const override;
     bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
                      double& bottom) const override;
+    // Laid out by the score composer on a renderer that draws nothing, each
+    // measure for its ink alone.
+    bool systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
+                    BcArray<double>& room) const override;
 };

@@ -32,6 +32,9 @@ struct ReScorePass
     // The beams, tuplet, slurs, line composer and the per-voice arrays.
     void buildSubComposers(ReSystem* system);
     ReSlur& slur(int staff, int voice, int grace) { return slurs[4 * staff + 2 * voice + grace]; }
+    // The room the system needs for its words, from the ink gathered
+    // (MnMeasurer::systemRoom).
+    void measureRoom(BcArray<double>& room) const;
 
     MnScore* score;
     int first;  // the system's first measure
@@ -57,6 +60,11 @@ struct ReScorePass
     double courtesyWidth = 0.0;
 
     std::vector<double> staffOffset;
+    // How much further down than its stored place each staff stands for the
+    // words of the system (MnSheetMusic::staffDrop).
+    std::vector<double> staffDrops;
+    // The drop of the last staff: the system is that much taller.
+    double grownHeight() const { return staffDrops.empty() ? 0.0 : staffDrops.back(); }
     std::vector<double> partScale;
 
     std::unique_ptr<ReTablature[]> tablatures;
@@ -71,6 +79,8 @@ struct ReScorePass
     // Per staff: its ink is wanted also where its measures are out of view,
     // for a lyric row that keeps one height along the system.
     std::vector<char> inkWanted;
+    // Per staff: whether words are sung on it in this system.
+    std::vector<char> sings;
     std::vector<double> lastX;  // per staff and voice: where a tie into the next chord starts
     std::vector<int> lastStem;
     std::vector<char> headerSelected;

@@ -114,3 +114,38 @@ bool ReStaffInk::highest(int staff, double& highest) const
     const double everywhere = std::numeric_limits<double>::max();
     return highestBetween(staff, -everywhere, everywhere, highest);
 }
+
+double ReStaffInk::clearance(int upper, double upperScale, int lower, double lowerScale, double pivot,
+                             double distance, double air) const
+{
+    if (upper < 0 || upper >= staffCount() || lower < 0 || lower >= staffCount() || upperScale <= 0.0 ||
+        lowerScale <= 0.0)
+        return 0.0;
+    double need = 0.0;
+    // The lower staff's highest ink anywhere bounds what any piece needs:
+    // a piece that would need no more than found so far even against it is
+    // not looked at closer.
+    double ceiling = 0.0;
+    if (highest(lower, ceiling))
+        ceiling = std::max(0.0, ceiling * lowerScale);
+    else
+        ceiling = 0.0;
+    auto against = [&](const Piece& piece) {
+        const double bottom = std::min(piece.lowLeft, piece.lowRight) * upperScale;
+        if (ceiling - bottom + air - distance <= need)
+            return;
+        const double left = pivot + (piece.left - pivot) * upperScale;
+        const double right = pivot + (piece.right - pivot) * upperScale;
+        double top = 0.0;
+        double highest = 0.0;
+        if (highestBetween(lower, pivot + (left - pivot) / lowerScale, pivot + (right - pivot) / lowerScale, highest))
+            top = std::max(top, highest * lowerScale);
+        need = std::max(need, top - bottom + air - distance);
+    };
+    const Staff& pieces = staves[size_t(upper)];
+    for (const Piece& piece : pieces.narrow)
+        against(piece);
+    for (const Piece& piece : pieces.wide)
+        against(piece);
+    return need;
+}

@@ -37,6 +37,15 @@ public:
     bool lowest(int staff, double& lowest) const;
     bool highest(int staff, double& highest) const;
 
+    // How much further than distance (from the upper staff's top line down
+    // to the lower one's, in the units of the system) the lower staff must
+    // stand for every piece of the upper staff's ink to keep air above the
+    // lower staff's ink beneath it, or above its top line; 0 when it stands
+    // far enough. Each staff's ink is in its own scale (upperScale,
+    // lowerScale), its x compensated about pivot.
+    double clearance(int upper, double upperScale, int lower, double lowerScale, double pivot, double distance,
+                     double air) const;
+
 private:
     struct Piece
     {

@@ -5,6 +5,7 @@
 #include "render/ReComposer.h"
 
 #include <unordered_map>
+#include <vector>
 
 class MnChord;
 class MnCredit;
@@ -158,6 +159,14 @@ public:
     std::unordered_map<const MnLyric*, LyricResume> lyricResumes;
 
     bool depthMode = false;  // only the parallax view draws with depth
+    // While set, composeScore draws nothing of its system but measures into
+    // it the room the system needs for its words (MnMeasurer::systemRoom).
+    BcArray<double>* measuredRoom = nullptr;
+    // How much further down than its stored place each staff of the system
+    // being composed stands (score units); empty outside a system.
+    std::vector<double> staffDrops;
+    // Staff k's drop in the system being composed.
+    double staffDrop(int k) const { return k >= 0 && k < int(staffDrops.size()) ? staffDrops[size_t(k)] : 0.0; }
     double horizontalScale = 1.0;
     double horizontalPivot = 0.0;
 

@@ -124,16 +124,28 @@ void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction,
         placeOutside(p + 2 * outward);
     }
     if (bits & MnArticulationFermata) {
+        // The arc reaches 2.0 from its point and 2.25 to either side, wider
+        // than the heads: the staff's ink takes its own box.
+        double bottom = 0.0;
+        double top = 0.0;
         if (twoVoices && !above) {
-            // The lower voice's fermata, turned over under the staff: the
-            // arc reaches 2.0 from its point, the dot 0.45 back.
+            // The lower voice's fermata, turned over under the staff, the
+            // dot 0.45 back.
             const double p = std::min(-8.0, *lowest) - 2;
             drawGlyph(ReGlyph::fermata, x, y + p, large, -large);
             *lowest = p - 2.0 * large;
+            bottom = *lowest;
+            top = p + 0.45 * large;
         } else {
             const double p = std::max(0.0, *highest) + 2;  // always above
             drawGlyph(ReGlyph::fermata, x, y + p, large, large);
-            *highest = p;
+            *highest = p + 2.0 * large;
+            bottom = p - 0.45 * large;
+            top = *highest;
+        }
+        if (inkTarget.ink) {
+            const double from = y - inkTarget.staffY;
+            inkTarget.ink->add(inkTarget.staff, x - 2.25 * large, x + 2.25 * large, from + bottom, from + top);
         }
     }
 }
@@ -152,7 +164,9 @@ void ReSystem::drawArpeggio(GePoint2d point, MnNote* first, MnNote* last)
     const double firstScale = firstStaff->partScale();
     const double ratio = lastStaff->partScale() / firstScale;
     const double bottom = first->position().y;
-    const double staffDrop = (lastStaff->position().y - firstStaff->position().y) / firstScale;
+    const double staffDrop = (lastStaff->position().y - this->staffDrop(lastStaff->index()) - firstStaff->position().y +
+                              this->staffDrop(firstStaff->index())) /
+                             firstScale;
     const double top = last->position().y * ratio + staffDrop;
     const int steps = int(std::trunc(top - bottom + 1 + ratio));
 

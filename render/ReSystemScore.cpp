@@ -3,6 +3,7 @@
 #include "model/MnMeasure.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
 #include "render/ReRenderer.h"
@@ -17,15 +18,21 @@
 // and the order of the passes. The header and courtesy signatures, the
 // measure pass and the chords of a measure are in their own files.
 
-ReScorePass::ReScorePass(ReSystem*, MnScore* score, int firstMeasure, int measureCount, GePoint2d origin,
+ReScorePass::ReScorePass(ReSystem* system, MnScore* score, int firstMeasure, int measureCount, GePoint2d origin,
                          double stretch, int pathIndex)
     : score(score), first(firstMeasure), count(measureCount), last(firstMeasure + measureCount - 1), origin(origin),
       stretch(stretch), pathIndex(pathIndex), hideStaves(score->hidesStaves()), staffCount(score->staffCount()),
       staff0(score->staff(0))
 {
     const double topY = staff0->position().y;
+    // A paginated system's staves stand apart by their spacings, and
+    // further where its words need room. Measuring that room, and the
+    // depth view's whole score, take the spacings alone.
+    const MnSheetMusic* sheet = score->sheetMusic();
+    const bool grows = sheet && !system->measuredRoom && !system->depthMode;
     for (int k = 0; k < staffCount; ++k) {
-        staffOffset.push_back(score->staff(k)->position().y - topY);
+        staffDrops.push_back(grows ? sheet->staffDrop(firstMeasure, k) : 0.0);
+        staffOffset.push_back(score->staff(k)->position().y - topY - staffDrops.back());
         partScale.push_back(score->staff(k)->partScale());
     }
 
@@ -61,8 +68,8 @@ double ReScorePass::scaled(double v) const
 
 bool ReScorePass::isCulled(ReSystem* system) const
 {
-    return !system->renderer->isVisible(origin.x, origin.y + 20.0, systemEnd + courtesyWidth, score->height() + 40.0,
-                                        10.0);
+    return !system->renderer->isVisible(origin.x, origin.y + 20.0, systemEnd + courtesyWidth,
+                                        score->height() + grownHeight() + 40.0, 10.0);
 }
 
 void ReScorePass::buildSubComposers(ReSystem* system)
@@ -92,10 +99,45 @@ void ReScorePass::buildSubComposers(ReSystem* system)
                 inkWanted[size_t(k)] = 1;
         }
     }
+    // The room of a system is measured from the ink of every staff: the
+    // words of one against the music of the next.
+    sings = inkWanted;
+    if (system->measuredRoom)
+        inkWanted.assign(size_t(staffCount), 1);
     lastX.assign(2 * staffCount, origin.x + headerWidth);
     lastStem.assign(2 * staffCount, 1);
     if (headerSelected.empty())
         headerSelected.assign(staffCount, 0);
+}
+
+// Air kept between the words under a staff, or the marks under them, and
+// the ink of the staff below, in staff steps.
+static constexpr double airUnderWords = 2.0;
+
+void ReScorePass::measureRoom(BcArray<double>& room) const
+{
+    room.removeAll();
+    // Only the neighbours of a staff that sings on this system move.
+    for (int k = 0; k + 1 < staffCount; ++k) {
+        double need = 0.0;
+        if (sings[size_t(k)] || sings[size_t(k + 1)])
+            need = ink->clearance(k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)], origin.x,
+                                  staffOffset[size_t(k)] - staffOffset[size_t(k + 1)], airUnderWords);
+        room.add(need);
+    }
+    // Between this system and the next, the words under the last staff and
+    // what stands over the first.
+    const int last = staffCount - 1;
+    double lowest = 0.0;
+    double below = 0.0;
+    if (sings[size_t(last)] && ink->lowest(last, lowest))
+        below = std::max(0.0, -8.0 - lowest) * partScale[size_t(last)];
+    room.add(below);
+    double highest = 0.0;
+    double above = 0.0;
+    if (ink->highest(0, highest))
+        above = std::max(0.0, highest) * partScale[0];
+    room.add(above);
 }
 
 void ReSystem::openStaffScope(int staffIndex, double originX, double y, double s)
@@ -143,21 +185,23 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
     renderer->pushScale(origin.x, origin.y, score->scale());
     renderer->extrusionHeight = symbolDepth;
     ReScorePass pass(this, score, firstMeasure, measureCount, origin, stretch, pathIndex);
-    if (pass.isCulled(this)) {
+    const bool measuring = measuredRoom != nullptr;
+    if (!measuring && pass.isCulled(this)) {
         renderer->popTransform();
         return;
     }
+    staffDrops = pass.staffDrops;
 
     pass.tablatures = std::make_unique<ReTablature[]>(pass.staffCount);
     for (int k = 0; k < pass.staffCount; ++k)
         pass.tablatures[k].init(renderer, this, score->staff(k)->tablature());
 
-    if (!pass.hideStaves && !depthMode && !score->sheetMusic())
+    if (!pass.hideStaves && !depthMode && !score->sheetMusic() && !measuring)
         composeFloatingHeader(pass);
-    if (!depthMode)
+    if (!depthMode && !measuring)
         composePartNames(score, pathIndex, 0, pass.staffCount, origin, origin.x, firstMeasure >= 1);
     pass.headerSelected.assign(pass.staffCount, 0);
-    if (!pass.hideStaves)
+    if (!pass.hideStaves && !measuring)
         composeStaffHeaders(pass);
 
     pass.buildSubComposers(this);
@@ -165,19 +209,23 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
     for (int m = pass.first; m <= pass.last; ++m)
         composeMeasureColumn(pass, m, cx);
 
-    if (!pass.hideStaves && !pass.endsScore)
+    if (!pass.hideStaves && !pass.endsScore && !measuring)
         composeCourtesySignatures(pass);
 
     for (int k = 0; k < pass.staffCount; ++k) {
         const double y = pass.staffY(k);
         openStaffScope(k, origin.x, y, pass.partScale[k]);
         // The top line of the staff below, in this staff's scale.
-        const bool below = k + 1 < pass.staffCount && pass.partScale[k] > 0.0;
+        // Measured, the marks stand where they would with all the room.
+        const bool below = k + 1 < pass.staffCount && pass.partScale[k] > 0.0 && !measuring;
         pass.line->nextStaffY =
             below ? y + (pass.staffY(k + 1) - y) / pass.partScale[k] : std::numeric_limits<double>::quiet_NaN();
         pass.line->composeStaff(score->staff(k), y);
         closeStaffScope();
     }
+    if (measuring)
+        pass.measureRoom(*measuredRoom);
+    staffDrops.clear();
     renderer->setClip(false, 0.0);
     renderer->popTransform();
 }

@@ -133,7 +133,7 @@ void ReSystem::composeSheetMusicPage(MnSheetMusic* sheet, int page, int workInde
         const int count = sheet->fitSystem(first, stretch);
         const double xOffset = page == 0 && s == 0 ? content.x : -score->partsExtents(true).x * score->scale();
         const GePoint2d systemOrigin(sheet->leftMargin(page) + xOffset + x,
-                                     content.y - sheet->topMargin() - sheet->systemDistance(page) * s + y);
+                                     content.y - sheet->topMargin() - sheet->systemTop(page, s) + y);
         composeScore(score, first, count, systemOrigin, stretch, workIndex);
         if (first == 0 && score->showsStartingTempo() && score->tempoCount() > 0) {
             const GePoint2d at(systemOrigin.x, content.y - sheet->topMargin() + y);

@@ -211,7 +211,7 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
     int end = std::min(firstStaff + staffCount, score->staffCount());
     double topY = score->staff(0)->position().y;
     for (int staff = std::max(firstStaff, 0); staff < end;) {
-        double staffOffset = score->staff(staff)->position().y - topY;
+        double staffOffset = score->staff(staff)->position().y - topY - staffDrop(staff);
         MnPartGroup* group = score->childPartGroup(staff, ownerGroup);
         if (group) {
             composeGroupLabel(score, group, pickWork, origin, bracketEndX, abbreviated);
@@ -293,7 +293,9 @@ void ReSystem::composeGroupLabel(MnScore* score, MnPartGroup* group, int pickWor
     GePoint2d groupOrigin = origin;
     if (first > 0 && first < score->staffCount())
         groupOrigin.y += score->staff(first)->position().y - score->staff(0)->position().y;
-    double height = group->height();
+    // The staves of a system stand further apart where its words need room.
+    groupOrigin.y -= staffDrop(first);
+    double height = group->height() + staffDrop(first + group->staffCount() - 1) - staffDrop(first);
     double scale = group->maxPartScale();
     if (!(scale > 0.0))
         scale = 1.0;  // a group without parts still gets a bracket of its height

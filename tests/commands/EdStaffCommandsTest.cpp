@@ -119,6 +119,42 @@ TEST_F(EdStaffCommandsTest, lyricsStartAtTheOneSelectedChordOrNote)
     EXPECT_EQ(steps(), score->staff(0)->lyricArray().count());
 }
 
+TEST_F(EdStaffCommandsTest, lyricsOnNotesThatCarryWordsStartANewVerseOnARowBelow)
+{
+    MnScore* score = addScore(makeScore(1, 2, 1));
+    MnStaff* staff = score->staff(0);
+    MnMeasure* measure = staff->measure(0);
+    MnChord* first = measure->voiceChords(0)[0];
+    MnChord* later = measure->voiceChords(0)[1];
+    MnLyric* sung = staff->addLyric(measure->startTime() + first->time(), 0);
+    ASSERT_TRUE(sung->setText(BcString("Glo - ri - a")));
+    restartHistory();
+
+    struct Case
+    {
+        MnChord* chord;
+        int verse;
+    } cases[] = {{later, 2}, {later, 3}};
+    for (const Case& c : cases) {
+        select({c.chord});
+        EdStaffCommands::cmdLyrics();
+        ASSERT_EQ(selection().count(), 1);
+        const MnLyric* made = static_cast<const MnLyric*>(selection().element(0));
+        EXPECT_EQ(made->passThrough(), c.verse);
+        for (int i = 0; i < staff->lyricArray().count(); ++i) {
+            const MnLyric* other = staff->lyricArray()[i];
+            if (other != made) {
+                EXPECT_LT(made->position().y, other->position().y) << "below every row over its notes";
+            }
+        }
+    }
+    // Notes without words start verse 1 where a new line stands.
+    select({staff->measure(1)->voiceChords(0)[0]});
+    EdStaffCommands::cmdLyrics();
+    ASSERT_EQ(selection().count(), 1);
+    EXPECT_EQ(static_cast<const MnLyric*>(selection().element(0))->passThrough(), 1);
+}
+
 TEST_F(EdStaffCommandsTest, aNewTablatureIsTunedLikeTheFretboardPaneWhileItShows)
 {
     EdContext::VisibleFretboard bass;

@@ -2,7 +2,10 @@
 
 #include "editing/QuorvaneDocument.h"
 #include "model/MnCache.h"
+#include "model/MnCodes.h"
+#include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
 #include "render/ReExportSheets.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
@@ -12,8 +15,23 @@
 #include <string>
 #include <vector>
 
-// Every page of a sheet as the export composes it, recorded; each also
-// painted into a picture to look at, named after the page.
+// A sheet music of two staves, treble over bass, of the given measures,
+// added to the document.
+inline MnSheetMusic* addTrebleOverBass(QuorvaneDocument& document, int measures)
+{
+    auto* sheet = new MnSheetMusic;
+    MnScore* score = sheet->score();
+    score->insertStaff(-1);
+    while (score->staff(0)->measureCount() < measures)
+        score->insertMeasure(-1);
+    score->staff(1)->setClef(MnClefBass);
+    document.addWork(sheet);
+    return sheet;
+}
+
+// Every page of a sheet as the export composes it, recorded: alone, without
+// what its neighbours on the desk reach into its area; each also painted
+// into a picture to look at, named after the page.
 inline std::vector<std::unique_ptr<RecordingRenderer>> recordExportedPages(QuorvaneDocument& document,
                                                                            MnSheetMusic* sheet,
                                                                            const std::string& name)
@@ -28,6 +46,7 @@ inline std::vector<std::unique_ptr<RecordingRenderer>> recordExportedPages(Quorv
         auto recorder = std::make_unique<RecordingRenderer>();
         const double width = sheet->pageWidth();
         const double height = sheet->pageHeight();
+        ReOnlyPage only(*recorder, sheet, page);
         recorder->render(&document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
         TestCanvas canvas(int(width * 4), int(height * 4));
         recorder->paint(canvas, origin.x, origin.y, origin.x + width, origin.y - height);

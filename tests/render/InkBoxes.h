@@ -2,6 +2,7 @@
 
 #include "foundation/GeBox2d.h"
 #include "model/MnLyric.h"
+#include "model/MnMeasure.h"
 #include "tests/common/RecordingRenderer.h"
 
 #include <algorithm>
@@ -160,6 +161,31 @@ inline std::vector<SyllableBox> syllableBoxes(const RecordingRenderer& renderer)
                              k >= 0 && k < lyric->syllableCount() ? lyric->syllable(k) : BcString(), lyric});
     }
     return syllables;
+}
+
+// The box of a markRect call, on the page.
+inline GeBox2d markBox(const RecordingRenderer::Call& mark)
+{
+    const std::vector<double>& a = mark.args;
+    return transformedBox(mark, std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
+                          std::max(a[1], a[1] + a[3]));
+}
+
+// The top line of the staff where one of its measures spans the box and
+// lies below it: the highest such; -1e9 where none does.
+inline double topLineBelow(const RecordingRenderer& page, const MnStaff* staff, const GeBox2d& box)
+{
+    double found = -1e9;
+    for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+        if (!call->element || !call->element->isKindOf(MnMeasure::staticClass()) ||
+            static_cast<MnMeasure*>(call->element)->staff() != staff)
+            continue;
+        const GeBox2d measure = markBox(*call);
+        if (measure.b.x <= box.a.x || measure.a.x >= box.b.x || measure.b.y >= box.b.y)
+            continue;
+        found = std::max(found, measure.b.y);
+    }
+    return found;
 }
 
 // Whether two boxes share more than a sliver (tolerance in world units).

@@ -187,14 +187,6 @@ TEST(ReLyricRows, noSyllableOfTheSongMeetsOtherInkNorAfterATranspositionUpAFifth
     }
 }
 
-// The box of a mark as recorded, on the page.
-static GeBox2d markBox(const RecordingRenderer::Call& mark)
-{
-    const std::vector<double>& a = mark.args;
-    return transformedBox(mark, std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
-                          std::max(a[1], a[1] + a[3]));
-}
-
 TEST(ReLyricRows, theMarksOfTheStaffMenuStandAboveTheWordsStaffOrBelowTheWordsThemselves)
 {
     Song song;

@@ -33,13 +33,8 @@ struct PianoPiece {
 
     PianoPiece()
     {
-        sheet = new MnSheetMusic;
+        sheet = addTrebleOverBass(document, measures);
         score = sheet->score();
-        score->insertStaff(-1);
-        while (score->staff(0)->measureCount() < measures)
-            score->insertMeasure(-1);
-        score->staff(1)->setClef(MnClefBass);
-        document.addWork(sheet);
 
         MnStaff* right = score->staff(0);
         MnStaff* left = score->staff(1);
@@ -95,13 +90,6 @@ struct PianoPiece {
         return recordExportedPages(document, sheet, name);
     }
 };
-
-GeBox2d markBox(const RecordingRenderer::Call& mark)
-{
-    const std::vector<double>& a = mark.args;
-    return transformedBox(mark, std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
-                          std::max(a[1], a[1] + a[3]));
-}
 
 // The staff of what a mark reports: a measure or a note; -1 for others.
 int staffOf(const MnElement* element)

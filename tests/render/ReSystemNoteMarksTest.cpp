@@ -123,15 +123,15 @@ TEST(ReSystemNoteMarks, articulationsStackOutward)
          {{"staccatissimo", x, 1, 1, 1}}, -2, 3},
         {"a staccato leaves no room for a staccatissimo", MnArticulationStaccato | MnArticulationStaccatissimo, 1,
          false, -3, -3, {-5}, {}, {}, -5, -3},
-        {"the fermata stands above whatever the stem", MnArticulationFermata, 1, false, -6, -6, {}, {},
-         {{"fermata", x, 2, 1.2, 1.2}}, -6, 2},
+        {"the fermata stands above whatever the stem, its arc reaching 2 over its point", MnArticulationFermata, 1,
+         false, -6, -6, {}, {}, {{"fermata", x, 2, 1.2, 1.2}}, -6, 4.4},
         {"every mark above, in order", 0x5F & ~MnArticulationStaccatissimo, -1, false, -4, -4, {-3},
          {{x - 1.25, -1.15, x + 1.25, -0.85}},
-         {{"strongAccent", x, 1.2, 1.2, 1.2}, {"accent", x, 4.4, 1, 1}, {"fermata", x, 7.4, 1.2, 1.2}}, -4, 7.4},
+         {{"strongAccent", x, 1.2, 1.2, 1.2}, {"accent", x, 4.4, 1, 1}, {"fermata", x, 7.4, 1.2, 1.2}}, -4, 9.8},
         {"grace marks are smaller", 0x5F & ~MnArticulationStaccatissimo, -1, true, -4, -4, {-3},
          {{x - 0.75, -1.09, x + 0.75, -0.91}},
          {{"strongAccent", x, 1.2, 0.72, 0.72}, {"accent", x, 4.4, 0.6, 0.6}, {"fermata", x, 7.4, 0.72, 0.72}}, -4,
-         7.4},
+         8.84},
         {"a grace staccatissimo", MnArticulationStaccatissimo, 1, true, -6, -6, {}, {},
          {{"staccatissimo", x, -9, 0.6, -0.6}}, -11, -6},
     };
@@ -188,7 +188,7 @@ TEST(ReSystemNoteMarks, withTwoVoicesEachVoiceKeepsItsMarksOnItsStemSideOutsideT
         {"the upper voice's staccato over its stem", upper, MnArticulationStaccato, 1, -1, 6, {7}, {}, -1, 7},
         {"and over the staff with a short stem", upper, MnArticulationStaccato, 1, -6, -3, {1}, {}, -6, 1},
         {"its fermata above as ever", upper, MnArticulationFermata, 1, -1, 6, {}, {{"fermata", x, 8, 1.2, 1.2}}, -1,
-         8},
+         10.4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

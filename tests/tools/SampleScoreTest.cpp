@@ -8,6 +8,7 @@
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnOctave.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -16,12 +17,15 @@
 #include "render/ReExportSheets.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestOutput.h"
+#include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,4 +236,53 @@ TEST(SampleScore, noSyllableMeetsTheInkOfAnythingElse)
     EXPECT_EQ(syllableBoxes(page).size(), 8u);
     for (const std::string& collision : syllableCollisions(page, 0.02))
         ADD_FAILURE() << collision;
+}
+
+TEST(SampleScore, aFifteenthBelowUnderTheVersePushesTheWordsDownButNotOntoThePiano)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSample(document, sheet));
+    MnScore* score = sheet->score();
+    MnStaff* violin = score->staff(0);
+    ASSERT_GT(violin->lyricArray().count(), 0);
+    const MnLyric* verse = violin->lyricArray()[0];
+    MnOctave* line = violin->addLine<MnOctave>(0);
+    ASSERT_NE(line, nullptr);
+    line->setKind(-2);
+    {
+        MnCache scope;
+        line->setLength(verse->duration());
+    }
+    const double spacing = score->staff(1)->spacing();
+
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(document, sheet, "SampleScore-fifteenth-below");
+    ASSERT_FALSE(pages.empty());
+    size_t syllables = 0;
+    size_t octaveMarks = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        RecordingRenderer& page = *pages[p];
+        for (const std::string& collision : syllableCollisions(page, 0.02))
+            ADD_FAILURE() << collision;
+        auto pianoTop = [&](const GeBox2d& box) { return topLineBelow(page, score->staff(1), box); };
+        const std::vector<SyllableBox> words = syllableBoxes(page);
+        syllables += words.size();
+        for (const SyllableBox& word : words)
+            EXPECT_GT(word.box.a.y, pianoTop(word.box)) << word.text.toNarrow(BcString::utf8CodePage);
+        for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+            if (call->element != line)
+                continue;
+            ++octaveMarks;
+            const GeBox2d box = markBox(*call);
+            EXPECT_GT(box.a.y, pianoTop(box)) << "the 15mb on the piano";
+            for (const SyllableBox& word : words)
+                EXPECT_FALSE(overlaps(box, word.box, 0.0)) << word.text.toNarrow(BcString::utf8CodePage);
+        }
+    }
+    EXPECT_EQ(syllables, size_t(verse->syllableCount()));
+    EXPECT_GT(octaveMarks, 0u);
+    MnCache scope;
+    EXPECT_EQ(score->staff(1)->spacing(), spacing) << "the file keeps its distances";
 }
