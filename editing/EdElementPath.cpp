@@ -19,14 +19,6 @@
 
 namespace {
 
-int indexIn(const BcArray<MnElement*>& works, const MnElement* element)
-{
-    for (int i = 0; i < works.count(); ++i)
-        if (works[i] == element)
-            return i;
-    return -1;
-}
-
 template <typename T>
 int indexIn(const BcArray<T*>& list, const MnElement* element)
 {
