@@ -173,6 +173,12 @@ bool UiNewLineCmd<T>::onLButtonDown(unsigned, Point)
         anchored = true;
         return true;
     }
+    // A click on no chord places nothing: the waiting line goes with the
+    // tool. The pages were told of it when the tool began, and the
+    // transaction finds the selection as empty as it found it, so they are
+    // told here that it went, or a page would stay for no element.
+    if (held && !isInScore() && view && view->selection().remove(held))
+        view->selection().notifyObservers();
     finish();
     return true;
 }
