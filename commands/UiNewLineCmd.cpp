@@ -166,8 +166,12 @@ bool UiNewLineCmd<T>::onMouseMove(unsigned flags, Point point)
 }
 
 template <class T>
-bool UiNewLineCmd<T>::onLButtonDown(unsigned, Point)
+bool UiNewLineCmd<T>::onLButtonDown(unsigned flags, Point point)
 {
+    // A click with no move before it (the pointer came straight from the
+    // menu) finds the chord under it as a move would.
+    if (!anchored && !isInScore())
+        onMouseMove(flags, point);
     MnLine* held = placed.element();
     if (!anchored && held && isInScore() && !held->isMark()) {
         anchored = true;

@@ -250,6 +250,19 @@ TEST_F(UiNewLineCmdTest, aMarkIsPlacedWithOneClick)
     EXPECT_EQ(steps(), 1);
 }
 
+// The pointer may come from the menu straight to the click, with no move
+// in the view before it.
+TEST_F(UiNewLineCmdTest, aClickWithNoMoveBeforeItPlacesTheMarkAtTheClickedChord)
+{
+    selection().clear();
+    EdLineCommands::cmdDynamic();
+    click(250);
+    EXPECT_EQ(context.view.pendingTool, nullptr);
+    ASSERT_EQ(lines(0).count(), 1);
+    EXPECT_EQ(lines(0)[0]->start(), 2 * 60480);
+    EXPECT_EQ(steps(), 1);
+}
+
 TEST_F(UiNewLineCmdTest, anOctaveIsAnchoredByTheFirstClickAndEndedByTheSecond)
 {
     EdLineCommands::cmdOctave();
