@@ -166,13 +166,23 @@ bool UiNewLineCmd<T>::onMouseMove(unsigned flags, Point point)
 }
 
 template <class T>
-bool UiNewLineCmd<T>::onLButtonDown(unsigned, Point)
+bool UiNewLineCmd<T>::onLButtonDown(unsigned flags, Point point)
 {
+    // A click with no move before it (the pointer came straight from the
+    // menu) finds the chord under it as a move would.
+    if (!anchored && !isInScore())
+        onMouseMove(flags, point);
     MnLine* held = placed.element();
     if (!anchored && held && isInScore() && !held->isMark()) {
         anchored = true;
         return true;
     }
+    // A click on no chord places nothing: the waiting line goes with the
+    // tool. The pages were told of it when the tool began, and the
+    // transaction finds the selection as empty as it found it, so they are
+    // told here that it went, or a page would stay for no element.
+    if (held && !isInScore() && view && view->selection().remove(held))
+        view->selection().notifyObservers();
     finish();
     return true;
 }

@@ -5,6 +5,7 @@ EdSelectionState::EdSelectionState() : selectedPaths(32), foldedItems(8) {}
 void EdSelectionState::clear()
 {
     selectedPaths.removeAll();
+    otherPaths.removeAll();
     cursorStaff = EdNotePath();
     cursorVoice = -1;
     cursorTime = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EdElementPath.h"
 #include "editing/EdNotePath.h"
 #include "foundation/BcArray.h"
 #include "model/EdPath.h"
@@ -19,6 +20,14 @@ public:
     // One path per selected element, in selection order; an element that no
     // path can name keeps its place as an unset path.
     BcArray<EdNotePath::Levels> selectedPaths;
+    // The selected elements that no note path names (works, parts, texts,
+    // lines, tuplets...), with their places in the selection order.
+    struct Other
+    {
+        int position = 0;
+        EdElementPath path;
+    };
+    BcArray<Other> otherPaths;
     EdNotePath cursorStaff;
     int cursorVoice = -1;
     // Ticks from the start of the staff.

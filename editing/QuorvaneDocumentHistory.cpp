@@ -8,7 +8,9 @@
 #include "editing/EdUndoSnapshot.h"
 #include "editing/EdView.h"
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnChord.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -322,7 +324,20 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
             if (const MnElement* owner = selected[i + ahead]->parent())
                 __builtin_prefetch(owner);
         }
-        out->selectedPaths.add(finder.pathOf(selected[i]));
+        const MnElement* element = selected[i];
+        const BcClass* kind = element->dynamicClass();
+        // A sheet music's note path names its score: the sheet music is
+        // named by its place among the works instead.
+        const bool named = kind == MnNote::staticClass() || kind == MnChord::staticClass() ||
+                           !element->isKindOf(MnSheetMusic::staticClass());
+        out->selectedPaths.add(named ? finder.pathOf(element) : EdNotePath::Levels());
+        if (out->selectedPaths[i].scoreIndex >= 0)
+            continue;
+        EdSelectionState::Other other;
+        other.position = i;
+        other.path = EdElementPath::of(element, workList, finder);
+        if (!other.path.isUnset())
+            out->otherPaths.add(other);
     }
     EdCursor& cursor = view->cursor();
     if (MnStaff* staff = cursor.staff())
@@ -341,8 +356,14 @@ void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
     EdSelection& selection = view->selection();
     selection.reserve(selection.count() + state.selectedPaths.count());
     EdNotePath::Resolver resolver(workList);
+    int other = 0;
     for (int i = 0; i < state.selectedPaths.count(); ++i) {
-        if (MnElement* element = resolver.resolve(state.selectedPaths[i]))
+        MnElement* element = resolver.resolve(state.selectedPaths[i]);
+        if (!element && other < state.otherPaths.count() && state.otherPaths[other].position == i)
+            element = state.otherPaths[other].path.resolve(workList, resolver);
+        while (other < state.otherPaths.count() && state.otherPaths[other].position <= i)
+            ++other;
+        if (element)
             selection.add(element);
     }
     MnElement* staff = state.cursorStaff.resolve(workList);

@@ -39,11 +39,14 @@ TEST_F(SilentPlaybackTest, withoutABankPlayMovesThePositionAndTellsOnce)
     playbackService = &silent.engine();
     ASSERT_TRUE(start({sample}));
     pump();
-    if (!silent.isOpen()) {
+    // The dummy driver is part of every SDL build and always opens: a
+    // player that is not open here is a fault, not a machine without sound.
+    const bool open = silent.isOpen();
+    if (!open) {
         stop();
         MpAudioOutput::installFactory(nullptr);
-        GTEST_SKIP() << "no audio output on this machine";
     }
+    ASSERT_TRUE(open) << "the silent player opens the dummy audio output";
     EXPECT_TRUE(silent.engine().isSilent());
     UiStatusBar& bar = *app().mainFrame()->statusPanes();
     const wxString reason = wxString::FromUTF8(silent.openFailureReason().toNarrow(BcString::utf8CodePage));

@@ -250,6 +250,19 @@ TEST_F(UiNewLineCmdTest, aMarkIsPlacedWithOneClick)
     EXPECT_EQ(steps(), 1);
 }
 
+// The pointer may come from the menu straight to the click, with no move
+// in the view before it.
+TEST_F(UiNewLineCmdTest, aClickWithNoMoveBeforeItPlacesTheMarkAtTheClickedChord)
+{
+    selection().clear();
+    EdLineCommands::cmdDynamic();
+    click(250);
+    EXPECT_EQ(context.view.pendingTool, nullptr);
+    ASSERT_EQ(lines(0).count(), 1);
+    EXPECT_EQ(lines(0)[0]->start(), 2 * 60480);
+    EXPECT_EQ(steps(), 1);
+}
+
 TEST_F(UiNewLineCmdTest, anOctaveIsAnchoredByTheFirstClickAndEndedByTheSecond)
 {
     EdLineCommands::cmdOctave();
@@ -269,6 +282,8 @@ TEST_F(UiNewLineCmdTest, anOctaveIsAnchoredByTheFirstClickAndEndedByTheSecond)
 TEST_F(UiNewLineCmdTest, aClickOnNoChordEndsTheToolWithAnUnchangedDocument)
 {
     const auto before = bytes();
+    EdFakeObserver observer;
+    selection().addObserver(&observer);
     EdLineCommands::cmdPedal();
     move(50);
     move(550);
@@ -276,8 +291,11 @@ TEST_F(UiNewLineCmdTest, aClickOnNoChordEndsTheToolWithAnUnchangedDocument)
     EXPECT_EQ(lines(1).count(), 1) << "moved across to the second staff";
     move(-40);
     EXPECT_EQ(lines(0).count() + lines(1).count(), 0) << "back on the waiting staff";
+    const int told = observer.calls;
     click(-40);
     EXPECT_EQ(context.view.pendingTool, nullptr);
+    EXPECT_TRUE(selection().isEmpty());
+    EXPECT_GT(observer.calls, told) << "the pages hear that the waiting line went";
     EXPECT_EQ(steps(), 0) << "a tool that changed nothing records no step";
     EXPECT_FALSE(document.IsModified());
     EXPECT_TRUE(sameBytes(before, bytes()));
