@@ -32,6 +32,8 @@ constexpr unsigned pdfFilterString = 10004;
 constexpr unsigned importFailedString = 10062;
 constexpr unsigned importIncompleteString = 10124;
 constexpr unsigned midiIncompleteString = 10127;
+constexpr unsigned importedShownString = 10128;
+constexpr unsigned cannotHoldAllString = 10129;
 constexpr unsigned transparentQuestion = 10070;
 constexpr unsigned exportFailedString = 10116;
 constexpr unsigned readOnlyString = 10205;
@@ -41,11 +43,12 @@ constexpr unsigned pagesCutString = 10241;
 constexpr unsigned pageCutString = 10242;
 constexpr unsigned sheetMusicString = 10018;
 
-bool importMusicXml(const BcString& path, BcString& error)
+bool importMusicXml(const BcString& path, BcString& error, BcString& shown)
 {
     IeMusicXmlImporter importer;
     const bool imported = importer.importFile(path);
     error = imported ? importer.leftOutText : importer.errorText;
+    shown = imported ? importer.concertPitchText : BcString();
     return imported;
 }
 
@@ -453,23 +456,36 @@ void EdFileCommands::importPath(const BcString& path, std::unique_ptr<EdCommand>
         edit = std::make_unique<EdCommand>();
     }
     BcString error;
+    BcString shown;
     const Formats& use = formats();
     QuorvaneDocument* document = context.activeDocument();
     const int worksBefore = document->works().count();
-    if (musicXml ? use.importMusicXml(path, error) : use.importMidi(path, error)) {
+    if (musicXml ? use.importMusicXml(path, error, shown) : use.importMidi(path, error)) {
         // What the file brought goes beside the work already on the desk,
         // not over it.
         for (int i = worksBefore; i < document->works().count(); ++i)
             document->moveClearOfOtherWorks(document->works()[i]);
         edit->markModified();
         edit->close();
-        // What the score could not hold is said once the import is done.
-        if (!error.isEmpty()) {
-            BcString text =
-                BcStringResources::current().loadString(musicXml ? importIncompleteString : midiIncompleteString);
-            text.replaceAll(BcString(u"%ls"), error);
+        // What the score could not hold, and the parts it writes otherwise
+        // though they sound as the file means, are said once the import is
+        // done: the latter lost nothing, so they do not stand under the
+        // words of a loss.
+        const BcStringResources& strings = BcStringResources::current();
+        auto filled = [&strings](unsigned id, const BcString& lines) {
+            BcString text = strings.loadString(id);
+            text.replaceAll(BcString(u"%ls"), lines);
+            return text;
+        };
+        BcString text;
+        if (!shown.isEmpty())
+            text = filled(importedShownString, shown);
+        if (!error.isEmpty() && !text.isEmpty())
+            text.append(BcString(u"\n\n") + filled(cannotHoldAllString, error));
+        else if (!error.isEmpty())
+            text = filled(musicXml ? importIncompleteString : midiIncompleteString, error);
+        if (!text.isEmpty())
             context.showInformationText(text);
-        }
         return;
     }
     // Whatever a failed reader had added goes with the reloaded snapshot.

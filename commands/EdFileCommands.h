@@ -33,10 +33,11 @@ public:
     // The readers and writers the commands call; tests put recorders in
     // their place. Each answers whether it succeeded; the readers say why
     // not in error, and after a success what they left out (empty when
-    // nothing).
+    // nothing). The MusicXML reader also names, in shown, the parts it holds
+    // at concert pitch.
     struct Formats
     {
-        bool (*importMusicXml)(const BcString& path, BcString& error);
+        bool (*importMusicXml)(const BcString& path, BcString& error, BcString& shown);
         bool (*importMidi)(const BcString& path, BcString& error);
         // sheets: the selected sheet musics, none for every sheet.
         bool (*exportPdf)(const BcString& path, QuorvaneDocument* document, const BcArray<MnSheetMusic*>& sheets);

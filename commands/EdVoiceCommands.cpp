@@ -244,6 +244,17 @@ bool setColumnMeter(MnScore* score, int number, int beats, int beatTicks)
     return ok;
 }
 
+// The second voice's rest that stands alone in its measure, or fills it,
+// is where that voice is unused: it is never drawn, so no user chose it,
+// though a Shift-click over its time takes it along with the notes.
+bool isUnusedVoiceRest(const MnChord* chord)
+{
+    const MnMeasure* measure = chord->measure();
+    if (!measure || chord->voice() != 1 || !chord->isRest())
+        return false;
+    return measure->voiceChords(1).count() == 1 || measure->isMeasureRest(1);
+}
+
 bool startsOrEndsOffBeat(const MnChord* chord, int beat)
 {
     const int half = beat / 2;
@@ -259,14 +270,15 @@ void EdVoiceCommands::cmdRemoveBeat()
     bool refused = false;
     run(removeBeatId, [&refused](EdCommand& edit, EdSelection& selection) {
         // The selected chords and the chords of the selected notes, once
-        // each, grace chords left out.
+        // each, grace chords and the unused second voice's rest left out.
         BcArray<MnChord*> chords;
         for (int i = 0; i < selection.count(); ++i) {
             MnElement* element = selection.element(i);
             MnChord* chord = as<MnChord>(element);
             if (MnNote* note = as<MnNote>(element))
                 chord = as<MnChord>(note->parent());
-            if (chord && !chord->isGrace() && chord->measure() && chords.indexOf(chord) < 0)
+            if (chord && !chord->isGrace() && chord->measure() && !isUnusedVoiceRest(chord) &&
+                chords.indexOf(chord) < 0)
                 chords.add(chord);
         }
 

@@ -181,6 +181,10 @@ static const BcStringResources::Entry englishTexts[] = {
     {10126, "Notes without a fret on the tablature: %1, the first in measure %2"},
     // What a MIDI import could not keep.
     {10127, "The MIDI file was imported, but the score cannot hold all of it:\n\n%ls"},
+    // A MusicXML import that holds parts otherwise than the file writes them,
+    // every note sounding as written; and what it could not hold, said after.
+    {10128, "The MusicXML file was imported:\n\n%ls"},
+    {10129, "The score cannot hold all of it:\n\n%ls"},
     // Why Second voice left notes where they were.
     {10130, "Some notes stayed in their voice: the other voice has notes of another value where they would go."},
     {10200, "Save changes to %ls?"},

@@ -339,7 +339,21 @@ BcString IeMusicXmlImporter::partLabel(int partIndex) const
     if (partIndex < 0 || partIndex >= scoreParts.count())
         return BcString();
     const IeScorePart* part = scoreParts[partIndex];
-    return part->name.isEmpty() ? part->id : part->name;
+    const BcString& name = part->name.isEmpty() ? part->id : part->name;
+    // A name of numbers alone ("1", "1, 2") tells the players of a section
+    // apart under a group name the score may not show: the staff that
+    // holds the part tells which it is.
+    bool lettered = false;
+    for (int i = 0; i < name.length() && !lettered; ++i) {
+        const char16_t c = name[i];
+        lettered = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c > 0x7F;
+    }
+    if (lettered || part->staffCount == 0)
+        return name;
+    BcString label("Staff ");
+    label.append(BcString(part->firstStaff + 1));
+    label.append(BcString(" (") + name + BcString(")"));
+    return label;
 }
 
 BcString IeMusicXmlImporter::measuresLine(const BcString& reason, int partIndex, int firstMeasure,
@@ -367,9 +381,13 @@ void IeMusicXmlImporter::composeLeftOutText()
     };
     for (const BcString& line : skippedParts)
         addLine(line);
+    concertPitchText = BcString();
     for (int i = 0; i < scoreParts.count(); ++i) {
-        if (scoreParts[i]->shownAtConcertPitch)
-            addLine(partLabel(i) + BcString(": shown at concert pitch"));
+        if (!scoreParts[i]->shownAtConcertPitch)
+            continue;
+        if (!concertPitchText.isEmpty())
+            concertPitchText.append(BcString("\n"));
+        concertPitchText.append(partLabel(i) + BcString(": shown at concert pitch"));
     }
     for (const LeftOut& entry : leftOut) {
         BcString line = measuresLine(entry.reason, entry.partIndex, entry.firstMeasure, entry.lastMeasure);
@@ -429,6 +447,7 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
         return false;
     errorText = BcString();
     leftOutText = BcString();
+    concertPitchText = BcString();
     leftOut.clear();
     leftOutIndex.clear();
     skippedParts.clear();

@@ -105,6 +105,11 @@ public:
     // as common time; every note is kept"); empty when everything was kept
     // as the file writes it.
     BcString leftOutText;
+    // After a successful import: the parts that sound as the file writes
+    // them but are written otherwise, one line each ("Clarinet in B-flat:
+    // shown at concert pitch"); nothing of them was left out, so they are
+    // told apart from leftOutText. Empty when there are none.
+    BcString concertPitchText;
 
 private:
     // The texts of the work that the file gives, kept apart until the import

@@ -3,6 +3,7 @@
 #include "app/UiDragSelectionCmd.h"
 #include "app/UiPlaceElementCmd.h"
 #include "app/UiViewInput.h"
+#include "editing/EdUndoRedo.h"
 #include "foundation/GeMatrix2d.h"
 #include "model/EdVerticalGuideLine.h"
 #include "model/MnChord.h"
@@ -169,6 +170,67 @@ TEST_F(DragPlaceToolTest, AClickOnATitleChangesNothing)
         EXPECT_EQ(core.view.scrollY, -100);
         EXPECT_EQ(core.view.zoom, 300);
     }
+}
+
+// The bar line before the fourth measure, dragged right: a little widens the
+// third measure; on past what its system holds, the measure keeps the width
+// it had, however far the pointer goes. The drag is one step that Undo and
+// Redo take back and bring again.
+TEST_F(DragPlaceToolTest, ABarLineDraggedPastWhatItsSystemHoldsStops)
+{
+    MnSheetMusic* sheet = new MnSheetMusic();
+    show(sheet);
+    MnScore* score = sheet->score();
+    ASSERT_NE(score->insertStaff(-1), nullptr);
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    MnMeasure* third = score->staff(0)->measure(2);
+    MnMeasure* fourth = score->staff(0)->measure(3);
+    const int snapshots = document.snapshotCount();
+    auto expectThirdWidth = [&](double width) {
+        EXPECT_NEAR(third->userWidth(), width, 1e-9);
+        EXPECT_NEAR(score->staff(1)->measure(2)->userWidth(), width, 1e-9) << "the whole column";
+        MnCache scope;
+        int first = -1;
+        ASSERT_LT(sheet->locateMeasure(2, nullptr, &first, nullptr), sheet->pageCount());
+        double stretch = 0.0;
+        sheet->fitSystem(first, stretch);
+        EXPECT_GE(stretch, 1.0) << "the system holds its measures";
+    };
+
+    core.selection().add(fourth);
+    press(fourth, 400, 300);
+    core.mouseMove(leftButton, 420, 300);
+    const double small = shift(20, 0).x / fourth->parent()->scale();
+    ASSERT_GT(small, 0.0);
+    expectThirdWidth(small);
+    // Two hundred units and more: far past any page.
+    for (double steps : {200.0, 1000.0}) {
+        SCOPED_TRACE(steps);
+        core.mouseMove(leftButton, 420 + int(steps / shift(1, 0).x), 300);
+        expectThirdWidth(small);
+    }
+    core.leftButtonUp(0, 420 + int(1000 / shift(1, 0).x), 300);
+    EXPECT_FALSE(core.hasPendingTool());
+    ASSERT_EQ(document.snapshotCount(), snapshots + 1);
+
+    // Undo and Redo read the works back from the history.
+    auto readBack = [&] {
+        sheet = nullptr;
+        for (int i = 0; i < document.works().count() && !sheet; ++i) {
+            if (document.works()[i]->isKindOf(MnSheetMusic::staticClass()))
+                sheet = static_cast<MnSheetMusic*>(document.works()[i]);
+        }
+        ASSERT_NE(sheet, nullptr);
+        score = sheet->score();
+        third = score->staff(0)->measure(2);
+    };
+    ASSERT_TRUE(EdUndoRedo::undo());
+    readBack();
+    expectThirdWidth(0.0);
+    ASSERT_TRUE(EdUndoRedo::redo());
+    readBack();
+    expectThirdWidth(small);
 }
 
 // A placing tool with one vertical guide line at x = 100.

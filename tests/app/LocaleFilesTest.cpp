@@ -81,7 +81,8 @@ void writeEverything(const std::string& sample, const std::string& folder)
     EdFakeContext context;
     context.activate(&imported);
     BcString error;
-    EXPECT_TRUE(formats.importMusicXml(path("score.musicxml"), error)) << error.toNarrow(BcString::utf8CodePage);
+    BcString shown;
+    EXPECT_TRUE(formats.importMusicXml(path("score.musicxml"), error, shown)) << error.toNarrow(BcString::utf8CodePage);
     EXPECT_TRUE(imported.saveScore(path("imported.qrv")));
 
     Settings settings;

@@ -3,7 +3,9 @@
 #include "app/UiDragSelectionCmd.h"
 #include "app/UiNewNoteCmd.h"
 #include "app/UiViewInput.h"
+#include "commands/EdVoiceCommands.h"
 #include "commands/UiCommand.h"
+#include "editing/EdUndoRedo.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -150,6 +152,85 @@ TEST_F(ViewMouseTest, ExtendingSelectsMeasureBlocksAndNoteRangesOverStaves)
     }
     EXPECT_FALSE(range.contains(note(2, 0, 0)));
     EXPECT_EQ(6, range.count());
+}
+
+// Three of the four quarters of a 4/4 bar whose second voice is unused,
+// chosen as a user chooses them: by Ctrl-clicks, or by a Shift-click either
+// way, which takes along the second voice's rest that is never drawn. Remove
+// beat takes their three beats from every staff; Undo brings them back and
+// Redo takes them again.
+TEST_F(ViewMouseTest, RemoveBeatTakesThreeQuartersHoweverTheyWereClicked)
+{
+    for (int s = 0; s < 3; ++s)
+        fillVoice(measure(s, 0), 1, 0, measure(s, 0)->length());
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    const int kept = note(0, 0, 3)->keyNumber();
+    auto bytes = [this] {
+        BcArray<unsigned char> out;
+        EXPECT_TRUE(document.saveScoreBytes(out));
+        return std::vector<unsigned char>(out.count() ? &out[0] : nullptr, out.count() ? &out[0] + out.count() : nullptr);
+    };
+    const std::vector<unsigned char> before = bytes();
+    // Undo and Redo read the score back from the history.
+    auto readBack = [this] { score = static_cast<MnScore*>(document.works()[document.works().count() - 1]); };
+    auto expectOneBeatLeft = [&] {
+        for (int s = 0; s < 3; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(measure(s, 0)->beats(), 1);
+            ASSERT_EQ(measure(s, 0)->voiceChords(0).count(), 1);
+            EXPECT_EQ(note(s, 0, 0)->keyNumber(), kept);
+            EXPECT_EQ(measure(s, 1)->beats(), 4);
+        }
+    };
+
+    struct Case
+    {
+        const char* name;
+        int first;               // the quarter clicked first
+        std::vector<int> then;   // the quarters clicked after it
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"Ctrl-clicks", 0, {1, 2}, control},
+        {"a Shift-click forward", 0, {2}, shift},
+        {"a Shift-click backward", 2, {0}, shift},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int snapshots = document.snapshotCount();
+        auto click = [&](int quarter, unsigned flags) {
+            int x = 0;
+            int y = 0;
+            ASSERT_TRUE(clientOfElement(note(0, 0, quarter), x, y));
+            core.leftButtonDown(leftButton | flags, x, y);
+            core.leftButtonUp(0, x, y);
+        };
+        click(c.first, 0);
+        for (int quarter : c.then)
+            click(quarter, c.flags);
+        context.noticeIds.clear();
+
+        EdVoiceCommands::cmdRemoveBeat();
+        EXPECT_TRUE(context.noticeIds.empty());
+        ASSERT_EQ(document.snapshotCount(), snapshots + 1);
+        expectOneBeatLeft();
+        const std::vector<unsigned char> after = bytes();
+
+        ASSERT_TRUE(EdUndoRedo::undo());
+        readBack();
+        EXPECT_EQ(bytes(), before);
+        ASSERT_TRUE(EdUndoRedo::redo());
+        readBack();
+        EXPECT_EQ(bytes(), after);
+        expectOneBeatLeft();
+        // The bar as it was, with a history that starts there again.
+        ASSERT_TRUE(EdUndoRedo::undo());
+        readBack();
+        core.selection().clear();
+        document.clearUndo();
+        ASSERT_TRUE(document.pushUndoSnapshot());
+    }
 }
 
 TEST_F(ViewMouseTest, TheCursorFollowsTheClickedElementByItsClass)

@@ -37,6 +37,8 @@ struct Calls
     int sheetStaves = -1;
     bool succeed = true;
     BcString error;
+    // The parts a MusicXML reader names as held at concert pitch.
+    BcString shown;
     // What a reader adds to the active document before it answers.
     bool addsWork = true;
     // The page's file a failed PNG export names.
@@ -61,7 +63,10 @@ bool readInto(const char* name, const BcString& path, BcString& error)
 }
 
 const EdFileCommands::Formats recorders{
-    [](const BcString& path, BcString& error) { return readInto("musicxml", path, error); },
+    [](const BcString& path, BcString& error, BcString& shown) {
+        shown = recorded->shown;
+        return readInto("musicxml", path, error);
+    },
     [](const BcString& path, BcString& error) { return readInto("mid", path, error); },
     [](const BcString& path, QuorvaneDocument*, const BcArray<MnSheetMusic*>& sheets) {
         recorded->sheets = sheets;
@@ -260,14 +265,45 @@ TEST_F(EdFileCommandsTest, whatAnImportLeftOutIsSaidAfterIt)
               "The MusicXML file was imported, but the score cannot hold all of it:\n\n"
               "5/4 in measures 1-2 of Flute: 2 notes left out");
 
+    // Parts held at concert pitch lost nothing: they are told as what was
+    // imported, and what was left out follows under its own words.
+    const std::string clarinet = "Clarinet in B-flat: shown at concert pitch";
+    const std::string leftOut = "5/4 in measures 1-2 of Flute: 2 notes left out";
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        std::string shown, error;
+        std::string said;
+    } cases[] = {
+        {"concert pitch alone", "/tmp/X.musicxml", clarinet, "",
+         "The MusicXML file was imported:\n\n" + clarinet},
+        {"concert pitch and notes left out", "/tmp/X.musicxml", clarinet, leftOut,
+         "The MusicXML file was imported:\n\n" + clarinet + "\n\nThe score cannot hold all of it:\n\n" + leftOut},
+        {"a MIDI file", "/tmp/X.mid", "", "2 later time signatures were not kept",
+         "The MIDI file was imported, but the score cannot hold all of it:\n\n2 later time signatures were not kept"},
+    };
+    context.messageTexts.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.shown = BcString(c.shown.c_str());
+        calls.error = BcString(c.error.c_str());
+        EdFileCommands::importPath(BcString(c.path));
+        ASSERT_EQ(context.messageTexts.size(), 1u);
+        EXPECT_EQ(narrow(context.messageTexts[0]), c.said);
+        context.messageTexts.clear();
+    }
+
     calls.calls.clear();
     context.messageTexts.clear();
     calls.error = BcString();
+    calls.shown = BcString();
+    const int stepsBefore = steps();
     EXPECT_TRUE(EdFileCommands::isImportName(BcString(u"/tmp/Dropped.musicxml")));
     EXPECT_FALSE(EdFileCommands::isImportName(BcString(u"/tmp/Dropped.qrv")));
     EdFileCommands::importPath(BcString(u"/tmp/Dropped.musicxml"));
     EXPECT_EQ(calls.calls, std::vector<std::string>{"musicxml"});
-    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(steps(), stepsBefore + 1);
     EXPECT_TRUE(context.messageTexts.empty());
 }
 

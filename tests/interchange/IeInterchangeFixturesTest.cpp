@@ -125,6 +125,19 @@ TEST_F(InterchangeFixtures, TransposingPartsComeInAtConcertPitch)
     expectConcert(back->score());
 }
 
+// Players of a section named by number alone are named by their staves
+// too, so the message says which parts moved to concert pitch.
+TEST_F(InterchangeFixtures, PartsNamedByNumberAreNamedByTheirStaves)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultFile("horns-named-by-number.musicxml"), message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "Staff 2 (1): shown at concert pitch\nStaff 3 (2): shown at concert pitch");
+    ASSERT_EQ(sheet->score()->staffCount(), 3);
+    EXPECT_EQ(staffPitches(sheet->score()->staff(1)), " C4");
+    EXPECT_EQ(staffPitches(sheet->score()->staff(2)), " A3");
+}
+
 // Intervals no instrument plays are damage: the file is refused with the
 // value named, rather than read at a pitch the file does not mean.
 TEST_F(InterchangeFixtures, TransposeValuesThatAreNoInterval)

@@ -137,7 +137,8 @@ protected:
         return importPath(writeFile(xml));
     }
 
-    // The sheet of the file and the message of what was left out.
+    // The sheet of the file and the lines of its message: the parts held at
+    // concert pitch, then what was left out.
     MnSheetMusic* importWithMessage(const std::string& path, std::string& message)
     {
         IeMusicXmlImporter importer;
@@ -145,7 +146,10 @@ protected:
             ADD_FAILURE() << "import failed: " << utf8(importer.errorText);
             return nullptr;
         }
-        message = utf8(importer.leftOutText);
+        message = utf8(importer.concertPitchText);
+        if (!message.empty() && !importer.leftOutText.isEmpty())
+            message += "\n";
+        message += utf8(importer.leftOutText);
         return static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
     }
 

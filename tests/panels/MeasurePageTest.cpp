@@ -1,6 +1,17 @@
+#include "commands/EdFileCommands.h"
+#include "editing/EdUndoRedo.h"
 #include "model/MnTablature.h"
 #include "panels/UiMeasureDlg.h"
+#include "playback/MpMIDI.h"
+#include "playback/MpMidiTrack.h"
+#include "playback/MpTestScores.h"
 #include "tests/panels/PageFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 
 TEST(MeasurePageEndingsTest, endingsTextAndClosedClassifyTheVolta)
 {
@@ -123,4 +134,68 @@ TEST_F(PageFixture, toTablatureShowsOnlyWithATablature)
     EXPECT_TRUE(controls->isShown(1100)) << "mixed";
     ASSERT_TRUE(load(*page, {withTab->measure(0)}));
     EXPECT_TRUE(controls->isShown(1100));
+}
+
+// A pedalled first measure played again after a D.C. al Fine, both marks set
+// on this page: the MIDI file the Export command writes holds the measure's
+// notes to the end of its pedal on both passes. Undo takes the D.C. back, so
+// the measure sounds once; Redo brings the second pass again.
+TEST_F(PageFixture, aMeasurePlayedAgainAfterADaCapoKeepsItsPedalInTheExport)
+{
+    MnScore* score = addScore(pedalledMeasures().release());
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiMeasureDlg>(controls);
+    ASSERT_TRUE(load(*page, {score->staff(0)->measure(0)}));
+    controls->click(1000);  // Fine
+    ASSERT_TRUE(load(*page, {score->staff(0)->measure(1)}));
+    controls->click(1009);  // D.C. al Fine
+    ASSERT_EQ(steps(), 2);
+
+    char folder[] = "/tmp/qrv-dacapo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/DaCapo.mid";
+    // The spans of the first measure's keys, in file ticks.
+    auto exportedSpans = [&] {
+        score = static_cast<MnScore*>(document.works()[document.works().count() - 1]);
+        select({score});
+        context.confirmDialogs = true;
+        context.fileAnswer = BcString(path.c_str());
+        context.filterAnswer = 0;
+        EdFileCommands::cmdExport();
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        BcArray<unsigned char> bytes;
+        for (char c : read)
+            bytes.add(static_cast<unsigned char>(c));
+        MpMidiFile file;
+        EXPECT_TRUE(readMidiFile(bytes, file)) << file.error;
+        std::vector<std::tuple<int, long long, long long>> spans;
+        for (const MpMidiNote& note : file.notes()) {
+            if (note.key != keyG4 + 21)
+                spans.emplace_back(note.key, note.on, note.off);
+        }
+        std::sort(spans.begin(), spans.end());
+        return spans;
+    };
+    const long long q = quarter / MpMIDI::deltaQuantum;
+    const long long w = whole / MpMIDI::deltaQuantum;
+    auto expectedSpans = [&](bool twice) {
+        std::vector<std::tuple<int, long long, long long>> expected;
+        int beat = 0;
+        for (int key : {keyC4, keyD4, keyE4, keyF4}) {
+            expected.emplace_back(key + 21, beat * q, w);
+            if (twice)
+                expected.emplace_back(key + 21, 2 * w + beat * q, 3 * w);
+            ++beat;
+        }
+        std::sort(expected.begin(), expected.end());
+        return expected;
+    };
+
+    EXPECT_EQ(exportedSpans(), expectedSpans(true));
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(exportedSpans(), expectedSpans(false));
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(exportedSpans(), expectedSpans(true));
+    std::filesystem::remove_all(folder);
 }

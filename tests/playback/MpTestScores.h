@@ -157,9 +157,8 @@ inline std::unique_ptr<MnScore> pianoAndFluteOnOneKeyUnderThePedal()
 }
 
 // Two measures of piano under one pedal line each: C D E F quarters, then a
-// whole G; the second measure goes back to the first by a D.C. al Fine (Fine
-// at the first measure) or by an end repeat.
-inline std::unique_ptr<MnScore> pedalledMeasuresPlayedAgain(bool daCapo)
+// whole G.
+inline std::unique_ptr<MnScore> pedalledMeasures()
 {
     std::unique_ptr<MnScore> score = restScore(2);
     score->part(0)->setInstrument(MnInstrumentPiano);
@@ -168,11 +167,19 @@ inline std::unique_ptr<MnScore> pedalledMeasuresPlayedAgain(bool daCapo)
     for (int key : {keyC4, keyD4, keyE4, keyF4})
         first.chord(quarter, {key});
     MpVoiceWriter(staff->measure(1), 0).chord(whole, {keyG4});
+    addPedal(staff, 0, whole);
+    addPedal(staff, whole, whole);
+    return score;
+}
+
+// Those measures, the second going back to the first by a D.C. al Fine
+// (Fine at the first measure) or by an end repeat.
+inline std::unique_ptr<MnScore> pedalledMeasuresPlayedAgain(bool daCapo)
+{
+    std::unique_ptr<MnScore> score = pedalledMeasures();
     if (daCapo)
         applyMarks(*score, {{.measure = 1, .jump = MnRepeatJumpFine}, {.measure = 2, .jump = MnRepeatJumpDaCapoAlFine}});
     else
         applyMarks(*score, {{.measure = 2, .barline = MnBarlineEndRepeat}});
-    addPedal(staff, 0, whole);
-    addPedal(staff, whole, whole);
     return score;
 }
