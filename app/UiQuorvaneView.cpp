@@ -346,9 +346,12 @@ void UiQuorvaneView::OnActivateView(bool activate, wxView* activated, wxView* de
                         Quorvane::instance().followScoreTempo();
                         return;
                     }
-                    // The note input follows the view now in front: a value
-                    // chosen in a window that closed is not this one's.
-                    Quorvane::instance().selectionChanged();
+                    // The note input and the panes follow the view now in
+                    // front (a value chosen in a window that closed is not
+                    // this one's), and so does the browser, which asks the
+                    // manager for the current document.
+                    view->notifyObservers();
+                    EdContext::current().refreshProjectBrowser();
                     view->takeFocus();
                 });
     } else if (!activate && deactivated == this) {

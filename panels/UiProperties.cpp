@@ -27,14 +27,17 @@ void UiProperties::selectionChanged()
 {
     EdContext& context = EdContext::current();
     BcArray<MnElement*> shown;
-    if (EdView* view = context.activeView()) {
+    EdView* view = context.activeView();
+    if (view) {
         const BcArray<MnElement*>& selected = view->selection().elementArray();
         for (int i = 0; i < selected.count(); ++i)
             shown.add(selected[i]);
     }
-    // Nothing selected: the document's work.
+    // Nothing selected: the work of the view's document. A view that comes
+    // to the front tells its panes before the document manager has made its
+    // document the current one, so the view is asked, not the manager.
     if (shown.isEmpty()) {
-        QuorvaneDocument* document = context.activeDocument();
+        QuorvaneDocument* document = view && view->document() ? view->document() : context.activeDocument();
         if (document && document->works().count() > 0) {
             MnElement* first = document->works()[0];
             if (first && first->isKindOf(MnWork::staticClass()))

@@ -11,6 +11,7 @@
 #include "commands/EdPlaybackCommands.h"
 #include "commands/EdToolCommands.h"
 #include "editing/EdContext.h"
+#include "editing/EdSelection.h"
 #include "editing/EdTestScores.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
@@ -22,6 +23,8 @@
 #include "panels/UiContextPalette.h"
 #include "panels/UiHeldKeys.h"
 #include "panels/UiProperties.h"
+#include "panels/UiPropertiesDlg.h"
+#include "panels/UiPropertiesPage.h"
 #include "panels/UiTab.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +284,43 @@ TEST_F(ShellEventsTest, closingTheLastDocumentEmptiesThePropertiesPaneAndThePale
     ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 0u);
     EXPECT_EQ(properties->tabs().tabCount(), 0);
     EXPECT_EQ(palette->list()->list().count(), 0);
+    stop();
+}
+
+// A document that comes to the front, new or switched to, shows its own
+// work in the Properties pane while nothing is selected in it: the pane
+// asks the view, not the document manager, which makes it current later.
+TEST_F(ShellEventsTest, aDocumentThatComesToTheFrontShowsItsOwnProjectPage)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    pump(5);
+    auto* properties = dynamic_cast<UiProperties*>(frame().paneWindow(UiMainFrame::properties));
+    ASSERT_NE(properties, nullptr);
+    UiQuorvaneView* first = UiQuorvaneView::activeView();
+    ASSERT_NE(first, nullptr);
+    auto showsWorkOf = [&](UiQuorvaneView* view) {
+        if (properties->tabs().tabCount() != 1 || !properties->tabs().tabPage(0))
+            return false;
+        EdSelection& shown = properties->tabs().tabPage(0)->page().elementList();
+        QuorvaneDocument* document = view->core()->document();
+        return shown.elementArray().count() == 1 && document && document->works().count() > 0 &&
+               shown.elementArray()[0] == document->works()[0];
+    };
+    EXPECT_TRUE(showsWorkOf(first));
+
+    frame().runCommand(57600);  // File/New
+    pump(5);
+    UiQuorvaneView* second = UiQuorvaneView::activeView();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(showsWorkOf(second));
+
+    auto* firstFrame = dynamic_cast<UiChildFrame*>(first->GetFrame());
+    ASSERT_NE(firstFrame, nullptr);
+    firstFrame->Activate();
+    pump(5);
+    ASSERT_EQ(UiQuorvaneView::activeView(), first);
+    EXPECT_TRUE(showsWorkOf(first));
     stop();
 }
 
