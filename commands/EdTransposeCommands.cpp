@@ -472,7 +472,11 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
         }
         const bool hasTarget = targetKey >= -7 && targetKey <= 7;
         std::vector<std::pair<MnStaffDefinition*, int>> moved;
+        // The moving notes first: what the definitions add beyond them stays.
         NoteList under;
+        for (int i = 0; i < notes.count(); ++i)
+            under.add(notes[i]);
+        const int movingCount = under.count();
         for (MnStaffDefinition* definition : definitions) {
             int key = keyOfPitchClass(modulo12(semitones + tonicPitchClass(definition->key())));
             if (hasTarget && tonicPitchClass(key) == tonicPitchClass(targetKey))
@@ -485,12 +489,14 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
                 staff = change->staff();
             collectTransposedNotes(definition, staff ? staff->score() : nullptr, under);
         }
-        std::unordered_set<const MnNote*> moving(notes.data(), notes.data() + notes.count());
-        const BcArray<MnNote*>& byTime = under.notes();
-        for (int i = 0; i < byTime.count(); ++i) {
-            MnNote* note = byTime[i];
-            if (!moving.count(note))
-                staying.push_back({note, staffTimeOf(note), note->effectiveAccidental(), note->keyNumber()});
+        if (under.count() > movingCount) {
+            std::unordered_set<const MnNote*> moving(notes.data(), notes.data() + notes.count());
+            const BcArray<MnNote*>& byTime = under.notes();
+            for (int i = 0; i < byTime.count(); ++i) {
+                MnNote* note = byTime[i];
+                if (!moving.count(note))
+                    staying.push_back({note, staffTimeOf(note), note->effectiveAccidental(), note->keyNumber()});
+            }
         }
         for (const auto& [definition, key] : moved)
             definition->setKey(key);
