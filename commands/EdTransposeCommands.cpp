@@ -452,6 +452,14 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
         alterations[size_t(i)] = notes[i]->effectiveAccidental();
         soundingKeys[size_t(i)] = notes[i]->keyNumber();
     }
+    // The notes under a moved key signature that are not transposed, by
+    // time: what they sound is read before the key changes.
+    struct Staying
+    {
+        MnNote* note;
+        int time, alteration, key;
+    };
+    std::vector<Staying> staying;
 
     if (changeKeySignatures) {
         std::vector<MnStaffDefinition*> definitions;
@@ -463,17 +471,48 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
                 definitions.push_back(definition);
         }
         const bool hasTarget = targetKey >= -7 && targetKey <= 7;
+        std::vector<std::pair<MnStaffDefinition*, int>> moved;
+        // The moving notes first: what the definitions add beyond them stays.
+        NoteList under;
+        for (int i = 0; i < notes.count(); ++i)
+            under.add(notes[i]);
+        const int movingCount = under.count();
         for (MnStaffDefinition* definition : definitions) {
             int key = keyOfPitchClass(modulo12(semitones + tonicPitchClass(definition->key())));
             if (hasTarget && tonicPitchClass(key) == tonicPitchClass(targetKey))
                 key = targetKey;
-            definition->setKey(key);
+            if (key == definition->key())
+                continue;
+            moved.emplace_back(definition, key);
+            MnStaff* staff = as<MnStaff>(definition);
+            if (MnStaffChange* change = as<MnStaffChange>(definition))
+                staff = change->staff();
+            collectTransposedNotes(definition, staff ? staff->score() : nullptr, under);
         }
+        if (under.count() > movingCount) {
+            std::unordered_set<const MnNote*> moving(notes.data(), notes.data() + notes.count());
+            const BcArray<MnNote*>& byTime = under.notes();
+            for (int i = 0; i < byTime.count(); ++i) {
+                MnNote* note = byTime[i];
+                if (!moving.count(note))
+                    staying.push_back({note, staffTimeOf(note), note->effectiveAccidental(), note->keyNumber()});
+            }
+        }
+        for (const auto& [definition, key] : moved)
+            definition->setKey(key);
     }
 
+    // Each note is written against the notes before it in its measure, so
+    // the staying notes take their turn by time among the moving ones.
+    size_t nextStaying = 0;
+    auto keepStayingBefore = [&](int time) {
+        for (; nextStaying < staying.size() && staying[nextStaying].time < time; ++nextStaying)
+            keepSounding(staying[nextStaying].note, staying[nextStaying].alteration, staying[nextStaying].key);
+    };
     const int steps = intervalNumber > 0 ? intervalNumber - 1 : intervalNumber < 0 ? intervalNumber + 1 : 0;
     for (int i = 0; i < notes.count(); ++i) {
         MnNote* note = notes[i];
+        keepStayingBefore(staffTimeOf(note));
         int octave = note->octave();
         int step = note->step();
         int alteration = alterations[size_t(i)];
@@ -500,6 +539,7 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
         note->setAlteration(alteration);
         mates.keepSounding();
     }
+    keepStayingBefore(INT_MAX);
     return true;
 }
 

@@ -502,3 +502,79 @@ TEST_F(EdTransposeCommandsTest, aLetterWithItsAlteredFormStaysTwoPitches)
         }
     }
 }
+
+// Only a chord is transposed, but the key signature over the whole staff
+// moves with it: every note left alone keeps sounding as it did, written with
+// the accidental the new key needs where the measure does not already carry
+// it, through Undo and Redo.
+TEST_F(EdTransposeCommandsTest, notesLeftAloneKeepSoundingUnderTheMovedKey)
+{
+    MnChord* held = chord(0, 0, 0);
+    held->clearNotes();
+    ASSERT_NE(held->addNote(0, 4, MnAccidentalNone, false), nullptr);   // C4
+    ASSERT_NE(held->addNote(0, 4, MnAccidentalSharp, false), nullptr);  // C sharp 4
+    struct Kept
+    {
+        const char* name;
+        int measure, voice, index;
+        Pitch written;
+        int key;    // sounding, before and after
+        int shown;  // the accidental written after the transposition
+    };
+    const int none = MnAccidentalNone;
+    const int natural = MnAccidentalNatural;
+    const Kept kept[] = {
+        {"C4 of the other voice, beside the chord", 0, 1, 0, {0, 4, none}, 39, natural},
+        {"C4 after it", 0, 0, 1, {0, 4, none}, 39, none},
+        {"F4", 0, 0, 2, {3, 4, none}, 44, natural},
+        {"F sharp 4 written so", 0, 0, 3, {3, 4, MnAccidentalSharp}, 45, MnAccidentalSharp},
+        {"F4 in the next measure", 1, 0, 0, {3, 4, none}, 44, natural},
+        {"G4, the same in both keys", 1, 0, 1, {4, 4, none}, 46, none},
+        {"F4 after it", 1, 0, 2, {3, 4, none}, 44, none},
+        {"C4 of the other voice", 1, 1, 0, {0, 4, none}, 39, natural},
+        {"C4 after it", 1, 1, 1, {0, 4, none}, 39, none},
+    };
+    for (const Kept& k : kept) {
+        MnNote* note = chord(k.measure, k.voice, k.index)->note(0);
+        ASSERT_TRUE(note->setStep(k.written.step));
+        ASSERT_TRUE(note->setOctave(k.written.octave));
+        ASSERT_TRUE(note->setAccidental(k.written.accidental));
+        ASSERT_EQ(note->keyNumber(), k.key) << k.name;
+    }
+    restartHistory();
+    const int work = document.works().indexOf(score);
+
+    auto expectKept = [&](const char* stage, bool moved) {
+        SCOPED_TRACE(stage);
+        // Undo and Redo make the score anew.
+        score = static_cast<MnScore*>(document.works()[work]);
+        staff = score->staff(0);
+        EXPECT_EQ(staff->key(), moved ? 2 : 0);
+        MnChord* moving = chord(0, 0, 0);
+        ASSERT_EQ(moving->noteCount(), 2);
+        EXPECT_EQ(moving->note(0)->keyNumber(), moved ? 41 : 39);
+        EXPECT_EQ(moving->note(1)->keyNumber(), moved ? 42 : 40);
+        for (const Kept& k : kept) {
+            SCOPED_TRACE(k.name);
+            const MnNote* note = chord(k.measure, k.voice, k.index)->note(0);
+            EXPECT_EQ(note->keyNumber(), k.key);
+            EXPECT_EQ(pitchOf(note), (Pitch{k.written.step, k.written.octave, moved ? k.shown : k.written.accidental}));
+        }
+    };
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "to D major" : "up a major second");
+        select({chord(0, 0, 0)->note(0), chord(0, 0, 0)->note(1)});
+        answer(mode, mode == 0 ? 7 + 2 : 3, 0);
+        press(33015);
+        ASSERT_EQ(steps(), 1);
+        expectKept("transposed", true);
+        ASSERT_TRUE(EdUndoRedo::undo());
+        expectKept("undone", false);
+        ASSERT_TRUE(EdUndoRedo::redo());
+        expectKept("redone", true);
+        ASSERT_TRUE(EdUndoRedo::undo());
+        score = static_cast<MnScore*>(document.works()[work]);
+        staff = score->staff(0);
+        restartHistory();
+    }
+}
