@@ -27,17 +27,14 @@ void UiProperties::selectionChanged()
 {
     EdContext& context = EdContext::current();
     BcArray<MnElement*> shown;
-    EdView* view = context.activeView();
-    if (view) {
+    if (EdView* view = context.activeView()) {
         const BcArray<MnElement*>& selected = view->selection().elementArray();
         for (int i = 0; i < selected.count(); ++i)
             shown.add(selected[i]);
     }
-    // Nothing selected: the work of the view's document. A view that comes
-    // to the front tells its panes before the document manager has made its
-    // document the current one, so the view is asked, not the manager.
+    // Nothing selected: the document's work.
     if (shown.isEmpty()) {
-        QuorvaneDocument* document = view && view->document() ? view->document() : context.activeDocument();
+        QuorvaneDocument* document = context.activeDocument();
         if (document && document->works().count() > 0) {
             MnElement* first = document->works()[0];
             if (first && first->isKindOf(MnWork::staticClass()))

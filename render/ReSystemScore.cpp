@@ -27,9 +27,10 @@ ReScorePass::ReScorePass(ReSystem* system, MnScore* score, int firstMeasure, int
     const double topY = staff0->position().y;
     // A paginated system's staves stand apart by their spacings, and
     // further where its words need room. Measuring that room, and the
-    // depth view's whole score, take the spacings alone.
+    // depth view's whole score, take the spacings alone. A pass with no
+    // system (the view's element boxes) stands where the page draws.
     const MnSheetMusic* sheet = score->sheetMusic();
-    const bool grows = sheet && !system->measuredRoom && !system->depthMode;
+    const bool grows = sheet && (!system || (!system->measuredRoom && !system->depthMode));
     for (int k = 0; k < staffCount; ++k) {
         staffDrops.push_back(grows ? sheet->staffDrop(firstMeasure, k) : 0.0);
         staffOffset.push_back(score->staff(k)->position().y - topY - staffDrops.back());
