@@ -16,8 +16,11 @@
 # crash, a leak found at the end) writes nothing, so every case of that
 # program then runs alone and the failure is named by its case; a case that
 # fails only in the whole run shows that an earlier case left something
-# behind. Without QRV_TEST_RESULTS every case runs alone, as `ctest -R` in
-# the build folder does.
+# behind. A program that runs whole in parts (QRV_TEST_PART names the part,
+# GoogleTest's shard variables choose its cases) writes a list for each
+# part, and a case looks in all of them: where one part failed, only its
+# cases run alone. Without QRV_TEST_RESULTS every case runs alone, as
+# `ctest -R` in the build folder does.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 runner=()
@@ -43,6 +46,8 @@ fi
 
 if [ -n "${QRV_TEST_WHOLE_PROGRAM:-}" ] && [ -z "$filter" ]; then
     mkdir -p "$results"
+    # The lists of a part are named by it: <program>.<part>.passed.
+    name=$name${QRV_TEST_PART:+.$QRV_TEST_PART}
     rm -f "$results/$name.passed" "$results/$name.skipped"
     output="$results/$name.output"
     # The program's output goes to CTest as it comes, and into a file from
@@ -64,13 +69,17 @@ fi
 # One case, by its exact name (no pattern): the whole run's verdict, where
 # there is one.
 if [ -n "$filter" ] && [[ "$filter" != *[*?:-]* ]]; then
-    if [ -f "$results/$name.passed" ] && grep -qxF -- "$filter" "$results/$name.passed"; then
-        echo "[       OK ] $filter: passed in the whole run of $name"
-        exit 0
-    fi
-    if [ -f "$results/$name.skipped" ] && grep -qxF -- "$filter" "$results/$name.skipped"; then
-        echo "[  SKIPPED ] $filter: skipped in the whole run of $name"
-        exit 0
-    fi
+    for list in "$results/$name".passed "$results/$name".*.passed; do
+        if [ -f "$list" ] && grep -qxF -- "$filter" "$list"; then
+            echo "[       OK ] $filter: passed in the whole run of $name"
+            exit 0
+        fi
+    done
+    for list in "$results/$name".skipped "$results/$name".*.skipped; do
+        if [ -f "$list" ] && grep -qxF -- "$filter" "$list"; then
+            echo "[  SKIPPED ] $filter: skipped in the whole run of $name"
+            exit 0
+        fi
+    done
 fi
 exec "${runner[@]}" "$@"
