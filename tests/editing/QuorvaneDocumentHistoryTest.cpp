@@ -82,6 +82,21 @@ protected:
     {
         return asEdit([this] { return document.pushUndoSnapshot(); });
     }
+    // Words sung under the second staff, one syllable a note; answers
+    // their text.
+    static std::string hallelujah()
+    {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += i % 4 == 0 ? "Hallelujah " : "la ";
+        return text;
+    }
+    MnLyric* singUnderSecondStaff()
+    {
+        MnLyric* lyric = sheet()->score()->staff(1)->addLyric(0, 0);
+        lyric->setText(BcString(hallelujah().c_str()));
+        return lyric;
+    }
 
     EdFakeContext context;
     QuorvaneDocument document;
@@ -215,11 +230,7 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
 TEST_F(QuorvaneDocumentHistoryTest, AStepBackOverAnEditOfEveryMeasureMeasuresNothingAgain)
 {
     auto score = [this] { return sheet()->score(); };
-    MnLyric* lyric = score()->staff(1)->addLyric(0, 0);
-    std::string text;
-    for (int i = 0; i < 200; ++i)
-        text += i % 4 == 0 ? "Hallelujah " : "la ";
-    lyric->setText(BcString(text.c_str()));
+    singUnderSecondStaff();
     ASSERT_TRUE(record());
     struct Pass
     {
@@ -603,11 +614,8 @@ TEST_F(QuorvaneDocumentHistoryTest, LayoutsHoldFromPassToPassUntilAChangeOutside
 {
     CharacterWidthMeasurer measurer;
     auto score = [this] { return sheet()->score(); };
-    MnLyric* lyric = score()->staff(1)->addLyric(0, 0);
-    std::string text;
-    for (int i = 0; i < 200; ++i)
-        text += i % 4 == 0 ? "Hallelujah " : "la ";
-    lyric->setText(BcString(text.c_str()));
+    MnLyric* lyric = singUnderSecondStaff();
+    const std::string text = hallelujah();
     ASSERT_TRUE(record());
     pagesOf(*sheet());
 
