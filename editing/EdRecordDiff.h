@@ -14,6 +14,9 @@ public:
     {
         const unsigned char* bytes = nullptr;
         int size = 0;
+        // The record serial of the measure that wrote the bytes
+        // (MnMeasure::recordSerial); 0 where the writer is not known.
+        unsigned long long serial = 0;
     };
     struct Image
     {

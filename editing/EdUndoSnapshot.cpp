@@ -175,7 +175,7 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
         if (!measure->write(recordFiler))
             return false;
         const int size = recordFiler.bytes().count();
-        records[index] = Record{keep(recordFiler.bytes().data(), size), size};
+        records[index] = Record{keep(recordFiler.bytes().data(), size), size, measure->recordSerial()};
         ++writtenCount;
         return size == 0 || records[index].bytes;
     };
@@ -349,8 +349,10 @@ bool EdUndoSnapshot::standFor(const BcArray<MnStaff*>& staves, bool whole)
         for (int i = 0; i < staff->measureCount(); ++i, ++at) {
             MnMeasure* measure = staff->measure(i);
             measures[at] = measure;
-            if (whole)
+            if (whole) {
                 measure->markRecordKept();
+                measure->takeRecordSerial(records[at].serial);
+            }
         }
         if (whole)
             staff->markMeasureRecordsKept();

@@ -248,8 +248,11 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
         MnStaff* staff = read[i]->staff();
         staff->replaceMeasure(read[i]->index() - 1, read[i]);
         // Read from the snapshot's record, the measure writes that record
-        // again: the next snapshot takes it over.
+        // again: the next snapshot takes it over. It stands as the measure
+        // that wrote the record stood, so what was kept under that
+        // measure's serial (the room of its systems) holds again.
         read[i]->markRecordKept();
+        read[i]->takeRecordSerial(target.record(changed[i]).serial);
     }
     for (int s = 0; s < staves.count(); ++s)
         staves[s]->restoreMeasuresRearranged(rearranged[s] != 0);

@@ -3,6 +3,9 @@
 #include "foundation/BcArray.h"
 #include "model/MnLayoutKey.h"
 
+#include <memory>
+#include <utility>
+
 // The horizontal layout of one measure column before it is stretched to a
 // system: its onsets and their x offsets with every widening applied, the
 // weights by which a stretch spreads, and the natural width. The first
@@ -11,6 +14,38 @@
 // the layout.
 struct MnColumnLayout
 {
+    // What a layout computes under its key.
+    struct Laid
+    {
+        MnLayoutKey key;
+        double naturalWidth = 0.0;
+        BcArray<int> onsets;
+        BcArray<double> x;
+        BcArray<double> weights;
+    };
+
+    // Takes the layout computed before the current one (if any) when it
+    // has the key, keeping the current one as the earlier: an undo puts
+    // back the music of the layout before an edit. False, with nothing
+    // changed, when there is none of that key.
+    bool takeEarlier(const MnLayoutKey& wanted)
+    {
+        if (!earlier || earlier->key != wanted)
+            return false;
+        swapWithEarlier();
+        return true;
+    }
+    // Keeps the current layout as the earlier one, before it is computed
+    // over.
+    void keepAsEarlier()
+    {
+        if (!computed)
+            return;
+        if (!earlier)
+            earlier = std::make_unique<Laid>();
+        swapWithEarlier();
+    }
+
     MnLayoutKey key;
     bool computed = false;
     // The scope in which the key was last found current.
@@ -26,4 +61,15 @@ struct MnColumnLayout
     BcArray<int> onsets;
     BcArray<double> x;
     BcArray<double> weights;
+    std::unique_ptr<Laid> earlier;
+
+private:
+    void swapWithEarlier()
+    {
+        std::swap(key, earlier->key);
+        std::swap(naturalWidth, earlier->naturalWidth);
+        std::swap(onsets, earlier->onsets);
+        std::swap(x, earlier->x);
+        std::swap(weights, earlier->weights);
+    }
 };

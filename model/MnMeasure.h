@@ -91,6 +91,14 @@ public:
     // a value kept from a measure holds while the measure and the number
     // stay the same.
     unsigned long long recordSerial() const { return serial; }
+    // The measure was read from a record that a measure wrote while it had
+    // that serial: both stand in the same state, which the serial names
+    // again. 0 (a writer not known) keeps the measure's own.
+    void takeRecordSerial(unsigned long long recorded)
+    {
+        if (recorded != 0)
+            serial = recorded;
+    }
     void markRecordKept() { recordKept = true; }
 
     // Without the visible switch, the voice's chords. With it, a whole-measure

@@ -165,12 +165,17 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     columnKey(measureIndex, key);
     ++columnKeys;
     if (!layout.computed || layout.key != key) {
-        computeColumnLayout(measureIndex, layout);
-        layout.key = key;
-        layout.computed = true;
+        // The layout before the last one serves again when the column's
+        // music is as it was then (an undo).
+        if (!layout.computed || !layout.takeEarlier(key)) {
+            layout.keepAsEarlier();
+            computeColumnLayout(measureIndex, layout);
+            layout.key = key;
+            layout.computed = true;
+            ++columnLayouts;
+        }
         // Laid out from music that an unsettled score may still change.
         layout.settled = false;
-        ++columnLayouts;
     }
     if (settled)
         layout.settled = true;

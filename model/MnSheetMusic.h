@@ -263,11 +263,18 @@ private:
     mutable BcArray<double> fitStretches;
     struct MeasuredRoom
     {
+        struct Kept
+        {
+            bool measured = false;
+            MnLayoutKey key;
+            BcArray<double> room;
+        };
         // The scope in which it was last found current.
         int stamp = 0;
-        bool measured = false;
-        MnLayoutKey key;
-        BcArray<double> room;
+        // The measurement in use, and the one before it: an undo puts back
+        // the measures whose room was measured before the edit.
+        int current = 0;
+        Kept kept[2];
     };
     // Per first measure of a system.
     mutable std::unordered_map<int, MeasuredRoom> measuredRooms;

@@ -313,17 +313,25 @@ const BcArray<double>* MnSheetMusic::systemRoom(int firstMeasure, int count, dou
         key.add((long long)MnMeasurer::generation());
         key.add(sheetScore->frameKey());
         addRecordSerials(key, firstMeasure - 1, count + 1);
-        if (!entry.measured || key != entry.key) {
-            entry.room.removeAll();
-            if (!MnMeasurer::current().systemRoom(*sheetScore, firstMeasure, count, stretch, entry.room))
-                entry.room.removeAll();
-            entry.measured = true;
-            entry.key = key;
-            ++roomMeasurements;
+        const auto matches = [&key](const MeasuredRoom::Kept& kept) { return kept.measured && kept.key == key; };
+        if (!matches(entry.kept[entry.current])) {
+            // The other measurement is the older one: it is found again or
+            // measured over.
+            entry.current = 1 - entry.current;
+            MeasuredRoom::Kept& kept = entry.kept[entry.current];
+            if (!matches(kept)) {
+                kept.room.removeAll();
+                if (!MnMeasurer::current().systemRoom(*sheetScore, firstMeasure, count, stretch, kept.room))
+                    kept.room.removeAll();
+                kept.measured = true;
+                kept.key = key;
+                ++roomMeasurements;
+            }
         }
         entry.stamp = MnCache::currentStamp();
     }
-    return entry.room.isEmpty() ? nullptr : &entry.room;
+    const BcArray<double>& room = entry.kept[entry.current].room;
+    return room.isEmpty() ? nullptr : &room;
 }
 
 int MnSheetMusic::systemStartingAt(int measure) const

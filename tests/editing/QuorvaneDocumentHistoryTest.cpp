@@ -82,6 +82,21 @@ protected:
     {
         return asEdit([this] { return document.pushUndoSnapshot(); });
     }
+    // Words sung under the second staff, one syllable a note; answers
+    // their text.
+    static std::string hallelujah()
+    {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += i % 4 == 0 ? "Hallelujah " : "la ";
+        return text;
+    }
+    MnLyric* singUnderSecondStaff()
+    {
+        MnLyric* lyric = sheet()->score()->staff(1)->addLyric(0, 0);
+        lyric->setText(BcString(hallelujah().c_str()));
+        return lyric;
+    }
 
     EdFakeContext context;
     QuorvaneDocument document;
@@ -138,7 +153,9 @@ private:
 
 } // namespace
 
-TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutItsColumnAloneAndGivesThePagesBack)
+// The column keeps its layout from before the note, which the undo and
+// the redo take again: neither lays out any column.
+TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutNoColumnAndGivesThePagesBack)
 {
     const std::vector<double> before = pagesOf(*sheet());
     ASSERT_GT(before[0], 3.0);
@@ -157,14 +174,14 @@ TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutItsColumnAloneAndGi
     EXPECT_EQ(sheet(), kept);
     EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
     EXPECT_EQ(pagesOf(*sheet(), &columns), before);
-    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(columns, 0);
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 
     ASSERT_TRUE(redo());
     EXPECT_EQ(sheet(), kept);
     EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
     EXPECT_EQ(pagesOf(*sheet(), &columns), edited);
-    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(columns, 0);
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 }
 
@@ -204,6 +221,76 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
         }
         ASSERT_TRUE(undo()) << change.first;
     }
+}
+
+// An edit of every measure under words (every note a step higher): a step
+// back or forth lays out no column and measures no system's words again, as
+// it puts back music laid out before, and its pages are those of a fresh
+// layout.
+TEST_F(QuorvaneDocumentHistoryTest, AStepBackOverAnEditOfEveryMeasureMeasuresNothingAgain)
+{
+    auto score = [this] { return sheet()->score(); };
+    singUnderSecondStaff();
+    ASSERT_TRUE(record());
+    struct Pass
+    {
+        std::vector<double> pages;
+        long long columns = 0;
+        long long rooms = 0;
+    };
+    auto pass = [this] {
+        Pass made;
+        const long long rooms = MnSheetMusic::roomMeasurementCount();
+        made.pages = pagesOf(*sheet(), &made.columns);
+        made.rooms = MnSheetMusic::roomMeasurementCount() - rooms;
+        return made;
+    };
+    const Pass before = pass();
+    ASSERT_GT(before.rooms, 0) << "the systems' words are measured";
+
+    ASSERT_TRUE(asEdit([&] {
+        for (int s = 0; s < score()->staffCount(); ++s) {
+            for (int i = 0; i < score()->staff(s)->measureCount(); ++i) {
+                const BcArray<MnChord*>& chords = score()->staff(s)->measure(i)->voiceChords(0);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                        MnNote* note = chords[c]->note(n);
+                        if (!note->setStep((note->step() + 1) % 7))
+                            return false;
+                    }
+                }
+            }
+        }
+        return document.pushUndoSnapshot();
+    }));
+    const Pass edited = pass();
+    EXPECT_GT(edited.columns, 0);
+    EXPECT_GT(edited.rooms, 0);
+    EXPECT_EQ(edited.pages, freshPagesOf(*sheet()));
+
+    auto expectKept = [&](const Pass& expected, const std::string& step) {
+        const Pass stepped = pass();
+        EXPECT_EQ(stepped.pages, expected.pages) << step;
+        EXPECT_EQ(stepped.columns, 0) << step;
+        EXPECT_EQ(stepped.rooms, 0) << step;
+        EXPECT_EQ(stepped.pages, freshPagesOf(*sheet())) << step;
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(undo());
+        expectKept(before, "undo " + std::to_string(round));
+        ASSERT_TRUE(redo());
+        expectKept(edited, "redo " + std::to_string(round));
+    }
+
+    // A later edit of one measure is measured anew, whatever was kept.
+    ASSERT_TRUE(asEdit([&] {
+        return score()->staff(1)->measure(30)->addNote(0, 0, 1, 6, MnAccidentalNone, Quarter, false) &&
+               document.pushUndoSnapshot();
+    }));
+    const Pass single = pass();
+    EXPECT_EQ(single.columns, 1);
+    EXPECT_GE(single.rooms, 1);
+    EXPECT_EQ(single.pages, freshPagesOf(*sheet()));
 }
 
 // An edit that lays the pages out while it is open (a tool dragging a note)
@@ -527,11 +614,8 @@ TEST_F(QuorvaneDocumentHistoryTest, LayoutsHoldFromPassToPassUntilAChangeOutside
 {
     CharacterWidthMeasurer measurer;
     auto score = [this] { return sheet()->score(); };
-    MnLyric* lyric = score()->staff(1)->addLyric(0, 0);
-    std::string text;
-    for (int i = 0; i < 200; ++i)
-        text += i % 4 == 0 ? "Hallelujah " : "la ";
-    lyric->setText(BcString(text.c_str()));
+    MnLyric* lyric = singUnderSecondStaff();
+    const std::string text = hallelujah();
     ASSERT_TRUE(record());
     pagesOf(*sheet());
 
