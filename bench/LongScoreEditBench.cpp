@@ -284,7 +284,7 @@ void runSelectAll(benchmark::State& state, SheetMaker make)
     state.counters["selected"] = selected;
 }
 void BM_SelectAllLong(benchmark::State& state) { runSelectAll(state, makeQuarterSheet); }
-BENCHMARK(BM_SelectAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 void BM_SelectAllRealLong(benchmark::State& state) { runSelectAll(state, makeRealisticSheet); }
 BENCHMARK(BM_SelectAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 

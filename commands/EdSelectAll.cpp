@@ -14,8 +14,20 @@ static bool isContainer(const MnElement* element)
         || element->isKindOf(MnStaff::staticClass()) || element->isKindOf(MnMeasure::staticClass());
 }
 
+// The list that the last picker of the thread filled, or the one its
+// target gave for it: a whole score's runs into the hundreds of thousands
+// of elements, and memory taken afresh costs more to touch than the
+// marking itself. A picker made while another holds it starts with a list
+// of its own.
+static EdElementList& spareList()
+{
+    thread_local EdElementList spare;
+    return spare;
+}
+
 EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(target), wanted(cls)
 {
+    picked.swap(spareList());
     // Only which elements are marked, and in which order, counts here.
     marksOnly = true;
     for (int i = 0; target && i < target->count(); ++i) {
@@ -28,6 +40,9 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
 EdSelectAll::~EdSelectAll()
 {
     handOver();
+    EdElementList& spare = spareList();
+    if (picked.capacity() > spare.capacity())
+        picked.swap(spare);
 }
 
 void EdSelectAll::markFrame(const GeBox2d&, const GeBox2d&, MnElement* element)
@@ -58,16 +73,14 @@ bool EdSelectAll::isInScope(const MnElement* element) const
 
 void EdSelectAll::select(MnElement* element)
 {
-    if (!element || !target)
+    if (!element || !target || element == lastMarked)
         return;
-    // The layout marks many elements several times in a row (a measure's
-    // lines, a pedal's pieces): the element taken last needs no lookup.
-    if (!picked.empty() && picked.back() == element)
-        return;
+    lastMarked = element;
     if (wanted && !element->isKindOf(wanted))
         return;
+    // The list keeps the first mark of each element.
     if (isInScope(element))
-        picked.push_back(element);
+        picked.append(element);
 }
 
 void EdSelectAll::composeDocument(QuorvaneDocument* document)
@@ -84,11 +97,9 @@ void EdSelectAll::collect(QuorvaneDocument* document)
 
 void EdSelectAll::handOver()
 {
-    if (target) {
-        // One allocation for the whole score, not a growing index.
-        target->reserve(target->count() + int(picked.size()));
-        for (MnElement* element : picked)
-            target->add(element);
-    }
-    std::vector<MnElement*>().swap(picked);
+    // The selection, emptied by the command, takes the list whole.
+    if (target)
+        target->takeAll(picked);
+    picked.clear();
+    lastMarked = nullptr;
 }

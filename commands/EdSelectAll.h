@@ -1,8 +1,7 @@
 #pragma once
 
+#include "editing/EdElementList.h"
 #include "render/RePicker.h"
-
-#include <vector>
 
 class BcClass;
 
@@ -42,7 +41,11 @@ private:
 
     EdSelection* target;
     const BcClass* wanted;
-    // The elements marked so far, in order, without repeats in a row; the
-    // target takes them at the end.
-    std::vector<MnElement*> picked;
+    // The elements taken so far, in order, each once; the target takes
+    // them at the end.
+    EdElementList picked;
+    // The element marked last: the layout marks many elements several
+    // times in a row (a measure's lines, a pedal's pieces), and the element
+    // marked last needs no lookup.
+    const MnElement* lastMarked = nullptr;
 };

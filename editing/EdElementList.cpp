@@ -1,6 +1,7 @@
 #include "editing/EdElementList.h"
 
 #include <algorithm>
+#include <utility>
 
 EdElementList::EdElementList() : slots(8) {}
 
@@ -116,9 +117,9 @@ void EdElementList::clear()
     // The block and the index keep their size, as the next selection of a
     // large score tends to be as large: filling them again touches no new
     // memory.
-    slots.removeAll();
     if (index)
         index->clear();
+    slots.removeAll();
     tree.clear();
     holes = 0;
 }
@@ -136,6 +137,22 @@ void EdElementList::reserve(int n)
     }
 }
 
+void EdElementList::swap(EdElementList& other)
+{
+    if (this == &other)
+        return;
+    BcArray<MnElement*> ours(std::move(slots));
+    slots = std::move(other.slots);
+    other.slots = std::move(ours);
+    index.swap(other.index);
+    if (index)
+        index->belongTo(slots);
+    if (other.index)
+        other.index->belongTo(other.slots);
+    tree.swap(other.tree);
+    std::swap(holes, other.holes);
+}
+
 void EdElementList::compact() const
 {
     if (holes == 0)
@@ -148,7 +165,7 @@ void EdElementList::compact() const
             continue;
         if (kept != slot) {
             slots[kept] = element;
-            index->set(element, kept);
+            index->move(element, slot, kept);
         }
         ++kept;
     }
@@ -161,10 +178,10 @@ void EdElementList::compact() const
 
 void EdElementList::buildIndex() const
 {
-    index = std::make_unique<Index>(slots.count());
+    index = std::make_unique<Index>(slots, slots.count());
     for (int slot = 0; slot < slots.count(); ++slot) {
         if (slots[slot])
-            index->set(slots[slot], slot);
+            index->insert(slots[slot], slot);
     }
 }
 
@@ -239,12 +256,12 @@ int EdElementList::treeFind(int position) const
     return node;  // the one-based node + 1, as a zero-based slot
 }
 
-EdElementList::Index::Index(int expected)
+EdElementList::Index::Index(const BcArray<MnElement*>& slots, int expected) : slots(&slots)
 {
     std::size_t size = 64;
     while (size < std::size_t(expected) * 2)
         size *= 2;
-    table.assign(size, Entry{nullptr, 0});
+    table.assign(size, 0);
     shift = 64;
     for (std::size_t bits = size; bits > 1; bits /= 2)
         --shift;
@@ -265,30 +282,11 @@ int EdElementList::Index::find(const MnElement* element) const
 {
     const std::size_t mask = table.size() - 1;
     for (std::size_t at = home(element);; at = (at + 1) & mask) {
-        const Entry& entry = table[at];
-        if (entry.element == element)
-            return entry.slot;
-        if (!entry.element)
+        const std::uint32_t entry = table[at];
+        if (entry == 0)
             return -1;
-    }
-}
-
-void EdElementList::Index::set(const MnElement* element, int slot)
-{
-    if (2 * (used + 1) > table.size())
-        grow();
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t at = home(element);; at = (at + 1) & mask) {
-        Entry& entry = table[at];
-        if (entry.element == element) {
-            entry.slot = slot;
-            return;
-        }
-        if (!entry.element) {
-            entry = Entry{element, slot};
-            ++used;
-            return;
-        }
+        if (elementAt(entry) == element)
+            return int(entry - 1);
     }
 }
 
@@ -298,14 +296,28 @@ bool EdElementList::Index::insert(const MnElement* element, int slot)
         grow();
     const std::size_t mask = table.size() - 1;
     for (std::size_t at = home(element);; at = (at + 1) & mask) {
-        Entry& entry = table[at];
-        if (entry.element == element)
-            return false;
-        if (!entry.element) {
-            entry = Entry{element, slot};
+        std::uint32_t& entry = table[at];
+        if (entry == 0) {
+            entry = std::uint32_t(slot) + 1;
             ++used;
             return true;
         }
+        if (elementAt(entry) == element)
+            return false;
+    }
+}
+
+void EdElementList::Index::move(const MnElement* element, int from, int to)
+{
+    const std::size_t mask = table.size() - 1;
+    const std::uint32_t old = std::uint32_t(from) + 1;
+    for (std::size_t at = home(element);; at = (at + 1) & mask) {
+        if (table[at] == old) {
+            table[at] = std::uint32_t(to) + 1;
+            return;
+        }
+        if (table[at] == 0)
+            return;
     }
 }
 
@@ -313,23 +325,24 @@ void EdElementList::Index::erase(const MnElement* element)
 {
     const std::size_t mask = table.size() - 1;
     std::size_t gap = home(element);
-    while (table[gap].element != element) {
-        if (!table[gap].element)
+    for (;; gap = (gap + 1) & mask) {
+        if (table[gap] == 0)
             return;
-        gap = (gap + 1) & mask;
+        if (elementAt(table[gap]) == element)
+            break;
     }
     // Entries after the gap move back into it unless they would pass their
     // home: every entry stays reachable from its home without an empty
     // place between.
-    for (std::size_t at = (gap + 1) & mask; table[at].element; at = (at + 1) & mask) {
-        const std::size_t wanted = home(table[at].element);
+    for (std::size_t at = (gap + 1) & mask; table[at] != 0; at = (at + 1) & mask) {
+        const std::size_t wanted = home(elementAt(table[at]));
         const bool between = gap <= at ? (wanted > gap && wanted <= at) : (wanted > gap || wanted <= at);
         if (between)
             continue;
         table[gap] = table[at];
         gap = at;
     }
-    table[gap] = Entry{nullptr, 0};
+    table[gap] = 0;
     --used;
 }
 
@@ -337,7 +350,23 @@ void EdElementList::Index::clear()
 {
     if (used == 0)
         return;
-    std::fill(table.begin(), table.end(), Entry{nullptr, 0});
+    if (8 * used >= table.size()) {
+        std::fill(table.begin(), table.end(), 0u);
+        used = 0;
+        return;
+    }
+    // Every entry lies in the run of taken places from its element's home
+    // on: emptying the run from each element's home up to the first free
+    // place empties them all, and the runs already emptied end the later
+    // walks at once.
+    const std::size_t mask = table.size() - 1;
+    for (int slot = 0; slot < slots->count(); ++slot) {
+        const MnElement* element = (*slots)[slot];
+        if (!element)
+            continue;
+        for (std::size_t at = home(element); table[at] != 0; at = (at + 1) & mask)
+            table[at] = 0;
+    }
     used = 0;
 }
 
@@ -357,7 +386,7 @@ void EdElementList::Index::reserve(std::size_t n)
 
 void EdElementList::Index::resize(std::size_t size)
 {
-    std::vector<Entry> old(size, Entry{nullptr, 0});
+    std::vector<std::uint32_t> old(size, 0);
     old.swap(table);
     shift = 64;
     for (std::size_t bits = size; bits > 1; bits /= 2)
@@ -365,11 +394,11 @@ void EdElementList::Index::resize(std::size_t size)
     // The entries are distinct: each goes to the first free place from its
     // home, with no comparison.
     const std::size_t mask = table.size() - 1;
-    for (const Entry& entry : old) {
-        if (!entry.element)
+    for (const std::uint32_t entry : old) {
+        if (entry == 0)
             continue;
-        std::size_t at = home(entry.element);
-        while (table[at].element)
+        std::size_t at = home(elementAt(entry));
+        while (table[at] != 0)
             at = (at + 1) & mask;
         table[at] = entry;
     }

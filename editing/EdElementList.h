@@ -45,6 +45,10 @@ public:
     // Grows the block, and the index of a large list, to hold at least n
     // elements, so a known number of appends allocates once.
     void reserve(int n);
+    // The elements the block holds without growing.
+    int capacity() const { return slots.capacity(); }
+    // Trades elements, block and index with the other list.
+    void swap(EdElementList& other);
 
 private:
     // Lists up to this size are scanned; larger ones are indexed.
@@ -66,34 +70,43 @@ private:
     // The index from element to slot, in one flat table: open addressing
     // with linear probing, a removal shifting the entries after it back
     // into its place. A whole score selected adds hundreds of thousands of
-    // elements: one block, not one allocation each.
+    // elements: one block, not one allocation each. An entry is the slot
+    // alone (plus one; 0 is a free place), the element read from the list:
+    // a quarter of the memory of element and slot side by side, which a
+    // large table otherwise spends mostly in first touching its pages and
+    // in clearing them.
     class Index
     {
     public:
-        explicit Index(int expected);
+        Index(const BcArray<MnElement*>& slots, int expected);
         // -1 when absent.
         int find(const MnElement* element) const;
-        void set(const MnElement* element, int slot);
-        // Enters the element at slot unless it is there already; false, with
-        // nothing changed, when it is. One probe where find and set take two.
+        // Enters the element, which the list holds at slot or is about to
+        // add there, unless it is there already; false, with nothing
+        // changed, when it is.
         bool insert(const MnElement* element, int slot);
+        // The element's entry, which names slot from, names slot to: the
+        // list moves the element there.
+        void move(const MnElement* element, int from, int to);
+        // Takes the element, still in its slot, out.
         void erase(const MnElement* element);
-        // Forgets every element and keeps the table.
+        // Forgets every element and keeps the table: a table far larger
+        // than the list is cleared entry by entry, so that a small
+        // selection after a whole score's costs no pass over all of it.
         void clear();
         // Makes room for n elements, so that as many insertions grow nothing.
         void reserve(std::size_t n);
+        // The list whose slots the entries name, after the lists traded.
+        void belongTo(const BcArray<MnElement*>& owner) { slots = &owner; }
 
     private:
-        struct Entry
-        {
-            const MnElement* element;
-            int slot;
-        };
         std::size_t home(const MnElement* element) const;
+        const MnElement* elementAt(std::uint32_t entry) const { return (*slots)[int(entry - 1)]; }
         void grow();
         void resize(std::size_t size);
 
-        std::vector<Entry> table;
+        const BcArray<MnElement*>* slots;
+        std::vector<std::uint32_t> table;
         std::size_t used = 0;
         int shift = 64;
     };

@@ -29,6 +29,15 @@ public:
         return set(element);
     }
 
+    // The last of the list's elements that is a T, as add takes them one by
+    // one.
+    void takeAll(EdElementList& elements) override
+    {
+        for (int i = 0; i < elements.count(); ++i)
+            add(elements.at(i));
+        elements.clear();
+    }
+
     // The held element while it lives and is a T, else null.
     T* element() const
     {

@@ -66,6 +66,20 @@ bool EdSelection::remove(MnElement* element)
     return list.remove(element);
 }
 
+void EdSelection::takeAll(EdElementList& elements)
+{
+    if (list.count() == 0) {
+        list.swap(elements);
+        elements.clear();
+        return;
+    }
+    const int added = elements.count();
+    list.reserve(list.count() + added);
+    for (int i = 0; i < added; ++i)
+        add(elements.at(i));
+    elements.clear();
+}
+
 void EdSelection::addAll(const EdSelection& other)
 {
     if (&other == this)

@@ -31,6 +31,12 @@ public:
     // Removes the element, keeping the order of the others; false when absent.
     virtual bool remove(MnElement* element);
 
+    // Appends the list's elements that this selection does not hold yet, in
+    // their order, as add does one by one, and leaves the list empty. An
+    // empty selection takes the list's block and index whole, the list
+    // keeping the selection's, so that a whole score selected is handed
+    // over without a copy and without new memory.
+    virtual void takeAll(EdElementList& elements);
     // Appends the other's elements that this selection does not hold yet. A
     // selection never holds an element twice: a second copy would outlive the
     // element, since a dying element leaves each selection once.

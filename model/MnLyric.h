@@ -47,6 +47,8 @@ public:
     // Indices below syllableCount().
     BcString syllable(int index) const;
     int syllableStart(int index) const { return syllables[index].start; }
+    // The units of the syllable's text from syllableStart on.
+    int syllableLength(int index) const { return syllables[index].length; }
     char16_t separator(int index) const { return syllables[index].separator; }
     // The width of the syllable in the line's font, size and underline, as
     // the installed measurer lays it out; 0 for an index out of range.

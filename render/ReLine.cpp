@@ -12,6 +12,7 @@
 #include "model/MnOctave.h"
 #include "model/MnPedal.h"
 #include "model/MnStaff.h"
+#include "render/ReFontMetrics.h"
 #include "render/ReRenderer.h"
 #include "render/ReServices.h"
 #include "render/ReStaffInk.h"
@@ -160,7 +161,9 @@ void ReLine::composeStaff(MnStaff* staff, double y)
     inkStaff = -1;
     if (staff->index() == 0)
         composeVoltasAndJumps(staff, y);
-    const double drop = lyricRowsDrop(staff->index(), rows);
+    // How far the words go down places them and the marks beneath them,
+    // and decides no mark.
+    const double drop = system->picksMarksOnly() ? 0.0 : lyricRowsDrop(staff->index(), rows);
     drawLyricRows(staff, y, rows, drop);
     // The marks beneath the words go down with them, and on below them where
     // they would touch them.
@@ -332,8 +335,28 @@ bool ReLine::leftOfFirstSyllable(const MnLyric* lyric, double& left) const
     return true;
 }
 
+// The box of the lyric's syllable k, measured from its text in place, as the
+// renderers measure a text unless they measure otherwise: what a picker
+// that wants the marks only measures, without a copy of every syllable.
+static bool measureSyllableInPlace(const MnLyric* lyric, int k, double size, int font, bool underline, double* x,
+                                   double* y, double* width, double* height)
+{
+    // The units that MnLyric::syllable cuts out.
+    const BcString& text = lyric->text();
+    const int from = lyric->syllableStart(k);
+    const int to = std::min(from + lyric->syllableLength(k) - 1, text.length() - 1);
+    if (from < 0 || to < from)
+        return false;
+    return ReFontMetrics::shared().measure(text.chars() + from, to - from + 1, size, font, underline, x, y, width,
+                                           height);
+}
+
 void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
 {
+    // Only which rows hold a syllable, and how high the rows' words reach,
+    // decide marks: a picker that wants the marks only is spared the
+    // syllables' texts and whether their notes are playing.
+    const bool marksOnly = system->picksMarksOnly();
     const int S = startTime;
     const int E = startTime + duration;
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
@@ -370,7 +393,8 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             const bool isDot = separator == middleDot;
             const Box& box = isDot ? dot : hyphen;
             LyricOp op;
-            op.text = BcString(isDot ? u"\u00B7" : u"-");
+            if (!marksOnly)
+                op.text = BcString(isDot ? u"\u00B7" : u"-");
             op.left = rightAligned ? x - box.w : x - box.w / 2;
             op.width = box.w;
             op.drawX = op.left - box.x;
@@ -411,7 +435,8 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             if (T1 < S)
                 continue;
             bool playing = false;
-            for (MnChord* chord = first; chord && !playing; chord = chord == lastChord ? nullptr : chord->nextChord())
+            for (MnChord* chord = first; chord && !playing && !marksOnly;
+                 chord = chord == lastChord ? nullptr : chord->nextChord())
                 playing = ReServices::current().isNotePlaying(chord, lyric->passThrough());
 
             const int g = upperIndex(T1);
@@ -430,9 +455,16 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             const char16_t prev = k > 0 ? lyric->separator(k - 1) : blank;
             const char16_t next = k < syllables - 1 ? lyric->separator(k) : blank;
 
-            BcString text = lyric->syllable(k);
+            BcString text;
             double bx = 0, by = 0, w = 0, h = 0;
-            if (renderer->measureText(text, size, font, underline, &bx, &by, &w, &h)) {
+            bool measured = false;
+            if (marksOnly) {
+                measured = measureSyllableInPlace(lyric, k, size, font, underline, &bx, &by, &w, &h);
+            } else {
+                text = lyric->syllable(k);
+                measured = renderer->measureText(text, size, font, underline, &bx, &by, &w, &h);
+            }
+            if (measured) {
                 X -= w / 2;
                 if (prev != blank && reached > 0 && k > 0)
                     addSeparator(prev, (X + prevRight) / 2, false);
@@ -573,6 +605,23 @@ void ReLine::drawLyricRows(MnStaff* staff, double y, const std::vector<LyricRow>
     {
         double left, right, bottom, top;
     };
+    if (system->picksMarksOnly()) {
+        // A row marks its lyric at each syllable, one after another: once
+        // tells the same, and the words are neither drawn nor inked.
+        for (const LyricRow& row : rows) {
+            for (const LyricOp& op : row.ops) {
+                if (op.syllable < 0)
+                    continue;
+                renderer->pickPath = EdPath(EdPath::KindLyric, workIndex, staffIndex, row.index, firstMeasure,
+                                            measureCount, op.syllable);
+                renderer->markRect(GePoint2d(op.left, y + row.baseline + op.top), op.width, op.height,
+                                   const_cast<MnLyric*>(row.lyric));
+                resetPath();
+                break;
+            }
+        }
+        return;
+    }
     std::vector<Drawn> drawn;
     for (const LyricRow& row : rows) {
         const MnLyric* lyric = row.lyric;

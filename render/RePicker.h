@@ -57,7 +57,9 @@ public:
     double clipX = 0.0;  // world x
     // Set by a subclass that learns only which elements are marked and in
     // which order, never where: the composers may then leave out the layout
-    // that decides no mark, and mark with empty geometry.
+    // that decides no mark, mark with empty geometry, mark an element once
+    // where they would mark it several times in a row, and measure texts as
+    // the renderers do by default (measureText).
     bool marksOnly = false;
 
 protected:

@@ -28,6 +28,14 @@ bool ReRenderer::add(MnElement* element)
     return true;
 }
 
+void ReRenderer::takeAll(EdElementList& elements)
+{
+    const int before = count();
+    EdSelection::takeAll(elements);
+    if (count() > before)
+        previewNotePath = EdNotePath();
+}
+
 bool ReRenderer::remove(MnElement* element)
 {
     return EdSelection::remove(element);

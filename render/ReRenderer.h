@@ -32,6 +32,7 @@ public:
     // Adding a new element ends the note-entry preview.
     bool add(MnElement* element) override;
     bool remove(MnElement* element) override;
+    void takeAll(EdElementList& elements) override;
 
     // Starts a frame; false skips it (nothing is composed, end is not called).
     virtual bool begin(QuorvaneDocument* document, double centreX, double centreY, double pixelWidth,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcString.h"
 #include "foundation/GePoint2d.h"
 #include "render/ReBeam.h"
 #include "render/ReLine.h"
@@ -84,6 +85,17 @@ struct ReScorePass
     std::vector<double> lastX;  // per staff and voice: where a tie into the next chord starts
     std::vector<int> lastStem;
     std::vector<char> headerSelected;
+    // For marks only: whether the tuplet number measured last, in this
+    // text, font, size and underline, measures (a tuplet is marked by its
+    // number where it does). Most numbers of a score are alike.
+    struct TupletNumber
+    {
+        BcString text;
+        double size = 0.0;
+        int font = -1;
+        bool underline = false;
+        bool measures = false;
+    } tupletNumber;
 };
 
 #include "render/ReSystem.h"

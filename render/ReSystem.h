@@ -141,6 +141,9 @@ public:
     // Colour mode 3 when the element is in the renderer's selection, else 2.
     void setColorBySelection(const MnElement* element);
     bool isSelected(const MnElement* element) const;
+    // Whether the renderer is a picker that wants the marks only, never
+    // where they lie.
+    bool picksMarksOnly() const;
 
     // Where the walk of a lyric's syllables stopped in the last system of
     // this pass: at the first syllable at or after stoppedAt (the end of
@@ -182,9 +185,6 @@ private:
                             const BcArray<double>& xs);
     struct MeasureStaff;
     void composeVoices(ReScorePass& pass, MeasureStaff& at);
-    // Whether the renderer is a picker that wants the marks only, never
-    // where they lie.
-    bool picksMarksOnly() const;
     // composeVoices for a renderer that wants the marks only: the same
     // elements marked in the same order, and the tuplets drawn as there.
     void composeVoiceMarks(ReScorePass& pass, MeasureStaff& at);

@@ -13,7 +13,8 @@
 // what is marked and in which order (select all asks it of every page).
 // composeVoices marks each note where its head is drawn and each rest it
 // draws; a tuplet is marked when its number or bracket is drawn after its
-// last chord. Ties, stems, articulations, arpeggios, slurs and ledger lines
+// last chord, the bracket only where the chords are not all beamed unless
+// the tuplet asks for it. Ties, stems, articulations, arpeggios, slurs and ledger lines
 // mark nothing, the tablature marks only notes already marked, and the
 // extents handed to the line composer place its elements without deciding
 // which it marks: all of that is left out here.
@@ -27,20 +28,41 @@ void ReSystem::composeVoiceMarks(ReScorePass& pass, MeasureStaff& at)
         pass.graceBeam->reset();
         pass.tuplet->reset();
         const BcArray<MnChord*>& chords = M->voiceChords(v);
-        // Whether a tuplet is bracketed hangs on whether all its chords are
-        // beamed: the beams are followed as composeVoices does, but only in
-        // a voice that holds a shown tuplet.
+        // A tuplet is marked by its number, and then by its bracket, where
+        // they are drawn. Only a tuplet whose number is not drawn, and whose
+        // bracket is drawn as its chords are beamed, is marked as they are:
+        // the beams are followed as composeVoices does, but only in a voice
+        // that holds such a tuplet.
         bool tuplets = false;
-        for (int i = 0; i < chords.count() && !tuplets; ++i) {
+        bool beamsDecide = false;
+        const MnTuplet* asked = nullptr;
+        for (int i = 0; i < chords.count() && !beamsDecide; ++i) {
             const MnTuplet* tuplet = chords[i]->tuplet();
-            tuplets = tuplet && !tuplet->isHidden();
+            if (!tuplet || tuplet->isHidden() || tuplet == asked)
+                continue;
+            tuplets = true;
+            asked = tuplet;
+            if (tuplet->bracket() != 0)
+                continue;
+            ReScorePass::TupletNumber& number = pass.tupletNumber;
+            if (number.font < 0 || number.font != tuplet->font() || number.size != tuplet->size() ||
+                number.underline != tuplet->isUnderlined() || !(number.text == tuplet->text())) {
+                double bx = 0, by = 0, w = 0, h = 0;
+                number.text = tuplet->text();
+                number.font = tuplet->font();
+                number.size = tuplet->size();
+                number.underline = tuplet->isUnderlined();
+                number.measures = renderer->measureText(number.text, number.size, number.font, number.underline, &bx,
+                                                        &by, &w, &h);
+            }
+            beamsDecide = !number.measures;
         }
         for (int i = 0; i < chords.count(); ++i) {
             MnChord* c = chords[i];
             pass.tuplet->begin(c);
             ReBeam& B = c->isGrace() ? *pass.graceBeam : *pass.beam;
             if (c->noteCount() > 0) {
-                if (tuplets) {
+                if (beamsDecide) {
                     const int link = M->beamLink(v, i);
                     if (link == 0)
                         B.layout(M, v, i);

@@ -164,3 +164,61 @@ TEST(EdElementList, ClearedAndReservedListsAnswerAsFreshOnes)
         }
     }
 }
+
+// A list that held many elements keeps its large index; a few elements
+// after them are cleared one by one rather than with the whole table, and
+// the list must answer as a fresh one all the same, elements that share
+// a run of the table included.
+TEST(EdElementList, AFewElementsAfterManyAreClearedAndFoundAgain)
+{
+    static char storage[1 << 20];
+    auto at = [](int n) { return reinterpret_cast<MnElement*>(&storage[std::size_t(n) * 16 % sizeof(storage)]); };
+    EdElementList list;
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE(list.append(at(i)));
+    list.clear();
+    for (int round = 0; round < 3; ++round) {
+        std::vector<MnElement*> few;
+        for (int i = 0; i < 40; ++i)
+            few.push_back(at(round * 7 + i * (i % 2 ? 1 : 256)));
+        for (MnElement* element : few)
+            ASSERT_TRUE(list.append(element)) << round;
+        ASSERT_TRUE(list.remove(few[5]));
+        few.erase(few.begin() + 5);
+        EXPECT_EQ(contentOf(list), few) << round;
+        for (int i = 0; i < 20000; i += 97) {
+            const bool held = std::find(few.begin(), few.end(), at(i)) != few.end();
+            EXPECT_EQ(list.contains(at(i)), held) << round << " " << i;
+        }
+        for (std::size_t k = 0; k < few.size(); ++k)
+            EXPECT_EQ(list.indexOf(few[k]), int(k)) << round;
+        list.clear();
+        for (MnElement* element : few)
+            EXPECT_FALSE(list.contains(element)) << round;
+        for (int i = 0; i < 20000; i += 97)
+            EXPECT_FALSE(list.contains(at(i))) << round;
+    }
+}
+
+// Two lists trade what they hold, each index answering for its new list.
+TEST(EdElementList, SwappedListsAnswerForWhatTheyTook)
+{
+    EdElementList large;
+    EdElementList small;
+    for (int i = 0; i < 3000; ++i)
+        large.append(fakeElement(i));
+    large.remove(fakeElement(10));
+    small.append(fakeElement(4000));
+    small.append(fakeElement(4001));
+    large.swap(small);
+    EXPECT_EQ(contentOf(large), std::vector<MnElement*>({fakeElement(4000), fakeElement(4001)}));
+    EXPECT_EQ(small.count(), 2999);
+    EXPECT_EQ(small.indexOf(fakeElement(11)), 10);
+    EXPECT_FALSE(small.contains(fakeElement(10)));
+    EXPECT_FALSE(small.append(fakeElement(2999)));
+    EXPECT_TRUE(small.remove(fakeElement(0)));
+    EXPECT_EQ(small.at(0), fakeElement(1));
+    EXPECT_TRUE(large.append(fakeElement(5)));
+    EXPECT_EQ(large.indexOf(fakeElement(5)), 2);
+    EXPECT_GE(small.capacity(), 2999);
+}

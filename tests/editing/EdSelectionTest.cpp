@@ -240,3 +240,42 @@ TEST(EdSelection, ASelectionInstallsTheDeathHook)
     }
     EXPECT_EQ(MnElement::installDeathHook(before), &EdSelection::removeFromLiveSelections);
 }
+
+// A list handed to a selection joins it as its elements added one by one
+// would: an empty selection takes the list whole, another skips what it
+// holds, and a pointer keeps the last element of its class.
+TEST(EdSelection, TakingAListAddsItsElementsInOrder)
+{
+    MnText a, b, c;
+    PlainElement plain;
+    EdElementList list;
+    list.append(&a);
+    list.append(&plain);
+    list.append(&b);
+
+    EdSelection empty;
+    empty.takeAll(list);
+    EXPECT_TRUE(list.count() == 0);
+    ASSERT_EQ(empty.count(), 3);
+    EXPECT_EQ(empty.element(1), &plain);
+    EXPECT_EQ(empty.indexOf(&b), 2);
+
+    list.append(&c);
+    list.append(&a);
+    EdSelection holding;
+    holding.add(&a);
+    holding.takeAll(list);
+    EXPECT_TRUE(list.count() == 0);
+    ASSERT_EQ(holding.count(), 2);
+    EXPECT_EQ(holding.element(0), &a);
+    EXPECT_EQ(holding.element(1), &c);
+
+    list.append(&a);
+    list.append(&plain);
+    list.append(&b);
+    list.append(&plain);
+    EdPointer<MnText> pointer;
+    pointer.takeAll(list);
+    EXPECT_EQ(pointer.count(), 1);
+    EXPECT_EQ(pointer.element(), &b);
+}
