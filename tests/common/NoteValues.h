@@ -1,17 +1,18 @@
 #pragma once
 
 #include "model/MnCodes.h"
+#include "model/MnTicks.h"
 
 #include <limits>
 
 // Note values in ticks, as the tests write them (both spellings are in use).
-constexpr int Whole = 241920;
-constexpr int Half = 120960;
-constexpr int Quarter = 60480;
-constexpr int Eighth = 30240;
-constexpr int Sixteenth = 15120;
+constexpr int Whole = MnTicksPerWhole;
+constexpr int Half = MnTicksHalf;
+constexpr int Quarter = MnTicksQuarter;
+constexpr int Eighth = MnTicksEighth;
+constexpr int Sixteenth = MnTicksSixteenth;
 constexpr int half = Half;
-constexpr int dottedQuarter = 90720;
+constexpr int dottedQuarter = Quarter + Eighth;
 constexpr int quarter = Quarter;
 constexpr int eighth = Eighth;
 
