@@ -185,7 +185,7 @@ bool extendRows(EdSelection& selection, MnScore* score, MnElement* anchor, MnEle
     return added;
 }
 
-bool extend(EdSelection& selection, MnElement* element)
+bool extendSelection(EdSelection& selection, MnElement* element)
 {
     MnElement* anchor = selection.element(selection.count() - 1);
     if (!anchor) {
@@ -220,7 +220,7 @@ bool UiViewCore::clickSelect(EdSelection& selection, MnElement* element, bool& a
     if (!element)
         return false;
     if (extendRange)
-        return extend(selection, element);
+        return extendSelection(selection, element);
     if (toggle) {
         if (!selection.remove(element))
             selection.add(element);

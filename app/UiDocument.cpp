@@ -12,12 +12,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(UiDocument, wxDocument);
 
-static BcString toBc(const wxString& text)
+static BcString bcTextOf(const wxString& text)
 {
     return BcString(text.utf8_str().data());
 }
 
-static wxString toWx(const BcString& text)
+static wxString wxTextOf(const BcString& text)
 {
     return wxString::FromUTF8(text.toNarrow(BcString::utf8CodePage));
 }
@@ -44,13 +44,13 @@ UiDocument* UiDocument::of(QuorvaneDocument* document)
 
 void UiDocument::rename(const BcString& title, const std::string& folder)
 {
-    SetTitle(toWx(title));
+    SetTitle(wxTextOf(title));
     // A document never saved has its running name ("New 2") for a file
     // name, which the save dialog offers: it offers the new title instead,
     // in the folder given.
     if (!GetDocumentSaved()) {
         saveFolder = wxString::FromUTF8(folder);
-        SetFilename(saveFolder.empty() ? toWx(title) : wxFileName(saveFolder, toWx(title)).GetFullPath(), false);
+        SetFilename(saveFolder.empty() ? wxTextOf(title) : wxFileName(saveFolder, wxTextOf(title)).GetFullPath(), false);
     }
     score.setTitle(QuorvaneDocument::titleForModified(title, score.IsModified()));
     titleChanged();
@@ -60,7 +60,7 @@ bool UiDocument::OnNewDocument()
 {
     if (!wxDocument::OnNewDocument() || !score.OnNewDocument())
         return false;
-    score.setTitle(toBc(GetTitle()));
+    score.setTitle(bcTextOf(GetTitle()));
     titleChanged();
     return true;
 }
@@ -99,7 +99,7 @@ bool UiDocument::DoSaveDocument(const wxString& path)
     // file is not replaced at all.
     Quorvane& app = Quorvane::instance();
     const BcString text = EdFileCommands::writeFailureText(UiFileName::toBc(path), 10204);
-    UiMessageBoxes::current().information(toWx(text), wxString(app.loadString(57344)));
+    UiMessageBoxes::current().information(wxTextOf(text), wxString(app.loadString(57344)));
     return false;
 }
 
@@ -150,7 +150,7 @@ bool UiDocument::SaveAs()
         // The dialog offers the document's title as the file name, in the
         // folder the document was given, if any, rather than the last one
         // a file was opened from.
-        SetTitle(toWx(score.title()));
+        SetTitle(wxTextOf(score.title()));
         if (!saveFolder.empty() && !GetDocumentSaved() && GetDocumentTemplate())
             GetDocumentTemplate()->SetDirectory(saveFolder);
         return wxDocument::SaveAs();
@@ -170,7 +170,7 @@ void UiDocument::Modify(bool modified)
 
 wxString UiDocument::GetUserReadableName() const
 {
-    return toWx(score.title());
+    return wxTextOf(score.title());
 }
 
 void UiDocument::titleChanged()

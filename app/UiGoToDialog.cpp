@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int okButton = 1;
-constexpr int cancelButton = 2;
+constexpr int goToOkButton = 1;
+constexpr int goToCancelButton = 2;
 
 }
 
@@ -44,10 +44,10 @@ void UiGoToDialog::notified(int id, UiControlHost::Notification what)
     // Typing in the edit needs no answer; only the buttons end the dialog.
     if (what != UiControlHost::clicked)
         return;
-    if (id == okButton) {
+    if (id == goToOkButton) {
         if (ok() && ending)
             ending(true);
-    } else if (id == cancelButton) {
+    } else if (id == goToCancelButton) {
         if (ending)
             ending(false);
     }

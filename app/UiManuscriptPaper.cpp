@@ -31,7 +31,7 @@
 namespace {
 
 UiManuscriptPaper::Chooser chooser = nullptr;
-std::function<void(UiManuscriptPaper&)> openedHook;
+std::function<void(UiManuscriptPaper&)> manuscriptOpenedHook;
 
 bool chooseWithToolkit(std::string& path)
 {
@@ -157,7 +157,7 @@ UiManuscriptPaper::Chooser UiManuscriptPaper::setChooser(Chooser newChooser)
 
 void UiManuscriptPaper::setOpenedHook(std::function<void(UiManuscriptPaper&)> hook)
 {
-    openedHook = std::move(hook);
+    manuscriptOpenedHook = std::move(hook);
 }
 
 UiManuscriptPaper::UiManuscriptPaper(wxWindow* parent, MnScore* score)
@@ -323,10 +323,10 @@ void UiManuscriptPaper::run(MnScore* score)
     UiManuscriptPaper dialog(parent, score);
     if (!dialog.sheet())
         return;
-    if (openedHook)
+    if (manuscriptOpenedHook)
         dialog.CallAfter([&dialog] {
-            if (openedHook)
-                openedHook(dialog);
+            if (manuscriptOpenedHook)
+                manuscriptOpenedHook(dialog);
         });
     dialog.ShowModal();
 }

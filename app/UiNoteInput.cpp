@@ -54,7 +54,7 @@ void showStartingTempo(EdContext& context, const MnScore* score)
 }
 
 // The chord an element stands for: itself, or a note's chord.
-MnChord* chordOf(MnElement* element)
+MnChord* inputChordOf(MnElement* element)
 {
     if (element->isKindOf(MnChord::staticClass()))
         return static_cast<MnChord*>(element);
@@ -63,7 +63,7 @@ MnChord* chordOf(MnElement* element)
     return nullptr;
 }
 
-MnScore* scoreOf(MnElement* element)
+MnScore* inputScoreOf(MnElement* element)
 {
     if (element->isKindOf(MnScore::staticClass()))
         return static_cast<MnScore*>(element);
@@ -82,7 +82,7 @@ void followChords(EdContext& context, EdSelection& selection)
         MnElement* element = selection.element(i);
         if (!element)
             continue;
-        if (MnChord* chord = chordOf(element)) {
+        if (MnChord* chord = inputChordOf(element)) {
             int value = UiNoteInput::undotted(chord->duration());
             bool dotted = UiNoteInput::isDotted(chord->duration());
             bool rest = chord->noteCount() == 0;
@@ -114,7 +114,7 @@ void followChords(EdContext& context, EdSelection& selection)
         // A selected score shows its starting tempo, unless it plays:
         // playback runs at the box's tempo.
         if (!playing) {
-            MnScore* score = scoreOf(element);
+            MnScore* score = inputScoreOf(element);
             if (hasStartingTempo(score))
                 showStartingTempo(context, score);
         }

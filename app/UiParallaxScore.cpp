@@ -23,7 +23,7 @@
 
 namespace {
 
-std::function<void(UiParallaxScore&)> openedHook;
+std::function<void(UiParallaxScore&)> parallaxOpenedHook;
 
 // Milliseconds of a gap of `ticks` at the tempo; 64 bits, as a quarter's
 // ticks times 60000 overflow 32. Negative for a tempo that cannot count.
@@ -242,7 +242,7 @@ void UiParallaxScore::idle(wxIdleEvent& event)
 
 void UiParallaxScore::setOpenedHook(std::function<void(UiParallaxScore&)> hook)
 {
-    openedHook = std::move(hook);
+    parallaxOpenedHook = std::move(hook);
 }
 
 void UiParallaxScore::run(MnScore* score, int playTick, int cursorTick, MpPlayer* player)
@@ -252,10 +252,10 @@ void UiParallaxScore::run(MnScore* score, int playTick, int cursorTick, MpPlayer
     if (!window.score())
         return;
     window.startPlayback();
-    if (openedHook)
+    if (parallaxOpenedHook)
         window.CallAfter([&window] {
-            if (openedHook)
-                openedHook(window);
+            if (parallaxOpenedHook)
+                parallaxOpenedHook(window);
         });
     window.CentreOnParent();
     window.ShowModal();

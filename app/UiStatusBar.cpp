@@ -18,7 +18,7 @@ namespace {
 
 constexpr int paneGap = 2;
 
-wxString toWx(const std::wstring& text)
+wxString wxTextOfWide(const std::wstring& text)
 {
     return wxString(text.c_str());
 }
@@ -52,7 +52,7 @@ void UiStatusBar::paneRects(UiStatusPanes::Rect rects[UiStatusPanes::paneCount])
 void UiStatusBar::measureRooms()
 {
     auto textWidth = [this](const std::wstring& text) {
-        return text.empty() ? 0 : GetTextExtent(toWx(UiStatusPanes::shownText(text))).x;
+        return text.empty() ? 0 : GetTextExtent(wxTextOfWide(UiStatusPanes::shownText(text))).x;
     };
     if (!sizingMeasured) {
         for (int i = 0; i < UiStatusPanes::paneCount; ++i) {
@@ -195,8 +195,8 @@ void UiStatusBar::draw(wxDC& dc)
         // The cursor position's blanks give way where the pane is narrow.
         if (style & UiStatusPanes::stretch)
             shown = UiStatusPanes::fitted(i, shown, r.width,
-                                          [&dc](const std::wstring& text) { return dc.GetTextExtent(toWx(text)).x; });
-        wxString label = toWx(shown);
+                                          [&dc](const std::wstring& text) { return dc.GetTextExtent(wxTextOfWide(text)).x; });
+        wxString label = wxTextOfWide(shown);
         dc.SetClippingRegion(area);
         dc.DrawLabel(label, area, (centred ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
         dc.DestroyClippingRegion();

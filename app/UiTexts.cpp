@@ -7,17 +7,17 @@
 #include <set>
 #include <string>
 
-using K = UiMenuItem::Kind;
+using MenuKind = UiMenuItem::Kind;
 
-#define ITEM(id, text) {K::command, id, nullptr, text, nullptr}
-#define KEYED(id, text, keys) {K::command, id, nullptr, text, keys}
-#define CHECK(id, text) {K::check, id, nullptr, text, nullptr}
-#define CHECK_KEYED(id, text, keys) {K::check, id, nullptr, text, keys}
-#define SEPARATOR {K::separator, 0, nullptr, nullptr, nullptr}
-#define POPUP(key, text) {K::popup, 0, key, text, nullptr}
-#define END_POPUP {K::popupEnd, 0, nullptr, nullptr, nullptr}
-#define RECENT {K::recentFiles, 57616, nullptr, "Recent file", nullptr}
-#define END_MENU {K::menuEnd, 0, nullptr, nullptr, nullptr}
+#define ITEM(id, text) {MenuKind::command, id, nullptr, text, nullptr}
+#define KEYED(id, text, keys) {MenuKind::command, id, nullptr, text, keys}
+#define CHECK(id, text) {MenuKind::check, id, nullptr, text, nullptr}
+#define CHECK_KEYED(id, text, keys) {MenuKind::check, id, nullptr, text, keys}
+#define SEPARATOR {MenuKind::separator, 0, nullptr, nullptr, nullptr}
+#define POPUP(key, text) {MenuKind::popup, 0, key, text, nullptr}
+#define END_POPUP {MenuKind::popupEnd, 0, nullptr, nullptr, nullptr}
+#define RECENT {MenuKind::recentFiles, 57616, nullptr, "Recent file", nullptr}
+#define END_MENU {MenuKind::menuEnd, 0, nullptr, nullptr, nullptr}
 
 // The View menu is the same in both menus.
 #define VIEW_MENU                                                                                     \
@@ -174,15 +174,31 @@ static const UiMenuItem menu119[] = {
     ITEM(32983, "Octaves"), ITEM(32984, "Dynamics"), ITEM(32985, "Pedals"), SEPARATOR,
     ITEM(33093, "Lyrics"), END_POPUP,
     // Its own context: the View menu's item of the same command reads "&Properties".
-    SEPARATOR, {K::command, 32806, "119 32806", "Properties", nullptr}, END_MENU,
+    SEPARATOR, {MenuKind::command, 32806, "119 32806", "Properties", nullptr}, END_MENU,
 };
 
 // The project browser's context menu; Properties reads as in menu 119.
 static const UiMenuItem menu131[] = {
     KEYED(57635, "Cu&t", "Ctrl+X"), KEYED(57634, "&Copy", "Ctrl+C"), KEYED(57637, "&Paste", "Ctrl+V"),
     KEYED(57632, "&Delete", "Del"), ITEM(33083, "Rename"),
-    SEPARATOR, {K::command, 32806, "119 32806", "Properties", nullptr}, END_MENU,
+    SEPARATOR, {MenuKind::command, 32806, "119 32806", "Properties", nullptr}, END_MENU,
 };
+
+// The table's shorthands end with the tables: the unity build compiles the
+// sources that follow in this translation unit.
+#undef ITEM
+#undef KEYED
+#undef CHECK
+#undef CHECK_KEYED
+#undef SEPARATOR
+#undef POPUP
+#undef END_POPUP
+#undef RECENT
+#undef END_MENU
+#undef VIEW_MENU
+#undef VOLUME_INSTRUMENT
+#undef TUNING_OCTAVE
+#undef HELP_MENU
 
 const UiMenuItem* UiTexts::menu(unsigned menuId)
 {
@@ -199,7 +215,7 @@ const UiMenuItem* UiTexts::menu(unsigned menuId)
 
 void UiTexts::menuContext(const UiMenuItem& item, char* out, int size)
 {
-    if (item.kind == K::popup || item.key)
+    if (item.kind == MenuKind::popup || item.key)
         std::snprintf(out, size_t(size), "menu %s", item.key);
     else
         std::snprintf(out, size_t(size), "menu %u", item.id);
@@ -233,7 +249,7 @@ void UiTexts::forEachText(void (*visit)(const char*, const char*, void*), void* 
 {
     std::set<std::string> seen;
     for (unsigned menuId : {130u, 128u, 119u, 131u}) {
-        for (const UiMenuItem* item = menu(menuId); item->kind != K::menuEnd; ++item) {
+        for (const UiMenuItem* item = menu(menuId); item->kind != MenuKind::menuEnd; ++item) {
             if (!item->text)
                 continue;
             char context[64];

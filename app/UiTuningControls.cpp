@@ -12,7 +12,7 @@ const int UiTuningControls::octaveIds[FretboardTuning::maxStrings] = {1359, 1360
 
 namespace {
 
-std::string text(unsigned id)
+std::string tuningText(unsigned id)
 {
     return BcStringResources::current().loadString(id).toNarrow(BcString::utf8CodePage);
 }
@@ -27,9 +27,9 @@ std::vector<std::string> UiTuningControls::presetNames(bool withCustom) const
 {
     std::vector<std::string> names;
     for (int i = 0; i < FretboardTuning::presetCount; ++i)
-        names.push_back(text(FretboardTuning::presetNameId(i)));
+        names.push_back(tuningText(FretboardTuning::presetNameId(i)));
     if (withCustom)
-        names.push_back(text(customNameId));
+        names.push_back(tuningText(customNameId));
     return names;
 }
 

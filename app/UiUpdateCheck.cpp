@@ -37,7 +37,7 @@ Shared& shared()
 
 // A decimal integer with an optional sign; what is no digit ends it, no
 // digits read as 0.
-int readNumber(const char* text)
+int versionNumber(const char* text)
 {
     return int(std::strtol(text, nullptr, 10));
 }
@@ -99,7 +99,7 @@ bool UiUpdateCheck::parseVersionFile(const std::string& text, UpdateResult& resu
         const char* value = version->Attribute(names[i]);
         if (!value)
             return false;
-        values[i] = readNumber(value);
+        values[i] = versionNumber(value);
     }
     result = UpdateResult{values[0], values[1], values[2], values[3]};
     return true;

@@ -11,20 +11,20 @@
 
 enum { activateButton = wxID_HIGHEST + 1, saveButton, closeButton };
 
-static wxString dialogText(Quorvane& app, const char* context)
+static wxString windowsDialogText(Quorvane& app, const char* context)
 {
     return app.shellText(context, UiTexts::dialogText(context));
 }
 
 UiWindowsDialog::UiWindowsDialog(UiMainFrame* frame, Quorvane& app)
-    : wxDialog(frame, wxID_ANY, dialogText(app, "dialog 131")), frame(frame)
+    : wxDialog(frame, wxID_ANY, windowsDialogText(app, "dialog 131")), frame(frame)
 {
     documents = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(320, 200));
     wxBoxSizer* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(new wxButton(this, activateButton, dialogText(app, "dialog 131 1")), 0, wxEXPAND | wxBOTTOM, 4);
-    buttons->Add(new wxButton(this, saveButton, dialogText(app, "dialog 131 2")), 0, wxEXPAND | wxBOTTOM, 4);
-    buttons->Add(new wxButton(this, closeButton, dialogText(app, "dialog 131 3")), 0, wxEXPAND | wxBOTTOM, 4);
-    buttons->Add(new wxButton(this, wxID_OK, dialogText(app, "dialog 131 4")), 0, wxEXPAND);
+    buttons->Add(new wxButton(this, activateButton, windowsDialogText(app, "dialog 131 1")), 0, wxEXPAND | wxBOTTOM, 4);
+    buttons->Add(new wxButton(this, saveButton, windowsDialogText(app, "dialog 131 2")), 0, wxEXPAND | wxBOTTOM, 4);
+    buttons->Add(new wxButton(this, closeButton, windowsDialogText(app, "dialog 131 3")), 0, wxEXPAND | wxBOTTOM, 4);
+    buttons->Add(new wxButton(this, wxID_OK, windowsDialogText(app, "dialog 131 4")), 0, wxEXPAND);
     wxBoxSizer* all = new wxBoxSizer(wxHORIZONTAL);
     all->Add(documents, 1, wxEXPAND | wxALL, 8);
     all->Add(buttons, 0, wxALL, 8);

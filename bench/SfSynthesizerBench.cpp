@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int outputRate = 44100;
-constexpr int bufferFrames = 4096; // the audio device's buffer
+constexpr int deviceBufferFrames = 4096; // the audio device's buffer
 
 std::unique_ptr<SfSynthesizer> loadInstruments()
 {
@@ -76,7 +76,7 @@ void BM_SfDensePiece(benchmark::State& state)
     const int measures = static_cast<int>(state.range(0));
     std::vector<NoteEvent> events = densePiece(measures);
     const long totalFrames = measures * 4L * outputRate / 2;
-    std::vector<float> buffer(2 * bufferFrames);
+    std::vector<float> buffer(2 * deviceBufferFrames);
     double voiceSum = 0.0;
     long buffers = 0;
     int mostVoices = 0;
@@ -96,7 +96,7 @@ void BM_SfDensePiece(benchmark::State& state)
                     synthesizer->noteOff(event.preset, event.key);
             }
             long until = next < events.size() ? std::min(events[next].frame, totalFrames) : totalFrames;
-            int frames = static_cast<int>(std::min<long>(until - frame, bufferFrames));
+            int frames = static_cast<int>(std::min<long>(until - frame, deviceBufferFrames));
             synthesizer->renderFloat(buffer.data(), frames);
             benchmark::DoNotOptimize(buffer.data());
             for (int i = 0; i < 2 * frames; ++i)
@@ -108,7 +108,7 @@ void BM_SfDensePiece(benchmark::State& state)
             frame += frames;
         }
         synthesizer->noteOffAll();
-        synthesizer->renderFloat(buffer.data(), bufferFrames);
+        synthesizer->renderFloat(buffer.data(), deviceBufferFrames);
         wall += std::chrono::steady_clock::now() - begin;
     }
     const double audioSeconds = static_cast<double>(totalFrames) / outputRate * static_cast<double>(state.iterations());
@@ -153,15 +153,15 @@ void BM_SfRenderVoices(benchmark::State& state)
     const int voices = static_cast<int>(state.range(0));
     for (int v = 0; v < voices; ++v)
         synthesizer->noteOn(0, 36 + v % 60, 0.8f);
-    std::vector<float> buffer(2 * bufferFrames);
+    std::vector<float> buffer(2 * deviceBufferFrames);
     for (auto _ : state) {
-        synthesizer->renderFloat(buffer.data(), bufferFrames);
+        synthesizer->renderFloat(buffer.data(), deviceBufferFrames);
         benchmark::DoNotOptimize(buffer.data());
     }
     if (synthesizer->activeVoiceCount() != voices)
         state.SkipWithError("a voice ended");
     state.counters["audio_s_per_cpu_s"] = benchmark::Counter(
-        static_cast<double>(bufferFrames) / outputRate * static_cast<double>(state.iterations()),
+        static_cast<double>(deviceBufferFrames) / outputRate * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SfRenderVoices)->Arg(16)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);

@@ -21,17 +21,6 @@ struct Target
     MnStaff* staff = nullptr;
 };
 
-MnScore* scoreOfWork(MnElement* work)
-{
-    if (!work)
-        return nullptr;
-    if (work->isKindOf(MnSheetMusic::staticClass()))
-        return static_cast<MnSheetMusic*>(work)->score();
-    if (work->isKindOf(MnScore::staticClass()))
-        return static_cast<MnScore*>(work);
-    return nullptr;
-}
-
 // The first selected score, sheet music or staff decides; a sheet or staff
 // without a score ends the search in the selection.
 bool targetFromSelection(const EdSelection& selection, Target& target)
@@ -39,7 +28,7 @@ bool targetFromSelection(const EdSelection& selection, Target& target)
     for (int i = 0; i < selection.count(); ++i) {
         MnElement* element = selection.element(i);
         if (element->isKindOf(MnScore::staticClass()) || element->isKindOf(MnSheetMusic::staticClass())) {
-            target.score = scoreOfWork(element);
+            target.score = MnSheetMusic::scoreOfWork(element);
             return target.score != nullptr;
         }
         if (element->isKindOf(MnStaff::staticClass())) {
@@ -70,7 +59,7 @@ Target findTarget(EdContext& context)
     QuorvaneDocument* document = context.activeDocument();
     const int main = document ? document->mainScoreIndex() : -1;
     if (main >= 0 && main < document->works().count())
-        target.score = scoreOfWork(document->works()[main]);
+        target.score = MnSheetMusic::scoreOfWork(document->works()[main]);
     return target;
 }
 

@@ -16,12 +16,6 @@
 
 namespace {
 
-template <class T>
-T* as(MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
-}
-
 // The frame of the six commands: an active view and one transaction; the
 // work marks the transaction when it moved anything. No hint either way.
 void run(const std::function<void(EdCommand&, EdSelection&)>& work)
@@ -43,7 +37,7 @@ std::vector<MnElement*> selectedOf(const EdSelection& selection)
 {
     std::vector<MnElement*> out;
     for (int i = 0; i < selection.count(); ++i) {
-        if (T* element = as<T>(selection.element(i)))
+        if (T* element = mnAs<T>(selection.element(i)))
             out.push_back(element);
     }
     return out;
@@ -214,8 +208,8 @@ void moveChords(bool left)
         std::vector<MnElement*> chords;
         for (int i = 0; i < selection.count(); ++i) {
             MnElement* element = selection.element(i);
-            MnChord* chord = as<MnChord>(element);
-            if (MnNote* note = as<MnNote>(element))
+            MnChord* chord = mnAs<MnChord>(element);
+            if (MnNote* note = mnAs<MnNote>(element))
                 chord = note->chord();
             if (chord && std::find(chords.begin(), chords.end(), chord) == chords.end())
                 chords.push_back(chord);

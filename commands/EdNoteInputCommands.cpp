@@ -35,12 +35,6 @@ const DurationRow durationRows[] = {
 // Why Second voice left notes where they were.
 constexpr unsigned notesLeftInVoiceString = 10130;
 
-template <class T>
-T* as(MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
-}
-
 // A copy of a selection to walk while the walk's own edits delete elements:
 // the copy is a live selection, so what dies leaves it before it is read.
 // Elements are taken from the front, or from the back.
@@ -362,14 +356,14 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
         Walk walk(selection);
         while (MnElement* element = walk.next()) {
             MnChord* chord = nullptr;
-            if (MnNote* note = as<MnNote>(element)) {
+            if (MnNote* note = mnAs<MnNote>(element)) {
                 chord = note->chord();
                 if (changed.contains(chord))
                     continue;
-            } else if (MnChord* selected = as<MnChord>(element)) {
+            } else if (MnChord* selected = mnAs<MnChord>(element)) {
                 chord = selected->voice() == voice ? selected : nullptr;
-            } else if (MnTuplet* tuplet = as<MnTuplet>(element); tuplet && count == 1) {
-                MnChord* first = as<MnChord>(tuplet->parent());
+            } else if (MnTuplet* tuplet = mnAs<MnTuplet>(element); tuplet && count == 1) {
+                MnChord* first = mnAs<MnChord>(tuplet->parent());
                 if (!first || first->voice() != voice || tuplet->span() == duration) {
                     selection.remove(element);
                 } else if (respanTuplet(tuplet, duration, cut)) {
@@ -439,7 +433,7 @@ void EdNoteInputCommands::cmdRest()
         EdSelection& selection = view->selection();
         Walk walk(selection);
         while (MnElement* element = walk.next()) {
-            if (MnNote* note = as<MnNote>(element)) {
+            if (MnNote* note = mnAs<MnNote>(element)) {
                 MnChord* chord = note->chord();
                 if (chord->noteCount() == 0 || chord->isGrace()) {
                     selection.remove(note);
@@ -447,7 +441,7 @@ void EdNoteInputCommands::cmdRest()
                     edit.markModified();
                     selection.add(chord);
                 }
-            } else if (MnChord* chord = as<MnChord>(element); chord && !chord->isRest()) {
+            } else if (MnChord* chord = mnAs<MnChord>(element); chord && !chord->isRest()) {
                 if (chord->clearNotes())
                     edit.markModified();
             } else {
@@ -483,7 +477,7 @@ void EdNoteInputCommands::cmdSecondVoice()
     Walk walk(view->selection());
     bool leftInVoice = false;
     while (MnElement* element = walk.next(true)) {
-        MnNote* note = as<MnNote>(element);
+        MnNote* note = mnAs<MnNote>(element);
         if (!note)
             continue;
         MnChord* chord = note->chord();
@@ -524,7 +518,7 @@ void EdNoteInputCommands::cmdGraceNote()
         // Adding grace chords deletes nothing, so the selection is read as it is.
         for (int i = 0; i < selection.count(); ++i) {
             MnElement* element = selection.element(i);
-            if (MnNote* note = as<MnNote>(element)) {
+            if (MnNote* note = mnAs<MnNote>(element)) {
                 found = true;
                 MnChord* chord = note->chord();
                 if (chord->measure() &&
@@ -533,7 +527,7 @@ void EdNoteInputCommands::cmdGraceNote()
                     edit.markModified();
                 continue;
             }
-            MnMeasure* measure = as<MnMeasure>(element);
+            MnMeasure* measure = mnAs<MnMeasure>(element);
             if (!measure || measure->index() < 2 || !measure->staff() || voice < 0 ||
                 voice >= MnMeasure::voiceCount)
                 continue;
@@ -587,8 +581,8 @@ void EdNoteInputCommands::cmdTuplet()
         EdSelection made;
         Walk walk(selection);
         while (MnElement* element = walk.next()) {
-            MnChord* chord = as<MnChord>(element);
-            if (MnNote* note = as<MnNote>(element))
+            MnChord* chord = mnAs<MnChord>(element);
+            if (MnNote* note = mnAs<MnNote>(element))
                 chord = note->chord();
             if (!chord || chord->isGrace() || !chord->measure())
                 continue;

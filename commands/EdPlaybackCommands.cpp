@@ -18,15 +18,6 @@
 
 namespace {
 
-MnScore* scoreOfWork(MnElement* work)
-{
-    if (work->isKindOf(MnScore::staticClass()))
-        return static_cast<MnScore*>(work);
-    if (work->isKindOf(MnSheetMusic::staticClass()))
-        return static_cast<MnSheetMusic*>(work)->score();
-    return nullptr;
-}
-
 // The score an element belongs to: its own score, else the score of its
 // sheet music; null for neither.
 MnScore* scoreAbove(MnElement* element)
@@ -104,7 +95,7 @@ MnScore* mainScore(EdContext& context)
     const int main = document ? document->mainScoreIndex() : -1;
     if (main < 1 || main >= document->works().count())
         return nullptr;
-    return scoreOfWork(document->works()[main]);
+    return MnSheetMusic::scoreOfWork(document->works()[main]);
 }
 
 // Grace chords that open a voice sound before the bar line.

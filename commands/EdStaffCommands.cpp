@@ -22,16 +22,10 @@
 
 namespace {
 
-template <class T>
-T* as(MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
-}
-
 // Opens the transaction on the active view and runs the work; the work
 // answers false for a hint.
 template <class Work>
-void run(unsigned id, Work work)
+void runStaffWork(unsigned id, Work work)
 {
     EdContext& context = EdContext::current();
     if (!context.activeView())
@@ -52,7 +46,7 @@ bool group(EdCommand& edit, EdSelection& selection)
 {
     std::vector<MnStaff*> staves;
     for (int i = 0; i < selection.count(); ++i) {
-        if (MnStaff* staff = as<MnStaff>(selection.element(i)))
+        if (MnStaff* staff = mnAs<MnStaff>(selection.element(i)))
             staves.push_back(staff);
     }
     if (staves.empty())
@@ -89,8 +83,8 @@ bool lyrics(EdCommand& edit, EdSelection& selection)
     if (selection.count() != 1)
         return false;
     MnElement* element = selection.element(0);
-    MnChord* chord = as<MnChord>(element);
-    if (MnNote* note = as<MnNote>(element))
+    MnChord* chord = mnAs<MnChord>(element);
+    if (MnNote* note = mnAs<MnNote>(element))
         chord = note->chord();
     if (!chord)
         return false;
@@ -161,7 +155,7 @@ bool tablature(EdCommand& edit, EdSelection& selection)
 {
     std::vector<MnStaff*> staves;
     for (int i = 0; i < selection.count(); ++i) {
-        if (MnStaff* staff = as<MnStaff>(selection.element(i)))
+        if (MnStaff* staff = mnAs<MnStaff>(selection.element(i)))
             staves.push_back(staff);
     }
     if (staves.empty())
@@ -191,9 +185,9 @@ bool tablature(EdCommand& edit, EdSelection& selection)
 
 }
 
-void EdStaffCommands::cmdGroup() { run(groupId, &group); }
-void EdStaffCommands::cmdLyrics() { run(lyricsId, &lyrics); }
-void EdStaffCommands::cmdTablature() { run(tablatureId, &tablature); }
+void EdStaffCommands::cmdGroup() { runStaffWork(groupId, &group); }
+void EdStaffCommands::cmdLyrics() { runStaffWork(lyricsId, &lyrics); }
+void EdStaffCommands::cmdTablature() { runStaffWork(tablatureId, &tablature); }
 
 void EdStaffCommands::addRows()
 {

@@ -23,12 +23,6 @@
 
 namespace {
 
-template <class T>
-T* as(MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
-}
-
 int inputVoice()
 {
     return EdContext::current().noteInput().inputVoice;
@@ -53,9 +47,9 @@ bool placeNewWork(QuorvaneDocument* document, EdView* view, MnElement* work, MnE
 // The score that a free score or a sheet music shows, else null.
 MnScore* scoreOf(MnElement* element)
 {
-    if (MnScore* score = as<MnScore>(element))
+    if (MnScore* score = mnAs<MnScore>(element))
         return score;
-    if (MnSheetMusic* sheet = as<MnSheetMusic>(element))
+    if (MnSheetMusic* sheet = mnAs<MnSheetMusic>(element))
         return sheet->score();
     return nullptr;
 }
@@ -66,12 +60,12 @@ MnScore* scoreOf(MnElement* element)
 // measure (-1 appends); false for an element that does not decide.
 bool measureIndexFor(MnElement* element, MnScore*& score, int& index)
 {
-    if (MnMeasure* measure = as<MnMeasure>(element)) {
+    if (MnMeasure* measure = mnAs<MnMeasure>(element)) {
         score = measure->staff()->score();
         index = measure->index() - 1;
         return true;
     }
-    if (MnStaffChange* change = as<MnStaffChange>(element)) {
+    if (MnStaffChange* change = mnAs<MnStaffChange>(element)) {
         MnStaff* staff = change->staff();
         score = staff->score();
         index = -1;
@@ -84,8 +78,8 @@ bool measureIndexFor(MnElement* element, MnScore*& score, int& index)
         }
         return true;
     }
-    MnStaff* staff = as<MnStaff>(element);
-    if (MnTablature* tablature = as<MnTablature>(element))
+    MnStaff* staff = mnAs<MnStaff>(element);
+    if (MnTablature* tablature = mnAs<MnTablature>(element))
         staff = tablature->staff();
     if (!staff)
         return false;
@@ -168,10 +162,10 @@ void EdStructureCommands::cmdNewStaff()
     // A chord (or the first of a measure) inside the staff: a staff change there.
     if (selection.count() == 1) {
         MnElement* element = selection.element(0);
-        MnChord* chord = as<MnChord>(element);
-        if (MnNote* note = as<MnNote>(element))
+        MnChord* chord = mnAs<MnChord>(element);
+        if (MnNote* note = mnAs<MnNote>(element))
             chord = note->chord();
-        if (MnMeasure* measure = as<MnMeasure>(element)) {
+        if (MnMeasure* measure = mnAs<MnMeasure>(element)) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             chord = chords.isEmpty() ? nullptr : chords[0];
         }
@@ -199,8 +193,8 @@ void EdStructureCommands::cmdNewStaff()
     int staves = 0;
     for (int i = 0; i < selection.count(); ++i) {
         MnElement* element = selection.element(i);
-        MnStaff* staff = as<MnStaff>(element);
-        if (MnStaffChange* change = as<MnStaffChange>(element))
+        MnStaff* staff = mnAs<MnStaff>(element);
+        if (MnStaffChange* change = mnAs<MnStaffChange>(element))
             staff = change->staff();
         if (!staff)
             continue;
@@ -237,7 +231,7 @@ void EdStructureCommands::cmdNewSheetMusic()
         return;
     view->discardPendingTool();
     EdSelection& selection = view->selection();
-    MnScore* wrapped = selection.count() == 1 ? as<MnScore>(selection.element(0)) : nullptr;
+    MnScore* wrapped = selection.count() == 1 ? mnAs<MnScore>(selection.element(0)) : nullptr;
     // Only a free score is wrapped; one that a sheet shows already stays where it is.
     if (wrapped && wrapped->sheetMusic())
         wrapped = nullptr;
@@ -315,7 +309,7 @@ void EdStructureCommands::cmdCredit()
     MnSheetMusic* sheet = nullptr;
     int sheets = 0;
     for (int i = 0; i < selection.count(); ++i) {
-        if (MnSheetMusic* each = as<MnSheetMusic>(selection.element(i))) {
+        if (MnSheetMusic* each = mnAs<MnSheetMusic>(selection.element(i))) {
             sheet = each;
             ++sheets;
         }

@@ -61,7 +61,7 @@ MnStaff* staffOf(const MnNote* note)
     return chord && chord->measure() ? chord->measure()->staff() : nullptr;
 }
 
-MnScore* scoreOf(const MnNote* note)
+MnScore* scoreOfNote(const MnNote* note)
 {
     MnStaff* staff = staffOf(note);
     return staff ? staff->score() : nullptr;
@@ -89,7 +89,7 @@ MnScore* scoreOfElement(MnElement* element)
         return measure && measure->staff() ? measure->staff()->score() : nullptr;
     }
     if (element->isKindOf(MnNote::staticClass()))
-        return scoreOf(static_cast<MnNote*>(element));
+        return scoreOfNote(static_cast<MnNote*>(element));
     return nullptr;
 }
 
@@ -137,15 +137,9 @@ void collectStaffChange(MnStaffChange* change, EdTransposeCommands::NoteList& li
     collectStaffSpan(staff, change->startTime(), to, list);
 }
 
-template <class T>
-T* as(MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
-}
-
 // The frame of the six pitch commands: nothing without an active view,
 // otherwise one transaction, marked when the work changed anything.
-void run(const std::function<bool(EdSelection&)>& work)
+void runPitchWork(const std::function<bool(EdSelection&)>& work)
 {
     EdContext& context = EdContext::current();
     if (!context.activeView())
@@ -161,7 +155,7 @@ bool forEachNote(EdSelection& selection, const std::function<bool(MnNote*)>& f)
 {
     bool changed = false;
     for (int i = 0; i < selection.count(); ++i) {
-        if (MnNote* note = as<MnNote>(selection.element(i)))
+        if (MnNote* note = mnAs<MnNote>(selection.element(i)))
             changed |= f(note);
     }
     return changed;
@@ -173,7 +167,7 @@ bool moveStaffPosition(EdSelection& selection, bool up)
         // Only rests: they move by a staff line.
         bool changed = false;
         for (int i = 0; i < selection.count(); ++i) {
-            MnChord* rest = as<MnChord>(selection.element(i));
+            MnChord* rest = mnAs<MnChord>(selection.element(i));
             if (!rest || !rest->isRest())
                 continue;
             // From where the rest is drawn: one the layout moved clear of
@@ -382,10 +376,10 @@ void EdTransposeCommands::collectTransposedNotes(MnElement* element, MnScore* sc
 {
     if (!element || !score)
         return;
-    if (MnNote* note = as<MnNote>(element)) {
-        if (scoreOf(note) == score)
+    if (MnNote* note = mnAs<MnNote>(element)) {
+        if (scoreOfNote(note) == score)
             list.add(note);
-    } else if (MnMeasure* measure = as<MnMeasure>(element)) {
+    } else if (MnMeasure* measure = mnAs<MnMeasure>(element)) {
         if (!measure->staff() || measure->staff()->score() != score)
             return;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
@@ -393,10 +387,10 @@ void EdTransposeCommands::collectTransposedNotes(MnElement* element, MnScore* sc
             for (int i = 0; i < chords.count(); ++i)
                 addChordNotes(chords[i], list);
         }
-    } else if (MnStaff* staff = as<MnStaff>(element)) {
+    } else if (MnStaff* staff = mnAs<MnStaff>(element)) {
         if (staff->score() == score)
             collectStaff(staff, list);
-    } else if (MnStaffChange* change = as<MnStaffChange>(element)) {
+    } else if (MnStaffChange* change = mnAs<MnStaffChange>(element)) {
         if (change->staff() && change->staff()->score() == score)
             collectStaffChange(change, list);
     } else if (element == score) {
@@ -406,7 +400,7 @@ void EdTransposeCommands::collectTransposedNotes(MnElement* element, MnScore* sc
             for (int c = 0; c < each->changeCount(); ++c)
                 collectStaffChange(each->change(c), list);
         }
-    } else if (MnSheetMusic* sheet = as<MnSheetMusic>(element)) {
+    } else if (MnSheetMusic* sheet = mnAs<MnSheetMusic>(element)) {
         if (sheet->score() == score)
             collectTransposedNotes(score, score, list);
     }
@@ -484,8 +478,8 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
             if (key == definition->key())
                 continue;
             moved.emplace_back(definition, key);
-            MnStaff* staff = as<MnStaff>(definition);
-            if (MnStaffChange* change = as<MnStaffChange>(definition))
+            MnStaff* staff = mnAs<MnStaff>(definition);
+            if (MnStaffChange* change = mnAs<MnStaffChange>(definition))
                 staff = change->staff();
             collectTransposedNotes(definition, staff ? staff->score() : nullptr, under);
         }
@@ -566,36 +560,36 @@ bool EdTransposeCommands::transposeToKey(int targetKey, int direction, bool chan
 
 void EdTransposeCommands::cmdTransposeStaffPositionUp()
 {
-    run([](EdSelection& selection) { return moveStaffPosition(selection, true); });
+    runPitchWork([](EdSelection& selection) { return moveStaffPosition(selection, true); });
 }
 
 void EdTransposeCommands::cmdTransposeStaffPositionDown()
 {
-    run([](EdSelection& selection) { return moveStaffPosition(selection, false); });
+    runPitchWork([](EdSelection& selection) { return moveStaffPosition(selection, false); });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
-    run([](EdSelection& selection) {
+    runPitchWork([](EdSelection& selection) {
         return forEachNote(selection, [](MnNote* note) { return setKeyWithin(note, note->keyNumber() + 1); });
     });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
-    run([](EdSelection& selection) {
+    runPitchWork([](EdSelection& selection) {
         return forEachNote(selection, [](MnNote* note) { return setKeyWithin(note, note->keyNumber() - 1); });
     });
 }
 
 void EdTransposeCommands::cmdTransposeOctaveUp()
 {
-    run([](EdSelection& selection) { return forEachNote(selection, [](MnNote* note) { return moveOctave(note, true); }); });
+    runPitchWork([](EdSelection& selection) { return forEachNote(selection, [](MnNote* note) { return moveOctave(note, true); }); });
 }
 
 void EdTransposeCommands::cmdTransposeOctaveDown()
 {
-    run([](EdSelection& selection) {
+    runPitchWork([](EdSelection& selection) {
         return forEachNote(selection, [](MnNote* note) { return moveOctave(note, false); });
     });
 }

@@ -23,7 +23,7 @@ namespace {
 // view, the hint for an empty selection, and otherwise the work inside one
 // transaction. The work answers whether it acted on anything, and marks
 // the transaction when it changed the model.
-void run(unsigned id, const std::function<bool(EdCommand&, EdSelection&)>& work)
+void runVoiceWork(unsigned id, const std::function<bool(EdCommand&, EdSelection&)>& work)
 {
     EdContext& context = EdContext::current();
     EdView* view = context.activeView();
@@ -43,12 +43,6 @@ void run(unsigned id, const std::function<bool(EdCommand&, EdSelection&)>& work)
         context.showHint(id);
 }
 
-template <class T>
-T* as(MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
-}
-
 // Calls f for every chord of both voices of the measure.
 void forEachChord(MnMeasure* measure, const std::function<void(MnChord*)>& f)
 {
@@ -66,7 +60,7 @@ bool hideSelected(EdCommand& edit, EdSelection& selection)
 {
     bool hidden = false;
     for (int i = selection.count() - 1; i >= 0; --i) {
-        T* element = as<T>(selection.element(i));
+        T* element = mnAs<T>(selection.element(i));
         if (!element)
             continue;
         selection.remove(element);
@@ -92,13 +86,13 @@ bool showAll(EdCommand& edit, EdSelection& selection, bool chords, const std::fu
     };
     for (int i = selection.count() - 1; i >= 0; --i) {
         MnElement* element = selection.element(i);
-        if (MnChord* chord = chords ? as<MnChord>(element) : nullptr) {
+        if (MnChord* chord = chords ? mnAs<MnChord>(element) : nullptr) {
             met = true;
             changed |= show(chord);
-        } else if (MnMeasure* measure = as<MnMeasure>(element)) {
+        } else if (MnMeasure* measure = mnAs<MnMeasure>(element)) {
             met = true;
             showMeasure(measure);
-        } else if (MnStaff* staff = as<MnStaff>(element)) {
+        } else if (MnStaff* staff = mnAs<MnStaff>(element)) {
             met = true;
             for (int m = 0; m < staff->measureCount(); ++m)
                 showMeasure(staff->measure(m));
@@ -130,34 +124,34 @@ bool showTuplet(MnChord* chord)
 
 void EdVoiceCommands::cmdHideRest()
 {
-    run(hideRestId, &hideSelected<MnChord>);
+    runVoiceWork(hideRestId, &hideSelected<MnChord>);
 }
 
 void EdVoiceCommands::cmdHideTuplet()
 {
-    run(hideTupletId, &hideSelected<MnTuplet>);
+    runVoiceWork(hideTupletId, &hideSelected<MnTuplet>);
 }
 
 void EdVoiceCommands::cmdShowAllRests()
 {
-    run(showAllRestsId, [](EdCommand& edit, EdSelection& selection) {
+    runVoiceWork(showAllRestsId, [](EdCommand& edit, EdSelection& selection) {
         return showAll(edit, selection, true, &showRest);
     });
 }
 
 void EdVoiceCommands::cmdShowAllTuplets()
 {
-    run(showAllTupletsId, [](EdCommand& edit, EdSelection& selection) {
+    runVoiceWork(showAllTupletsId, [](EdCommand& edit, EdSelection& selection) {
         return showAll(edit, selection, false, &showTuplet);
     });
 }
 
 void EdVoiceCommands::cmdSwapVoices()
 {
-    run(swapVoicesId, [](EdCommand& edit, EdSelection& selection) {
+    runVoiceWork(swapVoicesId, [](EdCommand& edit, EdSelection& selection) {
         bool handled = false;
         for (int i = 0; i < selection.count(); ++i) {
-            MnMeasure* measure = as<MnMeasure>(selection.element(i));
+            MnMeasure* measure = mnAs<MnMeasure>(selection.element(i));
             if (!measure)
                 continue;
             // A second voice that holds nothing but one rest has nothing to swap.
@@ -268,15 +262,15 @@ bool startsOrEndsOffBeat(const MnChord* chord, int beat)
 void EdVoiceCommands::cmdRemoveBeat()
 {
     bool refused = false;
-    run(removeBeatId, [&refused](EdCommand& edit, EdSelection& selection) {
+    runVoiceWork(removeBeatId, [&refused](EdCommand& edit, EdSelection& selection) {
         // The selected chords and the chords of the selected notes, once
         // each, grace chords and the unused second voice's rest left out.
         BcArray<MnChord*> chords;
         for (int i = 0; i < selection.count(); ++i) {
             MnElement* element = selection.element(i);
-            MnChord* chord = as<MnChord>(element);
-            if (MnNote* note = as<MnNote>(element))
-                chord = as<MnChord>(note->parent());
+            MnChord* chord = mnAs<MnChord>(element);
+            if (MnNote* note = mnAs<MnNote>(element))
+                chord = mnAs<MnChord>(note->parent());
             if (chord && !chord->isGrace() && chord->measure() && !isUnusedVoiceRest(chord) &&
                 chords.indexOf(chord) < 0)
                 chords.add(chord);

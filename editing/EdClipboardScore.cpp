@@ -24,15 +24,10 @@
 static const int lowestRestPosition = -14;
 static const int highestRestPosition = 6;
 
-static int staffTimeOf(const MnChord* chord)
-{
-    return chord->measure()->startTime() + chord->time();
-}
-
 static int clefAt(const MnChord* chord)
 {
     const MnStaff* staff = chord->staff();
-    return staff ? staff->definitionAt(staffTimeOf(chord), false)->clef() : MnClefTreble;
+    return staff ? staff->definitionAt(chord->staffTime(), false)->clef() : MnClefTreble;
 }
 
 // One diatonic step up or down, within the octaves a note can be written in.
@@ -410,7 +405,7 @@ bool EdClipboard::writeScore(const MnScore* clone, MnStaff* staff, int time,
                 // the source brings its own.
                 for (MnChord* before = main->previousChord(); before && before->isGrace();
                      before = main->previousChord()) {
-                    if (!hasGrace && staffTimeOf(before) <= time)
+                    if (!hasGrace && before->staffTime() <= time)
                         break;
                     if (!before->measure()->removeChild(before))
                         break;

@@ -75,11 +75,6 @@ bool EdCursor::setAtMeasureStart(MnMeasure* measure, int voice)
     return true;
 }
 
-static int staffTimeOf(const MnChord* chord)
-{
-    return chord->measure()->startTime() + chord->time();
-}
-
 int EdCursor::graceRun(const MnChord* chord, const MnChord** main)
 {
     int run = 0;
@@ -104,10 +99,10 @@ bool EdCursor::setAtChord(MnChord* chord, int voice, bool keepAnchor)
     const MnChord* main = nullptr;
     const int distance = graceRun(chord, &main);
     if (distance > 0 && main) {
-        setPosition(staffTimeOf(main), distance, extend);
+        setPosition(main->staffTime(), distance, extend);
         return true;
     }
-    setPosition(staffTimeOf(chord), 0, extend);
+    setPosition(chord->staffTime(), 0, extend);
     return true;
 }
 
@@ -139,8 +134,8 @@ static MnChord* chordOfGraceRun(const MnMeasure* measure, int voice, int offset,
     MnChord* main = measure->mainChordAt(voice, offset);
     if (!main)
         return nullptr;
-    const int place = staffTimeOf(main);
-    for (MnChord* walk = main; walk && staffTimeOf(walk) == place; walk = walk->previousChord()) {
+    const int place = main->staffTime();
+    for (MnChord* walk = main; walk && walk->staffTime() == place; walk = walk->previousChord()) {
         if (EdCursor::graceRun(walk) == run)
             return walk;
     }

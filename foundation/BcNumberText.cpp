@@ -8,7 +8,7 @@
 
 namespace
 {
-bool isSpace(char c)
+bool isNumberSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -18,9 +18,9 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-const char* skipSpace(const char* p)
+const char* skipNumberSpace(const char* p)
 {
-    while (isSpace(*p))
+    while (isNumberSpace(*p))
         ++p;
     return p;
 }
@@ -37,7 +37,7 @@ bool BcNumberText::readDecimal(const char* text, double& value)
 {
     if (!text)
         return false;
-    const char* start = skipSpace(text);
+    const char* start = skipNumberSpace(text);
     const char* p = start;
     if (*p == '+' || *p == '-')
         ++p;
@@ -60,7 +60,7 @@ bool BcNumberText::readDecimal(const char* text, double& value)
             return false;
     }
     const char* end = p;
-    if (*skipSpace(end) != '\0')
+    if (*skipNumberSpace(end) != '\0')
         return false;
     // from_chars takes no leading plus.
     const char* from = *start == '+' ? start + 1 : start;

@@ -283,7 +283,7 @@ static const BcStringResources::Entry englishTexts[] = {
     {61714, "Please enter a whole number of zero or more."},
 };
 
-static std::atomic<const BcStringResources*> installed{nullptr};
+static std::atomic<const BcStringResources*> installedResources{nullptr};
 
 BcStringResources::~BcStringResources() = default;
 
@@ -310,11 +310,11 @@ const BcStringResources::Entry* BcStringResources::englishTable(int& count)
 const BcStringResources& BcStringResources::current()
 {
     static const BcStringResources defaults;
-    const BcStringResources* resources = installed.load(std::memory_order_acquire);
+    const BcStringResources* resources = installedResources.load(std::memory_order_acquire);
     return resources ? *resources : defaults;
 }
 
 void BcStringResources::install(const BcStringResources* resources)
 {
-    installed.store(resources, std::memory_order_release);
+    installedResources.store(resources, std::memory_order_release);
 }

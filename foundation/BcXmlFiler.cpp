@@ -536,13 +536,13 @@ namespace {
 
 // "%d" and "%f" (six decimals), with a full stop whatever the locale, as
 // BcString writes them.
-struct BcNumberText
+struct NumberDigits
 {
-    explicit BcNumberText(int value)
+    explicit NumberDigits(int value)
     {
         *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = 0;
     }
-    explicit BcNumberText(double value)
+    explicit NumberDigits(double value)
     {
         *std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed, 6).ptr = 0;
     }
@@ -553,12 +553,12 @@ struct BcNumberText
 
 bool BcXmlFiler::addTextElementInt(const char* name, int value)
 {
-    return addTextElement(name, BcNumberText(value).digits);
+    return addTextElement(name, NumberDigits(value).digits);
 }
 
 bool BcXmlFiler::addTextElementDouble(const char* name, double value)
 {
-    return addTextElement(name, BcNumberText(value).digits);
+    return addTextElement(name, NumberDigits(value).digits);
 }
 
 bool BcXmlFiler::addTextElementString(const char* name, const BcString& text)
@@ -578,12 +578,12 @@ bool BcXmlFiler::setAttribute(const char* name, const char* value)
 
 bool BcXmlFiler::setAttribute(const char* name, int value)
 {
-    return setAttribute(name, BcNumberText(value).digits);
+    return setAttribute(name, NumberDigits(value).digits);
 }
 
 bool BcXmlFiler::setAttribute(const char* name, double value)
 {
-    return setAttribute(name, BcNumberText(value).digits);
+    return setAttribute(name, NumberDigits(value).digits);
 }
 
 bool BcXmlFiler::getElementText(const BcString& name, BcString& out) const

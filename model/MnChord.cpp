@@ -508,3 +508,8 @@ MnTuplet* MnChord::detachTuplet()
     tupletText = nullptr;
     return tuplet;
 }
+
+int MnChord::staffTime() const
+{
+    return owner->startTime() + chordTime;
+}

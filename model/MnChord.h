@@ -121,6 +121,9 @@ public:
 
     int voice() const { return voiceIndex; }
     int time() const { return chordTime; }
+    // The time from the staff's start: the measure's start time and the
+    // chord's time in it. The chord must be in a measure.
+    int staffTime() const;
     int duration() const { return writtenDuration; }
     int restPosition() const { return restY; }
     bool isHidden() const { return hidden; }

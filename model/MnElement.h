@@ -114,6 +114,19 @@ protected:
     static bool isMove(const GePoint2d& from, const GePoint2d& to);
 };
 
+// The element as a T when it is one (isKindOf), else null.
+template <typename T>
+T* mnAs(MnElement* element)
+{
+    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
+}
+
+template <typename T>
+const T* mnAs(const MnElement* element)
+{
+    return element && element->isKindOf(T::staticClass()) ? static_cast<const T*>(element) : nullptr;
+}
+
 // The index of an element in an array of a class derived from MnElement, by
 // pointer, without assuming that the element is of that class; -1 when absent.
 template <typename T>

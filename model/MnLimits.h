@@ -73,6 +73,13 @@ constexpr bool mnIsWrittenPitch(int step, int octave)
     return step >= 0 && step <= 6 && octave >= 0 && octave <= MnHighestOctave;
 }
 
+// Key indices: key 0 is A0 (the MIDI note number is key + 21), the highest
+// key is C8. A step's semitone within the octave counts from the A below
+// it, so that octave 1 begins at key 3 (C1): C 3, D 5, E 7, F 8, G 10, A 12,
+// B 14, and middle C (octave 4) is key 3 + 12 x 3 = 39.
+constexpr int MnHighestKey = 87;
+inline constexpr int MnStepSemitones[7] = {3, 5, 7, 8, 10, 12, 14};
+
 // Positions, offsets and lengths on paper and in staff steps. The bound
 // keeps every sum and product of the layout finite; NaN fails every test.
 constexpr double MnMaxCoordinate = 1e9;

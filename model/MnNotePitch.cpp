@@ -13,13 +13,6 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 
-// Highest key index: C8. Key 0 is A0; the MIDI note number is key + 21.
-static const int highestKey = 87;
-
-// Semitones of the steps C..B above the A of the octave below, so that
-// middle C (octave 4) is key 3 + 12 x 3 = 39.
-static const int stepSemitones[7] = {3, 5, 7, 8, 10, 12, 14};
-
 static int clampedStep(int step)
 {
     return step < 0 ? 0 : (step > 6 ? 6 : step);
@@ -132,11 +125,11 @@ int MnNote::effectiveAccidental() const
 
 int MnNote::keyNumber() const
 {
-    const long long key = stepSemitones[clampedStep(noteStep)] +
+    const long long key = MnStepSemitones[clampedStep(noteStep)] +
                           12LL * ((long long)noteOctave + MnOctave::shiftAt(owner) - 1) + effectiveAccidental();
     if (key < 0)
         return 0;
-    return key > highestKey ? highestKey : int(key);
+    return key > MnHighestKey ? MnHighestKey : int(key);
 }
 
 bool MnNote::setAlteration(int alteration)
@@ -164,7 +157,7 @@ bool MnNote::setKeyNumber(int key)
 bool MnNote::spellKey(int key, bool keepOldPitch)
 {
     recordChanged();
-    if (key < 0 || key > highestKey)
+    if (key < 0 || key > MnHighestKey)
         return false;
     const int fifths = owner ? owner->keySignature() : 0;
     const int octave = (key >= 3 ? (key - 3) / 12 + 1 : 0) - MnOctave::shiftAt(owner);

@@ -436,3 +436,14 @@ double MnSheetMusic::bottomMargin() const
 {
     return linkBottomToTop ? topMargin() : marginBottom;
 }
+
+MnScore* MnSheetMusic::scoreOfWork(MnElement* work)
+{
+    if (!work)
+        return nullptr;
+    if (work->isKindOf(MnSheetMusic::staticClass()))
+        return static_cast<MnSheetMusic*>(work)->score();
+    if (work->isKindOf(MnScore::staticClass()))
+        return static_cast<MnScore*>(work);
+    return nullptr;
+}

@@ -46,6 +46,9 @@ public:
     bool moveTo(const GePoint2d& point) override;
 
     MnScore* score() const { return sheetScore; }
+    // The score of a work: a score itself, or a sheet music's score; null
+    // for anything else.
+    static MnScore* scoreOfWork(MnElement* work);
     // Whether the score's parent is this sheet.
     bool ownsScore() const;
     // Shows another sheet's score, or takes a free score over (a score

@@ -1,18 +1,12 @@
 #include "model/MnTablature.h"
 
+#include "model/MnLimits.h"
 #include "model/MnNote.h"
-
-// Semitone of each step within the octave, counted so that the octave
-// number 1 begins at key index 3 (C1): C 3, D 5, E 7, F 8, G 10, A 12, B 14.
-static const int stepSemitones[7] = {3, 5, 7, 8, 10, 12, 14};
-
-// The highest key index of the keyboard.
-static constexpr int highestKey = 87;
 
 int MnTablature::openStringKey(int string) const
 {
     const int step = strings[string].step;
-    int key = stepSemitones[step >= 0 && step < 7 ? step : 0] + 12 * strings[string].octave - 12;
+    int key = MnStepSemitones[step >= 0 && step < 7 ? step : 0] + 12 * strings[string].octave - 12;
     const int accidental = strings[string].accidental;
     if (accidental >= -2 && accidental <= 2)
         key += accidental;
@@ -33,8 +27,8 @@ bool MnTablature::findStringAndFret(const MnNote* note, int& string, int& fret, 
             continue;
         const int open = openStringKey(i);
         int top = open + tablatureFrets - (tablatureCapoOn ? tablatureCapoFret : 0);
-        if (top > highestKey - 1)
-            top = highestKey;
+        if (top > MnHighestKey - 1)
+            top = MnHighestKey;
         if (key < open || key > top)
             continue;
         string = i;

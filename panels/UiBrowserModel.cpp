@@ -34,18 +34,6 @@ BcString loadString(unsigned id)
     return BcStringResources::current().loadString(id);
 }
 
-template <typename T>
-T* as(MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<T*>(element) : nullptr;
-}
-
-template <typename T>
-const T* as(const MnElement* element)
-{
-    return element && element->isKindOf(T::staticClass()) ? static_cast<const T*>(element) : nullptr;
-}
-
 // The first non-empty of the choices.
 const BcString& firstOf(const BcString& a, const BcString& b)
 {
@@ -83,11 +71,11 @@ public:
 
     void work(MnElement* element, int index)
     {
-        if (MnSheetMusic* sheet = as<MnSheetMusic>(element)) {
+        if (MnSheetMusic* sheet = mnAs<MnSheetMusic>(element)) {
             out.push_back({sheet, 0, index});
             if (MnScore* score = sheet->score())
                 children(score, 0, score->staffCount(), nullptr, 1);
-        } else if (MnScore* score = as<MnScore>(element)) {
+        } else if (MnScore* score = mnAs<MnScore>(element)) {
             out.push_back({score, 0, index});
             children(score, 0, score->staffCount(), nullptr, 1);
         }
@@ -285,7 +273,7 @@ void UiBrowserModel::rebuild(const QuorvaneDocument* document, UiBrowserTree& tr
         const bool listed = list.find(entry.element) >= 0;
         // The voices of a staff are its first chords: a chord listed already
         // gets no second item.
-        if (listed && as<MnChord>(entry.element))
+        if (listed && mnAs<MnChord>(entry.element))
             continue;
         close(size_t(entry.depth));
         const int index = list.append(entry.element);
@@ -332,7 +320,7 @@ void UiBrowserModel::refreshItemText(UiBrowserTree& tree, UiBrowserTree::Item it
     const BcString text = itemText(element);
     if (tree.text(item) != text)
         tree.setText(item, text);
-    if (as<MnPart>(element) || as<MnPartGroup>(element)) {
+    if (mnAs<MnPart>(element) || mnAs<MnPartGroup>(element)) {
         const int icon = itemIcon(element);
         if (tree.image(item) != icon)
             tree.setImage(item, icon);
@@ -354,25 +342,25 @@ void UiBrowserModel::itemExpanded(QuorvaneDocument* document, int data, bool exp
 
 BcString UiBrowserModel::itemText(const MnElement* element)
 {
-    if (const MnSheetMusic* sheet = as<MnSheetMusic>(element)) {
+    if (const MnSheetMusic* sheet = mnAs<MnSheetMusic>(element)) {
         const MnScore* score = sheet->score();
         return score && !score->name().isEmpty() ? score->name() : loadString(sheetMusicString);
     }
-    if (const MnScore* score = as<MnScore>(element))
+    if (const MnScore* score = mnAs<MnScore>(element))
         return score->name().isEmpty() ? loadString(scoreString) : score->name();
-    if (const MnPartGroup* group = as<MnPartGroup>(element)) {
+    if (const MnPartGroup* group = mnAs<MnPartGroup>(element)) {
         const BcString& own = firstOf(group->text(), group->name());
         return own.isEmpty() ? loadString(partGroupString) : own;
     }
-    if (const MnPart* part = as<MnPart>(element)) {
+    if (const MnPart* part = mnAs<MnPart>(element)) {
         const BcString& own = firstOf(part->text(), part->name());
         return own.isEmpty() ? loadString(staffString) : own;
     }
-    if (const MnTablature* tablature = as<MnTablature>(element)) {
+    if (const MnTablature* tablature = mnAs<MnTablature>(element)) {
         const BcString& own = firstOf(tablature->text(), tablature->name());
         return own.isEmpty() ? loadString(tablatureString) : own;
     }
-    if (const MnChord* chord = as<MnChord>(element)) {
+    if (const MnChord* chord = mnAs<MnChord>(element)) {
         const MnPart* part = partOf(staffOf(chord));
         const int voice = chord->voice();
         const BcString name = part ? part->voiceName(voice) : BcString();
@@ -387,20 +375,20 @@ BcString UiBrowserModel::itemText(const MnElement* element)
 
 int UiBrowserModel::itemIcon(const MnElement* element)
 {
-    if (as<MnSheetMusic>(element))
+    if (mnAs<MnSheetMusic>(element))
         return sheetMusicIcon;
-    if (as<MnScore>(element))
+    if (mnAs<MnScore>(element))
         return scoreIcon;
-    if (const MnPartGroup* group = as<MnPartGroup>(element))
+    if (const MnPartGroup* group = mnAs<MnPartGroup>(element))
         return group->bracketType() == 0 ? groupIcon : bracketGroupIcon;
-    if (const MnPart* part = as<MnPart>(element)) {
+    if (const MnPart* part = mnAs<MnPart>(element)) {
         const int code = part->instrument();
         const int family = code >= 128 ? programToInstrument(code - 128) : code;
         return family >= 0 && family <= 11 ? firstInstrumentIcon + family : scoreIcon;
     }
-    if (as<MnTablature>(element))
+    if (mnAs<MnTablature>(element))
         return tablatureIcon;
-    if (as<MnChord>(element))
+    if (mnAs<MnChord>(element))
         return voiceIcon;
     return -1;
 }
@@ -414,7 +402,7 @@ bool UiBrowserModel::selectElement(MnElement* element, EdView& view, int inputVo
     EdSelection& selection = view.selection();
     selection.clear();
     const int voice = inputVoice == 1 ? 1 : 0;
-    if (MnChord* chord = as<MnChord>(element)) {
+    if (MnChord* chord = mnAs<MnChord>(element)) {
         MnStaff* staff = staffOf(chord);
         const int v = chord->voice();
         if (!staff || v < 0 || v >= MnMeasure::voiceCount)
@@ -430,7 +418,7 @@ bool UiBrowserModel::selectElement(MnElement* element, EdView& view, int inputVo
             }
         }
         view.cursor().setAtStaffStart(staff, v);
-    } else if (MnPart* part = as<MnPart>(element)) {
+    } else if (MnPart* part = mnAs<MnPart>(element)) {
         selection.add(part);
         MnScore* score = part->score();
         const int index = part->staffIndex();
@@ -438,7 +426,7 @@ bool UiBrowserModel::selectElement(MnElement* element, EdView& view, int inputVo
             addStaff(selection, score->staff(index), true);
             view.cursor().setAtStaffStart(score->staff(index), voice);
         }
-    } else if (MnPartGroup* group = as<MnPartGroup>(element)) {
+    } else if (MnPartGroup* group = mnAs<MnPartGroup>(element)) {
         selection.add(group);
         MnScore* score = group->score();
         const int first = std::max(group->firstStaff(), 0);
@@ -447,7 +435,7 @@ bool UiBrowserModel::selectElement(MnElement* element, EdView& view, int inputVo
             addStaff(selection, score->staff(s), s < last || group->coversTablature());
         if (first <= last)
             view.cursor().setAtStaffStart(score->staff(first), voice);
-    } else if (MnSheetMusic* sheet = as<MnSheetMusic>(element)) {
+    } else if (MnSheetMusic* sheet = mnAs<MnSheetMusic>(element)) {
         selection.add(sheet);
         selection.add(sheet->score());
     } else {
@@ -464,16 +452,16 @@ namespace {
 // it is the same already.
 bool renameLabelled(MnElement* element, const BcString& name)
 {
-    if (MnPart* part = as<MnPart>(element))
+    if (MnPart* part = mnAs<MnPart>(element))
         return part->setName(name);
-    if (MnPartGroup* group = as<MnPartGroup>(element)) {
+    if (MnPartGroup* group = mnAs<MnPartGroup>(element)) {
         if (group->name() == name)
             return false;
         group->setName(name);
         group->relayout();
         return true;
     }
-    if (MnTablature* tablature = as<MnTablature>(element)) {
+    if (MnTablature* tablature = mnAs<MnTablature>(element)) {
         if (tablature->name() == name)
             return false;
         tablature->setName(name);
@@ -487,8 +475,8 @@ bool renameLabelled(MnElement* element, const BcString& name)
 
 bool UiBrowserModel::rename(MnElement* element, const BcString& text)
 {
-    MnScore* score = as<MnScore>(element);
-    if (MnSheetMusic* sheet = as<MnSheetMusic>(element))
+    MnScore* score = mnAs<MnScore>(element);
+    if (MnSheetMusic* sheet = mnAs<MnSheetMusic>(element))
         score = sheet->score();
     if (score) {
         if (score->name() == text)
@@ -499,14 +487,14 @@ bool UiBrowserModel::rename(MnElement* element, const BcString& text)
     // What the score shows is the name. The element's own text is never
     // drawn; one left by an older rename would hide the name in the tree,
     // so it goes.
-    if (as<MnPart>(element) || as<MnPartGroup>(element) || as<MnTablature>(element)) {
+    if (mnAs<MnPart>(element) || mnAs<MnPartGroup>(element) || mnAs<MnTablature>(element)) {
         MnText* own = static_cast<MnText*>(element);
         const bool hadText = !own->text().isEmpty();
         if (hadText)
             own->setText(BcString());
         return renameLabelled(element, text) || hadText;
     }
-    if (MnChord* chord = as<MnChord>(element)) {
+    if (MnChord* chord = mnAs<MnChord>(element)) {
         MnPart* part = partOf(staffOf(chord));
         const int voice = chord->voice();
         if (!part || voice < 0)
@@ -546,25 +534,25 @@ bool UiBrowserModel::deleteVoice(MnChord* chord)
 
 bool UiBrowserModel::itemBox(const MnElement* element, GePoint2d& corner1, GePoint2d& corner2)
 {
-    const MnScore* score = as<MnScore>(element);
+    const MnScore* score = mnAs<MnScore>(element);
     const MnStaff* staff = nullptr;
     if (score) {
         // The score itself.
-    } else if (const MnSheetMusic* sheet = as<MnSheetMusic>(element))
+    } else if (const MnSheetMusic* sheet = mnAs<MnSheetMusic>(element))
         score = sheet->score();
-    else if (const MnPartGroup* group = as<MnPartGroup>(element))
+    else if (const MnPartGroup* group = mnAs<MnPartGroup>(element))
         score = group->score();
-    else if (const MnPart* part = as<MnPart>(element))
+    else if (const MnPart* part = mnAs<MnPart>(element))
         score = part->score();
-    else if (const MnTablature* tablature = as<MnTablature>(element))
+    else if (const MnTablature* tablature = mnAs<MnTablature>(element))
         staff = tablature->staff();
-    else if (const MnChord* chord = as<MnChord>(element))
+    else if (const MnChord* chord = mnAs<MnChord>(element))
         staff = staffOf(chord);
     else
         return false;
     if (staff)
         score = staff->score();
-    const MnSheetMusic* sheet = as<MnSheetMusic>(element);
+    const MnSheetMusic* sheet = mnAs<MnSheetMusic>(element);
     if (!sheet && score)
         sheet = score->sheetMusic();
     if (sheet) {
@@ -580,11 +568,11 @@ bool UiBrowserModel::itemBox(const MnElement* element, GePoint2d& corner1, GePoi
     const double ex = std::min(score->partsExtents(false).x, 0.0);
     GePoint2d from;
     GePoint2d to;
-    if (as<MnScore>(element)) {
+    if (mnAs<MnScore>(element)) {
         const GePoint2d at = score->position();
         from = GePoint2d(at.x + ex, at.y);
         to = GePoint2d(at.x + score->width(), at.y - score->height());
-    } else if (const MnPartGroup* group = as<MnPartGroup>(element)) {
+    } else if (const MnPartGroup* group = mnAs<MnPartGroup>(element)) {
         const int first = std::max(group->firstStaff(), 0);
         const int last = std::min(group->lastStaff(), score->staffCount() - 1);
         if (first > last)
@@ -594,7 +582,7 @@ bool UiBrowserModel::itemBox(const MnElement* element, GePoint2d& corner1, GePoi
         from = GePoint2d(top->position().x + ex, top->position().y);
         to = GePoint2d(bottom->position().x + bottom->width(), staffBottom(bottom, group->coversTablature()));
     } else {
-        if (const MnPart* part = as<MnPart>(element)) {
+        if (const MnPart* part = mnAs<MnPart>(element)) {
             const int index = part->staffIndex();
             if (index < 0 || index >= score->staffCount())
                 return false;
@@ -603,7 +591,7 @@ bool UiBrowserModel::itemBox(const MnElement* element, GePoint2d& corner1, GePoi
         if (!staff)
             return false;
         const GePoint2d at = staff->position();
-        if (const MnTablature* tablature = as<MnTablature>(element)) {
+        if (const MnTablature* tablature = mnAs<MnTablature>(element)) {
             const double k = staff->partScale();
             from = GePoint2d(at.x + ex, at.y + tablature->position().y * k);
         } else {

@@ -33,7 +33,7 @@ int nearest(double value)
     return int(std::lround(value));
 }
 
-std::string text(unsigned id)
+std::string fretboardText(unsigned id)
 {
     return BcStringResources::current().loadString(id).toNarrow(BcString::utf8CodePage);
 }
@@ -86,8 +86,8 @@ std::string UiFretboard::caption() const
 {
     const int preset = FretboardTuning::presetIndex(current);
     if (preset < 0)
-        return text(10114);
-    return text(10114) + "  \xC2\xB7  " + text(FretboardTuning::presetNameId(preset));
+        return fretboardText(10114);
+    return fretboardText(10114) + "  \xC2\xB7  " + fretboardText(FretboardTuning::presetNameId(preset));
 }
 
 void UiFretboard::showCaption()

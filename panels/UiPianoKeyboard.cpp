@@ -10,7 +10,7 @@
 
 namespace {
 
-int towardZero(double value)
+int truncated(double value)
 {
     return int(value);
 }
@@ -67,13 +67,13 @@ bool UiPianoKeyboard::hasBlackKey(int i)
 UiRect UiPianoKeyboard::whiteKeyOutline(int i, int width, int height)
 {
     const double w = keyWidth(width);
-    return UiRect{towardZero((i - 1) * w + 1), 4, towardZero(i * w), height - 1};
+    return UiRect{truncated((i - 1) * w + 1), 4, truncated(i * w), height - 1};
 }
 
 UiRect UiPianoKeyboard::blackKeyBody(int i, int width, int height)
 {
     const double w = keyWidth(width), c = i * w, q = w / 4;
-    return UiRect{towardZero(c - q), 3, towardZero(c + q + 1), towardZero(2.0 * height / 3)};
+    return UiRect{truncated(c - q), 3, truncated(c + q + 1), truncated(2.0 * height / 3)};
 }
 
 int UiPianoKeyboard::keyAt(int x, int y, int width, int height)
@@ -81,16 +81,16 @@ int UiPianoKeyboard::keyAt(int x, int y, int width, int height)
     if (y < 4 || y >= height || x < 0 || x >= width)
         return -1;
     const double w = keyWidth(width), q = w / 4;
-    const int h = towardZero(2.0 * height / 3);
+    const int h = truncated(2.0 * height / 3);
     int n = 0;
     for (int i = 1; i <= whiteKeyCount; ++i) {
         const bool black = hasBlackKey(i);
         if (black) {
             const double c = i * w;
-            if (x >= towardZero(c - q) && x < towardZero(c + q + 1) && y < h)
+            if (x >= truncated(c - q) && x < truncated(c + q + 1) && y < h)
                 return n + 1;
         }
-        if (x >= towardZero((i - 1) * w + 1) && x < towardZero(i * w))
+        if (x >= truncated((i - 1) * w + 1) && x < truncated(i * w))
             return n;
         n += black ? 2 : 1;
     }
@@ -140,7 +140,7 @@ void UiPianoKeyboard::paint(UiPainter& painter, int W, int H)
 {
     computeKeyStates(states);
     const double w = keyWidth(W), q = w / 4;
-    const int h = towardZero(2.0 * H / 3);
+    const int h = truncated(2.0 * H / 3);
     painter.fill({0, 0, W, H}, backgroundColor);
     painter.fill({0, 0, W, 4}, outerStripColor);
     painter.fill({0, 1, W, 3}, innerStripColor);
@@ -149,10 +149,10 @@ void UiPianoKeyboard::paint(UiPainter& painter, int W, int H)
     for (int i = 1; i <= whiteKeyCount; ++i) {
         const double x0 = (i - 1) * w, x1 = i * w;
         const unsigned char state = states[n];
-        painter.fill({towardZero(x0 + 1), 4, towardZero(x1), H - 1}, blackColor);
+        painter.fill({truncated(x0 + 1), 4, truncated(x1), H - 1}, blackColor);
         const unsigned face = state & soundingBit ? soundingColor : state & selectedBit ? selectedColor : whiteColor;
-        painter.fill({towardZero(x0 + 2), 4, towardZero(x1 - 1), H - 1}, face);
-        painter.fill({towardZero(x0 + 2), H - 1, towardZero(x1 - 1), H}, blackColor);
+        painter.fill({truncated(x0 + 2), 4, truncated(x1 - 1), H - 1}, face);
+        painter.fill({truncated(x0 + 2), H - 1, truncated(x1 - 1), H}, blackColor);
         n += hasBlackKey(i) ? 2 : 1;
     }
     n = 0;
@@ -163,13 +163,13 @@ void UiPianoKeyboard::paint(UiPainter& painter, int W, int H)
         }
         const double c = i * w;
         const unsigned char state = states[n + 1];
-        painter.fill({towardZero(c - q + 1), 2, towardZero(c + q), 3}, blackColor);
-        painter.fill({towardZero(c - q), 3, towardZero(c + q + 1), h}, blackColor);
+        painter.fill({truncated(c - q + 1), 2, truncated(c + q), 3}, blackColor);
+        painter.fill({truncated(c - q), 3, truncated(c + q + 1), h}, blackColor);
         if (state != 0)
-            painter.fill({towardZero(c - q + 1), 3, towardZero(c + q), h}, state & soundingBit ? soundingColor : selectedColor);
+            painter.fill({truncated(c - q + 1), 3, truncated(c + q), h}, state & soundingBit ? soundingColor : selectedColor);
         else
-            painter.fill({towardZero(c - q + 2), h - 5, towardZero(c + q - 1), h - 1}, highlightColor);
-        painter.fill({towardZero(c - q + 1), h, towardZero(c + q), h + 1}, blackColor);
+            painter.fill({truncated(c - q + 2), h - 5, truncated(c + q - 1), h - 1}, highlightColor);
+        painter.fill({truncated(c - q + 1), h, truncated(c + q), h + 1}, blackColor);
         n += 2;
     }
     paintLabels(painter, W, H);
@@ -181,10 +181,10 @@ void UiPianoKeyboard::paintLabels(UiPainter& painter, int W, int H)
     int mx = 0, my = 0;
     painter.measure("M", mx, my);
     const double w = keyWidth(W);
-    if (w / 2 < mx || H - 4 < towardZero(3.8 * my))
+    if (w / 2 < mx || H - 4 < truncated(3.8 * my))
         return;
     const double v = UiScale::s();
-    const int h = towardZero(2.0 * H / 3);
+    const int h = truncated(2.0 * H / 3);
     UiInstrumentServices& services = UiInstrumentServices::current();
     const std::u32string labels = services.keyLabels();
     int o = services.keyboardOctave();
@@ -202,7 +202,7 @@ void UiPianoKeyboard::paintLabels(UiPainter& painter, int W, int H)
         const int p = e - t;
         const int key = 12 * (o - 1) + e;
         if (p >= 0 && p <= 15 && key >= 0 && key <= 87)
-            painter.text(label(p), towardZero((7 * (o - 1) + k) * w + w / 4), H - towardZero(6 * v), UiPainter::alignLeft,
+            painter.text(label(p), truncated((7 * (o - 1) + k) * w + w / 4), H - truncated(6 * v), UiPainter::alignLeft,
                          whiteLabelColor);
     }
     for (int k = 0; k <= 16; ++k) {
@@ -212,7 +212,7 @@ void UiPianoKeyboard::paintLabels(UiPainter& painter, int W, int H)
         const int p = e - t;
         const int key = 12 * (o - 1) + e;
         if (p >= 0 && p <= 15 && key >= 0 && key <= 87)
-            painter.text(label(p), towardZero((7 * (o - 1) + k) * w), h - towardZero(10 * v), UiPainter::alignCenter,
+            painter.text(label(p), truncated((7 * (o - 1) + k) * w), h - truncated(10 * v), UiPainter::alignCenter,
                          blackLabelColor);
     }
 }

@@ -31,7 +31,7 @@ public:
     int index;
 };
 
-wxString toWx(const BcString& text)
+wxString wxLabelOf(const BcString& text)
 {
     return wxString::FromUTF8(text.toNarrow(BcString::utf8CodePage));
 }
@@ -75,7 +75,7 @@ public:
     {
         wxTreeItemId under = parent ? wxTreeItemId(parent) : root();
         wxTreeItemId item =
-            tree.AppendItem(under, toWx(text), image, image, data >= 0 ? new IndexData(data) : nullptr);
+            tree.AppendItem(under, wxLabelOf(text), image, image, data >= 0 ? new IndexData(data) : nullptr);
         return item.GetID();
     }
     void setBold(Item item) override { tree.SetItemBold(wxTreeItemId(item), true); }
@@ -101,7 +101,7 @@ public:
         return held ? held->index : -1;
     }
     BcString text(Item item) override { return fromWx(tree.GetItemText(wxTreeItemId(item))); }
-    void setText(Item item, const BcString& text) override { tree.SetItemText(wxTreeItemId(item), toWx(text)); }
+    void setText(Item item, const BcString& text) override { tree.SetItemText(wxTreeItemId(item), wxLabelOf(text)); }
     int image(Item item) override { return tree.GetItemImage(wxTreeItemId(item)); }
     void setImage(Item item, int image) override
     {

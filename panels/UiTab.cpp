@@ -59,7 +59,7 @@ struct ClassRow
 };
 
 // Later rows are more specific: a rebuilt pane selects the last tab.
-const ClassRow rows[] = {
+const ClassRow classRows[] = {
     {&MnText::staticClass, &make<UiTextDlg>},
     {&MnSheetMusic::staticClass, &make<UiSheetMusicDlg>},
     {&MnScore::staticClass, &make<UiScoreDlg>},
@@ -79,7 +79,7 @@ const ClassRow rows[] = {
     {&MnWork::staticClass, &make<UiWorkDlg>},
 };
 
-constexpr int rowCount = int(sizeof rows / sizeof rows[0]);
+constexpr int rowCount = int(sizeof classRows / sizeof classRows[0]);
 
 // The elements of the list of a class or of one derived from it, in order.
 BcArray<MnElement*> elementsOf(const BcArray<MnElement*>& list, const BcClass* cls)
@@ -119,14 +119,14 @@ int UiTab::classCount()
 
 const BcClass* UiTab::modelClass(int row)
 {
-    return row >= 0 && row < rowCount ? rows[row].modelClass() : nullptr;
+    return row >= 0 && row < rowCount ? classRows[row].modelClass() : nullptr;
 }
 
 std::unique_ptr<UiPropertiesDlg> UiTab::makePage(int row)
 {
-    if (row < 0 || row >= rowCount || !rows[row].makePage)
+    if (row < 0 || row >= rowCount || !classRows[row].makePage)
         return nullptr;
-    return rows[row].makePage();
+    return classRows[row].makePage();
 }
 
 namespace {
@@ -166,7 +166,7 @@ void UiTab::show(const BcArray<MnElement*>& selection)
     // The classes present that have a page; a class without one adds no tab.
     std::vector<int> present;
     for (int row = 0; row < rowCount; ++row)
-        if (rows[row].makePage && !elementsOf(selection, modelClass(row)).isEmpty())
+        if (classRows[row].makePage && !elementsOf(selection, modelClass(row)).isEmpty())
             present.push_back(row);
 
     bool same = present.size() == tabPages.size();

@@ -8,7 +8,7 @@
 
 namespace {
 
-wxColour colourOf(unsigned color)
+wxColour rgbColour(unsigned color)
 {
     return wxColour((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
@@ -34,7 +34,7 @@ void UiWxPainter::fill(const UiRect& rect, unsigned color)
     if (rect.isEmpty())
         return;
     memory.SetPen(*wxTRANSPARENT_PEN);
-    memory.SetBrush(wxBrush(colourOf(color)));
+    memory.SetBrush(wxBrush(rgbColour(color)));
     memory.DrawRectangle(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
@@ -42,7 +42,7 @@ void UiWxPainter::frame(const UiRect& rect, unsigned color)
 {
     if (rect.isEmpty())
         return;
-    memory.SetPen(wxPen(colourOf(color), 1));
+    memory.SetPen(wxPen(rgbColour(color), 1));
     memory.SetBrush(*wxTRANSPARENT_BRUSH);
     memory.DrawRectangle(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
@@ -60,7 +60,7 @@ void UiWxPainter::text(const std::string& text, int x, int baseline, Align align
     const wxString shown = wxString::FromUTF8(text);
     wxCoord w = 0, h = 0, descent = 0;
     memory.GetTextExtent(shown, &w, &h, &descent);
-    memory.SetTextForeground(colourOf(color));
+    memory.SetTextForeground(rgbColour(color));
     const int left = align == alignCenter ? x - w / 2 : x;
     memory.DrawText(shown, left, baseline - (h - descent));
 }

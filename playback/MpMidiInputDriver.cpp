@@ -4,7 +4,7 @@
 
 namespace {
 
-std::atomic<MpMidiInputDriver::Factory> installedFactory{nullptr};
+std::atomic<MpMidiInputDriver::Factory> installedDriverFactory{nullptr};
 
 } // namespace
 
@@ -12,11 +12,11 @@ MpMidiInputDriver::~MpMidiInputDriver() = default;
 
 MpMidiInputDriver* MpMidiInputDriver::create()
 {
-    Factory factory = installedFactory.load(std::memory_order_acquire);
+    Factory factory = installedDriverFactory.load(std::memory_order_acquire);
     return factory ? factory() : nullptr;
 }
 
 void MpMidiInputDriver::installFactory(Factory factory)
 {
-    installedFactory.store(factory, std::memory_order_release);
+    installedDriverFactory.store(factory, std::memory_order_release);
 }

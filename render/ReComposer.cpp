@@ -13,18 +13,11 @@ ReComposer::ReComposer(ReRenderer* renderer)
 
 ReComposer::~ReComposer() = default;
 
-// Setting colours are 0x00BBGGRR; the fourth byte is ignored.
-static void setSettingColor(ReRenderer* renderer, BcSettings::Key key)
-{
-    int color = BcSettings::current().value(key);
-    renderer->setColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, 255);
-}
-
 void ReComposer::setColorMode(int mode)
 {
     switch (mode) {
     case 0:
-        setSettingColor(renderer, BcSettings::backgroundColor);
+        renderer->setSettingColor(BcSettings::backgroundColor);
         break;
     case 1:
         renderer->setColor(200, 200, 200, 255);
@@ -33,13 +26,13 @@ void ReComposer::setColorMode(int mode)
         renderer->setColor(0, 0, 0, 255);
         break;
     case 3:
-        setSettingColor(renderer, BcSettings::selectionColor);
+        renderer->setSettingColor(BcSettings::selectionColor);
         break;
     case 4:
-        setSettingColor(renderer, BcSettings::selectionVoice2Color);
+        renderer->setSettingColor(BcSettings::selectionVoice2Color);
         break;
     case 5:
-        setSettingColor(renderer, BcSettings::playingColor);
+        renderer->setSettingColor(BcSettings::playingColor);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "render/ReRenderer.h"
 
 #include "foundation/BcClassManager.h"
+#include "foundation/BcSettings.h"
 #include "foundation/BcString.h"
 #include "model/EdGuideLine.h"
 #include "model/MnCache.h"
@@ -19,6 +20,12 @@ ReRenderer::ReRenderer()
 }
 
 ReRenderer::~ReRenderer() = default;
+
+void ReRenderer::setSettingColor(BcSettings::Key key)
+{
+    const int color = BcSettings::current().value(key);
+    setColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, 255);
+}
 
 bool ReRenderer::add(MnElement* element)
 {

@@ -3,6 +3,7 @@
 #include "editing/EdNotePath.h"
 #include "editing/EdSelection.h"
 #include "foundation/BcArray.h"
+#include "foundation/BcSettings.h"
 #include "foundation/GeBox2d.h"
 #include "foundation/GeMatrix2d.h"
 #include "foundation/GePoint2d.h"
@@ -64,6 +65,9 @@ public:
                              double* width, double* height);
     // 8 bits each; a = 255 is opaque.
     virtual void setColor(int r, int g, int b, int a) = 0;
+    // The opaque colour a setting holds, as 0x00BBGGRR (the fourth byte is
+    // ignored).
+    void setSettingColor(BcSettings::Key key);
     virtual void fillTexturedQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                   double y4);
     virtual void fillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4,

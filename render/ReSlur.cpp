@@ -92,17 +92,12 @@ static void walkRun(MnChord* chord, Visit&& visit)
     }
 }
 
-static int rounded(double position)
-{
-    return int(std::lround(position));
-}
-
 static void noteRange(const MnChord* chord, int* top, int* bottom)
 {
-    *top = rounded(chord->note(0)->position().y);
+    *top = ReSystem::roundedStep(chord->note(0)->position().y);
     *bottom = *top;
     for (int n = 1; n < chord->noteCount(); ++n) {
-        const int position = rounded(chord->note(n)->position().y);
+        const int position = ReSystem::roundedStep(chord->note(n)->position().y);
         *top = std::max(*top, position);
         *bottom = std::min(*bottom, position);
     }
@@ -202,14 +197,14 @@ void ReSlur::addChord(ReRenderer* renderer, ReSystem* system, GePoint2d origin, 
         else if (stem == -1)
             bottoms[i] = stemTip;
         const bool firstChord = i == 0 || (i == 1 && systemStart);
-        const int low = rounded(lowest ? *lowest : bottoms[i]);
+        const int low = ReSystem::roundedStep(lowest ? *lowest : bottoms[i]);
         if (low < bottoms[i]) {
             bottoms[i] = low;
             if (firstChord)
                 firstLowered = true;
             endLowered = i == n - 1;
         }
-        const int high = rounded(highest ? *highest : tops[i]);
+        const int high = ReSystem::roundedStep(highest ? *highest : tops[i]);
         if (high > tops[i]) {
             tops[i] = high;
             if (firstChord)

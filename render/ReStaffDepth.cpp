@@ -15,9 +15,6 @@
 
 namespace {
 
-// Grace chords are drawn at 0.6 of the size, their beams one step thick at
-// that size.
-constexpr double graceScale = 0.6;
 // Half the height of the largest dot or line mark below the notes.
 constexpr double markHalfHeight = 0.5;
 
@@ -103,7 +100,7 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
                     stem = group.direction;
                     const int j = group.chords.indexOf(i);
                     if (j >= 0 && group.beamY.count() == group.chords.count() && group.direction < 0)
-                        low = std::min(low, group.beamY[j] - (grace ? graceScale : 1.0));
+                        low = std::min(low, group.beamY[j] - (grace ? ReSystem::graceScale : 1.0));
                 } else if (chord->undottedDuration() != MnTicksPerWhole && stem < 0) {
                     low = std::min(low, double(lowestStemEnd(lowestNote, grace)));
                 }

@@ -123,6 +123,13 @@ public:
     // How far below its position a drawn rest of the value reaches, as its
     // box is marked; a whole-measure rest hangs from the line above.
     static double restBottom(int duration, bool measureRest);
+    // Grace chords are drawn at 0.6 of the size, their beams one step thick
+    // at that size.
+    static constexpr double graceScale = 0.6;
+    // The staff step nearest a note's position.
+    static int roundedStep(double position);
+    // Room that a barline takes at the end of a system, by barline code.
+    static double endOfSystemOffset(int code);
     // A tie at y from x1 to x2, direction 1 above the notes and -1 below;
     // the stems of the two chords and where each note stands in its chord
     // decide how far the tie keeps from the heads.

@@ -26,9 +26,8 @@
 // the open half-note head 2 x 1.375.
 static const double headWidth = 2 * (1.5 * std::sin(74.0 * M_PI / 180.0) - 0.15);
 static const double halfHeadWidth = 2 * 1.375;
-static constexpr double graceScale = 0.6;
 
-static int rounded(double position)
+int ReSystem::roundedStep(double position)
 {
     return int(std::lround(position));
 }
@@ -207,9 +206,9 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
             if (c->noteCount() == 0) {
                 lowest = highest = c->layoutRestPosition();
             } else {
-                lowest = highest = rounded(c->note(0)->position().y);
+                lowest = highest = roundedStep(c->note(0)->position().y);
                 for (int n = 1; n < c->noteCount(); ++n) {
-                    const int position = rounded(c->note(n)->position().y);
+                    const int position = roundedStep(c->note(n)->position().y);
                     lowest = std::min(lowest, position);
                     highest = std::max(highest, position);
                 }

@@ -19,12 +19,6 @@
 // header that floats at the view's left edge over a long lone score, and
 // the courtesy signatures at a system's end.
 
-static void setSettingColor(ReRenderer* renderer, BcSettings::Key key)
-{
-    const int color = BcSettings::current().value(key);
-    renderer->setColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, 255);
-}
-
 // The first chord of voice 0 of the staff's measure: it knows the clef and
 // key in force there.
 static MnChord* firstChord(MnStaff* staff, int measure)
@@ -140,7 +134,7 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
         setColorMode(pass.headerSelected[j] ? 3 : 2);
         drawStaffLines(origin.x, top, pass.systemEnd);
         if (!pass.headerSelected[j] && d0Selected) {
-            setSettingColor(renderer, BcSettings::selectionColor);
+            renderer->setSettingColor(BcSettings::selectionColor);
             drawStaffLines(origin.x, top, e + pass.headerWidth);
         }
         if (MnChord* chord = firstChord(staff, F)) {

@@ -18,7 +18,7 @@
 
 // Room that a barline takes at the end of a system (A) and before it inside
 // one (B), by barline code.
-static double endOfSystemOffset(int code)
+double ReSystem::endOfSystemOffset(int code)
 {
     static const double table[] = {0.1, 0.7, 0.4, 0.4, -0.2, 0.4};
     return code >= 0 && code < 6 ? table[code] : 0.0;
@@ -28,12 +28,6 @@ static double roomBeforeBarline(int code)
 {
     static const double table[] = {0.1, 0.7, 1.3, 2.6, 0.4, 2.6};
     return code >= 0 && code < 6 ? table[code] : 0.0;
-}
-
-static void setSettingColor(ReRenderer* renderer, BcSettings::Key key)
-{
-    const int color = BcSettings::current().value(key);
-    renderer->setColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, 255);
 }
 
 // Whether a measure out of view must still be composed on the staff: a slur
@@ -184,7 +178,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
             if (pass.headerSelected[j])
                 setColorMode(3);
             else if (measureDefSelected || isSelected(M))
-                setSettingColor(renderer, BcSettings::selectionColor);
+                renderer->setSettingColor(BcSettings::selectionColor);
             else
                 setColorMode(2);
         };
@@ -273,7 +267,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
                     }
                 }
                 if (!linesDone && isSelected(previous)) {
-                    setSettingColor(renderer, BcSettings::selectionColor);
+                    renderer->setSettingColor(BcSettings::selectionColor);
                     drawStaffLines(cx + segmentStart, cy, xk - extent * s - segmentStart);
                 }
                 drawStaffChange(change, cx + xk, cy, extent);
@@ -284,7 +278,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
                 double length = Y - segmentStart;
                 if (endClef)
                     length -= B * a + 6.0 * s;
-                setSettingColor(renderer, BcSettings::selectionColor);
+                renderer->setSettingColor(BcSettings::selectionColor);
                 drawStaffLines(cx + segmentStart, cy, length);
             }
         }

@@ -207,13 +207,6 @@ static bool isGrandStaffPart(const MnScore* score, int staffIndex, int time)
            score->staff(upper + 1)->definitionAt(time, false)->clef() == 1;
 }
 
-// Room at a system's end for the barline, by barline code.
-static double endOfSystemOffset(int code)
-{
-    static const double table[] = {0.1, 0.7, 0.4, 0.4, -0.2, 0.4};
-    return code >= 0 && code < 6 ? table[code] : 0.0;
-}
-
 void ReSystem::composeBlankSystem(int clefMode, int measuresPerSystem, MnScore* score, int firstMeasure,
                                   int measureCount, GePoint2d origin, double stretch)
 {

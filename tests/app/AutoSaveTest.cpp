@@ -9,6 +9,7 @@
 #include "common/EdFakeContext.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnSheetMusic.h"
+#include "common/TestFiles.h"
 
 #include <algorithm>
 #include <fstream>
@@ -19,14 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 void writeText(const std::string& path, const std::string& text)
 {
@@ -129,7 +122,7 @@ protected:
         autoSave.saveBackups(minutes);
     }
     std::string file(int number) const { return folder + "/" + AutoSave::fileName(number); }
-    std::string index() const { return contents(folder + "/index.xml"); }
+    std::string index() const { return fileText(folder + "/index.xml"); }
 
     EdFakeContext context;
     FakeWorkspace workspace;
@@ -155,7 +148,7 @@ TEST_F(AutoSavePassTest, theFirstBackupComesAPeriodAfterRecoveryAndUnchangedOnes
     // Not edited since: the file stays as it was.
     writeText(file(1), "marker");
     pass();
-    EXPECT_EQ(contents(file(1)), "marker");
+    EXPECT_EQ(fileText(file(1)), "marker");
     // Edited: written again.
     modify(a);
     pass();
@@ -213,7 +206,7 @@ TEST_F(AutoSavePassTest, aFailureBetweenWriteAndRenameKeepsTheOldBackupAndIndex)
     QuorvaneDocument* a = workspace.add("New 1", 1);
     modify(a);
     pass();
-    std::string oldBackup = contents(file(1));
+    std::string oldBackup = fileText(file(1));
     std::string oldIndex = index();
 
     giveWorks(*a, 5);
@@ -222,7 +215,7 @@ TEST_F(AutoSavePassTest, aFailureBetweenWriteAndRenameKeepsTheOldBackupAndIndex)
     modify(b);
     AutoSave::failBeforeRename(true);
     pass();
-    EXPECT_EQ(contents(file(1)), oldBackup);
+    EXPECT_EQ(fileText(file(1)), oldBackup);
     EXPECT_EQ(index(), oldIndex);
     EXPECT_FALSE(fs::exists(file(2)));
 
@@ -571,7 +564,7 @@ TEST_F(AutoSavePassTest, aBackupThatDoesNotOpenStaysAndTheUserIsToldWhere)
     const std::string folder = leaveBackups(shared, "newer", {{1, 2}, {2, 3}},
                                             "<QuorvaneBackup><Document id=\"1\">New 4</Document>"
                                             "<Document id=\"2\">New 5</Document></QuorvaneBackup>");
-    std::string bytes = contents(folder + "/001.qrv");
+    std::string bytes = fileText(folder + "/001.qrv");
     bytes[3] = 9;  // a format version above ours
     writeText(folder + "/001.qrv", bytes);
     for (int run = 0; run < 2; ++run) {
@@ -582,7 +575,7 @@ TEST_F(AutoSavePassTest, aBackupThatDoesNotOpenStaysAndTheUserIsToldWhere)
                   run == 0 ? std::vector<std::string>{"New 5 |  | 3 modified"} : std::vector<std::string>{});
         const std::string told = next.backups.takeNotice().toNarrow(BcString::utf8CodePage);
         EXPECT_NE(told.find(folder), std::string::npos) << told;
-        EXPECT_EQ(contents(folder + "/001.qrv"), bytes);
+        EXPECT_EQ(fileText(folder + "/001.qrv"), bytes);
         EXPECT_FALSE(fs::exists(folder + "/002.qrv"));
         next.backups.finish();
     }
@@ -740,6 +733,6 @@ TEST_F(RecoveryTest, withoutAFolderOfItsOwnTheUserIsToldBackupsAreOff)
     EXPECT_NE(told.find("Not a directory"), std::string::npos) << told;
     EXPECT_TRUE(boxes.texts.empty());
     stop();
-    EXPECT_EQ(contents(autoSaveFolder()), "in the way");
+    EXPECT_EQ(fileText(autoSaveFolder()), "in the way");
     fs::remove(autoSaveFolder());
 }

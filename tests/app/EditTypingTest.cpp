@@ -16,10 +16,10 @@ namespace {
 
 using K = UiControlKind;
 
-const UiControlTemplate controls[] = {
+const UiControlTemplate typingControls[] = {
     {10, K::edit, 0, 0, 60, 12, nullptr, 0},
 };
-const UiDialogTemplate sample = {901, 100, 40, "Typing", controls, 1};
+const UiDialogTemplate typingSample = {901, 100, 40, "Typing", typingControls, 1};
 constexpr int edit = 10;
 
 // The same user on either host: an edit holding a text with a caret and a
@@ -43,7 +43,7 @@ public:
     int caret() override { return memory.caret(edit); }
 
 private:
-    UiMemoryControlHost memory{sample};
+    UiMemoryControlHost memory{typingSample};
 };
 
 class ToolkitTypist : public Typist
@@ -63,7 +63,7 @@ public:
 private:
     wxTextCtrl* entry() { return static_cast<wxTextCtrl*>(toolkit.window(edit)); }
     wxDialog window{nullptr, wxID_ANY, "Typing"};
-    UiWxControlHost toolkit{&window, sample};
+    UiWxControlHost toolkit{&window, typingSample};
 };
 
 // What a number edit of a page does with each change: only the digits stay.

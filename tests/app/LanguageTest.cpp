@@ -14,11 +14,6 @@ namespace {
 
 using LanguageTest = ShellTest;
 
-std::string utf8(const wchar_t* text)
-{
-    return text ? wxString(text).utf8_string() : std::string("(null)");
-}
-
 }
 
 TEST_F(LanguageTest, theInstalledLanguageComesFromTheMachineElseTheLocale)

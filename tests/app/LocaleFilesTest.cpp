@@ -11,6 +11,7 @@
 #include "model/MnWork.h"
 #include "platform/PlConfigFile.h"
 #include "platform/PlPaths.h"
+#include "common/TestFiles.h"
 
 #include <clocale>
 #include <fstream>
@@ -23,21 +24,13 @@ namespace {
 
 using LocaleFilesTest = ShellTest;
 
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // Every file under the folder by its name there.
 std::map<std::string, std::string> filesIn(const std::string& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = contents(entry.path().string());
+            files[fs::relative(entry.path(), folder).string()] = fileText(entry.path().string());
     return files;
 }
 

@@ -4,6 +4,7 @@
 #include "app/UiMemoryControlHost.h"
 #include "app/UiOptionsDialog.h"
 #include "app/UiWxControlHost.h"
+#include "common/TestFiles.h"
 
 #include <wx/dialog.h>
 
@@ -21,14 +22,6 @@ bool pickColor(int& color)
     ++pickerRuns;
     color = pickedColor;
     return true;
-}
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 class OptionsDialogTest : public ShellTest
@@ -248,7 +241,7 @@ TEST_F(OptionsDialogTest, theLanguageMessageOnlyForANewLanguageUnlikeTheRunningO
 TEST_F(OptionsDialogTest, cancelAfterAColourPickChangesNothing)
 {
     settings.save();
-    std::string file = contents(userFile());
+    std::string file = fileText(userFile());
     open();
     pickedColor = 0x123456;
     host->click(1127);
@@ -258,7 +251,7 @@ TEST_F(OptionsDialogTest, cancelAfterAColourPickChangesNothing)
     host->click(2);
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(settings.selectionColor, Settings().selectionColor);
-    EXPECT_EQ(contents(userFile()), file);
+    EXPECT_EQ(fileText(userFile()), file);
 
     // The same pick then OK keeps the flag byte and stores the colour.
     settings.selectionColor = int(0x7F000000u | 0xFF7F00);

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "common/ReadOnlyFolder.h"
 #include "foundation/BcClass.h"
+#include "common/TestFiles.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,14 +12,6 @@
 namespace {
 
 using SettingsTest = ShellTest;
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 }
 
@@ -137,14 +130,14 @@ TEST_F(SettingsTest, saveWritesAllThirteenAndTheyComeBack)
 TEST_F(SettingsTest, anUnwritableFolderFailsTheSaveAndKeepsTheFile)
 {
     storeUser("Settings", "DragThreshold", "20");
-    std::string before = contents(userFile());
+    std::string before = fileText(userFile());
     Settings settings;
     settings.dragThreshold = 50;
     ReadOnlyFolder locked(configHome + "/Tolmarin");
     if (!locked.works())
         GTEST_SKIP() << "this file system lets the folder be written";
     EXPECT_FALSE(settings.save());
-    EXPECT_EQ(contents(userFile()), before);
+    EXPECT_EQ(fileText(userFile()), before);
 }
 
 TEST_F(SettingsTest, theCoreReadsTheInstalledSettings)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/string.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,12 @@
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+
+// A toolkit text as UTF-8, "(null)" for none.
+inline std::string utf8(const wchar_t* text)
+{
+    return text ? wxString(text).utf8_string() : std::string("(null)");
+}
 
 // What a fake records, in the order it happened, shared by the fakes of one
 // test so the order of start-up and shut-down shows.

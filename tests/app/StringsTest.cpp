@@ -14,11 +14,6 @@ namespace {
 
 using StringsTest = ShellTest;
 
-std::string utf8(const wchar_t* text)
-{
-    return text ? wxString(text).utf8_string() : std::string("(null)");
-}
-
 // The entries of a .po file: context -> (msgid, msgstr), escapes undone.
 struct PoEntry
 {

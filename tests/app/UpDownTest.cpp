@@ -15,11 +15,11 @@ namespace {
 using K = UiControlKind;
 
 // A number edit with its up-down at the narrow size the dialogs give them.
-const UiControlTemplate controls[] = {
+const UiControlTemplate upDownControls[] = {
     {10, K::edit, 0, 0, 30, 12, nullptr, 0},
     {11, K::upDown, 30, 0, 10, 12, nullptr, 0},
 };
-const UiDialogTemplate sample = {902, 60, 20, "Up-down", controls, 2};
+const UiDialogTemplate upDownSample = {902, 60, 20, "Up-down", upDownControls, 2};
 
 class UpDownTest : public ShellTest
 {
@@ -30,7 +30,7 @@ class UpDownTest : public ShellTest
 TEST_F(UpDownTest, theUpperHalfRaisesTheBuddyAndTheLowerHalfLowersItWithinTheRange)
 {
     wxDialog window(nullptr, wxID_ANY, "Up-down");
-    UiWxControlHost host(&window, sample);
+    UiWxControlHost host(&window, upDownSample);
     window.Show();
     pump();
     host.setRange(11, 1, 3);

@@ -44,7 +44,7 @@ public:
     std::vector<double> angles;
 };
 
-MnSheetMusic* sheetOf(QuorvaneDocument& document)
+MnSheetMusic* documentSheetOf(QuorvaneDocument& document)
 {
     for (int i = 0; i < document.works().count(); ++i) {
         MnElement* work = document.works()[i];
@@ -94,7 +94,7 @@ TEST_F(ViewGoToTest, PagesTurnOneSpreadAtATimeAndAreRecordedAsAsked)
     for (const Case& c : {Case{"an edit", true, true}, Case{"tracking", false, false}}) {
         SCOPED_TRACE(c.name);
         // A cancelled edit reads the document back: new elements.
-        sheet = sheetOf(document);
+        sheet = documentSheetOf(document);
         ASSERT_NE(sheet, nullptr);
         window.sheet = sheet;
         sheet->setCurrentPage(0);

@@ -53,7 +53,7 @@ public:
 };
 
 // The pages of a PDF file, as pdfinfo counts them; -1 without a file.
-int pdfPages(const std::string& path)
+int printedPages(const std::string& path)
 {
     if (!std::filesystem::exists(path))
         return -1;
@@ -135,7 +135,7 @@ TEST_F(ViewPrintTest, PrintWritesTheChosenSheetsIntoAPrivateFileAndOpensIt)
         core.selection().add(c.selected);
         launcher.opened.clear();
         ASSERT_TRUE(print(c.id));
-        EXPECT_EQ(c.pages, pdfPages(path));
+        EXPECT_EQ(c.pages, printedPages(path));
         ASSERT_EQ(1u, launcher.opened.size());
         EXPECT_EQ(path, launcher.opened[0]);
     }

@@ -3,6 +3,7 @@
 #include "commands/EdCommandRows.h"
 #include "commands/EdCommandTable.h"
 #include "editing/EdClipboard.h"
+#include "CommandStates.h"
 
 #include <string>
 #include <vector>
@@ -25,16 +26,6 @@ const std::vector<unsigned> selectionIds = {57635, 57634, 57632, 32990};
 const std::vector<unsigned> scoreIds = {57642, 32975, 32976, 32977, 33096, 32978, 32981, 32986, 32987, 32982,
                                         32983, 32984, 32985, 33093, 33020, 32971, 32970, 32973, 32995, 33087,
                                         33088};
-
-std::string states(const EdCommandInputs& inputs, const std::vector<unsigned>& ids)
-{
-    std::string out;
-    for (unsigned id : ids) {
-        EdCommandState state = EdCommandTable::state(id, inputs);
-        out += state.enabled ? (state.checked ? 'C' : 'E') : (state.checked ? '?' : '-');
-    }
-    return out;
-}
 
 }
 

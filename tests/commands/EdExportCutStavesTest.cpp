@@ -12,16 +12,12 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "render/ReExportSheets.h"
+#include "common/TestText.h"
 
 #include <filesystem>
 #include <string>
 
 namespace {
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
-}
 
 class EdExportCutStaves : public EdCommandFixture
 {

@@ -12,17 +12,13 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 #include "playback/MpMIDI.h"
+#include "common/TestText.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
-}
 
 struct Format
 {

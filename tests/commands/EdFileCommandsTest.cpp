@@ -10,6 +10,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 #include "render/ReBitmap.h"
+#include "common/TestText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,11 +91,6 @@ const EdFileCommands::Formats recorders{
         return note("musicxml", path);
     },
 };
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
-}
 
 // A main score, then a sheet music with a score of its own; the commands
 // reach the recorders.

@@ -8,6 +8,8 @@
 #include "model/MnCodes.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
+#include "CommandStates.h"
+#include "playback/MpTestScores.h"
 
 #include <string>
 #include <vector>
@@ -15,12 +17,6 @@
 namespace {
 
 using C = EdNoteInputCommands;
-
-// C4, D4, E4 and G4 as piano keys.
-constexpr int keyC4 = 39;
-constexpr int keyD4 = 41;
-constexpr int keyE4 = 43;
-constexpr int keyG4 = 46;
 
 // A score of one staff of two 4/4 measures (voice 0: quarter chords of
 // C4, voice 1: half notes), with the application's observer following the
@@ -65,16 +61,6 @@ protected:
     MnScore* score = nullptr;
     MnStaff* staff = nullptr;
 };
-
-std::string states(const EdCommandInputs& inputs, const std::vector<unsigned>& ids)
-{
-    std::string out;
-    for (unsigned id : ids) {
-        const EdCommandState state = EdCommandTable::state(id, inputs);
-        out += state.enabled ? (state.checked ? 'C' : 'E') : (state.checked ? '?' : '-');
-    }
-    return out;
-}
 
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/EdCommandRows.h"
 #include "commands/EdCommandTable.h"
+#include "CommandStates.h"
 
 #include <string>
 #include <vector>
@@ -20,23 +21,13 @@ protected:
 };
 
 // 'E' enabled, 'C' enabled and checked, '-' greyed, '?' greyed but checked.
-std::string states(const EdCommandInputs& inputs, const std::vector<unsigned>& ids)
-{
-    std::string out;
-    for (unsigned id : ids) {
-        EdCommandState state = EdCommandTable::state(id, inputs);
-        out += state.enabled ? (state.checked ? 'C' : 'E') : (state.checked ? '?' : '-');
-    }
-    return out;
-}
-
 const std::vector<unsigned> volumeIds = {33077, 33078, 33079, 33080, 33072, 33073, 33074};
 const std::vector<unsigned> instrumentIds = {32783, 32784, 32785, 32961};
 const std::vector<unsigned> octaveIds = {32937, 32938, 32939, 32940, 32941, 32942, 32943};
 const std::vector<unsigned> transposeIds = {33041, 33042, 33043, 33044, 33045, 33046,
                                             33047, 33048, 33049, 33050, 33051, 33052};
 const std::vector<unsigned> tuningIds = {33098, 33099, 33101, 33102, 33103, 33100, 33104};
-const std::vector<unsigned> scoreIds = {32957, 32959, 33027, 32881, 32874, 32873};
+const std::vector<unsigned> playScoreIds = {32957, 32959, 33027, 32881, 32874, 32873};
 const std::vector<unsigned> fileIds = {32849, 32850, 57607};
 
 }
@@ -112,13 +103,13 @@ TEST_F(EdPlayStatesTest, playMenuStates)
 TEST_F(EdPlayStatesTest, toolSheetAndFileStates)
 {
     EdCommandInputs inputs;
-    EXPECT_EQ(states(inputs, scoreIds), "------");
+    EXPECT_EQ(states(inputs, playScoreIds), "------");
     EXPECT_EQ(states(inputs, fileIds), "EE-");
     inputs.document = true;
-    EXPECT_EQ(states(inputs, scoreIds), "------");
+    EXPECT_EQ(states(inputs, playScoreIds), "------");
     EXPECT_EQ(states(inputs, fileIds), "EEE");
     inputs.score = true;
-    EXPECT_EQ(states(inputs, scoreIds), "EEEEEE");
+    EXPECT_EQ(states(inputs, playScoreIds), "EEEEEE");
 }
 
 TEST_F(EdPlayStatesTest, gatherReadsThePlayerTheInputAndTheFretboard)

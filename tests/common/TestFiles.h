@@ -4,12 +4,27 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 // A file's bytes as they stand on disk; empty when it cannot be read.
 inline std::string fileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the file anew with the content.
+inline void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+// The same bytes as a byte array.
+inline std::vector<unsigned char> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
 // The type and mode bits of what stands at path, of a link itself rather

@@ -26,3 +26,9 @@ inline std::string testOutputDir()
     std::filesystem::create_directories(folder, error);
     return folder;
 }
+
+// A file of the running test case's output folder.
+inline std::string outputPath(const std::string& name)
+{
+    return testOutputDir() + "/" + name;
+}

@@ -20,13 +20,6 @@
 
 using Bytes = std::vector<unsigned char>;
 
-static Bytes worksBlock(const QuorvaneDocument& document)
-{
-    BcMemoryFiler filer(5);
-    document.writeWorks(filer);
-    return Bytes(filer.bytes().data(), filer.bytes().data() + filer.bytes().count());
-}
-
 // A saved document holding one score of two staves and three measures,
 // shown in the active fake view, with an observer on the view's selection.
 class EdCommandTest : public ::testing::Test

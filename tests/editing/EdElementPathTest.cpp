@@ -24,6 +24,7 @@
 #include "model/MnTempo.h"
 #include "model/MnTuplet.h"
 #include "model/MnWork.h"
+#include "editing/EdTestScores.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,6 @@
 #include <string>
 
 namespace {
-
-constexpr int Quarter = 60480;
 
 // A sheet of two staves with one element of every kind a note path cannot
 // name, each second of its kind where the kind allows, so that a path that

@@ -2,6 +2,7 @@
 
 #include "common/TestOutput.h"
 #include "foundation/BcString.h"
+#include "common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 static std::vector<unsigned char> bytesOf(const BcArray<unsigned char>& array)
 {
     return std::vector<unsigned char>(array.data(), array.data() + array.count());
-}
-
-static std::vector<unsigned char> fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-static std::string outputPath(const char* name)
-{
-    return testOutputDir() + "/" + name;
 }
 
 TEST(EdScoreFile, ComposesHeaderBodyAndCamera)

@@ -6,9 +6,24 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 
+#include "editing/QuorvaneDocument.h"
 #include "foundation/BcArray.h"
+#include "foundation/BcMemoryFiler.h"
+
+#include <vector>
 
 // Small scores for the editing tests, built straight on the model's arrays.
+
+// A quarter note's ticks.
+constexpr int Quarter = 60480;
+
+// The works block a document writes at version 5.
+inline std::vector<unsigned char> worksBlock(const QuorvaneDocument& document)
+{
+    BcMemoryFiler filer(5);
+    document.writeWorks(filer);
+    return std::vector<unsigned char>(filer.bytes().data(), filer.bytes().data() + filer.bytes().count());
+}
 
 // Replaces a voice of a measure by chords of equal value (quarters by
 // default), each holding notesPerChord notes from C4 up by thirds; with

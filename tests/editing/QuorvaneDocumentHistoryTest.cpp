@@ -16,6 +16,7 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
+#include "editing/EdTestScores.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int Quarter = 60480;
 
 // A document whose sheet has many pages: three staves of quarters, systems
 // of a few measures, pages of a few systems. Every step is recorded as a

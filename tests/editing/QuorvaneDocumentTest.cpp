@@ -11,6 +11,7 @@
 #include "model/MnPart.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
+#include "common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ static void putBytes(Bytes& out, const Bytes& more)
     out.insert(out.end(), more.begin(), more.end());
 }
 
-static Bytes recordOf(const MnElement& element)
+static Bytes recordAtVersion5(const MnElement& element)
 {
     BcMemoryFiler filer(5);
     element.write(filer);
@@ -76,24 +77,6 @@ static Bytes workInformationAlone()
     putInt(body, 0);
     putInt(body, -1);
     return body;
-}
-
-static Bytes fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-static Bytes worksBlock(const QuorvaneDocument& document)
-{
-    BcMemoryFiler filer(5);
-    document.writeWorks(filer);
-    return Bytes(filer.bytes().data(), filer.bytes().data() + filer.bytes().count());
-}
-
-static std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
 }
 
 static bool open(QuorvaneDocument& document, const Bytes& file, bool silent = false)
@@ -241,7 +224,7 @@ TEST_F(QuorvaneDocumentTest, DamagedFilesAreRefusedAndChangeNothing)
     MnScore* score = makeScore(1, 2);
     document.addWork(score);
     Bytes workRecord(12, 0);
-    Bytes scoreRecord = recordOf(*score);
+    Bytes scoreRecord = recordAtVersion5(*score);
     const Bytes keptBlock = worksBlock(document);
 
     auto block = [&](int count, std::vector<int> positions, int main, int folded, bool withScore) {

@@ -11,11 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
-}
-
 static void writeBytes(const std::string& path, size_t count)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -18,7 +18,7 @@ BcMemoryFiler filerOf(const std::vector<unsigned char>& bytes)
     return filer;
 }
 
-std::vector<unsigned char> bytesOf(BcMemoryFiler& filer)
+std::vector<unsigned char> filedBytes(BcMemoryFiler& filer)
 {
     std::vector<unsigned char> bytes;
     filer.rewind();
@@ -57,7 +57,7 @@ TEST(BcMidiBytesTest, QuantitiesWriteAndReadAsTheFormatTabulatesThem)
         SCOPED_TRACE(c.name);
         BcMemoryFiler out;
         ASSERT_TRUE(BcMidiBytes::writeQuantity(out, c.value));
-        EXPECT_EQ(bytesOf(out), c.bytes);
+        EXPECT_EQ(filedBytes(out), c.bytes);
         EXPECT_EQ(BcMidiBytes::quantityLength(c.value), static_cast<int>(c.bytes.size()));
 
         BcMemoryFiler in = filerOf(c.bytes);
@@ -92,9 +92,9 @@ TEST(BcMidiBytesTest, BigEndianNumbersOfOneToFourBytes)
     ASSERT_TRUE(BcMidiBytes::writeBigEndian(out, 0x07A120, 3));
     EXPECT_FALSE(BcMidiBytes::writeBigEndian(out, 0x10000, 2));
     EXPECT_FALSE(BcMidiBytes::writeBigEndian(out, 1, 0));
-    EXPECT_EQ(bytesOf(out), (std::vector<unsigned char>{0, 0, 0, 6, 0x01, 0xE0, 0x07, 0xA1, 0x20}));
+    EXPECT_EQ(filedBytes(out), (std::vector<unsigned char>{0, 0, 0, 6, 0x01, 0xE0, 0x07, 0xA1, 0x20}));
 
-    BcMemoryFiler in = filerOf(bytesOf(out));
+    BcMemoryFiler in = filerOf(filedBytes(out));
     std::uint32_t length = 0, division = 0, tempo = 0, past = 99;
     ASSERT_TRUE(BcMidiBytes::readBigEndian(in, 4, length));
     ASSERT_TRUE(BcMidiBytes::readBigEndian(in, 2, division));

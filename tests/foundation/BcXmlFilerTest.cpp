@@ -4,6 +4,7 @@
 #include "common/TestNesting.h"
 #include "common/TestOutput.h"
 #include "common/TestPrinters.h"
+#include "common/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -13,25 +14,6 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-
-static std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
-}
-
-static void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-static std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 static std::string elementName(const BcXmlFiler& filer)
 {
@@ -86,7 +68,7 @@ TEST(BcXmlFiler, BuildsSavesAndReopens)
     for (TiXmlElement* child = filer.current->FirstChildElement(); child; child = child->NextSiblingElement())
         children += std::string(child->Value()) + " ";
     EXPECT_EQ(children, "b c n scale title ");
-    EXPECT_NE(readFile(path).find("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"), std::string::npos);
+    EXPECT_NE(fileText(path).find("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"), std::string::npos);
 }
 
 TEST(BcXmlFiler, SaveReplacesAnEarlierFileAndLeavesNoTemporary)
@@ -99,7 +81,7 @@ TEST(BcXmlFiler, SaveReplacesAnEarlierFileAndLeavesNoTemporary)
     filer.addElement("QuorvaneBackup");
     filer.fileName = path.c_str();
     ASSERT_TRUE(filer.save());
-    EXPECT_EQ(readFile(path), "<QuorvaneBackup />\n");
+    EXPECT_EQ(fileText(path), "<QuorvaneBackup />\n");
 
     BcXmlFiler unsaved;
     unsaved.fileName = path.c_str();
@@ -398,8 +380,8 @@ TEST(BcXmlFiler, WritesOnlyCharactersXmlHolds)
     };
     const std::string built = write(false, "non-xml-built.xml");
     const std::string streamed = write(true, "non-xml-streamed.xml");
-    EXPECT_EQ(readFile(built), readFile(streamed));
-    const std::string bytes = readFile(built);
+    EXPECT_EQ(fileText(built), fileText(streamed));
+    const std::string bytes = fileText(built);
     for (unsigned char c : bytes)
         EXPECT_TRUE(c >= 32 || c == '\n' || c == '\t' || c == '\r') << int(c);
     EXPECT_EQ(bytes.find("\xEF\xBF\xBF"), std::string::npos);

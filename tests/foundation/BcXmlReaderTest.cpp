@@ -4,6 +4,7 @@
 #include "common/TestNesting.h"
 #include "common/TestOutput.h"
 #include "common/TestPrinters.h"
+#include "common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 
 namespace
 {
-std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
-}
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
 // The element and everything below it as one line: names, attributes in
 // order, the leading text in quotes, children in braces.
 std::string printed(const BcXmlElement* element)

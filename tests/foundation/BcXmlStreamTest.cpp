@@ -2,6 +2,7 @@
 
 #include "common/TestOutput.h"
 #include "common/TestPrinters.h"
+#include "common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::string folderListing(const std::string& folder)
 {
@@ -181,11 +169,11 @@ TEST(BcXmlStream, SavesWhatTheDocumentSaves)
         stream.fileName = streamPath.c_str();
         ASSERT_TRUE(document.save());
         ASSERT_TRUE(stream.save());
-        EXPECT_EQ(readFile(streamPath), readFile(documentPath));
+        EXPECT_EQ(fileText(streamPath), fileText(documentPath));
         // Saving ends the stream: a second save has nothing to write and
         // keeps the file.
         EXPECT_FALSE(stream.save());
-        EXPECT_EQ(readFile(streamPath), readFile(documentPath));
+        EXPECT_EQ(fileText(streamPath), fileText(documentPath));
     }
 }
 
@@ -221,7 +209,7 @@ TEST(BcXmlStream, ACallOutOfOrderIsRefusedAndNothingIsSaved)
         EXPECT_EQ(run(stream, r.calls), r.answers);
         stream.fileName = path.c_str();
         EXPECT_FALSE(stream.save());
-        EXPECT_EQ(readFile(path), "earlier");
+        EXPECT_EQ(fileText(path), "earlier");
     }
 }
 
@@ -233,7 +221,7 @@ TEST(BcXmlStream, WritesOnly)
     empty.fileName = outputPath("stream-empty.xml").c_str();
     std::remove(outputPath("stream-empty.xml").c_str());
     EXPECT_FALSE(empty.save());
-    EXPECT_TRUE(readFile(outputPath("stream-empty.xml")).empty());
+    EXPECT_TRUE(fileText(outputPath("stream-empty.xml")).empty());
 
     // The reading calls find nothing and the cursor stays at the document.
     BcXmlFiler stream;
@@ -275,7 +263,7 @@ TEST(BcXmlStream, ALongStreamGoesToTheFileAsItIsWritten)
     writeLongDocument(document);
     document.fileName = documentPath.c_str();
     ASSERT_TRUE(document.save());
-    ASSERT_GT(readFile(documentPath).size(), size_t(4) << 20);
+    ASSERT_GT(fileText(documentPath).size(), size_t(4) << 20);
 
     const std::string path = folder + "/long.xml";
     std::remove(path.c_str());
@@ -288,7 +276,7 @@ TEST(BcXmlStream, ALongStreamGoesToTheFileAsItIsWritten)
         const std::string writing = folderListing(folder);
         EXPECT_TRUE(writing == "" || writing == "temporary ") << writing;
         ASSERT_TRUE(stream.save());
-        EXPECT_EQ(readFile(path), readFile(documentPath));
+        EXPECT_EQ(fileText(path), fileText(documentPath));
         EXPECT_EQ(folderListing(folder), "long.xml ");
     }
 

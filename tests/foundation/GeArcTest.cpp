@@ -6,8 +6,6 @@
 
 #include "foundation/GeArc.h"
 
-static constexpr double kPi = std::numbers::pi;
-
 struct ArcCase {
     const char* name;
     GePoint2d p1;
@@ -24,19 +22,19 @@ TEST(GeArcTest, BuildsCentreRadiusAndAnglesFromAChordAndABulge)
     const double bulgeHalfAngle = std::atan2(0.75, 1.0); // end point angle of the 0.5 arcs
     const ArcCase cases[] = {
         // A sweep of exactly -pi stays as it is: the arc runs clockwise over the top.
-        {"half circle above", {0, 0}, {2, 0}, 1.0, {1, 0}, 1.0, kPi, 0.0},
+        {"half circle above", {0, 0}, {2, 0}, 1.0, {1, 0}, 1.0, std::numbers::pi, 0.0},
         // The same half circle below runs counter-clockwise through 3 pi / 2.
-        {"half circle below", {0, 0}, {2, 0}, -1.0, {1, 0}, 1.0, -kPi, 0.0},
-        {"flat arc above", {0, 0}, {2, 0}, 0.5, {1, -0.75}, 1.25, kPi - bulgeHalfAngle, bulgeHalfAngle},
+        {"half circle below", {0, 0}, {2, 0}, -1.0, {1, 0}, 1.0, -std::numbers::pi, 0.0},
+        {"flat arc above", {0, 0}, {2, 0}, 0.5, {1, -0.75}, 1.25, std::numbers::pi - bulgeHalfAngle, bulgeHalfAngle},
         {"flat arc above, ends swapped", {2, 0}, {0, 0}, 0.5, {1, -0.75}, 1.25, bulgeHalfAngle,
-         kPi - bulgeHalfAngle},
-        {"flat arc below", {0, 0}, {2, 0}, -0.5, {1, 0.75}, 1.25, kPi + bulgeHalfAngle,
-         2 * kPi - bulgeHalfAngle},
-        {"vertical chord bulging left", {0, 0}, {0, 2}, 1.0, {0, 1}, 1.0, 1.5 * kPi, kPi / 2},
+         std::numbers::pi - bulgeHalfAngle},
+        {"flat arc below", {0, 0}, {2, 0}, -0.5, {1, 0.75}, 1.25, std::numbers::pi + bulgeHalfAngle,
+         2 * std::numbers::pi - bulgeHalfAngle},
+        {"vertical chord bulging left", {0, 0}, {0, 2}, 1.0, {0, 1}, 1.0, 1.5 * std::numbers::pi, std::numbers::pi / 2},
         // More than a half circle: the centre moves to the bulge's side and
         // the sweep takes the long way round.
         {"three quarters of a circle above", {-1, 0}, {1, 0}, 1.0 + std::sqrt(2.0), {0, 1},
-         std::sqrt(2.0), 3.25 * kPi, 1.75 * kPi},
+         std::sqrt(2.0), 3.25 * std::numbers::pi, 1.75 * std::numbers::pi},
     };
     for (const ArcCase& c : cases) {
         const GeArc arc(c.p1, c.p2, c.bulge);
@@ -46,7 +44,7 @@ TEST(GeArcTest, BuildsCentreRadiusAndAnglesFromAChordAndABulge)
         EXPECT_NEAR(arc.startAngle, c.startAngle, 1e-12) << c.name;
         EXPECT_NEAR(arc.endAngle, c.endAngle, 1e-12) << c.name;
         EXPECT_GE(arc.endAngle, 0.0) << c.name;
-        EXPECT_LT(arc.endAngle, 2 * kPi) << c.name;
+        EXPECT_LT(arc.endAngle, 2 * std::numbers::pi) << c.name;
     }
 }
 
@@ -95,7 +93,7 @@ TEST(GeArcTest, HalfCirclesStayFiniteAndOnTheirSideAtAnyScale)
             const double bulge = i % 2 == 0 ? 1.0 : -1.0;
             const GeArc arc(p1, p2, bulge);
             expectArcThrough(arc, p1, p2, bulge, scale, "half circle");
-            EXPECT_NEAR(std::fabs(arc.endAngle - arc.startAngle), kPi, 1e-9) << "scale " << scale;
+            EXPECT_NEAR(std::fabs(arc.endAngle - arc.startAngle), std::numbers::pi, 1e-9) << "scale " << scale;
         }
     }
 }
@@ -113,7 +111,7 @@ TEST(GeArcTest, EveryBulgeReachesItsHeightOnItsSide)
         expectArcThrough(arc, p1, p2, bulge, 100, "random arc");
         // Up to a half circle the sweep is the short way, beyond it the long way.
         const double sweep = std::fabs(arc.endAngle - arc.startAngle);
-        EXPECT_EQ(sweep > kPi, std::fabs(bulge) > 1.0) << "bulge " << bulge;
+        EXPECT_EQ(sweep > std::numbers::pi, std::fabs(bulge) > 1.0) << "bulge " << bulge;
     }
 }
 

@@ -9,7 +9,6 @@
 #include "foundation/GeMatrix2d.h"
 #include "foundation/GePoint2d.h"
 
-static constexpr double kPi = std::numbers::pi;
 static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct RotateCase {
@@ -22,10 +21,10 @@ struct RotateCase {
 TEST(GePoint2dTest, RotatesCounterClockwiseAboutTheOrigin)
 {
     const RotateCase cases[] = {
-        {"quarter turn takes x onto y", {1, 0}, kPi / 2, {0, 1}},
-        {"half turn mirrors through the origin", {1, 1}, kPi, {-1, -1}},
-        {"negative angle turns clockwise", {2, 0}, -kPi / 2, {0, -2}},
-        {"eighth turn", {1, 0}, kPi / 4, {std::sqrt(0.5), std::sqrt(0.5)}},
+        {"quarter turn takes x onto y", {1, 0}, std::numbers::pi / 2, {0, 1}},
+        {"half turn mirrors through the origin", {1, 1}, std::numbers::pi, {-1, -1}},
+        {"negative angle turns clockwise", {2, 0}, -std::numbers::pi / 2, {0, -2}},
+        {"eighth turn", {1, 0}, std::numbers::pi / 4, {std::sqrt(0.5), std::sqrt(0.5)}},
     };
     for (const RotateCase& c : cases) {
         GePoint2d p = c.point;

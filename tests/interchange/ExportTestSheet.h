@@ -9,6 +9,8 @@
 
 #include "common/TestClock.h"
 
+#include <gtest/gtest.h>
+
 // A new sheet music (A4, the credits a new sheet starts with) whose score
 // has staves x measures of the meter, every voice a rest.
 struct ExportTestSheet
@@ -43,3 +45,25 @@ public:
 
     FixedExportClock() : TestClock(now) {}
 };
+
+// A note of the pitch in the voice at the time; a failure names where.
+inline MnNote* addNote(MnMeasure* measure, int voice, int time, int step, int octave, int duration, bool tied = false,
+                       int accidental = MnAccidentalNone)
+{
+    MnNote* note = measure->addNote(voice, time, step, octave, accidental, duration, tied);
+    EXPECT_NE(note, nullptr) << "measure " << measure->index() << " voice " << voice << " time " << time;
+    return note;
+}
+
+// A G4 of the duration in the voice at the time.
+inline void addNote(MnMeasure* measure, int voice, int time, int duration)
+{
+    ASSERT_NE(measure->addNote(voice, time, 4, 4, MnAccidentalNone, duration, false), nullptr);
+}
+
+// Four quarters of G4 in the voice.
+inline void addQuarters(MnMeasure* measure, int voice = 0)
+{
+    for (int beat = 0; beat < 4; ++beat)
+        addNote(measure, voice, beat * MnTicksQuarter, MnTicksQuarter);
+}

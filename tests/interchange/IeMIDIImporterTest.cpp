@@ -235,7 +235,7 @@ TEST(IeMIDIImporter, EveryFaultFileKeepsEveryNote)
     }
 }
 
-std::vector<unsigned char> faultFile(const std::string& name)
+std::vector<unsigned char> faultBytes(const std::string& name)
 {
     std::ifstream in(std::string(QRV_TEST_DATA_DIR) + "/midi-faults/" + name, std::ios::binary);
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -255,7 +255,7 @@ std::vector<unsigned char> exportedMidi(MnScore* score)
 // to say.
 TEST(IeMIDIImporter, KeepsTheOpeningMeterAndTempoOfAMap)
 {
-    ImportRun run(faultFile("meter-and-tempo-map.mid"));
+    ImportRun run(faultBytes("meter-and-tempo-map.mid"));
     ASSERT_NE(run.score(), nullptr) << run.error();
     EXPECT_EQ(run.message(), "2 later time signatures and 4 tempo changes were not kept");
     auto expectOpening = [](MnScore* score) {
@@ -279,7 +279,7 @@ TEST(IeMIDIImporter, KeepsTheOpeningMeterAndTempoOfAMap)
 // own: the strike is dropped, ends no other note, and is counted.
 TEST(IeMIDIImporter, CountsTheStrikesOfAKeyStillSounding)
 {
-    ImportRun run(faultFile("key-struck-while-sounding.mid"));
+    ImportRun run(faultBytes("key-struck-while-sounding.mid"));
     ASSERT_NE(run.score(), nullptr) << run.error();
     EXPECT_EQ(run.message(), "2 notes struck again while still sounding were left out");
     EXPECT_EQ(staffText(run.score()->staff(0)), "0:h60 3:q64,67");

@@ -14,11 +14,6 @@
 
 namespace {
 
-void addNote(MnMeasure* measure, int voice, int time, int duration)
-{
-    ASSERT_NE(measure->addNote(voice, time, 4, 4, MnAccidentalNone, duration, false), nullptr);
-}
-
 // The attributes of the part's measures, one line each, in file order.
 std::vector<std::string> attributeLines(const ExportedMusicXml& file, int part)
 {

@@ -16,17 +16,6 @@
 
 namespace {
 
-void addNote(MnMeasure* measure, int voice, int time, int duration)
-{
-    ASSERT_NE(measure->addNote(voice, time, 4, 4, MnAccidentalNone, duration, false), nullptr);
-}
-
-void addQuarters(MnMeasure* measure, int voice = 0)
-{
-    for (int beat = 0; beat < 4; ++beat)
-        addNote(measure, voice, beat * MnTicksQuarter, MnTicksQuarter);
-}
-
 template <typename T>
 T* addLine(ExportTestSheet& sheet, int staff, int time, int kind, int length = 0)
 {

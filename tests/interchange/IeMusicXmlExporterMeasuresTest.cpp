@@ -18,11 +18,6 @@
 
 namespace {
 
-void addNote(MnMeasure* measure, int voice, int time, int duration)
-{
-    ASSERT_NE(measure->addNote(voice, time, 4, 4, MnAccidentalNone, duration, false), nullptr);
-}
-
 void addTuplet(MnMeasure* measure, int time, int span, int count, int value)
 {
     ASSERT_TRUE(measure->makeTuplet(0, time, span, count, false));

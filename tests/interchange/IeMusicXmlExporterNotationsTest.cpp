@@ -16,20 +16,7 @@
 
 namespace {
 
-MnNote* addNote(MnMeasure* measure, int voice, int time, int step, int octave, int duration, bool tied = false)
-{
-    MnNote* note = measure->addNote(voice, time, step, octave, MnAccidentalNone, duration, tied);
-    EXPECT_NE(note, nullptr);
-    return note;
-}
-
 // Four quarters of G4 in the voice.
-void addQuarters(MnMeasure* measure, int voice = 0)
-{
-    for (int beat = 0; beat < 4; ++beat)
-        addNote(measure, voice, beat * MnTicksQuarter, 4, 4, MnTicksQuarter);
-}
-
 MnChord* chordAt(MnMeasure* measure, int voice, int time)
 {
     return measure->mainChordAt(voice, time);

@@ -45,7 +45,7 @@ std::string faultDir()
 // measure's start, MIDI keys; grace notes as "grace key", since one after
 // the last note of a measure may go before the next measure's first), over
 // all staves.
-std::multiset<std::string> scoreNotes(const MnScore* score)
+std::multiset<std::string> importedNotes(const MnScore* score)
 {
     std::multiset<std::string> notes;
     for (int s = 0; s < score->staffCount(); ++s) {
@@ -70,7 +70,7 @@ std::multiset<std::string> scoreNotes(const MnScore* score)
 // part list names, in document order; every note with a pitch, or with a
 // display position, at the time its durations, backups and forwards give
 // it (the notes of a chord start with its first and take its length).
-std::multiset<std::string> fileNotes(const std::string& path)
+std::multiset<std::string> importedFileNotes(const std::string& path)
 {
     std::multiset<std::string> notes;
     TiXmlDocument file;
@@ -418,8 +418,8 @@ TEST_F(MusicXmlImportFaults, EveryFileKeepsEveryNoteOrSaysWhatWasLeftOut)
         }
         const std::string message = utf8(importer.leftOutText);
         const auto* sheet = static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
-        const std::multiset<std::string> inFile = fileNotes(path);
-        const std::multiset<std::string> inScore = scoreNotes(sheet->score());
+        const std::multiset<std::string> inFile = importedFileNotes(path);
+        const std::multiset<std::string> inScore = importedNotes(sheet->score());
         // No note the file lacks (no wrong pitch, no note moved to another
         // measure), and every one missing counted.
         EXPECT_EQ(listed(without(inScore, inFile)), "") << message;
@@ -852,7 +852,7 @@ TEST_F(MusicXmlImportFaults, ForeignMetersComeBackFromAnExportTheSame)
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(staffPitches(back->score()->staff(0)), staffPitches(staff));
         EXPECT_EQ(metersOf(back->score()->staff(0)), row.meters);
-        EXPECT_EQ(scoreNotes(back->score()), scoreNotes(sheet->score()));
+        EXPECT_EQ(importedNotes(back->score()), importedNotes(sheet->score()));
     }
 }
 

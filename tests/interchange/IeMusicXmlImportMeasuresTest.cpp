@@ -31,22 +31,11 @@ std::vector<int> beatsOf(const MnStaff* staff)
     return beats;
 }
 
-std::string measure(const std::string& number, const std::string& content = "")
-{
-    return "<measure number=\"" + number + "\">" + content + "</measure>";
-}
-
 std::string forward(int duration)
 {
     return "<forward><duration>" + std::to_string(duration) + "</duration></forward>";
 }
 
-std::string backup(int duration)
-{
-    return "<backup><duration>" + std::to_string(duration) + "</duration></backup>";
-}
-
-const std::string quarters = "<attributes><divisions>1</divisions></attributes>";
 const std::string twoParts = "<score-part id=\"P1\"/><score-part id=\"P2\"/>";
 } // namespace
 

@@ -25,11 +25,6 @@
 
 namespace
 {
-std::string measure(const std::string& number, const std::string& content)
-{
-    return "<measure number=\"" + number + "\">" + content + "</measure>";
-}
-
 // A pitched note: step, octave, duration and whatever else the element holds.
 std::string note(const std::string& step, int octave, int duration, const std::string& more = "")
 {
@@ -42,17 +37,11 @@ std::string rest(int duration, const std::string& more = "")
     return "<note><rest/><duration>" + std::to_string(duration) + "</duration>" + more + "</note>";
 }
 
-std::string backup(int duration)
-{
-    return "<backup><duration>" + std::to_string(duration) + "</duration></backup>";
-}
-
 std::string direction(const std::string& type, const std::string& more = "")
 {
     return "<direction><direction-type>" + type + "</direction-type>" + more + "</direction>";
 }
 
-const std::string quarters = "<attributes><divisions>1</divisions></attributes>";
 
 struct Placed
 {

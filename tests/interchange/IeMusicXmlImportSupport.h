@@ -19,6 +19,20 @@
 #include <string>
 #include <unistd.h>
 
+// A measure element of the number, holding the content.
+inline std::string measure(const std::string& number, const std::string& content = "")
+{
+    return "<measure number=\"" + number + "\">" + content + "</measure>";
+}
+
+inline std::string backup(int duration)
+{
+    return "<backup><duration>" + std::to_string(duration) + "</duration></backup>";
+}
+
+// Durations counted in quarters.
+const std::string quarters = "<attributes><divisions>1</divisions></attributes>";
+
 inline std::string utf8(const BcString& text)
 {
     return text.toNarrow(BcString::utf8CodePage);

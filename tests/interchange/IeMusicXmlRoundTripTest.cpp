@@ -34,15 +34,7 @@
 
 namespace {
 
-MnNote* addNote(MnMeasure* measure, int voice, int time, int step, int octave, int duration, bool tied = false,
-                int accidental = MnAccidentalNone)
-{
-    MnNote* note = measure->addNote(voice, time, step, octave, accidental, duration, tied);
-    EXPECT_NE(note, nullptr) << "measure " << measure->index() << " voice " << voice << " time " << time;
-    return note;
-}
-
-MnChord* chordAt(MnMeasure* measure, int voice, int time)
+MnChord* checkedChordAt(MnMeasure* measure, int voice, int time)
 {
     MnChord* chord = measure->mainChordAt(voice, time);
     EXPECT_NE(chord, nullptr);
@@ -50,7 +42,7 @@ MnChord* chordAt(MnMeasure* measure, int voice, int time)
 }
 
 template <typename T>
-T* addLine(MnStaff* staff, int time, int kind, int length, double offset = 0.0)
+T* addStaffLine(MnStaff* staff, int time, int kind, int length, double offset = 0.0)
 {
     T* line = staff->addLine<T>(time);
     EXPECT_NE(line, nullptr) << "line at " << time;
@@ -64,7 +56,7 @@ T* addLine(MnStaff* staff, int time, int kind, int length, double offset = 0.0)
     return line;
 }
 
-void forColumn(MnScore* score, int index, const std::function<void(MnMeasure*)>& apply)
+void forEachColumn(MnScore* score, int index, const std::function<void(MnMeasure*)>& apply)
 {
     for (int s = 0; s < score->staffCount(); ++s)
         apply(score->staff(s)->measure(index));
@@ -117,9 +109,9 @@ void buildFixture(ExportTestSheet& sheet)
     addNote(m, 0, 2 * q + third, 5, 4, e);
     addNote(m, 0, 2 * q + 2 * third, 6, 4, e);
     addNote(m, 0, 3 * q, 3, 5, q, false, MnAccidentalNatural);
-    chordAt(m, 0, 0)->setArticulations(MnArticulationSlur | MnArticulationStaccato);
-    chordAt(m, 0, q)->setArticulations(MnArticulationTenuto | MnArticulationStaccatissimo);
-    chordAt(m, 0, 3 * q)->setArticulations(MnArticulationAccent | MnArticulationFermata);
+    checkedChordAt(m, 0, 0)->setArticulations(MnArticulationSlur | MnArticulationStaccato);
+    checkedChordAt(m, 0, q)->setArticulations(MnArticulationTenuto | MnArticulationStaccatissimo);
+    checkedChordAt(m, 0, 3 * q)->setArticulations(MnArticulationAccent | MnArticulationFermata);
     MnLyric* verse1 = upper->addLyric(0, 0);
     ASSERT_NE(verse1, nullptr);
     ASSERT_TRUE(verse1->setText(BcString("Sing-ing a long song")));
@@ -137,26 +129,26 @@ void buildFixture(ExportTestSheet& sheet)
     addNote(m, 1, 0, 6, 4, q);
     addNote(m, 1, q, 5, 4, q);
     addNote(m, 1, MnTicksHalf, 4, 4, MnTicksHalf);
-    addLine<MnDynamic>(upper, m->startTime(), MnDynamicCrescendoHairpin, MnTicksHalf);
+    addStaffLine<MnDynamic>(upper, m->startTime(), MnDynamicCrescendoHairpin, MnTicksHalf);
 
     // Measure 3: the tied note, a grace chord, a double barline.
     m = sheet.measure(0, 2);
     addNote(m, 0, 0, 2, 5, q, true);
     addNote(m, 0, q, 0, 5, q);
     addNote(m, 0, MnTicksHalf, 6, 4, MnTicksHalf);
-    ASSERT_NE(m->addGraceNote(chordAt(m, 0, q), 1, 5, MnAccidentalNone, e), nullptr);
-    addLine<MnDynamic>(upper, m->startTime(), MnDynamicMF, 0);
-    forColumn(score, 2, [](MnMeasure* x) { x->setBarline(MnBarlineDouble); });
+    ASSERT_NE(m->addGraceNote(checkedChordAt(m, 0, q), 1, 5, MnAccidentalNone, e), nullptr);
+    addStaffLine<MnDynamic>(upper, m->startTime(), MnDynamicMF, 0);
+    forEachColumn(score, 2, [](MnMeasure* x) { x->setBarline(MnBarlineDouble); });
 
     // Measure 4 (F major), a start repeat of the next; measure 5 ends the
     // repeat with a sharp and a flat written.
     m = sheet.measure(0, 3);
     addNote(m, 0, 0, 3, 4, MnTicksPerWhole);
-    forColumn(score, 3, [](MnMeasure* x) { x->setBarline(MnBarlineStartRepeat); });
+    forEachColumn(score, 3, [](MnMeasure* x) { x->setBarline(MnBarlineStartRepeat); });
     m = sheet.measure(0, 4);
     addNote(m, 0, 0, 6, 4, MnTicksHalf);
     addNote(m, 0, MnTicksHalf, 3, 5, MnTicksHalf, false, MnAccidentalSharp);
-    forColumn(score, 4, [](MnMeasure* x) {
+    forEachColumn(score, 4, [](MnMeasure* x) {
         x->setBarline(MnBarlineEndRepeat);
         x->setRepeatCount(3);
     });
@@ -168,11 +160,11 @@ void buildFixture(ExportTestSheet& sheet)
         addNote(m, 0, beat * q, 4 + beat, 5, q);
     addNote(m, 1, 0, 2, 5, MnTicksHalf);
     addNote(m, 1, MnTicksHalf, 1, 5, q);
-    chordAt(m, 0, 0)->setArticulation(MnArticulationSlur, true);
-    chordAt(m, 0, q)->setArticulation(MnArticulationSlur, true);
-    chordAt(m, 1, 0)->setArticulation(MnArticulationSlur, true);
-    addLine<MnOctave>(upper, m->startTime(), MnOctaveOneUp, 2 * m->length(), 12.0);
-    forColumn(score, 5, [](MnMeasure* x) {
+    checkedChordAt(m, 0, 0)->setArticulation(MnArticulationSlur, true);
+    checkedChordAt(m, 0, q)->setArticulation(MnArticulationSlur, true);
+    checkedChordAt(m, 1, 0)->setArticulation(MnArticulationSlur, true);
+    addStaffLine<MnOctave>(upper, m->startTime(), MnOctaveOneUp, 2 * m->length(), 12.0);
+    forEachColumn(score, 5, [](MnMeasure* x) {
         x->setBarline(MnBarlineEndStartRepeat);
         x->setRepeatMarker(MnRepeatMarkerSegno);
     });
@@ -182,17 +174,17 @@ void buildFixture(ExportTestSheet& sheet)
 
     // Measures 8 and 9: a first ending, closed, with a text of its own, and
     // an open second ending that ends the piece.
-    forColumn(score, 7, [](MnMeasure* x) {
+    forEachColumn(score, 7, [](MnMeasure* x) {
         x->setVoltaMask(1);
         x->setVoltaClosed(true);
     });
     ASSERT_TRUE(sheet.measure(0, 7)->setVoltaText(BcString("1st time")));
-    forColumn(score, 8, [](MnMeasure* x) { x->setVoltaMask(2 | 4); });
+    forEachColumn(score, 8, [](MnMeasure* x) { x->setVoltaMask(2 | 4); });
     const int last = upper->measureCount() - 1;
-    forColumn(score, last, [](MnMeasure* x) { x->setBarline(MnBarlineFinal); });
+    forEachColumn(score, last, [](MnMeasure* x) { x->setBarline(MnBarlineFinal); });
     addNote(sheet.measure(0, 7), 0, 0, 4, 4, q);
     addNote(sheet.measure(0, 8), 0, 0, 4, 4, MnTicksHalf * 3 / 2);
-    addLine<MnDynamic>(upper, sheet.measure(0, 7)->startTime(), MnDynamicCresc, 0);
+    addStaffLine<MnDynamic>(upper, sheet.measure(0, 7)->startTime(), MnDynamicCresc, 0);
 
     // The lower staff: whole notes over quarters, an 8vb that ends inside
     // a held note (the quarters after its end sound as written), a
@@ -204,14 +196,14 @@ void buildFixture(ExportTestSheet& sheet)
         for (int beat = 0; beat < 4; ++beat)
             addNote(m, 1, beat * q, beat, 2, q);
     }
-    addLine<MnOctave>(lower, sheet.measure(1, 2)->startTime(), MnOctaveOneUp, MnTicksPerWhole + MnTicksHalf, -14.0);
-    addLine<MnDynamic>(lower, sheet.measure(1, 0)->startTime(), MnDynamicDiminuendoHairpin, q);
-    addLine<MnDynamic>(lower, sheet.measure(1, 1)->startTime(), MnDynamicP, 0, 2.0);
-    addLine<MnPedal>(lower, sheet.measure(1, 1)->startTime(), MnPedalHookLineHook, MnTicksHalf);
-    addLine<MnPedal>(lower, sheet.measure(1, 4)->startTime(), MnPedalSign, q);
-    addLine<MnDynamic>(lower, sheet.measure(1, 2)->startTime() + q, MnDynamicF, 0, 2.0);
-    addLine<MnDynamic>(lower, sheet.measure(1, 3)->startTime() + q, MnDynamicCrescendoHairpin, MnTicksHalf);
-    addLine<MnPedal>(lower, sheet.measure(1, 2)->startTime() + 3 * q, MnPedalSign, q);
+    addStaffLine<MnOctave>(lower, sheet.measure(1, 2)->startTime(), MnOctaveOneUp, MnTicksPerWhole + MnTicksHalf, -14.0);
+    addStaffLine<MnDynamic>(lower, sheet.measure(1, 0)->startTime(), MnDynamicDiminuendoHairpin, q);
+    addStaffLine<MnDynamic>(lower, sheet.measure(1, 1)->startTime(), MnDynamicP, 0, 2.0);
+    addStaffLine<MnPedal>(lower, sheet.measure(1, 1)->startTime(), MnPedalHookLineHook, MnTicksHalf);
+    addStaffLine<MnPedal>(lower, sheet.measure(1, 4)->startTime(), MnPedalSign, q);
+    addStaffLine<MnDynamic>(lower, sheet.measure(1, 2)->startTime() + q, MnDynamicF, 0, 2.0);
+    addStaffLine<MnDynamic>(lower, sheet.measure(1, 3)->startTime() + q, MnDynamicCrescendoHairpin, MnTicksHalf);
+    addStaffLine<MnPedal>(lower, sheet.measure(1, 2)->startTime() + 3 * q, MnPedalSign, q);
 }
 
 // The syllables sung on each chord, by verse.

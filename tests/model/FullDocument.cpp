@@ -39,7 +39,7 @@ bool FullDocument::read(BcFiler& filer)
     return work->read(filer) && sheet->read(filer);
 }
 
-static MnNote* note(MnChord* chord, int step, int octave, int accidental = MnAccidentalNone, bool tied = false)
+static MnNote* chordNote(MnChord* chord, int step, int octave, int accidental = MnAccidentalNone, bool tied = false)
 {
     return chord->addNote(step, octave, accidental, tied);
 }
@@ -50,17 +50,17 @@ static void fillFirstStaff(MnStaff* staff)
     // triplet of eighths, a half note tied into measure 2; a second voice.
     MnMeasure* first = staff->measure(0);
     MnChord* chord = setVoice(first, 0, {MnTicksQuarter, MnTicksEighth, MnTicksEighth, MnTicksEighth, MnTicksHalf});
-    MnNote* low = note(chord, 0, 4, MnAccidentalSharp);
+    MnNote* low = chordNote(chord, 0, 4, MnAccidentalSharp);
     low->setArpeggio(true);
     low->setArpeggioType(1);
-    note(chord, 2, 4);
+    chordNote(chord, 2, 4);
     chord->setArticulation(MnArticulationAccent, true);
     chord->setStemDirection(1);
     BcArray<MnChord*>& voice = first->editableVoiceChords(0);
     for (int i = 1; i <= 3; ++i) {
         voice[i]->setRatio(3, 2);
         voice[i]->setTime(MnTicksQuarter + (i - 1) * 20160);
-        note(voice[i], 3 + i, 4, i == 2 ? MnAccidentalFlat : MnAccidentalNone);
+        chordNote(voice[i], 3 + i, 4, i == 2 ? MnAccidentalFlat : MnAccidentalNone);
         voice[i]->setBeamMode(i == 1 ? 0 : 1);
         voice[i]->setArticulation(MnArticulationSlur, i < 3);
     }
@@ -70,12 +70,12 @@ static void fillFirstStaff(MnStaff* staff)
     tuplet->setDirection(1);
     voice[1]->setTuplet(tuplet);
     voice[4]->setTime(MnTicksHalf);
-    note(voice[4], 4, 4);
+    chordNote(voice[4], 4, 4);
     MnChord* grace = insertGraceChord(first, 0, 1, MnTicksEighth);
-    note(grace, 1, 5, MnAccidentalDoubleSharp);
+    chordNote(grace, 1, 5, MnAccidentalDoubleSharp);
     grace->setGraceSlash(true);
     MnChord* second = setVoice(first, 1, {MnTicksHalf, MnTicksHalf});
-    note(second, 0, 3, MnAccidentalNatural);
+    chordNote(second, 0, 3, MnAccidentalNatural);
     first->voiceChords(1)[1]->setHidden(true);
     first->voiceChords(1)[1]->setRestPosition(-8);
     first->setBarline(MnBarlineStartRepeat);
@@ -85,9 +85,9 @@ static void fillFirstStaff(MnStaff* staff)
     // before measure 3's first chord.
     MnMeasure* middle = staff->measure(1);
     MnChord* tiedTo = setVoice(middle, 0, {MnTicksHalf, MnTicksHalf});
-    MnNote* tied = note(tiedTo, 4, 4, MnAccidentalNone, true);
+    MnNote* tied = chordNote(tiedTo, 4, 4, MnAccidentalNone, true);
     tied->setTiePlacement(1);
-    note(insertGraceChord(middle, 0, 2, MnTicksSixteenth), 6, 4, MnAccidentalDoubleFlat);
+    chordNote(insertGraceChord(middle, 0, 2, MnTicksSixteenth), 6, 4, MnAccidentalDoubleFlat);
     middle->setBarline(MnBarlineEndRepeat);
     middle->setRepeatCount(3);
     middle->setVoltaMask(0x2);
@@ -99,13 +99,13 @@ static void fillFirstStaff(MnStaff* staff)
     // Measure 3: dotted values with articulations and a fermata.
     MnMeasure* third = staff->measure(2);
     MnChord* dotted = setVoice(third, 0, {90720, MnTicksEighth, MnTicksHalf});
-    note(dotted, 5, 4, MnAccidentalFlat);
+    chordNote(dotted, 5, 4, MnAccidentalFlat);
     dotted->setArticulation(MnArticulationStaccato, true);
     dotted->setArticulation(MnArticulationTenuto, true);
-    note(third->voiceChords(0)[1], 6, 4);
+    chordNote(third->voiceChords(0)[1], 6, 4);
     MnChord* last = third->voiceChords(0)[2];
-    note(last, 0, 5);
-    note(last, 4, 5);
+    chordNote(last, 0, 5);
+    chordNote(last, 4, 5);
     last->setArticulation(MnArticulationFermata, true);
     last->setStemInverted(true);
     third->setRepeatMarker(MnRepeatMarkerSegno);
@@ -117,8 +117,8 @@ static void fillSecondStaff(MnStaff* staff)
     staff->setClef(MnClefBass);
     staff->setKey(-2);
     MnChord* whole = setVoice(staff->measure(0), 0, {MnTicksPerWhole});
-    note(whole, 0, 3);
-    note(whole, 4, 3, MnAccidentalSharp);
+    chordNote(whole, 0, 3);
+    chordNote(whole, 4, 3, MnAccidentalSharp);
     MnTablature* tablature = new MnTablature(staff);
     tablature->setName(BcString("Guitar"));
     tablature->setAbbreviation(BcString("Gtr."));

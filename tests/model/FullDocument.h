@@ -3,6 +3,7 @@
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
+#include "model/RecordBytes.h"
 
 // The works of a small document that holds every class of the model: a work,
 // and a sheet music with its credits, page layout and score. The score has
@@ -26,3 +27,11 @@ struct FullDocument
 
 // Fills an empty document's works with all of the above.
 void buildFullDocument(FullDocument& document);
+
+// Reads a whole document's record; false where the reader refuses it.
+inline bool readDocument(FullDocument& document, const Bytes& bytes)
+{
+    BcMemoryFiler filer;
+    fillFiler(filer, bytes);
+    return document.read(filer);
+}

@@ -6,6 +6,7 @@
 #include "model/MnStaff.h"
 #include "model/ModelBuilders.h"
 #include "model/VoiceText.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@
 
 namespace {
 
-constexpr int Half = 120960;
-constexpr int Quarter = 60480;
-constexpr int Eighth = 30240;
-constexpr int Sixteenth = 15120;
 
 // A voice written as values: a positive value is a note (C5), a negative one
 // a rest; 'g' before a value in the text form makes a grace chord.

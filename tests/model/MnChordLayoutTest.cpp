@@ -11,6 +11,7 @@
 #include "model/MnStaffDefinition.h"
 #include "model/ModelBuilders.h"
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,17 @@
 
 namespace {
 
-constexpr int Whole = 241920;
-constexpr int Half = 120960;
-constexpr int Quarter = 60480;
-constexpr int Eighth = 30240;
 
 // Steps and octaves of pitches, e.g. {0, 4} for C4.
-using Pitch = std::pair<int, int>;
+using NotePitch = std::pair<int, int>;
 
 // A chord of the pitches in voice 0 of a fresh measure, with the given
 // accidental on every note.
-MnChord* chordOf(MnMeasure* measure, std::initializer_list<Pitch> pitches, int accidental = MnAccidentalNone)
+MnChord* chordOf(MnMeasure* measure, std::initializer_list<NotePitch> pitches, int accidental = MnAccidentalNone)
 {
     VoiceBuilder voice(measure, 0);
     MnChord* chord = voice.chord(Whole);
-    for (const Pitch& pitch : pitches)
+    for (const NotePitch& pitch : pitches)
         chord->addNote(pitch.first, pitch.second, accidental, false);
     return chord;
 }
@@ -50,8 +47,8 @@ BcArray<MnNote*> notesOf(const MnChord* chord)
 
 // A chord of one note in each voice of the measure at time 0, the upper
 // one with an up stem, the lower one with a down stem.
-std::pair<MnChord*, MnChord*> opposedVoices(MnMeasure* measure, Pitch upper, int upperValue, int upperAccidental,
-                                            Pitch lower, int lowerValue, int lowerAccidental)
+std::pair<MnChord*, MnChord*> opposedVoices(MnMeasure* measure, NotePitch upper, int upperValue, int upperAccidental,
+                                            NotePitch lower, int lowerValue, int lowerAccidental)
 {
     VoiceBuilder first(measure, 0);
     MnChord* up = first.note(upperValue, upper.first, upper.second, upperAccidental);
@@ -78,7 +75,7 @@ TEST(MnChordLayout, SecondsPutEverySecondHeadOnTheOtherSideOfTheStem)
     struct Row
     {
         const char* what;
-        std::initializer_list<Pitch> pitches;
+        std::initializer_list<NotePitch> pitches;
         int direction;
         std::vector<int> shifts;
         std::vector<int> leftOfStem;
@@ -116,7 +113,7 @@ TEST(MnChordLayout, DotsOfNotesOnLinesGoToASpace)
     struct Row
     {
         const char* what;
-        std::initializer_list<Pitch> pitches;
+        std::initializer_list<NotePitch> pitches;
         std::vector<int> dots;
     };
     // In the treble clef E4 sits on the bottom line, F4 in the space above.
@@ -140,9 +137,9 @@ TEST(MnChordLayout, TheUpStemVoiceStandsAsideWhereTheVoicesMeet)
     struct Row
     {
         const char* what;
-        Pitch upper;
+        NotePitch upper;
         int upperValue;
-        Pitch lower;
+        NotePitch lower;
         int lowerValue;
         double distance;
     };
@@ -193,7 +190,7 @@ TEST(MnChordLayout, StemDirectionsAloneAndInABeamGroup)
     struct Row
     {
         const char* what;
-        Pitch pitch;
+        NotePitch pitch;
         int voice;
         int direction;
     };

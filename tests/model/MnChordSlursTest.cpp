@@ -5,13 +5,12 @@
 #include "model/MnStaff.h"
 
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const int quarter = 60480;
-const int eighth = 30240;
 
 // Four quarters over a bar line into a second bar, a grace chord before the
 // third quarter of bar 1.

@@ -13,6 +13,7 @@
 #include "model/ModelBuilders.h"
 #include "model/RecordBytes.h"
 #include "model/VoiceText.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,8 @@
 
 namespace {
 
-// Notes of the tests: step, octave.
-constexpr int C = 0, D = 1, E = 2, F = 3, G = 4, A = 5, B = 6;
-constexpr int None = MnAccidentalNone;
-
-constexpr int Whole = 241920;
 constexpr int DottedHalf = 181440;
-constexpr int Half = 120960;
 constexpr int DottedQuarter = 90720;
-constexpr int Quarter = 60480;
-constexpr int Eighth = 30240;
-constexpr int Sixteenth = 15120;
 
 // A named step on a measure, and the voice it leaves where the test shows
 // one.

@@ -7,6 +7,7 @@
 #include "model/MnTuplet.h"
 
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 
 namespace {
 
-const int half = 120960;
-const int quarter = 60480;
-const int eighth = 30240;
 
 std::vector<int> split(int ticks)
 {

@@ -6,14 +6,12 @@
 #include "model/MnStaff.h"
 
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const int whole = 241920;
-const int half = 120960;
-const int eighth = 30240;
 
 } // namespace
 
@@ -88,7 +86,7 @@ TEST_F(ArpeggioChain, GraceNotesStayOut)
     MnChord* grace = voice.grace(eighth);
     MnNote* graceNote = grace->addNote(0, 5, 3, false);
     graceNote->setArpeggio(true);
-    voice.note(whole, 0, 5);
+    voice.note(Whole, 0, 5);
 
     EXPECT_FALSE(graceNote->setArpeggioType(1));
     EXPECT_EQ(graceNote->arpeggioType(), 0);

@@ -8,6 +8,7 @@
 #include "model/MnStaffChange.h"
 
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@
 namespace {
 
 const int bar = 241920;
-const int half = 120960;
-const int dottedQuarter = 90720;
-const int quarter = 60480;
-const int eighth = 30240;
-
-enum Step
-{
-    C,
-    D,
-    E,
-    F,
-    G,
-    A,
-    B,
-};
 
 const int none = MnAccidentalNone;
 

@@ -16,6 +16,7 @@
 #include "model/LayoutFixtures.h"
 #include "model/ModelBuilders.h"
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,6 @@
 
 namespace {
 
-constexpr int Half = 120960;
-constexpr int Quarter = 60480;
-constexpr int Eighth = 30240;
 
 // A new sheet with the given number of measures.
 void growTo(MnSheetMusic& sheet, int measures)

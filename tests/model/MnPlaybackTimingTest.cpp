@@ -4,6 +4,7 @@
 #include "model/MnStaff.h"
 
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@
 
 namespace {
 
-const int whole = 241920;
 const int dottedHalf = 181440;
-const int half = 120960;
-const int dottedQuarter = 90720;
-const int quarter = 60480;
-const int eighth = 30240;
 const int sixteenth = 15120;
 
 struct Timing
@@ -110,7 +106,7 @@ TEST_F(Bars, EndGraceChordsFollowTheMeasureThatPlaysNext)
 {
     withBars(3);
     VoiceBuilder one(bar(1), 0);
-    one.note(whole, 0, 4);
+    one.note(Whole, 0, 4);
     MnChord* endGrace = one.grace(eighth);
     VoiceBuilder two(bar(2), 0);
     two.note(half, 0, 4);
@@ -121,19 +117,19 @@ TEST_F(Bars, EndGraceChordsFollowTheMeasureThatPlaysNext)
 
     // The staff's next measure begins with a half note...
     Timing natural = playback(endGrace);
-    EXPECT_EQ(natural.start, whole - half / 4);
+    EXPECT_EQ(natural.start, Whole - half / 4);
     EXPECT_EQ(natural.length, half / 4);
     // ...but under a jump the grace chord leads into measure 3's quarter.
     Timing jumped = playback(endGrace, bar(3));
-    EXPECT_EQ(jumped.start, whole - quarter / 4);
+    EXPECT_EQ(jumped.start, Whole - quarter / 4);
     EXPECT_EQ(jumped.length, quarter / 4);
 
     // In the last measure there is no main chord at all.
     VoiceBuilder last(bar(3), 0);
-    last.note(whole, 0, 4);
+    last.note(Whole, 0, 4);
     MnChord* lonely = last.grace(eighth);
     Timing alone = playback(lonely);
-    EXPECT_EQ(alone.start, whole - 15120);
+    EXPECT_EQ(alone.start, Whole - 15120);
     EXPECT_EQ(alone.length, 15120);
 }
 
@@ -312,7 +308,7 @@ TEST_F(Bars, PlayedChordsListEveryAnswerOfChordPlayedAt)
              w.note(3 * quarter, 1, 5);
              VoiceBuilder o(other, 0);
              o.grace(eighth, true);
-             o.note(whole, 3, 5);
+             o.note(Whole, 3, 5);
          }},
         {"eight graces reach back to the chord before",
          [](MnMeasure* m, MnMeasure*, MnMeasure*) {
@@ -340,7 +336,7 @@ TEST_F(Bars, PlayedChordsListEveryAnswerOfChordPlayedAt)
              u.note(half, 2, 3);
              VoiceBuilder w(next, 1);
              w.grace(sixteenth, true);
-             w.note(whole, 4, 3);
+             w.note(Whole, 4, 3);
          }},
     };
 

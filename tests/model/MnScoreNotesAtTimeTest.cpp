@@ -5,13 +5,12 @@
 #include "model/MnStaff.h"
 
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const int half = 120960;
-const int quarter = 60480;
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnTablature.h"
 #include "model/LayoutFixtures.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int Quarter = 60480;
 
 // A sheet of `pages` pages of `systems` systems of one measure each, with
 // `staves` staves: page p, system s holds measure p x systems + s.

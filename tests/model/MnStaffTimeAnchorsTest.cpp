@@ -10,15 +10,12 @@
 #include "model/MnPedal.h"
 #include "model/MnScore.h"
 #include "model/MnStaffChange.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int Whole = 241920;
-constexpr int Half = 120960;
-constexpr int Quarter = 60480;
-constexpr int None = MnAccidentalNone;
 
 // A score of one 4/4 staff with the given number of measures.
 struct Staff

@@ -25,7 +25,7 @@ static std::unique_ptr<MnScore> makeScore(int staves, int measures)
 }
 
 // The notes of voice 0 from the staff's start, in order.
-static void notesOf(const MnStaff* staff, BcArray<const MnNote*>& notes)
+static void staffNotesOf(const MnStaff* staff, BcArray<const MnNote*>& notes)
 {
     for (int m = 0; m < staff->measureCount(); ++m) {
         const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
@@ -74,7 +74,7 @@ TEST(MnStaffTime, RebarringKeepsTheMusicAndMovesWhatFollows)
                   nullptr);
     }
     BcArray<const MnNote*> before;
-    notesOf(staff, before);
+    staffNotesOf(staff, before);
     BcArray<int> keys;
     BcArray<int> steps;
     for (int i = 0; i < before.count(); ++i) {
@@ -117,7 +117,7 @@ TEST(MnStaffTime, RebarringKeepsTheMusicAndMovesWhatFollows)
         EXPECT_EQ(staff->measure(m)->systemBreak(), m == 3 ? MnSystemBreakSystem : MnSystemBreakNone) << m;
     }
     BcArray<const MnNote*> notes;
-    notesOf(staff, notes);
+    staffNotesOf(staff, notes);
     ASSERT_EQ(notes.count(), 17);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(staffTime(notes[i]->chord()), i * MnTicksQuarter) << i;
@@ -211,7 +211,7 @@ TEST(MnStaffTime, RemovingTheBarAMeterBeginsGivesWhatFollowsTheMeterBefore)
     for (int m = 0; m < 4; ++m)
         EXPECT_EQ(staff->measure(m)->length(), MnTicksPerWhole) << m;
     BcArray<const MnNote*> notes;
-    notesOf(staff, notes);
+    staffNotesOf(staff, notes);
     ASSERT_EQ(notes.count(), 2);
     EXPECT_EQ(staffTime(notes[0]->chord()), 2 * MnTicksPerWhole);
     EXPECT_EQ(notes[0]->step(), 3);

@@ -15,6 +15,7 @@
 #include "model/LayoutFixtures.h"
 #include "model/ModelBuilders.h"
 #include "model/VoiceBuilder.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,6 @@
 
 namespace {
 
-constexpr int Whole = 241920;
-constexpr int Half = 120960;
-constexpr int Quarter = 60480;
-constexpr int Eighth = 30240;
 
 std::vector<int> onsetsOf(const BcArray<int>& onsets)
 {

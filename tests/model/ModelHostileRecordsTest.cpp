@@ -24,6 +24,7 @@
 #include "model/RecordBytes.h"
 #include "model/VoiceText.h"
 #include "model/WriteCalls.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,6 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 MnScore* scoreOf(FullDocument& document)
 {
@@ -148,13 +147,6 @@ std::vector<Hostile> hostileValues()
          [](FullDocument& d) { scoreOf(d)->staff(0)->measure(0)->setBeatTicks(MnTicksEighth); }, whole(T::Int),
          1000},
     };
-}
-
-bool readDocument(FullDocument& document, const Bytes& bytes)
-{
-    BcMemoryFiler filer;
-    fillFiler(filer, bytes);
-    return document.read(filer);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include "model/RecordBytes.h"
 #include "model/WriteCalls.h"
+#include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,6 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 struct Rule
 {

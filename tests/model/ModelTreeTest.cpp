@@ -30,13 +30,6 @@ static Bytes recordOfDocument(const FullDocument& document)
     return bytesOf(filer);
 }
 
-static bool readDocument(FullDocument& document, const Bytes& data)
-{
-    BcMemoryFiler filer;
-    fillFiler(filer, data);
-    return document.read(filer);
-}
-
 static const Bytes& fullRecord()
 {
     static const Bytes record = [] {

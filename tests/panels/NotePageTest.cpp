@@ -3,7 +3,7 @@
 
 namespace {
 
-MnChord* quarter(MnScore* score, int measure, int index)
+MnChord* firstVoiceChord(MnScore* score, int measure, int index)
 {
     return score->staff(0)->measure(measure)->voiceChords(0)[index];
 }
@@ -37,7 +37,7 @@ TEST(NotePageValueTest, dottedValuesCountAsTwoThirdsForBeaming)
 TEST_F(PageFixture, theNotePageLoadsTheValuesOfTheNoteAndItsChord)
 {
     MnScore* score = addScore(makeScore(1, 1));
-    MnChord* chord = quarter(score, 0, 1);
+    MnChord* chord = firstVoiceChord(score, 0, 1);
     MnNote* note = chord->note(0);
     ASSERT_TRUE(note->setAccidental(-1));
     ASSERT_TRUE(chord->setStemDirection(-1));
@@ -114,7 +114,7 @@ TEST_F(PageFixture, aBeamChangeReachesOnlyTheBeamableNotesOfAMixedSelection)
     fillVoice(measure, 0, 1, 30240);
     MnChord* eighth = measure->voiceChords(0)[0];
     MnScore* other = addScore(makeScore(1, 1));
-    MnChord* quarterChord = quarter(other, 0, 0);
+    MnChord* quarterChord = firstVoiceChord(other, 0, 0);
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiNoteDlg>(controls);
     ASSERT_TRUE(load(*page, {eighth->note(0), quarterChord->note(0)}));
@@ -127,7 +127,7 @@ TEST_F(PageFixture, aBeamChangeReachesOnlyTheBeamableNotesOfAMixedSelection)
 TEST_F(PageFixture, accidentalNoneStoresThreeAndTheStoredOneChosenAgainChangesNothing)
 {
     MnScore* score = addScore(makeScore(1, 1));
-    MnChord* chord = quarter(score, 0, 0);
+    MnChord* chord = firstVoiceChord(score, 0, 0);
     MnNote* low = chord->note(0);
     MnNote* high = chord->addNote(4, 4, 3, false);
     ASSERT_TRUE(high->setAccidental(1));
@@ -149,8 +149,8 @@ TEST_F(PageFixture, accidentalNoneStoresThreeAndTheStoredOneChosenAgainChangesNo
 TEST_F(PageFixture, aMixedArticulationClickClearsItEverywhere)
 {
     MnScore* score = addScore(makeScore(1, 1));
-    MnChord* a = quarter(score, 0, 0);
-    MnChord* b = quarter(score, 0, 1);
+    MnChord* a = firstVoiceChord(score, 0, 0);
+    MnChord* b = firstVoiceChord(score, 0, 1);
     a->setArticulations(0x08);
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiNoteDlg>(controls);

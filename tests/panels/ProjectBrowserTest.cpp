@@ -14,6 +14,8 @@
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
 #include "panels/UiBrowserModel.h"
+#include "common/TestText.h"
+#include "model/MnTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +24,6 @@
 
 namespace {
 
-constexpr int quarter = 60480;
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
-}
 
 // A document of two works: a sheet music whose score has a bracketed group
 // over a violin and a cello (the cello with music in both voices) and a
@@ -57,8 +53,8 @@ protected:
         score->part(2)->setInstrument(3);
         cello = score->staff(1);
         for (int m = 0; m < cello->measureCount(); ++m) {
-            EXPECT_TRUE(cello->measure(m)->addNote(0, 0, 0, 4, 0, quarter, false));
-            EXPECT_TRUE(cello->measure(m)->addNote(1, quarter, 2, 3, 0, quarter, false));
+            EXPECT_TRUE(cello->measure(m)->addNote(0, 0, 0, 4, 0, MnTicksQuarter, false));
+            EXPECT_TRUE(cello->measure(m)->addNote(1, MnTicksQuarter, 2, 3, 0, MnTicksQuarter, false));
         }
         guitar = score->staff(2);
         guitar->setTablature(new MnTablature(guitar));
@@ -165,7 +161,7 @@ TEST_F(ProjectBrowserTest, textEditsRefreshTextsAndStructureChangesRebuild)
     ASSERT_TRUE(document.setMainScoreIndex(1));
     EXPECT_TRUE(model.refresh(&document, tree));
     EXPECT_TRUE(item("Sheet music")->bold);
-    EXPECT_TRUE(free->staff(1)->measure(0)->addNote(1, 0, 0, 4, 0, quarter, false));
+    EXPECT_TRUE(free->staff(1)->measure(0)->addNote(1, 0, 0, 4, 0, MnTicksQuarter, false));
     EXPECT_TRUE(model.refresh(&document, tree));
     EXPECT_NE(tree.dump().find("Etude [1]\n  Staff [1]\n  Staff [1]\n    Voice 1 [17]\n    Voice 2 [17]\n"),
               std::string::npos);

@@ -13,6 +13,7 @@
 #include "model/MnStaff.h"
 #include "panels/UiProjectBrowser.h"
 #include "platform/gui/UiScale.h"
+#include "model/MnTicks.h"
 
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int quarter = 60480;
 
 void pumpEvents()
 {
@@ -44,7 +44,7 @@ protected:
         score->part(0)->setName("Flute");
         score->part(1)->setName("Cello");
         MnMeasure* measure = score->staff(1)->measure(0);
-        EXPECT_TRUE(measure->addNote(1, 0, 0, 3, 0, quarter, false));
+        EXPECT_TRUE(measure->addNote(1, 0, 0, 3, 0, MnTicksQuarter, false));
         EXPECT_TRUE(document.addWork(score));
         EXPECT_TRUE(document.setMainScoreIndex(1));
         document.clearUndo();

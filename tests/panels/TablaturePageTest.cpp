@@ -17,7 +17,7 @@ using T = UiTuningControls;
 
 enum
 {
-    nameEdit = 1094,
+    tablatureNameEdit = 1094,
     capoCheck = 1084,
     capoSlider = 1379,
     capoEdit = 1380,
@@ -120,7 +120,7 @@ TEST_F(TablaturePageTest, oneGuitarTablatureShowsItsTuningWithTheCapoOff)
     EXPECT_EQ(window.bitmaps[nutPicture], 346);
     EXPECT_EQ(window.bitmaps[capoPicture], 345);
 
-    EXPECT_EQ(controls->text(nameEdit), "Guitar tab");
+    EXPECT_EQ(controls->text(tablatureNameEdit), "Guitar tab");
     EXPECT_EQ(preset(), 0);
     EXPECT_EQ(controls->items(T::presetList)[0], "Guitar");
     EXPECT_EQ(controls->itemCount(T::presetList), 5) << "no Custom while a preset is shown";
@@ -147,7 +147,7 @@ TEST_F(TablaturePageTest, oneGuitarTablatureShowsItsTuningWithTheCapoOff)
 
     // A name change renames; one step each keystroke, the first typing over
     // the selected old name.
-    controls->type(nameEdit, "Tab");
+    controls->type(tablatureNameEdit, "Tab");
     EXPECT_EQ(tabs[0]->name(), BcString("Tab"));
     EXPECT_EQ(steps(), 3);
 }
@@ -168,7 +168,7 @@ TEST_F(TablaturePageTest, mixedStringCountsHideTheStringsUntilAPresetSetsThemAll
     EXPECT_EQ(preset(), -1);
 
     // Another change leaves each tablature's strings as they are.
-    controls->type(nameEdit, "x");
+    controls->type(tablatureNameEdit, "x");
     EXPECT_EQ(tabs[0]->stringCount(), 6);
     EXPECT_EQ(tabs[1]->stringCount(), 4);
     EXPECT_EQ(tabs[1]->tuning(0).step, 6);
@@ -361,7 +361,7 @@ TEST_F(TablaturePageTest, aTuningOrCapoThatLeavesNotesWithoutAFretSaysSo)
         const char* notice;  // null: none
     };
     const Step steps[] = {
-        {"the name", [&] { controls->type(nameEdit, "Gtr"); }, nullptr},
+        {"the name", [&] { controls->type(tablatureNameEdit, "Gtr"); }, nullptr},
         {"drop D", [&] { controls->choose(T::letterIds[5], 3); }, nullptr},
         {"a capo at the first fret", [&] { controls->click(capoCheck); },
          "Notes without a fret on the tablature: 1, the first in measure 3"},

@@ -6,7 +6,7 @@
 namespace {
 
 // Control ids of the tempo page.
-constexpr int bpmEdit = 1167;
+constexpr int tempoBpmEdit = 1167;
 constexpr int quarterPicture = 1154;
 constexpr int firstTerm = 1229;
 constexpr int otherRadio = 1249;
@@ -75,12 +75,12 @@ TEST_F(PageFixture, termsQualifiersAndOtherRebuildTheMarksText)
     ASSERT_TRUE(load(*page, {mark}));
     EXPECT_EQ(controls->radioIndex(firstTerm), UiTempoDlg::otherTerm);
     EXPECT_EQ(controls->radioIndex(1159), 1) << "a quarter";
-    EXPECT_EQ(controls->text(bpmEdit), "96");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "96");
 
     controls->click(firstTerm + allegro);
     EXPECT_EQ(mark->term(), allegro);
     EXPECT_EQ(mark->beatsPerMinute(), 138);
-    EXPECT_EQ(controls->text(bpmEdit), "138");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "138");
     EXPECT_EQ(shown(*mark), "Allegro");
     EXPECT_EQ(steps(), 1);
 
@@ -94,7 +94,7 @@ TEST_F(PageFixture, termsQualifiersAndOtherRebuildTheMarksText)
     EXPECT_EQ(steps(), 3) << "one step per change";
 
     // Typing the number leaves the term and its qualifiers.
-    controls->type(bpmEdit, "100");
+    controls->type(tempoBpmEdit, "100");
     EXPECT_EQ(mark->beatsPerMinute(), 100);
     EXPECT_EQ(mark->term(), allegro);
     EXPECT_TRUE(mark->isMolto());
@@ -121,7 +121,7 @@ TEST_F(PageFixture, aTermSetsMarksOfDifferentTempiAlike)
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiTempoDlg>(controls);
     ASSERT_TRUE(load(*page, {first, second}));
-    EXPECT_EQ(controls->text(bpmEdit), "*Various*");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "*Various*");
 
     // Another control leaves each number.
     controls->click(metronomeCheck);
@@ -131,7 +131,7 @@ TEST_F(PageFixture, aTermSetsMarksOfDifferentTempiAlike)
     controls->click(firstTerm + andante);
     EXPECT_EQ(first->beatsPerMinute(), 92);
     EXPECT_EQ(second->beatsPerMinute(), 92);
-    EXPECT_EQ(controls->text(bpmEdit), "92");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "92");
     EXPECT_EQ(shown(*second), "Andante");
 }
 
@@ -145,7 +145,7 @@ TEST_F(PageFixture, aBeatUnitWithoutAButtonSurvivesOtherChanges)
     ASSERT_TRUE(load(*page, {mark}));
     EXPECT_EQ(controls->radioIndex(1159), -1);
     controls->click(firstTerm + allegro);
-    controls->type(bpmEdit, "80");
+    controls->type(tempoBpmEdit, "80");
     EXPECT_EQ(mark->beatUnit(), 4 * 60480);
     EXPECT_EQ(mark->beatsPerMinute(), 80);
 
@@ -165,22 +165,22 @@ TEST_F(PageFixture, typedBeatsPerMinuteAreStoredOnlyWithinOneTo999)
 
     // 0 would divide playback and the score page by zero: while the user
     // types, it waits for more digits; left so, it is the least tempo.
-    controls->type(bpmEdit, "0");
+    controls->type(tempoBpmEdit, "0");
     EXPECT_EQ(mark->beatsPerMinute(), 96);
-    controls->type(bpmEdit, "");
+    controls->type(tempoBpmEdit, "");
     EXPECT_EQ(mark->beatsPerMinute(), 96);
     EXPECT_EQ(steps(), 0) << "a number waiting records no undo step";
-    controls->type(bpmEdit, "-5");
-    controls->leave(bpmEdit);
+    controls->type(tempoBpmEdit, "-5");
+    controls->leave(tempoBpmEdit);
     EXPECT_EQ(mark->beatsPerMinute(), 1) << "a minus sign makes the number too small, not positive";
-    EXPECT_EQ(controls->text(bpmEdit), "1");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "1");
     EXPECT_EQ(steps(), 1);
 
-    controls->type(bpmEdit, "12a3");
-    EXPECT_EQ(controls->text(bpmEdit), "123");
+    controls->type(tempoBpmEdit, "12a3");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "123");
     EXPECT_EQ(mark->beatsPerMinute(), 123);
-    controls->type(bpmEdit, "4567");
-    EXPECT_EQ(controls->text(bpmEdit), "456") << "three digits fit";
+    controls->type(tempoBpmEdit, "4567");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "456") << "three digits fit";
     EXPECT_EQ(mark->beatsPerMinute(), 456);
 }
 
@@ -198,30 +198,30 @@ TEST_F(PageFixture, leavingTheBpmBoxShowsTheTempoTheMarksHold)
     auto page = makePage<UiTempoDlg>(controls);
     ASSERT_TRUE(load(*page, {first}));
 
-    controls->type(bpmEdit, "0");
-    EXPECT_EQ(controls->text(bpmEdit), "0") << "typing keeps what is typed";
+    controls->type(tempoBpmEdit, "0");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "0") << "typing keeps what is typed";
     EXPECT_EQ(first->beatsPerMinute(), 96);
-    controls->leave(bpmEdit);
-    EXPECT_EQ(controls->text(bpmEdit), "1");
+    controls->leave(tempoBpmEdit);
+    EXPECT_EQ(controls->text(tempoBpmEdit), "1");
     EXPECT_EQ(first->beatsPerMinute(), 1);
 
-    controls->type(bpmEdit, "");
-    controls->pressEnter(bpmEdit);
-    EXPECT_EQ(controls->text(bpmEdit), "1");
+    controls->type(tempoBpmEdit, "");
+    controls->pressEnter(tempoBpmEdit);
+    EXPECT_EQ(controls->text(tempoBpmEdit), "1");
 
-    controls->type(bpmEdit, "120");
-    controls->leave(bpmEdit);
+    controls->type(tempoBpmEdit, "120");
+    controls->leave(tempoBpmEdit);
     EXPECT_EQ(first->beatsPerMinute(), 120);
-    EXPECT_EQ(controls->text(bpmEdit), "120");
+    EXPECT_EQ(controls->text(tempoBpmEdit), "120");
 
     ASSERT_TRUE(load(*page, {first, second}));
-    controls->type(bpmEdit, "");
-    controls->leave(bpmEdit);
-    EXPECT_EQ(controls->text(bpmEdit), "*Various*");
+    controls->type(tempoBpmEdit, "");
+    controls->leave(tempoBpmEdit);
+    EXPECT_EQ(controls->text(tempoBpmEdit), "*Various*");
     EXPECT_EQ(first->beatsPerMinute(), 120);
     EXPECT_EQ(second->beatsPerMinute(), 60);
-    controls->type(bpmEdit, "0");
-    controls->leave(bpmEdit);
-    EXPECT_EQ(controls->text(bpmEdit), "1");
+    controls->type(tempoBpmEdit, "0");
+    controls->leave(tempoBpmEdit);
+    EXPECT_EQ(controls->text(tempoBpmEdit), "1");
     EXPECT_EQ(second->beatsPerMinute(), 1);
 }

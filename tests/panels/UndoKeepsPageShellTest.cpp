@@ -13,6 +13,7 @@
 #include "model/MnTempo.h"
 #include "model/MnTuplet.h"
 #include "model/MnWork.h"
+#include "common/TestText.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -69,11 +70,6 @@ void clickCheck(UiPropertiesPage& page, int id)
     clicked.SetEventObject(check);
     clicked.SetInt(check->GetValue() ? 1 : 0);
     check->HandleWindowEvent(clicked);
-}
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
 }
 
 MnDynamic* firstDynamic(MnStaff* staff)

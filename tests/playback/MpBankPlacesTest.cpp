@@ -2,6 +2,7 @@
 #include "common/TestOutput.h"
 #include "playback/MpPlayerTestSupport.h"
 #include "playback/SfFileStream.h"
+#include "common/TestText.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -137,11 +138,6 @@ private:
     const char* name;
     std::optional<std::string> previous;
 };
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
-}
 
 // The player without a bank path looks where this executable and its
 // environment say: without a bank anywhere its reason names every place;

@@ -8,11 +8,6 @@
 
 namespace {
 
-MnChord* chordOf(MnScore& score, int staff, int measure, int index)
-{
-    return score.staff(staff)->measure(measure)->voiceChords(0)[index];
-}
-
 // Two measures of quarters repeated, then a third: 1 2 1 2 3.
 std::unique_ptr<MnScore> repeatedScore()
 {

@@ -20,6 +20,12 @@
 #include <unistd.h>
 #include <vector>
 
+// The chord at index in voice 0 of a measure of a staff.
+inline MnChord* chordOf(MnScore& score, int staff, int measure, int index)
+{
+    return score.staff(staff)->measure(measure)->voiceChords(0)[index];
+}
+
 // The editing context of the player's tests: its player calls reach an
 // MpPlayer; it has an active document, a clock the test sets, and records
 // what playback told the shell.

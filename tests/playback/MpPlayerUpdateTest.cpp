@@ -21,11 +21,6 @@ std::vector<unsigned> soundingPlayIndices(const MpPlayer& player)
     return indices;
 }
 
-MnChord* chordOf(MnScore& score, int staff, int measure, int index)
-{
-    return score.staff(staff)->measure(measure)->voiceChords(0)[index];
-}
-
 // An edit that leaves the played score as it was costs a comparison: the
 // performance goes on as if nothing happened. One that changes it restarts
 // the performer, whose pass counters then start afresh.

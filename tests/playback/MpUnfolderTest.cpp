@@ -21,8 +21,6 @@
 
 namespace {
 
-const int endRepeat = MnBarlineEndRepeat;
-const int startRepeat = MnBarlineStartRepeat;
 
 // Measure m of every staff holds four quarter notes of key 20 + m (+ 30 in
 // the second staff), so that a copy tells where it came from. Key changes
@@ -145,20 +143,20 @@ TEST_P(MpUnfoldOrderTest, CopiesTheMeasuresInPlayOrder)
 INSTANTIATE_TEST_SUITE_P(
     Sequences, MpUnfoldOrderTest,
     ::testing::Values(
-        UnfoldCase{"TwoMeasureRepeatThenMeasureThree", 3, {{.measure = 2, .barline = endRepeat}}, {1, 2, 1, 2, 3}},
-        UnfoldCase{"OneMeasureRepeat", 1, {{.measure = 1, .barline = endRepeat}}, {1, 1}},
-        UnfoldCase{"OneMeasureRepeatThreeTimes", 2, {{.measure = 1, .barline = endRepeat, .repeats = 3}}, {1, 1, 1, 2}},
+        UnfoldCase{"TwoMeasureRepeatThenMeasureThree", 3, {{.measure = 2, .barline = MnBarlineEndRepeat}}, {1, 2, 1, 2, 3}},
+        UnfoldCase{"OneMeasureRepeat", 1, {{.measure = 1, .barline = MnBarlineEndRepeat}}, {1, 1}},
+        UnfoldCase{"OneMeasureRepeatThreeTimes", 2, {{.measure = 1, .barline = MnBarlineEndRepeat, .repeats = 3}}, {1, 1, 1, 2}},
         UnfoldCase{"OneMeasureRepeatAfterAStart",
                    3,
-                   {{.measure = 1, .barline = startRepeat}, {.measure = 2, .barline = endRepeat}},
+                   {{.measure = 1, .barline = MnBarlineStartRepeat}, {.measure = 2, .barline = MnBarlineEndRepeat}},
                    {1, 2, 2, 3}},
         UnfoldCase{"FirstAndSecondEndings",
                    5,
-                   {{.measure = 4, .barline = endRepeat, .voltas = 0x1}, {.measure = 5, .voltas = 0x2}},
+                   {{.measure = 4, .barline = MnBarlineEndRepeat, .voltas = 0x1}, {.measure = 5, .voltas = 0x2}},
                    {1, 2, 3, 4, 1, 2, 3, 5}},
         UnfoldCase{"DaCapoAlFine",
                    4,
-                   {{.measure = 2, .barline = endRepeat},
+                   {{.measure = 2, .barline = MnBarlineEndRepeat},
                     {.measure = 3, .jump = MnRepeatJumpFine},
                     {.measure = 4, .jump = MnRepeatJumpDaCapoAlFine}},
                    {1, 2, 1, 2, 3, 4, 1, 2, 1, 2, 3}},
@@ -190,7 +188,7 @@ TEST(MpUnfolder, FirstEndingKeepsAPedalFromTheMeasureBeforeAsOneLine)
 {
     // 1 2 3 [4 :| [5; the pedal runs from the middle of 3 to the middle of 4.
     std::unique_ptr<MnScore> score = numberedScore(5);
-    applyMarks(*score, {{.measure = 4, .barline = endRepeat, .voltas = 0x1}, {.measure = 5, .voltas = 0x2}});
+    applyMarks(*score, {{.measure = 4, .barline = MnBarlineEndRepeat, .voltas = 0x1}, {.measure = 5, .voltas = 0x2}});
     addPedal(score->staff(0), 2 * whole + 2 * quarter, whole);
     std::unique_ptr<MnScore> result = unfolded(*score);
     ASSERT_EQ(sourceMeasures(*result), (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 5}));
@@ -204,7 +202,7 @@ TEST(MpUnfolder, HairpinCoveringTheTargetOfARepeatGoesOnAfterTheJump)
 {
     // 1 |: 2 3 :| 4; a crescendo from the middle of 1 to the middle of 2.
     std::unique_ptr<MnScore> score = numberedScore(4);
-    applyMarks(*score, {{.measure = 1, .barline = startRepeat}, {.measure = 3, .barline = endRepeat}});
+    applyMarks(*score, {{.measure = 1, .barline = MnBarlineStartRepeat}, {.measure = 3, .barline = MnBarlineEndRepeat}});
     addDynamic(score->staff(0), 2 * quarter, whole, MnDynamicCrescendoHairpin);
     // A line of another staff and class stays where it is.
     addLine<MnOctave>(score->staff(1), 2 * whole, 2 * quarter, MnOctaveOneUp);
@@ -223,7 +221,7 @@ TEST(MpUnfolder, LyricsAreSungInTheirPass)
 {
     // |: 1 2 :| 3
     std::unique_ptr<MnScore> score = numberedScore(3);
-    applyMarks(*score, {{.measure = 2, .barline = endRepeat}});
+    applyMarks(*score, {{.measure = 2, .barline = MnBarlineEndRepeat}});
     MnStaff* staff = score->staff(0);
     addLyric(staff, 0, "one", 1);
     addLyric(staff, 0, "two", 2);
@@ -270,7 +268,7 @@ TEST(MpUnfolder, TimeSignatureChangeInARepeatIsWrittenAtEachCopy)
         ASSERT_TRUE(staff->insertStaffChange(whole));
         staff->definitionAt(whole, true)->setTimeType(MnTime3_4);
     }
-    applyMarks(*score, {{.measure = 2, .barline = endRepeat}});
+    applyMarks(*score, {{.measure = 2, .barline = MnBarlineEndRepeat}});
     const int ownType = score->staff(0)->time();
 
     std::unique_ptr<MnScore> result = unfolded(*score);
@@ -301,10 +299,10 @@ TEST(MpUnfolder, KeyInForceAtAJumpTargetIsRestored)
         std::vector<int> keys; // in force at each unfolded measure
     };
     const Row rows[] = {
-        {"BackToTheFirstMeasure", 3, {{.measure = 2, .barline = endRepeat}}, {{2, 3}}, {1, 2, 1, 2, 3}, {0, 3, 0, 3, 3}},
+        {"BackToTheFirstMeasure", 3, {{.measure = 2, .barline = MnBarlineEndRepeat}}, {{2, 3}}, {1, 2, 1, 2, 3}, {0, 3, 0, 3, 3}},
         {"BackToALaterMeasure",
          4,
-         {{.measure = 1, .barline = startRepeat}, {.measure = 3, .barline = endRepeat}},
+         {{.measure = 1, .barline = MnBarlineStartRepeat}, {.measure = 3, .barline = MnBarlineEndRepeat}},
          {{2, 3}, {3, -2}},
          {1, 2, 3, 2, 3, 4},
          {0, 3, -2, 3, -2, -2}},

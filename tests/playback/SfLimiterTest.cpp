@@ -8,8 +8,6 @@ using namespace SfTestBanks;
 
 namespace {
 
-constexpr int second = 44100;
-
 struct Note
 {
     int preset;

@@ -10,8 +10,6 @@ using Generator = SfBankWriter::Generator;
 
 namespace {
 
-constexpr int second = 44100;
-
 std::unique_ptr<SfSynthesizer> loaded(const SfBankWriter& bank)
 {
     std::string reason;

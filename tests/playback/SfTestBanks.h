@@ -11,6 +11,8 @@
 // and what the tests measure in the output.
 namespace SfTestBanks {
 
+// A second of samples at the banks' rate.
+constexpr int second = 44100;
 constexpr int presetsInSineBank = 10;
 constexpr int loopPoints = 441; // 10 ms at 44.1 kHz
 

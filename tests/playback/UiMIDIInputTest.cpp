@@ -3,6 +3,7 @@
 #include "foundation/BcStringResources.h"
 #include "playback/MpMidiHandOff.h"
 #include "playback/UiMIDIInput.h"
+#include "common/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ using Entered = MpFakeMidiInputHost::Entered;
 
 constexpr int noteC4 = 60;
 constexpr int keyC4 = noteC4 - 21;
-
-std::string narrow(const BcString& text)
-{
-    return text.toNarrow(BcString::utf8CodePage);
-}
 
 std::string reasonText(unsigned id, const char* device = "")
 {

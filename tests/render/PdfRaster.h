@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// The number in an attribute name="..." of an XML line; -1 without one.
+inline double attribute(const std::string& line, const std::string& name)
+{
+    size_t at = line.find(name + "=\"");
+    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+}
+
 struct GreyImage {
     int width = 0, height = 0;
     std::vector<unsigned char> grey;  // rows from the top

@@ -34,11 +34,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
-}
-
 static bool exists(const std::string& path)
 {
     struct stat info;

@@ -2,6 +2,7 @@
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@
 // they have grown.
 
 namespace {
-
-constexpr int Q = MnTicksQuarter, H = MnTicksHalf, W = MnTicksPerWhole;
-
-struct Written
-{
-    int time, step, octave, duration;
-};
 
 // A sheet of two staves, treble over bass, of the given measures.
 struct TwoStaves

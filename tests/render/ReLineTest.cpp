@@ -4,6 +4,7 @@
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ScorePass.h"
 #include "tests/render/ShowcaseSheet.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,6 @@
 
 // What hangs on a system's time axis: dynamics, hairpins, pedal and octave
 // lines, voltas, jump marks and lyrics.
-
-static constexpr int Q = MnTicksQuarter;
-static constexpr int W = MnTicksPerWhole;
 
 // Adds a measure of four quarters from `start` to a line's grid, placed at
 // x: its onsets at x 2, 12, 22 and 32 past it and its end at 40.

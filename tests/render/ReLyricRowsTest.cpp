@@ -7,6 +7,7 @@
 #include "tests/render/ExportedPages.h"
 #include "tests/render/ExportTestSheets.h"
 #include "tests/render/InkBoxes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,6 @@ TEST(ReStaffInk, answersTheLowestAndHighestInkOverASpan)
 }
 
 namespace {
-
-constexpr int Q = MnTicksQuarter, H = MnTicksHalf, E = MnTicksEighth, W = MnTicksPerWhole;
-
-struct Written {
-    int time, step, octave, duration;
-};
 
 // A voice over a piano: the voice's words under low notes, a triplet under
 // them, a "p" with its crescendo and an "f"; the piano's pedal under its

@@ -36,11 +36,6 @@
 #include <sstream>
 #include <string>
 
-static std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
-}
-
 static std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -87,12 +82,6 @@ static std::vector<std::string> pageSizes(const std::string& path)
 }
 
 // The number in quotes after name= in a line of pdftotext's boxes.
-static double attribute(const std::string& line, const std::string& name)
-{
-    size_t at = line.find(name + "=\"");
-    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
-}
-
 // The content of a file with its streams uncompressed, for looking into.
 static std::string uncompressed(const std::string& path)
 {

@@ -3,6 +3,7 @@
 #include "tests/render/DrawnShapes.h"
 #include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,9 @@
 
 namespace {
 
-constexpr int Q = MnTicksQuarter, H = MnTicksHalf;
 constexpr int measures = 16;
 
-struct Written {
+struct WrittenPitch {
     int step, octave;
 };
 
@@ -38,12 +38,12 @@ struct PianoPiece {
 
         MnStaff* right = score->staff(0);
         MnStaff* left = score->staff(1);
-        const Written melody[] = {{0, 5}, {6, 4}, {4, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}};
+        const WrittenPitch melody[] = {{0, 5}, {6, 4}, {4, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}};
         for (int m = 0; m < measures; ++m) {
             MnMeasure* measure = right->measure(m);
             const bool twoVoices = m >= 4 && m < 8;
             for (int beat = 0; beat < 4; ++beat) {
-                const Written& note = melody[(m + beat) % 8];
+                const WrittenPitch& note = melody[(m + beat) % 8];
                 if (!twoVoices) {
                     measure->setNote(0, beat * Q, note.step, note.octave, MnAccidentalNone, Q, false);
                     continue;

@@ -2,12 +2,12 @@
 #include "render/ReSystem.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/render/DrawnShapes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const double t = 0.2;  // the staff-line thickness of every composer
 
 // A vertical stroke of the given width centred on x.
 std::vector<double> stroke(double x, double width, double bottom, double top)

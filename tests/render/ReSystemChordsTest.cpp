@@ -258,10 +258,10 @@ TEST(ReSystemChords, aChordAtNoColumnOfADamagedMeasureStandsAtTheMeasureEnd)
 namespace {
 
 // A box of the page: left, bottom, right, top.
-struct Box
+struct MarkBox
 {
     double left, bottom, right, top;
-    bool meets(const Box& other) const
+    bool meets(const MarkBox& other) const
     {
         const double slack = 1e-9;
         return left < other.right - slack && other.left < right - slack && bottom < other.top - slack &&
@@ -269,7 +269,7 @@ struct Box
     }
 };
 
-Box markBox(const RecordingRenderer::Call& mark)
+MarkBox markBoxOf(const RecordingRenderer::Call& mark)
 {
     const std::vector<double>& a = mark.args;
     const GePoint2d p = mark.transform.transform(GePoint2d(a[0], a[1]));
@@ -285,7 +285,7 @@ int drawnStemAt(const RecordingRenderer& renderer, const MnNote* note)
     const std::vector<const RecordingRenderer::Call*> marks = marksOf(renderer, note);
     if (marks.empty())
         return 0;
-    const Box head = markBox(*marks.back());
+    const MarkBox head = markBoxOf(*marks.back());
     const double x = (head.left + head.right) / 2;
     const double y = (head.bottom + head.top) / 2;
     int direction = 0;
@@ -294,7 +294,7 @@ int drawnStemAt(const RecordingRenderer& renderer, const MnNote* note)
         const std::vector<double> raw = quadBox(*quad);
         const GePoint2d p = quad->transform.transform(GePoint2d(raw[0], raw[1]));
         const GePoint2d q = quad->transform.transform(GePoint2d(raw[2], raw[3]));
-        const Box bar{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+        const MarkBox bar{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
         if (bar.right - bar.left > 0.35 || bar.top - bar.bottom < 4.0 || bar.bottom > y + 1.5 || bar.top < y - 1.5)
             continue;
         const double distance = std::fabs((bar.left + bar.right) / 2 - x);
@@ -347,19 +347,19 @@ TEST(ReSystemChords, twoVoicesStemApartAndTheirRestsClearTheOtherVoice)
             ASSERT_NE(notes[i], nullptr);
             EXPECT_EQ(drawnStemAt(pass.renderer, notes[i]), row.notes[i].stem) << "note " << i;
         }
-        std::vector<Box> heads;
-        std::vector<Box> rests;
+        std::vector<MarkBox> heads;
+        std::vector<MarkBox> rests;
         for (const RecordingRenderer::Call* mark : pass.renderer.callsNamed("markRect")) {
             const bool note = mark->element && mark->element->isKindOf(MnNote::staticClass());
             const bool rest = mark->element && mark->element->isKindOf(MnChord::staticClass());
             if (note)
-                heads.push_back(markBox(*mark));
+                heads.push_back(markBoxOf(*mark));
             else if (rest)
-                rests.push_back(markBox(*mark));
+                rests.push_back(markBoxOf(*mark));
         }
         EXPECT_FALSE(rests.empty());
-        for (const Box& rest : rests) {
-            for (const Box& head : heads)
+        for (const MarkBox& rest : rests) {
+            for (const MarkBox& head : heads)
                 EXPECT_FALSE(rest.meets(head)) << "rest at " << rest.bottom << ".." << rest.top << ", head at "
                                                << head.bottom << ".." << head.top;
         }

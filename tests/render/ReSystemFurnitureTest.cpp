@@ -12,6 +12,7 @@
 #include "tests/render/PictureCheck.h"
 #include "tests/model/ModelBuilders.h"
 #include "tests/render/DrawnShapes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,6 @@ void expectColor(const RecordingRenderer::Call& call, Rgba expected)
     EXPECT_EQ(call.color[3], expected.a) << call.name;
 }
 
-const double t = 0.2;  // the staff-line thickness of every composer
 
 } // namespace
 

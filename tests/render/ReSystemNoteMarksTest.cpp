@@ -13,12 +13,12 @@
 #include "tests/model/ModelBuilders.h"
 #include "tests/model/VoiceBuilder.h"
 #include "tests/render/DrawnShapes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const double t = 0.2;  // the staff-line thickness of every composer
 
 // The note at the staff position in the clef of its chord.
 MnNote* addNoteAt(MnChord* chord, int position)

@@ -8,12 +8,11 @@
 #include "tests/render/PictureCheck.h"
 #include "tests/render/BeamGroupFixture.h"
 #include "tests/render/DrawnShapes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-static const double t = 0.2;  // the staff-line thickness of every composer
 
 TEST(ReSystemNotes, accidentalsAndHeads)
 {

@@ -8,12 +8,12 @@
 #include "tests/common/RecordingRenderer.h"
 #include "tests/model/ModelBuilders.h"
 #include "tests/render/DrawnShapes.h"
+#include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const double t = 0.2;  // the staff-line thickness of every composer
 
 // A staff of three measures in A major and 4/4 with a change at the second
 // measure; the test sets what the change changes.

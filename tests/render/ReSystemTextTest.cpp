@@ -21,13 +21,13 @@ static void fill(MnText& text, const char* string, int alignment, double size = 
     text.moveTo(GePoint2d(10, 20));
 }
 
-struct Box {
+struct TextBox {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
-static Box measured(const char* string, double size, int font, bool underline = false)
+static TextBox measured(const char* string, double size, int font, bool underline = false)
 {
-    Box box;
+    TextBox box;
     EXPECT_TRUE(measureTextExtent(BcString(string), size, font, underline, &box.x, &box.y, &box.width, &box.height));
     return box;
 }
@@ -53,9 +53,9 @@ TEST(ReSystemText, anchorTableOverTheTwelveAlignmentCodes)
     const GePoint2d origin(1, 2);
     const double anchorX = 11, anchorY = 22;
     for (const char* string : {"came", "Came"}) {
-        Box box = measured(string, 12, 4);
-        Box a = measured("a", 12, 4);
-        Box capitalA = measured("A", 12, 4);
+        TextBox box = measured(string, 12, 4);
+        TextBox a = measured("a", 12, 4);
+        TextBox capitalA = measured("A", 12, 4);
         bool capitals = string[0] == 'C';
         for (const Code& c : codes) {
             SCOPED_TRACE(std::string(string) + " code " + std::to_string(c.code));
@@ -220,7 +220,7 @@ TEST(ReSystemText, extentsOfAPlainTextAreItsMarkedBoxWithTheUnderline)
         EXPECT_DOUBLE_EQ(box.a.y, std::min(y, y + h));
         EXPECT_DOUBLE_EQ(box.b.x, std::max(x, x + w));
         EXPECT_DOUBLE_EQ(box.b.y, std::max(y, y + h));
-        Box plain = measured("Allemande", 14, 2, false);
+        TextBox plain = measured("Allemande", 14, 2, false);
         if (underline) {
             EXPECT_GT(box.b.y - box.a.y, -plain.height + 1e-6);
         } else {
@@ -337,7 +337,7 @@ TEST(ReSystemText, creditsStandBetweenTheirPagesMargins)
         double storedX;
         double expectedLeft;  // of the box, with text alignment 0
     };
-    Box box = measured("Sonata", 12, 0);
+    TextBox box = measured("Sonata", 12, 0);
     const Row rows[] = {
         {"left: on the left margin", 0, 50, 30},
         {"centre: between the margins", 1, 50, 30 + (210 - 40) / 2.0},

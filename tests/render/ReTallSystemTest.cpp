@@ -15,6 +15,7 @@
 #include "tests/common/CommandOutput.h"
 #include "tests/common/EdFakeContext.h"
 #include "tests/common/TestOutput.h"
+#include "tests/render/PdfRaster.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -33,17 +34,6 @@
 // starting tempo; at full size it keeps its place, never above the top
 // margin, and runs off the bottom, so the top of the page keeps its title
 // and first staves in every output.
-
-static std::string outputPath(const std::string& name)
-{
-    return testOutputDir() + "/" + name;
-}
-
-static double attribute(const std::string& line, const std::string& name)
-{
-    size_t at = line.find(name + "=\"");
-    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
-}
 
 class ReTallSystem : public ::testing::Test
 {
