@@ -1,6 +1,7 @@
 #include "editing/EdUndoSnapshot.h"
 
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnLineEdits.h"
 #include "model/MnMeasure.h"
 #include "model/MnStaff.h"
 
@@ -84,12 +85,6 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     filer.bytes() = std::move(scratch.frame);
     filer.bytes().removeAll();
     BcArray<int>& marks = scratch.marks;
-    marks.removeAll();
-    filer.keepMarks(&marks);
-    filer.leaveRecordsOut(true);
-    const bool framed = writeFrame(filer);
-    filer.keepMarks(nullptr);
-    filer.leaveRecordsOut(false);
     // The scratch gets its bytes back whatever becomes of the snapshot.
     struct GiveBack
     {
@@ -97,31 +92,78 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
         WriteScratch& scratch;
         ~GiveBack() { scratch.frame = std::move(filer.bytes()); }
     } giveBack{filer, scratch};
-    if (!framed)
-        return false;
     int count = 0;
     for (int s = 0; s < staves.count(); ++s)
         count += staves[s]->measureCount();
-    bool marked = marks.count() == 2 * count;
-    for (int i = 0; marked && i < count; ++i)
-        marked = marks[2 * i] == marks[2 * i + 1];
-    if (!marked)
-        return writeWhole(writeFrame);
+    // Writes the frame, marking the places of the records, with or without
+    // the lines and lyric lines; false when the works cannot be written or
+    // do not mark a place for each measure of the staves.
+    auto writeMarked = [&](bool linesLeftOut) {
+        filer.bytes().removeAll();
+        filer.rewind();
+        marks.removeAll();
+        filer.keepMarks(&marks);
+        filer.leaveRecordsOut(true);
+        filer.leaveLinesOut(linesLeftOut);
+        const bool framed = writeFrame(filer);
+        filer.keepMarks(nullptr);
+        filer.leaveRecordsOut(false);
+        filer.leaveLinesOut(false);
+        bool marked = framed && marks.count() == 2 * count;
+        for (int i = 0; marked && i < count; ++i)
+            marked = marks[2 * i] == marks[2 * i + 1];
+        return marked;
+    };
+    auto own = [](const BcArray<unsigned char>& bytes) {
+        auto kept = std::make_shared<BcArray<unsigned char>>();
+        kept->assign(bytes.data(), bytes.count());
+        return std::shared_ptr<const BcArray<unsigned char>>(std::move(kept));
+    };
 
-    keepFrame(filer.bytes(), previous);
-    bool samePlaces = previous && previous->places && previous->places->count() == count;
-    for (int i = 0; samePlaces && i < count; ++i)
-        samePlaces = (*previous->places)[i] == marks[2 * i];
-    if (samePlaces) {
+    // While no line or lyric line of any staff has changed since previous
+    // was written from the works (MnLineEdits), and the staves are the
+    // same, the frame is previous's as long as the rest of it is: only that
+    // rest is written and compared. Read before anything is written, so
+    // that a change meanwhile counts against this snapshot.
+    const unsigned long long edits = MnLineEdits::current();
+    bool linesKept = previous && previous->lineEdits == edits && previous->lightFrame && previous->frame &&
+                     previous->places && previous->places->count() == count &&
+                     previous->staffRecords.count() == staves.count();
+    for (int s = 0; linesKept && s < staves.count(); ++s)
+        linesKept = previous->staffRecords[s].staff == staves[s];
+    const bool lightMarked = writeMarked(true);
+    if (!lightMarked)
+        return writeWhole(writeFrame);
+    if (linesKept && previous->lightFrame->count() == filer.bytes().count() &&
+        (filer.bytes().isEmpty() || std::memcmp(previous->lightFrame->data(), filer.bytes().data(),
+                                                size_t(filer.bytes().count())) == 0)) {
+        frame = previous->frame;
+        lightFrame = previous->lightFrame;
         places = previous->places;
     } else {
-        auto own = std::make_shared<BcArray<int>>();
-        own->setCapacity(count);
-        own->setSize(count);
-        for (int i = 0; i < count; ++i)
-            (*own)[i] = marks[2 * i];
-        places = std::move(own);
+        // The frame without the lines is kept for the next snapshot to
+        // compare.
+        lightFrame = own(filer.bytes());
+        if (!writeMarked(false)) {
+            lightFrame.reset();
+            return writeWhole(writeFrame);
+        }
+        keepFrame(filer.bytes(), previous);
+        bool samePlaces = previous && previous->places && previous->places->count() == count;
+        for (int i = 0; samePlaces && i < count; ++i)
+            samePlaces = (*previous->places)[i] == marks[2 * i];
+        if (samePlaces) {
+            places = previous->places;
+        } else {
+            auto ownPlaces = std::make_shared<BcArray<int>>();
+            ownPlaces->setCapacity(count);
+            ownPlaces->setSize(count);
+            for (int i = 0; i < count; ++i)
+                (*ownPlaces)[i] = marks[2 * i];
+            places = std::move(ownPlaces);
+        }
     }
+    lineEdits = edits;
     // The records and measures of previous, where the works still hold
     // them in the same places, are copied whole, without a clearing first;
     // the staves below then put right what changed.
@@ -279,6 +321,9 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
 
 bool EdUndoSnapshot::writeWhole(const FrameWriter& writeFrame)
 {
+    // Nothing to compare a later frame with.
+    lightFrame.reset();
+    lineEdits = 0;
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
     BcArray<int> marks(1024);
     filer.keepMarks(&marks);

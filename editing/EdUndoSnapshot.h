@@ -23,7 +23,9 @@ class MnStaff;
 // bytes of snapshots older than itself, and a history drops its newest
 // snapshots first, so the bytes always outlive the snapshots that share
 // them. The frame and the places of the records, which most edits leave as
-// they were, are shared with the snapshot before it while they are the same.
+// they were, are shared with the snapshot before it while they are the same;
+// while no line or lyric line has changed since (MnLineEdits), the frame is
+// written without them to tell.
 class EdUndoSnapshot
 {
 public:
@@ -103,6 +105,12 @@ private:
     // Never null once written; shared with other snapshots of the history.
     std::shared_ptr<const BcArray<unsigned char>> frame;
     std::shared_ptr<const BcArray<int>> places;
+    // The frame as written without the staves' lines and lyric lines
+    // (BcMemoryFiler::leaveLinesOut), and MnLineEdits when it was written:
+    // while the count stands there, the next snapshot of the same staves
+    // whose frame writes these bytes without the lines has this frame.
+    std::shared_ptr<const BcArray<unsigned char>> lightFrame;
+    unsigned long long lineEdits = 0;
     BcArray<Record> records;
     // The bytes of the records this snapshot wrote, in blocks that never
     // move; keep copies a record into them.

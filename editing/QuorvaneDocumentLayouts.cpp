@@ -184,18 +184,22 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
             if (staff->score() != score)
                 continue;
             columns.add(column);
-            staff->unsettleSyllables();
             // The columns after the measure read it too when its length
             // moves the staff's later times (and with them the changes of
             // clef, key and time that fall in each measure), or when the
-            // staff's lyrics may fall on other chords from it on.
+            // staff's lyrics may fall on other chords from it on; else only
+            // the syllables sung in the measure are measured again.
             // The works stand as the snapshot at to: the measure in place is
             // the one recorded there; the one recorded at from is read back.
             const EdUndoSnapshot::Record& recorded = snapshots[from]->record(record);
             const std::unique_ptr<MnMeasure> before = recordedMeasure(recorded.bytes, recorded.size);
             if (!before || before->length() != staff->measure(column)->length() ||
-                syllablesMayMoveAfter(*staff, column, *before))
+                syllablesMayMoveAfter(*staff, column, *before)) {
+                staff->unsettleSyllables();
                 restFrom = std::min(restFrom, column);
+            } else {
+                staff->unsettleSyllablesIn(column);
+            }
         }
         score->markColumnsChanged(columns, restFrom);
         // Outside an edit (a document opened, a snapshot pushed by its

@@ -48,6 +48,7 @@ public:
     // Where the records of a writer that marks them begin and end: while an
     // array is given, each mark() adds the position to it.
     void keepMarks(BcArray<int>* into) { marks = into; }
+    bool keepsMarks() const { return marks != nullptr; }
     void mark()
     {
         if (marks)
@@ -59,6 +60,11 @@ public:
     // as they were).
     void leaveRecordsOut(bool leaveOut) { recordsLeftOut = leaveOut; }
     bool leavesRecordsOut() const { return recordsLeftOut; }
+    // A writer of lines and lyric lines writes only their counts while this
+    // is set: a caller that knows them unchanged (MnLineEdits) compares the
+    // rest of what it wrote.
+    void leaveLinesOut(bool leaveOut) { linesLeftOut = leaveOut; }
+    bool leavesLinesOut() const { return linesLeftOut; }
 
 private:
     // The n bytes at the position, which moves past them; null, failing the
@@ -121,6 +127,7 @@ private:
     int offset = 0;
     BcArray<int>* marks = nullptr;
     bool recordsLeftOut = false;
+    bool linesLeftOut = false;
 };
 
 // The reads and writes of a few bytes are defined here: a record read or

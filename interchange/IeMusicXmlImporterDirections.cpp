@@ -155,7 +155,7 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
             }
             const int index = lines.indexOf(line);
             if (index >= 0) {
-                staff->lineArray().removeAt(index);
+                staff->editableLineArray().removeAt(index);
                 delete line;
             }
             continue;

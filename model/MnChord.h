@@ -245,6 +245,14 @@ public:
     // Keeps the larger of the width and the one already measured in the
     // current scope.
     void raiseSyllableWidth(double width) const;
+    // The same for the walk of the scope with the stamp, which a later scope
+    // amends (MnStaff::unsettleSyllablesIn); clearing, none measured yet.
+    void raiseSyllableWidth(double width, int stamp) const;
+    void clearSyllableWidth(int stamp) const
+    {
+        syllableStamp = stamp;
+        syllableCached = 0.0;
+    }
 
 private:
     // Most chords hold one or two notes: the list grows from room for two.

@@ -690,6 +690,16 @@ double MnChord::syllableWidth() const
     return staff && staff->syllablesCurrent(syllableStamp) ? syllableCached : 0.0;
 }
 
+void MnChord::raiseSyllableWidth(double width, int stamp) const
+{
+    if (syllableStamp != stamp) {
+        syllableStamp = stamp;
+        syllableCached = width;
+        return;
+    }
+    syllableCached = std::max(syllableCached, width);
+}
+
 void MnChord::raiseSyllableWidth(double width) const
 {
     const int stamp = MnCache::currentStamp();

@@ -3,6 +3,7 @@
 #include "foundation/BcFiler.h"
 #include "model/MnStaff.h"
 #include "model/MnLimits.h"
+#include "model/MnLineEdits.h"
 #include "model/MnTicks.h"
 
 BC_IMPLEMENT_CLASS(MnLine)
@@ -41,6 +42,7 @@ bool MnLine::read(BcFiler& filer)
     lineStart = start;
     lineLength = length;
     lineOffset = offset;
+    MnLineEdits::count();
     return filer.isOk();
 }
 
@@ -64,6 +66,7 @@ bool MnLine::readKindRecord(BcFiler& filer)
     if (!isValidKind(static_cast<signed char>(kind)))
         return false;
     lineKind = static_cast<signed char>(kind);
+    MnLineEdits::count();
     return filer.isOk();
 }
 
@@ -104,6 +107,7 @@ bool MnLine::setOffset(double offset)
     if (!mnIsCoordinate(offset))
         return false;
     lineOffset = offset;
+    MnLineEdits::count();
     return true;
 }
 
@@ -112,6 +116,7 @@ bool MnLine::setKind(int kind)
     if (!isValidKind(kind))
         return false;
     lineKind = kind;
+    MnLineEdits::count();
     return true;
 }
 

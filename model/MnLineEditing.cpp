@@ -4,6 +4,7 @@
 #include "model/MnChord.h"
 #include "model/MnGuideLineCollector.h"
 #include "model/MnLimits.h"
+#include "model/MnLineEdits.h"
 #include "model/MnMeasure.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -31,6 +32,7 @@ bool MnLine::setStart(int time, bool force)
         // The time edits shift many lines at once and keep their order
         // themselves; re-sorting one of them here would upset their walk.
         lineStart = time;
+        MnLineEdits::count();
         return true;
     }
 
@@ -42,7 +44,7 @@ bool MnLine::setStart(int time, bool force)
         // Earlier: over lines of the class that end in between, a mark that
         // starts before the new start gives way, any other line stops it.
         if (staff) {
-            const BcArray<MnLine*>& lines = staff->lineArray();
+            const BcArray<MnLine*>& lines = staff->editableLineArray();
             for (int i = 0; i < lines.count(); ++i) {
                 MnLine* other = lines[i];
                 if (!isOfClassOf(other))
@@ -64,7 +66,7 @@ bool MnLine::setStart(int time, bool force)
             return false;
         if (isMark()) {
             newEnd = time;
-            const BcArray<MnLine*>& lines = staff->lineArray();
+            const BcArray<MnLine*>& lines = staff->editableLineArray();
             for (int i = 0; i < lines.count(); ++i) {
                 MnLine* other = lines[i];
                 if (isOfClassOf(other) && other->start() > lineStart && other->start() <= time)
@@ -87,6 +89,7 @@ bool MnLine::setStart(int time, bool force)
     }
     lineStart = newStart;
     lineLength = newEnd - newStart;
+    MnLineEdits::count();
     if (staff)
         staff->keepLineSorted(this);
     return true;
@@ -100,7 +103,7 @@ bool MnLine::setLength(int ticks)
         ticks = MnMaxStaffTicks - lineStart;
     if (ticks > 0) {
         if (staff) {
-            const BcArray<MnLine*>& lines = staff->lineArray();
+            const BcArray<MnLine*>& lines = staff->editableLineArray();
             for (int i = 0; i < lines.count(); ++i) {
                 const MnLine* other = lines[i];
                 if (isOfClassOf(other) && other->start() > lineStart)
@@ -122,6 +125,7 @@ bool MnLine::setLength(int ticks)
     if (ticks == lineLength)
         return false;
     lineLength = ticks;
+    MnLineEdits::count();
     return true;
 }
 
@@ -137,6 +141,7 @@ bool MnLine::moveTo(const GePoint2d& point)
     if (offset == lineOffset)
         return false;
     lineOffset = offset;
+    MnLineEdits::count();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/BcFiler.h"
 #include "model/MnLimits.h"
+#include "model/MnLineEdits.h"
 #include "model/MnMeasure.h"
 #include "model/MnStaff.h"
 
@@ -56,6 +57,7 @@ bool MnLyric::read(BcFiler& filer)
     lyricStart = start;
     lyricVoice = voice;
     lyricPassThrough = voiceAndPass >> 4;
+    MnLineEdits::count();
     return filer.isOk();
 }
 
@@ -72,6 +74,11 @@ double MnLyric::width() const
     return 0.0;
 }
 
+void MnLyric::textChanged()
+{
+    MnLineEdits::count();
+}
+
 bool MnLyric::setText(const BcString& text)
 {
     if (text.isEmpty())
@@ -86,6 +93,7 @@ bool MnLyric::setStart(int time)
     if (!mnIsStaffTime(time))
         return false;
     lyricStart = time;
+    MnLineEdits::count();
     return true;
 }
 
@@ -94,6 +102,7 @@ bool MnLyric::setVoice(int voice)
     if (voice < 0 || voice >= MnMeasure::voiceCount)
         return false;
     lyricVoice = voice;
+    MnLineEdits::count();
     return true;
 }
 
@@ -102,6 +111,7 @@ bool MnLyric::setPassThrough(int passThrough)
     if (passThrough < 0 || passThrough > maxPassThrough)
         return false;
     lyricPassThrough = passThrough;
+    MnLineEdits::count();
     return true;
 }
 

@@ -79,6 +79,9 @@ public:
     // syllable made elsewhere: last is the walk's last end chord, null when
     // it found no syllable.
     void keepDuration(const MnChord* last) const;
+    // The same for the walk of the scope with the stamp, which a later scope
+    // amends (MnStaff::unsettleSyllablesIn).
+    void keepDuration(const MnChord* last, int stamp) const;
     // The staff's walk of the syllables (MnStaff::measureSyllables) keeps
     // where it stood at the first syllable of each measure, for later walks
     // to start from instead of the line's beginning; the points hold while
@@ -89,6 +92,13 @@ public:
     // beginning would stand there; false, with the walk untouched, when no
     // point holds.
     bool resumeWalkAt(int time, MnLyricIterator& walk) const;
+    // For the staff's amends of its walk: whether the kept points are those
+    // of the walk of the scope with the stamp; the same resumption, without
+    // a look at whether the walk holds; and the points kept at the time
+    // from..to - 1 replaced by the walk's place, or by none.
+    bool keptWalkPointsHold(int stamp) const { return walkPointsStamp == stamp; }
+    bool resumeKeptWalk(int time, MnLyricIterator& walk) const;
+    void replaceWalkPoints(int from, int to, const MnLyricIterator* walk) const;
     // Cuts the syllables whose chords start ticks or more after the start
     // (all of them for ticks of 0 or less); false when none does.
     bool truncate(int ticks);
@@ -97,6 +107,10 @@ public:
     // After measures or chords changed under the line: the start moves to
     // the first chord of the voice that sounds past it.
     void reanchor();
+
+protected:
+    // A lyric line's changes count among those of the staff's lines.
+    void textChanged() override;
 
 private:
     // One syllable: where it lies in the line's text, the separator after

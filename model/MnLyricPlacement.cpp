@@ -4,6 +4,7 @@
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnGuideLineCollector.h"
+#include "model/MnLineEdits.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnScore.h"
@@ -36,6 +37,7 @@ void MnLyric::reanchor()
     for (const MnChord* chord = chords[0]; chord; chord = chord->nextChord()) {
         if (chordEnd(chord) > lyricStart) {
             lyricStart = chord->measure()->startTime() + chord->time();
+            MnLineEdits::count();
             return;
         }
     }
@@ -60,8 +62,13 @@ int MnLyric::duration() const
 
 void MnLyric::keepDuration(const MnChord* last) const
 {
+    keepDuration(last, MnCache::currentStamp());
+}
+
+void MnLyric::keepDuration(const MnChord* last, int stamp) const
+{
     durationCached = last ? chordEnd(last) - lyricStart : 0;
-    durationStamp = MnCache::currentStamp();
+    durationStamp = stamp;
 }
 
 void MnLyric::keepWalkPoint(const MnLyricIterator& walk) const
@@ -81,8 +88,30 @@ void MnLyric::keepWalkPoint(const MnLyricIterator& walk) const
 
 bool MnLyric::resumeWalkAt(int time, MnLyricIterator& walk) const
 {
-    if (walkPoints.isEmpty() || walk.lyric != this || !walk.forward || !lyricStaff ||
-        !lyricStaff->syllablesCurrent(walkPointsStamp))
+    if (!lyricStaff || !lyricStaff->syllablesCurrent(walkPointsStamp))
+        return false;
+    return resumeKeptWalk(time, walk);
+}
+
+void MnLyric::replaceWalkPoints(int from, int to, const MnLyricIterator* walk) const
+{
+    // The points are in time order: those in the span lie together.
+    int first = 0;
+    while (first < walkPoints.count() && walkPoints[first].time < from)
+        ++first;
+    int end = first;
+    while (end < walkPoints.count() && walkPoints[end].time < to)
+        ++end;
+    for (int i = end - 1; i >= first; --i)
+        walkPoints.removeAt(i);
+    if (walk && walk->start && walk->start->measure())
+        walkPoints.insertAt(first, WalkPoint{walk->start->measure()->startTime() + walk->start->time(), walk->syllable,
+                                             walk->start, walk->end});
+}
+
+bool MnLyric::resumeKeptWalk(int time, MnLyricIterator& walk) const
+{
+    if (walkPoints.isEmpty() || walk.lyric != this || !walk.forward)
         return false;
     const WalkPoint* first = walkPoints.data();
     const WalkPoint* after = std::upper_bound(first, first + walkPoints.count(), time,

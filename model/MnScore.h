@@ -172,7 +172,7 @@ public:
     // change unsettles the score, and every key is checked from then on,
     // as by default (MnScoreSettling.cpp).
     void settleColumns() const;
-    void unsettleColumns() const { columnsSettled = false; }
+    void unsettleColumns() const;
     // Whether the current scope uses the settling.
     bool columnsAreSettled() const;
     // While the score stays settled, the same number from scope to scope,
@@ -180,6 +180,12 @@ public:
     // the settling. What a settled scope read of every column holds in the
     // later scopes of the same number.
     unsigned long long settledEpoch() const { return columnsAreSettled() ? settleEpoch : 0; }
+    // Whether the settling of the current scope (settledEpoch) came right
+    // after the one of the number, which held until the edit between them
+    // opened: then only the columns that edit marked changed (and every
+    // column from restFrom on) read anything other than they read under
+    // that one. False for the number 0 or any other.
+    bool columnsChangedSince(unsigned long long epoch, const BcArray<int>*& columns, int& restFrom) const;
     // A fingerprint of what the score holds beside its measures' records
     // (its staves' lines and lyrics among them): kept from the settling
     // while the score stands settled, else written once per scope.
@@ -236,17 +242,45 @@ private:
     mutable int settledStamp = 0;
     // What the score stood as when it was settled: its record without the
     // measures' records, its staves with their measure edit counts, and the
-    // text measurer's generation.
+    // text measurer's generation. The staves' lines and lyric lines, which
+    // a long score holds by the thousand, are written apart (linesHold).
     bool standsAsSettled() const;
+    // The score's record without the measures' records and without the
+    // lines and lyric lines of its staves (but their counts).
     void writeFrame(BcArray<unsigned char>& bytes) const;
     mutable BcArray<unsigned char> settledFrame;
     // The frame written to compare with it, its block kept from scope to
     // scope.
     mutable BcArray<unsigned char> checkedFrame;
+    // Whether the staves' lines and lyric lines still write what
+    // linesRecord holds: known at once while MnLineEdits stands where it
+    // stood when they last did, else by writing them again. When they do
+    // not, linesRecord (with linesKey) takes what they write now.
+    bool linesHold() const;
+    // Writes the lines and lyric lines of every staff into linesRecord,
+    // with their fingerprint, and marks them current.
+    void recordLines() const;
+    void writeLines(BcArray<unsigned char>& bytes) const;
+    mutable BcArray<unsigned char> linesRecord;
+    mutable BcArray<unsigned char> checkedLines;
+    mutable MnLayoutKey linesKey;
+    mutable unsigned long long linesEdits = 0;
+    mutable BcArray<const MnStaff*> linesStaves;
     mutable BcArray<const MnStaff*> settledStaves;
     mutable BcArray<unsigned long long> settledEdits;
     mutable unsigned int settledMeasurer = 0;
     mutable unsigned long long settleEpoch = 0;
+    // The settling that the columns marked since the score was unsettled
+    // follow (0 when the score did not stand as that one settled it when
+    // the edit opened), with those columns; and the same of the settling
+    // before the current one, as columnsChangedSince answers them.
+    static constexpr int mostColumnsMarked = 1024;
+    mutable unsigned long long markingFrom = 0;
+    mutable BcArray<int> markedColumns;
+    mutable int markedRestFrom = 0;
+    mutable unsigned long long priorEpoch = 0;
+    mutable BcArray<int> priorColumns;
+    mutable int priorRestFrom = 0;
     mutable MnLayoutKey settledFrameKey;
     // The fingerprint of an unsettled score, in the scope it was written.
     mutable MnLayoutKey unsettledFrameKey;

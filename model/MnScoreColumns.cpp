@@ -205,6 +205,17 @@ void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) cons
     }
     for (int index = std::max(0, restFrom); index < count; ++index)
         mark(index);
+    if (markingFrom != 0) {
+        if (markedColumns.count() + 2 * columns.count() > mostColumnsMarked) {
+            markedRestFrom = 0;
+        } else {
+            for (int i = 0; i < columns.count(); ++i) {
+                markedColumns.add(columns[i]);
+                markedColumns.add(columns[i] + 1);
+            }
+        }
+        markedRestFrom = std::min(markedRestFrom, std::max(0, restFrom));
+    }
     if (restFrom > 0)
         return;
     for (int s = 0; s < staves.count(); ++s)

@@ -1,5 +1,6 @@
 #include "model/MnScore.h"
 
+#include "model/MnLineEdits.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
 #include "model/MnStaff.h"
@@ -97,6 +98,8 @@ void MnScore::moveStaffAndPart(int from, int to, const MnPartGroup* innermost)
     parts.removeAt(from);
     staves.insertAt(to, staff);
     parts.insertAt(to, part);
+    // The staves' lines and lyric lines stand in another order.
+    MnLineEdits::count();
     for (int i = 0; i < staves.count(); ++i) {
         staves[i]->setIndex(i);
         parts[i]->setStaffIndex(i);

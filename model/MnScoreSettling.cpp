@@ -6,10 +6,14 @@
 
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnCache.h"
+#include "model/MnLineEdits.h"
 #include "model/MnMeasurer.h"
 #include "model/MnStaff.h"
 
 #include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -20,6 +24,8 @@ void MnScore::writeFrame(BcArray<unsigned char>& bytes) const
     filer.bytes().removeAll();
     // The measures' records are left out: their edits are counted.
     filer.leaveRecordsOut(true);
+    // So are the lines and lyric lines: their changes are counted too.
+    filer.leaveLinesOut(true);
     write(filer);
     bytes = std::move(filer.bytes());
 }
@@ -38,16 +44,107 @@ static MnLayoutKey keyOf(const BcArray<unsigned char>& bytes)
     return key;
 }
 
+static bool sameBytes(const BcArray<unsigned char>& a, const BcArray<unsigned char>& b)
+{
+    return a.count() == b.count() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.count())) == 0);
+}
+
+void MnScore::writeLines(BcArray<unsigned char>& bytes) const
+{
+    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    filer.bytes() = std::move(bytes);
+    filer.bytes().removeAll();
+    for (int s = 0; s < staves.count(); ++s)
+        staves[s]->writeLinesAndLyrics(filer);
+    bytes = std::move(filer.bytes());
+}
+
+void MnScore::recordLines() const
+{
+    // Read before they are written: a change meanwhile moves the count past
+    // the value kept, and the next look writes them again.
+    const unsigned long long edits = MnLineEdits::current();
+    writeLines(linesRecord);
+    linesKey = keyOf(linesRecord);
+    linesEdits = edits;
+    linesStaves.removeAll();
+    for (int s = 0; s < staves.count(); ++s)
+        linesStaves.add(staves[s]);
+}
+
+bool MnScore::linesHold() const
+{
+    bool sameStaves = linesEdits != 0 && linesStaves.count() == staves.count();
+    for (int s = 0; sameStaves && s < staves.count(); ++s)
+        sameStaves = linesStaves[s] == staves[s];
+    if (!sameStaves) {
+        recordLines();
+        return false;
+    }
+    const unsigned long long edits = MnLineEdits::current();
+    if (edits == linesEdits) {
+#ifndef NDEBUG
+        // Every change of a line or a lyric line counts (MnLineEdits): one
+        // that did not would leave a layout of the words it changed.
+        writeLines(checkedLines);
+        if (!sameBytes(checkedLines, linesRecord)) {
+            std::fprintf(stderr, "A change of a staff's lines or lyric lines went uncounted (MnLineEdits)\n");
+            std::abort();
+        }
+#endif
+        return true;
+    }
+    writeLines(checkedLines);
+    if (sameBytes(checkedLines, linesRecord)) {
+        linesEdits = edits;
+        return true;
+    }
+    std::swap(linesRecord, checkedLines);
+    linesKey = keyOf(linesRecord);
+    linesEdits = edits;
+    return false;
+}
+
 // Numbers the settlings of every score, so that none is taken for another.
 static std::atomic<unsigned long long> settlings{0};
 
+void MnScore::unsettleColumns() const
+{
+    if (columnsSettled) {
+        // Only what the edit marks changes from here on, when nothing has
+        // changed since the settling.
+        markingFrom = standsAsSettled() ? settleEpoch : 0;
+        markedColumns.removeAll();
+        markedRestFrom = INT_MAX;
+    }
+    columnsSettled = false;
+}
+
+bool MnScore::columnsChangedSince(unsigned long long epoch, const BcArray<int>*& columns, int& restFrom) const
+{
+    if (epoch == 0 || priorEpoch != epoch || settledEpoch() == 0)
+        return false;
+    columns = &priorColumns;
+    restFrom = priorRestFrom;
+    return true;
+}
+
 void MnScore::settleColumns() const
 {
+    // A settling that does not follow an edit opened on a settled score
+    // (a document read, a snapshot pushed outside an edit) follows none.
+    priorEpoch = markingFrom;
+    std::swap(priorColumns, markedColumns);
+    markedColumns.removeAll();
+    priorRestFrom = markedRestFrom;
+    markingFrom = 0;
     columnsSettled = true;
     settledStamp = 0;
     settleEpoch = ++settlings;
     writeFrame(settledFrame);
+    linesHold();
     settledFrameKey = keyOf(settledFrame);
+    settledFrameKey.add(linesKey);
     settledStaves.removeAll();
     settledEdits.removeAll();
     for (int s = 0; s < staves.count(); ++s) {
@@ -63,7 +160,9 @@ const MnLayoutKey& MnScore::frameKey() const
         return settledFrameKey;
     if (!MnCache::isCurrent(unsettledFrameStamp)) {
         writeFrame(checkedFrame);
+        linesHold();
         unsettledFrameKey = keyOf(checkedFrame);
+        unsettledFrameKey.add(linesKey);
         unsettledFrameStamp = MnCache::currentStamp();
     }
     return unsettledFrameKey;
@@ -86,10 +185,12 @@ bool MnScore::standsAsSettled() const
         if (settledStaves[s] != staves[s] || settledEdits[s] != staves[s]->measureEditCount())
             return false;
     }
+    // The lines and lyric lines, whose changes are counted, first: the rest
+    // of the frame is written and compared every time.
+    if (!linesHold())
+        return false;
     writeFrame(checkedFrame);
-    return checkedFrame.count() == settledFrame.count() &&
-           (checkedFrame.isEmpty() ||
-            std::memcmp(checkedFrame.data(), settledFrame.data(), size_t(checkedFrame.count())) == 0);
+    return sameBytes(checkedFrame, settledFrame);
 }
 
 bool MnScore::columnsAreSettled() const
@@ -108,3 +209,4 @@ bool MnScore::columnsAreSettled() const
     settledStamp = stamp;
     return true;
 }
+__attribute__((noinline)) void MnLineEdits::counted() { asm volatile(""); }

@@ -143,6 +143,9 @@ public:
     // scope; every operation opens one of its own around its work.
     // From one system's top to the next one's on the page.
     double systemDistance(int page) const;
+    // The same for the score's height (MnScore::height), which a pass over
+    // the pages asks for once.
+    double systemDistance(int page, double scoreHeight) const;
     // Where the page's first system starts in its printable area.
     GePoint2d pageContentOrigin(int page) const;
     // How far the top of the system at the slot of the page stands below the

@@ -48,11 +48,16 @@ const MnPageLayout* MnSheetMusic::lastPageLayout(int page) const
 
 double MnSheetMusic::systemDistance(int page) const
 {
+    return systemDistance(page, sheetScore ? sheetScore->height() : 0.0);
+}
+
+double MnSheetMusic::systemDistance(int page, double scoreHeight) const
+{
     const MnPageLayout* layout = page > 0 ? lastPageLayout(page) : nullptr;
     const double spacing = layout ? layout->systemSpacing() : sheetSystemSpacing;
     if (!sheetScore)
         return 20.0 + spacing;
-    return (sheetScore->height() + 20.0 + spacing) * sheetScore->scale();
+    return (scoreHeight + 20.0 + spacing) * sheetScore->scale();
 }
 
 GePoint2d MnSheetMusic::pageContentOrigin(int page) const
@@ -197,6 +202,8 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
     const int measures = staff->measureCount();
     const int staves = sheetScore->staffCount();
     const double scale = sheetScore->scale();
+    // Asked for at every page: the staves are not walked for each.
+    const double height = sheetScore->height();
     int page = next.pages;
     // The last pass's first system of the page.
     int lastFirst = next.systems;
@@ -220,7 +227,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
         // takes every system up to a page break. One whose first system does
         // not fit at all still holds that one system, so that the next ones
         // get pages of their own instead of running off this one.
-        const double distance = systemDistance(page);
+        const double distance = systemDistance(page, height);
         const double quotient = room / distance;
         int fits = 0;
         if (std::isfinite(quotient) && std::fabs(quotient) < 1e9)
@@ -229,7 +236,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             fits = 1;
         // The staves' gap between two systems, which the words under the
         // last staff and what stands over the next system's first share.
-        const double gap = distance / scale - sheetScore->height();
+        const double gap = distance / scale - height;
         int onPage = 0;
         // Once a system on the page grows for its words, the systems are
         // fitted by where they stand instead of by their count.
@@ -386,11 +393,31 @@ int MnSheetMusic::pageCount() const
         const bool comparable = last.kept && last.sheetKey == next.sheetKey;
         int firstChanged = comparable ? std::min(measures, last.columns.count()) : 0;
         int lastChanged = comparable && last.columns.count() == measures ? -1 : measures - 1;
+        const BcArray<int>* marked = nullptr;
+        int markedFrom = 0;
         if (comparable && next.columnsEpoch != 0 && next.columnsEpoch == last.columnsEpoch &&
             last.columns.count() == measures) {
             // A pass of the same settling read every column: nothing they
             // hold has changed since.
             next.columns = last.columns;
+        } else if (comparable && last.columns.count() == measures &&
+                   sheetScore->columnsChangedSince(last.columnsEpoch, marked, markedFrom)) {
+            // A pass of the settling before read every column: only those
+            // the edit since marked may hold something else.
+            next.columns = last.columns;
+            auto reprint = [&](int i) {
+                if (i < 0 || i >= measures)
+                    return;
+                next.columns[i] = columnPrint(i);
+                if (next.columns[i] != last.columns[i]) {
+                    firstChanged = std::min(firstChanged, i);
+                    lastChanged = std::max(lastChanged, i);
+                }
+            };
+            for (int c = 0; c < marked->count(); ++c)
+                reprint((*marked)[c]);
+            for (int i = std::max(0, markedFrom); i < measures; ++i)
+                reprint(i);
         } else {
             next.columns.setSize(measures);
             for (int i = 0; i < measures; ++i) {
@@ -401,7 +428,8 @@ int MnSheetMusic::pageCount() const
                 }
             }
         }
-        const double scoreHeight = sheetScore->height() * sheetScore->scale();
+        const double height = sheetScore->height();
+        const double scoreHeight = height * sheetScore->scale();
         int restart = 0;
         int lastStale = -1;
         if (comparable) {
@@ -416,7 +444,7 @@ int MnSheetMusic::pageCount() const
             }
             for (int page = 0; page < last.pages; ++page) {
                 if (pageRoom(page, scoreHeight) != last.pageRooms[page] ||
-                    systemDistance(page) != last.pageDistances[page]) {
+                    systemDistance(page, height) != last.pageDistances[page]) {
                     restart = std::min(restart, page);
                     lastStale = page;
                 }

@@ -7,6 +7,7 @@
 #include "model/MnDynamic.h"
 #include "model/MnLimits.h"
 #include "model/MnLine.h"
+#include "model/MnLineEdits.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnOctave.h"
@@ -28,6 +29,8 @@ MnStaff::MnStaff(MnScore* score, int index, int timeSignatureType)
     : MnStaffDefinition(0, 0, timeSignatureType), owner(score), staffIndex(index)
 {
     measures.add(new MnMeasure(this, 1, timeSignatureType));
+    // A staff made where another died holds other lines.
+    MnLineEdits::count();
 }
 
 MnStaff::~MnStaff()
@@ -41,6 +44,7 @@ void MnStaff::deleteContent()
     for (int i = 0; i < lyrics.count(); ++i)
         delete lyrics[i];
     lyrics.removeAll();
+    lyricsChanged();
     delete tab;
     tab = nullptr;
 }
@@ -90,6 +94,7 @@ bool MnStaff::removeChild(MnElement* child)
     if (index >= 0) {
         delete lyrics[index];
         lyrics.removeAt(index);
+        lyricsChanged();
         return true;
     }
     if (child != tab || !tab)
@@ -168,9 +173,13 @@ bool MnStaff::replaceMeasure(int index, MnMeasure* measure)
     // The measures keep their places: the new one's record is all that
     // the undo history has to take anew.
     const bool rearranged = measuresRearranged;
+    // A measure of the same length leaves every start time where it was:
+    // they are not summed again over the whole staff.
+    const bool timesKept = startTimesValid && measure->length() == old->length();
     measureTimesChanged();
     delete old;
     measuresRearranged = rearranged;
+    startTimesValid = timesKept;
     measure->recordChanged();
     return true;
 }
@@ -244,6 +253,7 @@ bool MnStaff::readLyrics(BcFiler& filer)
     for (int i = 0; i < lyrics.count(); ++i)
         delete lyrics[i];
     lyrics.removeAll();
+    lyricsChanged();
     for (int i = 0; i < count; ++i) {
         MnLyric* lyric = new MnLyric(this);
         if (!lyric->read(filer)) {
@@ -279,7 +289,9 @@ bool MnStaff::write(BcFiler& filer) const
     // an undo step compares its records one by one.
     BcMemoryFiler* memory = filer.memoryFiler();
     const bool recordsLeftOut = memory && memory->leavesRecordsOut();
-    for (int i = 0; i < measures.count(); ++i) {
+    // Left out and unmarked, the records write nothing at all.
+    const int written = recordsLeftOut && !memory->keepsMarks() ? 0 : measures.count();
+    for (int i = 0; i < written; ++i) {
         if (memory)
             memory->mark();
         if (!recordsLeftOut)
@@ -287,7 +299,23 @@ bool MnStaff::write(BcFiler& filer) const
         if (memory)
             memory->mark();
     }
+    // Their counts alone when the caller knows them unchanged (MnLineEdits).
+    const bool linesLeftOut = memory && memory->leavesLinesOut();
     filer.writeInt(lines.count());
+    if (!linesLeftOut)
+        writeLines(filer);
+    filer.writeInt(lyrics.count());
+    if (!linesLeftOut)
+        writeLyrics(filer);
+    filer.writeBool(tab != nullptr);
+    if (tab)
+        tab->write(filer);
+    filer.writeDouble(staffSpacing);
+    return filer.isOk();
+}
+
+void MnStaff::writeLines(BcFiler& filer) const
+{
     for (int i = 0; i < lines.count(); ++i) {
         const MnLine* line = lines[i];
         if (line->isKindOf(MnOctave::staticClass()))
@@ -302,14 +330,20 @@ bool MnStaff::write(BcFiler& filer) const
         }
         line->write(filer);
     }
-    filer.writeInt(lyrics.count());
+}
+
+void MnStaff::writeLyrics(BcFiler& filer) const
+{
     for (int i = 0; i < lyrics.count(); ++i)
         lyrics[i]->write(filer);
-    filer.writeBool(tab != nullptr);
-    if (tab)
-        tab->write(filer);
-    filer.writeDouble(staffSpacing);
-    return filer.isOk();
+}
+
+void MnStaff::writeLinesAndLyrics(BcFiler& filer) const
+{
+    filer.writeInt(lines.count());
+    writeLines(filer);
+    filer.writeInt(lyrics.count());
+    writeLyrics(filer);
 }
 
 GePoint2d MnStaff::position() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MnLineEdits.h"
 #include "model/MnStaffDefinition.h"
 
 class EdPath;
@@ -38,6 +39,9 @@ public:
     bool removeChild(MnElement* child) override;
     bool read(BcFiler& filer) override;
     bool write(BcFiler& filer) const override;
+    // The part of the record that the lines and lyric lines hold, as the
+    // record writes it with their counts before each.
+    void writeLinesAndLyrics(BcFiler& filer) const;
     // The top line of the staff: staff 0 at the score's position, each later
     // staff below the previous one (and its tablature) by its spacing.
     GePoint2d position() const override;
@@ -71,7 +75,8 @@ public:
     bool locateSystem(const EdPath* path, int& page, int& system) const;
     // Measures the syllables that the staff's lyric lines sing on their
     // chords (MnChord::syllableWidth), walking each line once per MnCache
-    // scope.
+    // scope; while the walk holds but for measures marked changed in place
+    // (unsettleSyllablesIn), only the syllables of those are walked again.
     void measureSyllables() const;
     // Whether the widths a walk of measureSyllables measured under the stamp
     // are current: in that walk's scope, and in later ones while the score
@@ -79,7 +84,16 @@ public:
     // been marked changed since.
     bool syllablesCurrent(int stamp) const;
     // A measure of the staff changed: the next scope walks the lyrics again.
-    void unsettleSyllables() const { syllablesSettled = false; }
+    void unsettleSyllables() const
+    {
+        syllablesSettled = false;
+        syllableMeasures.removeAll();
+    }
+    // The measure at the index changed, and every syllable sung after it
+    // stays on the chord it was on: the next scope walks again only the
+    // syllables sung in it (a few hundred such measures at most; past that,
+    // as unsettleSyllables).
+    void unsettleSyllablesIn(int measureIndex) const;
 
     MnScore* score() const { return owner; }
     int index() const { return staffIndex; }
@@ -274,8 +288,9 @@ public:
         return measures;
     }
     BcArray<MnStaffChange*>& changeArray() { return changes; }
-    // Taking the lines for a change forgets the octave lines picked from them.
-    BcArray<MnLine*>& lineArray()
+    // Taking the lines for a change forgets the octave lines picked from
+    // them, and counts as a change (MnLineEdits).
+    BcArray<MnLine*>& editableLineArray()
     {
         linesChanged();
         return lines;
@@ -288,12 +303,18 @@ public:
     // Where a walk of the lines in time order may start and stop to meet
     // every line that reaches into the time from..to: lines before first
     // end at or before from, lines from end on start at or after to. Within
-    // a cache scope the bounds come from an index made once per scope, so
-    // a pass over the systems of a long staff does not walk every mark of
-    // it for each system; outside one, or when the lines are not in time
-    // order (a file may hold them so), the bounds are the whole list.
+    // a cache scope the bounds come from an index kept until a line changes
+    // (MnLineEdits), so a pass over the systems of a long staff does not
+    // walk every mark of it for each system, nor each pass after an edit of
+    // its notes; outside one, or when the lines are not in time order (a
+    // file may hold them so), the bounds are the whole list.
     void linesAround(int from, int to, int& first, int& end) const;
-    BcArray<MnLyric*>& lyricArray() { return lyrics; }
+    // Taking the lyric lines for a change counts as one (MnLineEdits).
+    BcArray<MnLyric*>& editableLyricArray()
+    {
+        lyricsChanged();
+        return lyrics;
+    }
     const BcArray<MnLyric*>& lyricArray() const { return lyrics; }
     MnTablature* tablature() const { return tab; }
     // Takes the tablature over, deleting the one the staff had.
@@ -314,8 +335,12 @@ private:
     void linesChanged()
     {
         octaveLinesValid = false;
-        lineReachStamp = 0;
+        MnLineEdits::count();
     }
+    // And of the lyric lines'.
+    static void lyricsChanged() { MnLineEdits::count(); }
+    void writeLines(BcFiler& filer) const;
+    void writeLyrics(BcFiler& filer) const;
     // The changes, measures and lines: what every version of the record holds.
     void deleteTimeContent();
     bool readChanges(BcFiler& filer);
@@ -344,11 +369,23 @@ private:
     unsigned long long measureEdits = 0;
     mutable int syllableStamp = 0;
     mutable bool syllablesSettled = false;
+    // The measures marked by unsettleSyllablesIn since the last walk, and
+    // how many measures the staff had when the first was marked.
+    static constexpr int mostSyllableMeasures = 256;
+    mutable BcArray<int> syllableMeasures;
+    mutable int syllableMeasureCount = 0;
+    // Whether the last walk's widths hold in this scope, the measures
+    // marked since aside.
+    bool syllableWalkHolds() const;
+    // Walks again the syllables sung in the marked measures; false, with
+    // the marks gone, when the walk that they amend no longer holds there.
+    bool remeasureMarkedSyllables() const;
     mutable BcArray<MnLine*> octaves;
     // The index of linesAround: the latest end among the lines up to each
-    // one, and whether the lines are in time order, under a cache stamp.
+    // one, and whether the lines are in time order, as they stood when
+    // MnLineEdits stood at the count.
     mutable BcArray<int> lineReach;
-    mutable int lineReachStamp = 0;
+    mutable unsigned long long lineReachEdits = 0;
     mutable bool linesInOrder = false;
     mutable bool octaveLinesValid = false;
 };

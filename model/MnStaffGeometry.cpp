@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Slack kept above the bottom margin when a drag lowers the score.
 static constexpr double bottomSlack = 0.1;
@@ -261,17 +262,108 @@ GePoint2d MnStaff::toPageCoordinates(const GePoint2d& point, const EdPath* path)
                      pageCorner.y - sheet->topMargin() + start.y + (point.y - start.y) * scale);
 }
 
+bool MnStaff::syllableWalkHolds() const
+{
+    return syllableStamp != 0 &&
+           (MnCache::isCurrent(syllableStamp) || (syllablesSettled && owner && owner->columnsAreSettled()));
+}
+
 bool MnStaff::syllablesCurrent(int stamp) const
 {
-    if (stamp == 0 || stamp != syllableStamp)
+    // A marked measure may hold chords whose widths are not measured yet:
+    // nothing holds until measureSyllables has walked it again.
+    return stamp != 0 && stamp == syllableStamp && syllableMeasures.isEmpty() && syllableWalkHolds();
+}
+
+void MnStaff::unsettleSyllablesIn(int measureIndex) const
+{
+    // Unless the last walk holds in settled scopes, the next one walks
+    // everything anyway.
+    if (!syllablesSettled)
+        return;
+    if (syllableMeasures.count() >= mostSyllableMeasures) {
+        unsettleSyllables();
+        return;
+    }
+    if (syllableMeasures.isEmpty())
+        syllableMeasureCount = measures.count();
+    syllableMeasures.add(measureIndex);
+}
+
+bool MnStaff::remeasureMarkedSyllables() const
+{
+    BcArray<int> marked = std::move(syllableMeasures);
+    syllableMeasures.removeAll();
+    if (syllableMeasureCount != measures.count())
         return false;
-    return MnCache::isCurrent(stamp) || (syllablesSettled && owner && owner->columnsAreSettled());
+    std::sort(marked.data(), marked.data() + marked.count());
+    const int stamp = syllableStamp;
+    // In time order, so that each measure's walk starts from the points
+    // that the one before it left.
+    for (int k = 0; k < marked.count(); ++k) {
+        const int index = marked[k];
+        if (index < 0 || index >= measures.count())
+            return false;
+        if (k > 0 && marked[k - 1] == index)
+            continue;
+        const MnMeasure* measure = measures[index];
+        const int start = measureStartTime(index);
+        const int end = start + measure->length();
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                chords[i]->clearSyllableWidth(stamp);
+        }
+        for (int i = 0; i < lyrics.count(); ++i) {
+            const MnLyric* lyric = lyrics[i];
+            // A line that starts in the measure begins on one of its chords,
+            // one that starts after it sings nothing there.
+            if (lyric->start() >= start && lyric->start() < end)
+                return false;
+            if (lyric->start() >= end)
+                continue;
+            // From where the last walk stood before the measure: nothing
+            // before it changed, and no syllable carries on into it over
+            // tied chords (QuorvaneDocument::settleLayouts).
+            MnLyricIterator walk(lyric);
+            if (!lyric->keptWalkPointsHold(stamp))
+                return false;
+            if (!lyric->resumeKeptWalk(start - 1, walk))
+                walk.begin();
+            bool sung = false;
+            bool pointKept = false;
+            const MnChord* last = nullptr;
+            for (; !walk.atEnd(); walk.next()) {
+                const int onset = walk.start->measure()->startTime() + walk.start->time();
+                if (onset >= end)
+                    break;
+                if (onset >= start) {
+                    if (!pointKept) {
+                        lyric->replaceWalkPoints(start, end, &walk);
+                        pointKept = true;
+                    }
+                    walk.start->raiseSyllableWidth(lyric->syllableWidth(walk.syllable), stamp);
+                    sung = true;
+                }
+                last = walk.end;
+            }
+            if (!pointKept)
+                lyric->replaceWalkPoints(start, end, nullptr);
+            // The line's last syllable is sung in the measure.
+            if (sung && walk.atEnd())
+                lyric->keepDuration(last, stamp);
+        }
+    }
+    return true;
 }
 
 void MnStaff::measureSyllables() const
 {
+    if (!syllableMeasures.isEmpty() && syllableWalkHolds() && remeasureMarkedSyllables())
+        return;
     if (syllablesCurrent(syllableStamp))
         return;
+    syllableMeasures.removeAll();
     syllableStamp = MnCache::currentStamp();
     syllablesSettled = owner && owner->columnsAreSettled();
     // One walk per line: each syllable stands on the chord that begins it.

@@ -7,6 +7,7 @@
 #include "model/MnDynamic.h"
 #include "model/MnLimits.h"
 #include "model/MnLine.h"
+#include "model/MnLineEdits.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasurer.h"
@@ -328,11 +329,13 @@ void MnStaff::linesAround(int from, int to, int& first, int& end) const
 {
     first = 0;
     end = lines.count();
-    const int stamp = MnCache::currentStamp();
-    if (stamp == 0 || lines.isEmpty())
+    if (MnCache::currentStamp() == 0 || lines.isEmpty())
         return;
-    if (lineReachStamp != stamp) {
-        lineReachStamp = stamp;
+    // Every change of a line's time or of the lines' order counts
+    // (MnLineEdits): the index holds from scope to scope until one does.
+    const unsigned long long edits = MnLineEdits::current();
+    if (lineReachEdits != edits || lineReach.count() != lines.count()) {
+        lineReachEdits = edits;
         linesInOrder = true;
         lineReach.setSize(lines.count());
         int reach = std::numeric_limits<int>::min();
@@ -398,5 +401,6 @@ MnLyric* MnStaff::addLyric(int startTime, int voice)
     while (place > 0 && lyrics[place - 1]->start() >= startTime)
         --place;
     lyrics.insertAt(place, lyric);
+    lyricsChanged();
     return lyric;
 }

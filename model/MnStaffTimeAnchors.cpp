@@ -240,6 +240,7 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
         if (lyrics[i]->start() >= total) {
             MnLyric* lyric = lyrics[i];
             lyrics.removeAt(i);
+            lyricsChanged();
             delete lyric;
         }
     }

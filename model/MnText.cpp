@@ -83,6 +83,7 @@ bool MnText::read(BcFiler& filer)
         // and the value must fit the byte that the record keeps now.
         textSize = std::isfinite(size) ? mnClampedTextSize(size) : textSize;
     }
+    textChanged();
     return filer.isOk();
 }
 
@@ -122,6 +123,7 @@ bool MnText::storePosition(const GePoint2d& point)
     if (!isPosition(point) || !isMove(textPosition, point))
         return false;
     textPosition = point;
+    textChanged();
     return true;
 }
 
@@ -150,6 +152,7 @@ bool MnText::setText(const BcString& text)
     if (textString == text)
         return true;
     textString = text;
+    textChanged();
     relayout();
     return true;
 }
@@ -165,6 +168,7 @@ void MnText::setAlignment(int alignment)
     if (alignment == textAlignment)
         return;
     textAlignment = alignment;
+    textChanged();
     relayout();
 }
 
@@ -174,6 +178,7 @@ void MnText::setFont(int font)
     if (font == textFont)
         return;
     textFont = font;
+    textChanged();
     relayout();
 }
 
@@ -185,6 +190,7 @@ bool MnText::setSize(double size)
     if (size == textSize)
         return true;
     textSize = size;
+    textChanged();
     relayout();
     return true;
 }
@@ -194,5 +200,6 @@ void MnText::setUnderline(bool underline)
     if (underline == textUnderline)
         return;
     textUnderline = underline;
+    textChanged();
     relayout();
 }

@@ -62,6 +62,9 @@ public:
     void setUnderline(bool underline);
 
 protected:
+    // Every change of what the text's record holds calls this: a kind of
+    // text that others count changes of hears of each.
+    virtual void textChanged() {}
     // Stores the point without any clamping; for the moveTo of subclasses.
     // False, with nothing changed, for a point outside the coordinate range.
     bool storePosition(const GePoint2d& point);

@@ -182,13 +182,13 @@ void MpUnfolder::startScore(const MnScore* source)
         MnStaff* staff = unfoldedScore->staff(s);
         // Lines and lyrics come back measure by measure; those of the first
         // measure too, so that each is there once.
-        BcArray<MnLine*>& lines = staff->lineArray();
+        BcArray<MnLine*>& lines = staff->editableLineArray();
         while (!lines.isEmpty()) {
             MnLine* line = lines[lines.count() - 1];
             lines.removeAt(lines.count() - 1);
             delete line;
         }
-        BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        BcArray<MnLyric*>& lyrics = staff->editableLyricArray();
         while (!lyrics.isEmpty()) {
             MnLyric* lyric = lyrics[lyrics.count() - 1];
             lyrics.removeAt(lyrics.count() - 1);
@@ -357,7 +357,7 @@ void MpUnfolder::copyLines(const MnStaff* source, int staffIndex, int lineClass,
     // The line copied last runs on into this measure.
     MnLine* open = nullptr;
     if (remainder > 0) {
-        const BcArray<MnLine*>& lines = staff->lineArray();
+        const BcArray<MnLine*>& lines = staff->editableLineArray();
         for (int i = lines.count() - 1; i >= 0 && !open; --i) {
             if (lines[i]->isKindOf(lineType))
                 open = lines[i];
@@ -443,7 +443,7 @@ void MpUnfolder::copyLyrics(const MnStaff* source, int staffIndex, const MnMeasu
 
     if (restart) {
         // What the copies sang on past here belongs to the music left.
-        BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        BcArray<MnLyric*>& lyrics = staff->editableLyricArray();
         for (int i = 0; i < lyrics.count(); ++i) {
             if (lyrics[i]->start() < newStart)
                 lyrics[i]->truncate(newStart - lyrics[i]->start());

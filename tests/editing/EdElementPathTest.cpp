@@ -56,7 +56,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             auto* lyric = new MnLyric(staff);
             lyric->setText(BcString(i == 0 ? "one" : "two"));
-            staff->lyricArray().add(lyric);
+            staff->editableLyricArray().add(lyric);
         }
         staff->setTablature(new MnTablature(staff));
         staff->changeArray().add(new MnStaffChange(staff, 2 * Quarter, MnClefBass, 0, 0));
@@ -177,7 +177,7 @@ TEST_F(EdElementPathTest, aPathWhoseOwnerIsGoneNamesNothing)
     MnChord* chord = score()->staff(1)->measure(0)->voiceChords(0)[2];
     delete chord->detachTuplet();
     MnLyric* second = score()->staff(1)->lyricArray()[1];
-    score()->staff(1)->lyricArray().removeAt(1);
+    score()->staff(1)->editableLyricArray().removeAt(1);
     delete second;
     EdNotePath::Resolver resolver(works);
     EXPECT_EQ(tuplet.resolve(works, resolver), nullptr);

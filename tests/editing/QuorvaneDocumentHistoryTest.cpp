@@ -6,7 +6,9 @@
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnDynamic.h"
 #include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasurer.h"
 #include "model/MnNote.h"
@@ -650,5 +652,176 @@ TEST_F(QuorvaneDocumentHistoryTest, LayoutsHoldFromPassToPassUntilAChangeOutside
         const std::vector<double> changed = pagesOf(*sheet());
         EXPECT_EQ(changed, freshPagesOf(*sheet())) << change.first;
         EXPECT_NE(changed, settled) << change.first;
+    }
+}
+
+namespace {
+
+// What the words of the sheet stand as after a layout pass: per lyric line
+// its length, where a walk resumes at the start of each measure (its
+// syllable and the onsets of its chords), and the width every chord sings.
+std::vector<double> wordsOf(const MnSheetMusic& sheet)
+{
+    std::vector<double> values;
+    MnCache scope;
+    sheet.pageCount();
+    const MnScore* score = sheet.score();
+    for (int s = 0; s < score->staffCount(); ++s) {
+        const MnStaff* staff = score->staff(s);
+        auto onset = [](const MnChord* chord) {
+            return chord ? double(chord->measure()->startTime() + chord->time()) : -1.0;
+        };
+        for (int l = 0; l < staff->lyricArray().count(); ++l) {
+            const MnLyric* lyric = staff->lyricArray()[l];
+            values.push_back(lyric->duration());
+            for (int m = 0; m < staff->measureCount(); ++m) {
+                MnLyricIterator walk(lyric);
+                const bool resumed = lyric->resumeWalkAt(staff->measureStartTime(m), walk);
+                values.push_back(resumed ? walk.syllable : -1);
+                values.push_back(resumed ? onset(walk.start) : -1.0);
+                values.push_back(resumed ? onset(walk.end) : -1.0);
+            }
+        }
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c)
+                values.push_back(chords[c]->syllableWidth());
+        }
+    }
+    return values;
+}
+
+// The same of a fresh copy of the sheet, which keeps no walk of its words.
+std::vector<double> freshWordsOf(const MnSheetMusic& sheet)
+{
+    MnSheetMusic fresh;
+    if (!fresh.copyFrom(&sheet))
+        return {};
+    return wordsOf(fresh);
+}
+
+} // namespace
+
+// A measure whose rhythm changes under the words but that sings as many
+// syllables as before leaves every later syllable on its chord: only the
+// syllables of the measure are walked again. The widths, the places later
+// walks resume from and the lines' lengths come out as a fresh model's,
+// after the edit, its undo and its redo alike.
+TEST_F(QuorvaneDocumentHistoryTest, WordsOverAMeasureWhoseRhythmChangesComeOutAsOnAFreshModel)
+{
+    CharacterWidthMeasurer measurer;
+    auto score = [this] { return sheet()->score(); };
+    auto measure = [&](int staff, int index) { return score()->staff(staff)->measure(index); };
+    // 62 syllables of different widths: the last two in measure 15.
+    std::string text;
+    for (int i = 0; i < 62; ++i)
+        text += i % 3 == 0 ? "Hallelujah " : "la ";
+    score()->staff(1)->addLyric(0, 0)->setText(BcString(text.c_str()));
+    score()->staff(2)->addLyric(4 * Quarter, 0)->setText(BcString(text.c_str()));
+    ASSERT_TRUE(record());
+    pagesOf(*sheet());
+
+    // A half, two eighths and a quarter in place of four quarters: four
+    // chords with notes still.
+    auto rhythm = [&](int staff, int index, int step) {
+        MnMeasure* changed = measure(staff, index);
+        changed->setNote(0, 0, step, 4, MnAccidentalNone, 2 * Quarter, false);
+        changed->setNote(0, 2 * Quarter, step + 1, 4, MnAccidentalNone, Quarter / 2, false);
+        changed->setNote(0, 2 * Quarter + Quarter / 2, step + 2, 4, MnAccidentalNone, Quarter / 2, false);
+    };
+    auto sung = [&](int staff, int index) {
+        int chords = 0;
+        const BcArray<MnChord*>& voice = measure(staff, index)->voiceChords(0);
+        for (int c = 0; c < voice.count(); ++c)
+            chords += voice[c]->noteCount() > 0 && !voice[c]->isGrace() ? 1 : 0;
+        return chords;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a measure under the words", [&] { rhythm(1, 5, 1); }},
+        {"its pitches alone", [&] { rhythm(1, 5, 3); }},
+        {"the measure of the last syllables", [&] { rhythm(1, 15, 2); }},
+        {"two measures side by side, under two staves' words", [&] {
+             rhythm(1, 7, 0);
+             rhythm(1, 8, 4);
+             rhythm(2, 8, 1);
+         }},
+        {"the measure before a line's first syllable", [&] { rhythm(2, 0, 2); }},
+        // An eighth's rest and an eighth in place of the first quarter: the
+        // measure's first syllable comes later, on another chord.
+        {"a rest before a measure's first syllable", [&] {
+             MnMeasure* changed = measure(1, 10);
+             changed->setRest(0, 0, Quarter / 2);
+             changed->setNote(0, Quarter / 2, 4, 4, MnAccidentalNone, Quarter / 2, false);
+         }},
+        {"a staff without words", [&] { rhythm(0, 6, 5); }},
+    };
+    for (const auto& edit : edits) {
+        ASSERT_TRUE(asEdit([&] {
+            edit.second();
+            return document.pushUndoSnapshot();
+        })) << edit.first;
+        EXPECT_EQ(sung(1, 5), 4) << edit.first;
+        EXPECT_EQ(sung(1, 10), 4) << edit.first;
+        const std::vector<double> edited = wordsOf(*sheet());
+        EXPECT_EQ(edited, freshWordsOf(*sheet())) << edit.first;
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
+
+        ASSERT_TRUE(undo()) << edit.first;
+        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << edit.first;
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
+        ASSERT_TRUE(redo()) << edit.first;
+        EXPECT_EQ(wordsOf(*sheet()), edited) << edit.first;
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
+    }
+}
+
+// A snapshot after an edit of notes alone takes the frame of the one before
+// it over without writing the lines and words again (MnLineEdits); a change
+// of a line or of the words, inside an edit or not, reaches the next one,
+// and its undo gives them back.
+TEST_F(QuorvaneDocumentHistoryTest, ChangesOfLinesAndWordsReachTheNextSnapshotAndTheirUndoGivesThemBack)
+{
+    auto staff = [this] { return sheet()->score()->staff(0); };
+    MnDynamic* mark = staff()->addLine<MnDynamic>(4 * Quarter);
+    ASSERT_NE(mark, nullptr);
+    staff()->addLyric(0, 0)->setText(BcString("one two three four five six seven"));
+    ASSERT_TRUE(record());
+    auto offset = [&] { return staff()->lineArray()[0]->offset(); };
+    auto words = [&] { return std::string(staff()->lyricArray()[0]->text().toNarrow(BcString::utf8CodePage)); };
+    const double placed = offset();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a note", [&] { staff()->measure(3)->addNote(0, Quarter, 3, 5, MnAccidentalSharp, Quarter, false); }},
+        {"the mark's place", [&] { staff()->lineArray()[0]->setOffset(placed - 6.0); }},
+        {"the words", [&] { staff()->lyricArray()[0]->setText(BcString("uno dos tres")); }},
+        {"another note", [&] { staff()->measure(5)->addNote(0, 0, 1, 5, MnAccidentalFlat, Quarter, false); }},
+    };
+    for (const auto& change : changes) {
+        const double offsetBefore = offset();
+        const std::string wordsBefore = words();
+        // Made outside an edit: the snapshot still holds it.
+        change.second();
+        const double offsetAfter = offset();
+        const std::string wordsAfter = words();
+        ASSERT_TRUE(record()) << change.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.first;
+
+        ASSERT_TRUE(undo()) << change.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.first;
+        EXPECT_EQ(offset(), offsetBefore) << change.first;
+        EXPECT_EQ(words(), wordsBefore) << change.first;
+        ASSERT_TRUE(redo()) << change.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.first;
+        EXPECT_EQ(offset(), offsetAfter) << change.first;
+        EXPECT_EQ(words(), wordsAfter) << change.first;
+        // A note after the step: its snapshot writes its measure alone.
+        ASSERT_TRUE(asEdit([&] {
+            staff()->measure(7)->addNote(0, 2 * Quarter, 4, 5, MnAccidentalNone, Quarter, false);
+            return document.pushUndoSnapshot();
+        })) << change.first;
+        EXPECT_EQ(document.snapshotRecordsWritten(document.undoIndex()), 1) << change.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.first;
+        ASSERT_TRUE(undo()) << change.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.first;
     }
 }

@@ -155,33 +155,33 @@ static void addLines(MnScore* score)
     words->setStart(2 * MnTicksPerWhole, true);
     words->setLength(MnTicksHalf);
     words->setOffset(-15.0);
-    top->lineArray().add(mark);
-    top->lineArray().add(octave);
-    top->lineArray().add(hairpin);
-    top->lineArray().add(words);
+    top->editableLineArray().add(mark);
+    top->editableLineArray().add(octave);
+    top->editableLineArray().add(hairpin);
+    top->editableLineArray().add(words);
     MnPedal* pedal = new MnPedal(bottom);
     pedal->setKind(2);
     pedal->setStart(0, true);
     pedal->setLength(2 * MnTicksPerWhole);
     pedal->setOffset(-20.0);
-    bottom->lineArray().add(pedal);
+    bottom->editableLineArray().add(pedal);
     MnOctave* below = new MnOctave(bottom);
     below->setKind(-1);
     below->setStart(MnTicksPerWhole, true);
     below->setLength(MnTicksHalf);
     below->setOffset(-18.0);
-    bottom->lineArray().add(below);
+    bottom->editableLineArray().add(below);
 
     MnLyric* lyric = new MnLyric(top);
     lyric->setText(BcString("Glo - ri - a in ex-cel-sis"));
     lyric->setStart(0);
     lyric->setPassThrough(2);
-    top->lyricArray().add(lyric);
+    top->editableLyricArray().add(lyric);
     MnLyric* lower = new MnLyric(top);
     lower->setText(BcString("Second verse"));
     lower->setVoice(1);
     lower->setFont(2);
-    top->lyricArray().add(lower);
+    top->editableLyricArray().add(lower);
 }
 
 static void addStaffChanges(MnScore* score)

@@ -47,7 +47,7 @@ struct LineStaff
         T* line = new T(staff);
         line->setKind(kind);
         line->setStart(start, true);
-        staff->lineArray().add(line);
+        staff->editableLineArray().add(line);
         line->setLength(length);
         return line;
     }
@@ -340,7 +340,7 @@ TEST(MnLineEditing, GuideLinesAtTheOtherLinesOfTheClassInTheSystem)
     below->setStart(60480, true);
     below->setLength(60480);
     below->setOffset(-12.0);
-    second->lineArray().add(below);
+    second->editableLineArray().add(below);
 
     // No guide lines without a line path.
     BcArray<EdGuideLine*> guides;

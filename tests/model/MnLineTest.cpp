@@ -288,7 +288,7 @@ TEST(MnLine, LinesAroundATimeHoldEveryLineReachingIt)
         check(true);
     }
     // Out of order, as a file may hold them: the whole list.
-    BcArray<MnLine*>& editable = staff->lineArray();
+    BcArray<MnLine*>& editable = staff->editableLineArray();
     std::swap(editable[0], editable[editable.count() - 1]);
     MnCache scope;
     int first = -1;

@@ -62,7 +62,7 @@ protected:
         line->setLength(length);
         line->setOffset(offset);
         line->setKind(kind);
-        staff->lineArray().add(line);
+        staff->editableLineArray().add(line);
         return line;
     }
 

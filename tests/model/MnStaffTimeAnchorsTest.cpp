@@ -34,7 +34,7 @@ struct Staff
         Line* line = new Line(staff);
         line->setStart(start, true);
         line->setLength(length);
-        staff->lineArray().add(line);
+        staff->editableLineArray().add(line);
         return line;
     }
     MnStaffChange* change(int time, int clef)
@@ -65,10 +65,10 @@ TEST(MnStaffTimeAnchors, ChangedChordsCarryTheirLinesAndChanges)
     ASSERT_NE(clef, nullptr);
     MnLyric* words = new MnLyric(staff);
     words->setStart(Quarter);
-    staff->lyricArray().add(words);
+    staff->editableLyricArray().add(words);
     MnLyric* later = new MnLyric(staff);
     later->setStart(3 * Quarter);
-    staff->lyricArray().add(later);
+    staff->editableLyricArray().add(later);
 
     // The first quarter becomes a half: the second beat's chord is gone.
     ASSERT_TRUE(measure->setChordDuration(0, 0, Half));
@@ -123,7 +123,7 @@ TEST(MnStaffTimeAnchors, RemovedBeatsTakeTheirTimeOutOfTheStaff)
     MnStaffChange* clef = fixture.change(Whole, MnClefAlto);
     MnLyric* lyric = new MnLyric(staff);
     lyric->setStart(Whole + Quarter);
-    staff->lyricArray().add(lyric);
+    staff->editableLyricArray().add(lyric);
 
     BcArray<int> beats;
     beats.add(1);
@@ -153,7 +153,7 @@ TEST(MnStaffTimeAnchors, RemovingAMeasureSpan)
     MnDynamic* halves = fixture.line<MnDynamic>(Half, Whole);
     MnLyric* lastLyric = new MnLyric(staff);
     lastLyric->setStart(2 * Whole + Half);
-    staff->lyricArray().add(lastLyric);
+    staff->editableLyricArray().add(lastLyric);
 
     // The span of the first measure: the change at the second measure's
     // start arrives at time 0 and becomes the staff's own definition; a
@@ -201,10 +201,10 @@ TEST(MnStaffTimeAnchors, ALyricLinePastTheEndGoesWithItsMeasure)
     MnStaff* staff = fixture.staff;
     MnLyric* kept = new MnLyric(staff);
     kept->setStart(Quarter);
-    staff->lyricArray().add(kept);
+    staff->editableLyricArray().add(kept);
     MnLyric* last = new MnLyric(staff);
     last->setStart(2 * Whole + Half);
-    staff->lyricArray().add(last);
+    staff->editableLyricArray().add(last);
     ASSERT_TRUE(fixture.score.removeMeasure(2));
     ASSERT_EQ(staff->lyricArray().count(), 1);
     EXPECT_EQ(staff->lyricArray()[0], kept);

@@ -450,7 +450,7 @@ TEST(ReBitmap, textInFourScriptsInksItsBoxesAsThePdfDoes)
     lyric->setText(BcString(u"\u0412\u043E\u0441\u043A\u0440\u0435\u0441\u0435\u043D\u044C\u0435 "
                             u"\u043F\u0440\u0435\u043A\u0440\u0430\u0441\u043D\u043E\u0435 \u0443\u0442\u0440\u043E"));
     lyric->setStart(0);
-    staff->lyricArray().add(lyric);
+    staff->editableLyricArray().add(lyric);
     ReFontMetrics::Face japanese;
     ASSERT_TRUE(ReFontMetrics::shared().faceFor(0, 0x685C, &japanese))
         << "no installed TrueType face holds Japanese; install fonts-ipafont-mincho (scripts/packages.txt)";

@@ -549,7 +549,7 @@ TEST(RePDF, composedTitleLyricAndCreditInFourScriptsReadBack)
     MnLyric* syllables = new MnLyric(staff);
     syllables->setText(lyric);
     syllables->setStart(0);
-    staff->lyricArray().add(syllables);
+    staff->editableLyricArray().add(syllables);
 
     ASSERT_TRUE(japaneseFaceInstalled()) << noJapaneseFace;
     RePDF pdf;

@@ -109,13 +109,13 @@ void writeMusic(MnScore* score)
     MnDynamic* dynamic = new MnDynamic(violin);
     dynamic->setKind(MnDynamicMF);
     dynamic->setStart(0, true);
-    violin->lineArray().add(dynamic);
+    violin->editableLineArray().add(dynamic);
     dynamic->moveTo(GePoint2d(0.0, 5.0));
 
     MnLyric* lyric = new MnLyric(violin);
     lyric->setText(BcString("Sing a new song to the morn - ing"));
     lyric->setStart(0);
-    violin->lyricArray().add(lyric);
+    violin->editableLyricArray().add(lyric);
 
     MnTempo* tempo = score->tempo(0);
     tempo->setBeatsPerMinute(96);
