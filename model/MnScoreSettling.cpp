@@ -209,4 +209,3 @@ bool MnScore::columnsAreSettled() const
     settledStamp = stamp;
     return true;
 }
-__attribute__((noinline)) void MnLineEdits::counted() { asm volatile(""); }
