@@ -278,10 +278,9 @@ bool MnStaff::syllablesCurrent(int stamp) const
 void MnStaff::unsettleSyllablesIn(int measureIndex) const
 {
     // Unless the last walk holds in settled scopes, the next one walks
-    // everything anyway.
-    if (!syllablesSettled)
-        return;
-    if (syllableMeasures.count() >= mostSyllableMeasures) {
+    // everything anyway; a walk of this very scope is taken as it stands
+    // here, and walked again whole in the next.
+    if (!syllablesSettled || MnCache::isCurrent(syllableStamp) || syllableMeasures.count() >= mostSyllableMeasures) {
         unsettleSyllables();
         return;
     }
@@ -359,10 +358,14 @@ bool MnStaff::remeasureMarkedSyllables() const
 
 void MnStaff::measureSyllables() const
 {
-    if (!syllableMeasures.isEmpty() && syllableWalkHolds() && remeasureMarkedSyllables())
+    if (!syllableMeasures.isEmpty() && syllableWalkHolds()) {
+        // A walk of the marked measures that stopped half way leaves the
+        // rest to the whole walk.
+        if (remeasureMarkedSyllables())
+            return;
+    } else if (syllablesCurrent(syllableStamp)) {
         return;
-    if (syllablesCurrent(syllableStamp))
-        return;
+    }
     syllableMeasures.removeAll();
     syllableStamp = MnCache::currentStamp();
     syllablesSettled = owner && owner->columnsAreSettled();
