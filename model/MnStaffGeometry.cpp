@@ -374,6 +374,8 @@ void MnStaff::measureSyllables() const
         const MnLyric* lyric = lyrics[i];
         MnLyricIterator walk(lyric);
         const MnChord* last = nullptr;
+        // A line that sings nothing keeps no point, but holds as walked.
+        lyric->forgetWalkPoints();
         for (walk.begin(); !walk.atEnd(); walk.next()) {
             lyric->keepWalkPoint(walk);
             walk.start->raiseSyllableWidth(lyric->syllableWidth(walk.syllable));
