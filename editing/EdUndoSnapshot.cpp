@@ -95,20 +95,23 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     int count = 0;
     for (int s = 0; s < staves.count(); ++s)
         count += staves[s]->measureCount();
-    // Writes the frame, marking the places of the records, with or without
-    // the lines and lyric lines; false when the works cannot be written or
-    // do not mark a place for each measure of the staves.
-    auto writeMarked = [&](bool linesLeftOut) {
+    // Writes the frame without the records, with or without the lines and
+    // lyric lines. Marking, the places of the records are marked, and the
+    // answer is false unless each measure of the staves has its place; not
+    // marking, nothing is written for the records at all.
+    auto writeFramed = [&](bool linesLeftOut, bool marking) {
         filer.bytes().removeAll();
         filer.rewind();
         marks.removeAll();
-        filer.keepMarks(&marks);
+        filer.keepMarks(marking ? &marks : nullptr);
         filer.leaveRecordsOut(true);
         filer.leaveLinesOut(linesLeftOut);
         const bool framed = writeFrame(filer);
         filer.keepMarks(nullptr);
         filer.leaveRecordsOut(false);
         filer.leaveLinesOut(false);
+        if (!marking)
+            return framed;
         bool marked = framed && marks.count() == 2 * count;
         for (int i = 0; marked && i < count; ++i)
             marked = marks[2 * i] == marks[2 * i + 1];
@@ -123,7 +126,9 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     // While no line or lyric line of any staff has changed since previous
     // was written from the works (MnLineEdits), and the staves are the
     // same, the frame is previous's as long as the rest of it is: only that
-    // rest is written and compared. Read before anything is written, so
+    // rest is written, without the places of the records (the same bytes
+    // hold the same counts of measures, which previous's places were
+    // checked against), and compared. Read before anything is written, so
     // that a change meanwhile counts against this snapshot.
     const unsigned long long edits = MnLineEdits::current();
     bool linesKept = previous && previous->lineEdits == edits && previous->lightFrame && previous->frame &&
@@ -131,10 +136,8 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
                      previous->staffRecords.count() == staves.count();
     for (int s = 0; linesKept && s < staves.count(); ++s)
         linesKept = previous->staffRecords[s].staff == staves[s];
-    const bool lightMarked = writeMarked(true);
-    if (!lightMarked)
-        return writeWhole(writeFrame);
-    if (linesKept && previous->lightFrame->count() == filer.bytes().count() &&
+    const bool lightWritten = writeFramed(true, false);
+    if (lightWritten && linesKept && previous->lightFrame->count() == filer.bytes().count() &&
         (filer.bytes().isEmpty() || std::memcmp(previous->lightFrame->data(), filer.bytes().data(),
                                                 size_t(filer.bytes().count())) == 0)) {
         frame = previous->frame;
@@ -143,11 +146,10 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     } else {
         // The frame without the lines is kept for the next snapshot to
         // compare.
-        lightFrame = own(filer.bytes());
-        if (!writeMarked(false)) {
-            lightFrame.reset();
+        std::shared_ptr<const BcArray<unsigned char>> light = lightWritten ? own(filer.bytes()) : nullptr;
+        if (!writeFramed(false, true))
             return writeWhole(writeFrame);
-        }
+        lightFrame = std::move(light);
         keepFrame(filer.bytes(), previous);
         bool samePlaces = previous && previous->places && previous->places->count() == count;
         for (int i = 0; samePlaces && i < count; ++i)
@@ -163,7 +165,7 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
             places = std::move(ownPlaces);
         }
     }
-    lineEdits = edits;
+    lineEdits = lightFrame ? edits : 0;
     // The records and measures of previous, where the works still hold
     // them in the same places, are copied whole, without a clearing first;
     // the staves below then put right what changed.

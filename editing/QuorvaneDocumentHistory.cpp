@@ -217,8 +217,11 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
     // Building a measure for a staff tells the staff its measures moved;
     // putting it in the place of another moves none.
     BcArray<char> rearranged(staves.count() > 0 ? staves.count() : 1);
-    for (int s = 0; s < staves.count(); ++s)
+    BcArray<char> timesKnown(staves.count() > 0 ? staves.count() : 1);
+    for (int s = 0; s < staves.count(); ++s) {
         rearranged.add(staves[s]->measuresRearrangedSinceKept() ? 1 : 0);
+        timesKnown.add(staves[s]->startTimesKnown() ? 1 : 0);
+    }
     BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
     auto dropRead = [&read] {
         for (int j = 0; j < read.count(); ++j)
@@ -246,7 +249,14 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
         view->selection().clear();
     for (int i = 0; i < changed.count(); ++i) {
         MnStaff* staff = read[i]->staff();
-        staff->replaceMeasure(read[i]->index() - 1, read[i]);
+        const int at = read[i]->index() - 1;
+        if (staff->measure(at)->length() != read[i]->length()) {
+            for (int s = 0; s < staves.count(); ++s) {
+                if (staves[s] == staff)
+                    timesKnown[s] = 0;
+            }
+        }
+        staff->replaceMeasure(at, read[i]);
         // Read from the snapshot's record, the measure writes that record
         // again: the next snapshot takes it over. It stands as the measure
         // that wrote the record stood, so what was kept under that
@@ -254,8 +264,10 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
         read[i]->markRecordKept();
         read[i]->takeRecordSerial(target.record(changed[i]).serial);
     }
-    for (int s = 0; s < staves.count(); ++s)
+    for (int s = 0; s < staves.count(); ++s) {
         staves[s]->restoreMeasuresRearranged(rearranged[s] != 0);
+        staves[s]->restoreStartTimes(timesKnown[s] != 0);
+    }
     // The measures that the works stood as pass over, with those read in
     // their places.
     snapshots[index]->standForAfterStep(*snapshots[currentIndex], changed, read, staves);

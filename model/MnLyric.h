@@ -87,6 +87,8 @@ public:
     // to start from instead of the line's beginning; the points hold while
     // the staff's syllables do (MnStaff::syllablesCurrent).
     void keepWalkPoint(const MnLyricIterator& walk) const;
+    // Before such a walk: no point kept in the current scope yet.
+    void forgetWalkPoints() const;
     // Puts the walk at the last kept point whose syllable starts at or
     // before the time (ticks from the staff's start), as a walk from the
     // beginning would stand there; false, with the walk untouched, when no

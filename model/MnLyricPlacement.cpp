@@ -86,6 +86,12 @@ void MnLyric::keepWalkPoint(const MnLyricIterator& walk) const
     walkPoints.add(WalkPoint{measure->startTime() + walk.start->time(), walk.syllable, walk.start, walk.end});
 }
 
+void MnLyric::forgetWalkPoints() const
+{
+    walkPoints.removeAll();
+    walkPointsStamp = MnCache::currentStamp();
+}
+
 bool MnLyric::resumeWalkAt(int time, MnLyricIterator& walk) const
 {
     if (!lyricStaff || !lyricStaff->syllablesCurrent(walkPointsStamp))

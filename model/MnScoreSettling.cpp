@@ -131,6 +131,11 @@ bool MnScore::columnsChangedSince(unsigned long long epoch, const BcArray<int>*&
 
 void MnScore::settleColumns() const
 {
+    // Another text measurer measures every column's words anew: what the
+    // last settling kept was measured with the one before, whether or not a
+    // pass saw the change before this settling.
+    if (settledMeasurer != 0 && settledMeasurer != MnMeasurer::generation())
+        markColumnsChanged(BcArray<int>(), 0);
     // A settling that does not follow an edit opened on a settled score
     // (a document read, a snapshot pushed outside an edit) follows none.
     priorEpoch = markingFrom;
@@ -209,4 +214,3 @@ bool MnScore::columnsAreSettled() const
     settledStamp = stamp;
     return true;
 }
-__attribute__((noinline)) void MnLineEdits::counted() { asm volatile(""); }

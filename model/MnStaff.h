@@ -249,6 +249,11 @@ public:
     // for it were never among the staff's, so the order stands as it did
     // before they were read.
     void restoreMeasuresRearranged(bool rearranged) { measuresRearranged = rearranged; }
+    // The same of the measures' start times, which building a measure
+    // forgets: known still when every measure put in place has the length
+    // of the one it replaced.
+    bool startTimesKnown() const { return startTimesValid; }
+    void restoreStartTimes(bool known) { startTimesValid = known && startTimes.count() == measures.count() + 1; }
     bool measureRecordsChangedSinceKept() const { return measureRecordsChanged; }
     // index is the measure's own (MnMeasure::index).
     void measureRecordChanged(int index)

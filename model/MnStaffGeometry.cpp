@@ -278,10 +278,9 @@ bool MnStaff::syllablesCurrent(int stamp) const
 void MnStaff::unsettleSyllablesIn(int measureIndex) const
 {
     // Unless the last walk holds in settled scopes, the next one walks
-    // everything anyway.
-    if (!syllablesSettled)
-        return;
-    if (syllableMeasures.count() >= mostSyllableMeasures) {
+    // everything anyway; a walk of this very scope is taken as it stands
+    // here, and walked again whole in the next.
+    if (!syllablesSettled || MnCache::isCurrent(syllableStamp) || syllableMeasures.count() >= mostSyllableMeasures) {
         unsettleSyllables();
         return;
     }
@@ -359,10 +358,14 @@ bool MnStaff::remeasureMarkedSyllables() const
 
 void MnStaff::measureSyllables() const
 {
-    if (!syllableMeasures.isEmpty() && syllableWalkHolds() && remeasureMarkedSyllables())
+    if (!syllableMeasures.isEmpty() && syllableWalkHolds()) {
+        // A walk of the marked measures that stopped half way leaves the
+        // rest to the whole walk.
+        if (remeasureMarkedSyllables())
+            return;
+    } else if (syllablesCurrent(syllableStamp)) {
         return;
-    if (syllablesCurrent(syllableStamp))
-        return;
+    }
     syllableMeasures.removeAll();
     syllableStamp = MnCache::currentStamp();
     syllablesSettled = owner && owner->columnsAreSettled();
@@ -371,6 +374,8 @@ void MnStaff::measureSyllables() const
         const MnLyric* lyric = lyrics[i];
         MnLyricIterator walk(lyric);
         const MnChord* last = nullptr;
+        // A line that sings nothing keeps no point, but holds as walked.
+        lyric->forgetWalkPoints();
         for (walk.begin(); !walk.atEnd(); walk.next()) {
             lyric->keepWalkPoint(walk);
             walk.start->raiseSyllableWidth(lyric->syllableWidth(walk.syllable));

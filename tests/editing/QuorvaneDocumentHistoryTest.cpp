@@ -718,6 +718,8 @@ TEST_F(QuorvaneDocumentHistoryTest, WordsOverAMeasureWhoseRhythmChangesComeOutAs
         text += i % 3 == 0 ? "Hallelujah " : "la ";
     score()->staff(1)->addLyric(0, 0)->setText(BcString(text.c_str()));
     score()->staff(2)->addLyric(4 * Quarter, 0)->setText(BcString(text.c_str()));
+    // A line not written yet, which sings nothing.
+    ASSERT_NE(score()->staff(1)->addLyric(8 * Quarter, 0), nullptr);
     ASSERT_TRUE(record());
     pagesOf(*sheet());
 
@@ -823,5 +825,40 @@ TEST_F(QuorvaneDocumentHistoryTest, ChangesOfLinesAndWordsReachTheNextSnapshotAn
         EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.first;
         ASSERT_TRUE(undo()) << change.first;
         EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.first;
+    }
+}
+
+// A change made outside an edit, with no pass between it and the next edit,
+// still shows after that edit: the edit's pass does not take the columns
+// the change touched for those the pass before it read.
+TEST_F(QuorvaneDocumentHistoryTest, AChangeOutsideAnEditThatNoPassSawShowsAfterTheNextEdit)
+{
+    CharacterWidthMeasurer measurer;
+    auto score = [this] { return sheet()->score(); };
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += i % 4 == 0 ? "Hallelujah " : "la ";
+    score()->staff(1)->addLyric(0, 0)->setText(BcString(text.c_str()));
+    ASSERT_TRUE(record());
+
+    std::unique_ptr<WideMeasurer> wider;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"another text measurer", [&] { wider = std::make_unique<WideMeasurer>(); }},
+        {"a part's scale", [&] { score()->part(2)->setScale(1.3); }},
+        {"the words", [&] { score()->staff(1)->editableLyricArray()[0]->setText(BcString(("Amen " + text).c_str())); }},
+        {"a note with an accidental", [&] {
+             score()->staff(2)->measure(50)->addNote(0, Quarter, 3, 5, MnAccidentalSharp, Quarter, false);
+         }},
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        pagesOf(*sheet());
+        change.second();
+        ASSERT_TRUE(asEdit([&] {
+            score()->staff(0)->measure(10 + step++)->addNote(0, 0, 2, 5, MnAccidentalFlat, Quarter, false);
+            return document.pushUndoSnapshot();
+        })) << change.first;
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.first;
+        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
     }
 }

@@ -50,12 +50,13 @@ struct Lines
         verse->setText(BcString("do re mi fa"));
     }
     // What the staves' lines and lyric lines write.
-    BcArray<unsigned char> written() const
+    std::vector<unsigned char> written() const
     {
         BcMemoryFiler filer(BcMemoryFiler::currentVersion);
         for (int s = 0; s < score.staffCount(); ++s)
             score.staff(s)->writeLinesAndLyrics(filer);
-        return std::move(filer.bytes());
+        const BcArray<unsigned char>& bytes = filer.bytes();
+        return std::vector<unsigned char>(bytes.data(), bytes.data() + bytes.count());
     }
 
     MnScore score;
@@ -66,17 +67,6 @@ struct Lines
     MnLyric* lyric = nullptr;
     MnLyric* verse = nullptr;
 };
-
-bool sameBytes(const BcArray<unsigned char>& a, const BcArray<unsigned char>& b)
-{
-    if (a.count() != b.count())
-        return false;
-    for (int i = 0; i < a.count(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -132,10 +122,10 @@ TEST(MnLineEdits, EveryChangeOfWhatTheLinesAndLyricLinesWriteCounts)
     };
     for (const Change& change : changes) {
         Lines lines;
-        const BcArray<unsigned char> before = lines.written();
+        const std::vector<unsigned char> before = lines.written();
         const unsigned long long count = MnLineEdits::current();
         change.second(lines);
-        ASSERT_FALSE(sameBytes(lines.written(), before)) << change.first << " changed nothing";
+        ASSERT_NE(lines.written(), before) << change.first << " changed nothing";
         EXPECT_NE(MnLineEdits::current(), count) << change.first;
     }
 }
