@@ -358,7 +358,8 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
     // syllables' texts and whether their notes are playing.
     const bool marksOnly = system->picksMarksOnly();
     // Measuring a system's room draws nothing: its words are only boxes,
-    // measured in place and coloured by nothing.
+    // measured in place and coloured by nothing. The measurer's picker
+    // measures texts as the renderers do by default (ReMeasurer::systemRoom).
     const bool boxesOnly = marksOnly || system->measuredRoom != nullptr;
     const int S = startTime;
     const int E = startTime + duration;
