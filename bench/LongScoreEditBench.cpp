@@ -328,9 +328,9 @@ BENCHMARK(BM_UndoTransposeAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(ben
 // The layout part of the transposition above alone: the pagination and the
 // page in view after every column changed; selecting, transposing and the
 // undo untimed.
-void BM_RelayoutTransposedLong(benchmark::State& state)
+void runRelayoutTransposed(benchmark::State& state, SheetMaker make)
 {
-    LongScore score(makeQuarterSheet(10, int(state.range(0))));
+    LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
         untimed(state, [] { EdSelectCommands::cmdSelectAll(); }, score);
@@ -342,7 +342,10 @@ void BM_RelayoutTransposedLong(benchmark::State& state)
     }
     report(state, score, columns);
 }
+void BM_RelayoutTransposedLong(benchmark::State& state) { runRelayoutTransposed(state, makeQuarterSheet); }
 BENCHMARK(BM_RelayoutTransposedLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+void BM_RelayoutTransposedRealLong(benchmark::State& state) { runRelayoutTransposed(state, makeRealisticSheet); }
+BENCHMARK(BM_RelayoutTransposedRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void runMeterChange(benchmark::State& state, SheetMaker make)
 {
@@ -363,6 +366,24 @@ void BM_MeterChangeLong(benchmark::State& state) { runMeterChange(state, makeQua
 BENCHMARK(BM_MeterChangeLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_MeterChangeRealLong(benchmark::State& state) { runMeterChange(state, makeRealisticSheet); }
 BENCHMARK(BM_MeterChangeRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The layout part of the meter change alone: the pagination and the page
+// in view after every measure was barred again; the command and its undo
+// untimed.
+void BM_RelayoutMeterChangedRealLong(benchmark::State& state)
+{
+    LongScore score(makeRealisticSheet(10, int(state.range(0))));
+    long long columns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.setFirstMeter(MnTime3_4);
+        state.ResumeTiming();
+        timeStep([] {}, score, columns);
+        untimed(state, [] { EdUndoRedo::undo(); }, score);
+    }
+    report(state, score, columns);
+}
+BENCHMARK(BM_RelayoutMeterChangedRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void runUndoMeterChange(benchmark::State& state, SheetMaker make)
 {

@@ -85,6 +85,17 @@ int MnMeasure::beamLink(int voice, int index) const
 {
     if (voice < 0 || voice >= voiceCount || index < 0 || index >= voices[voice].count())
         return 2;
+    const MnChord* chord = voices[voice][index];
+    int kept = 2;
+    if (chord->keptBeamLink(kept))
+        return kept;
+    kept = linkInContext(voice, index);
+    chord->keepBeamLink(kept);
+    return kept;
+}
+
+int MnMeasure::linkInContext(int voice, int index) const
+{
     const BcArray<MnChord*>& chords = voices[voice];
     const MnChord* chord = chords[index];
     const int own = beamLinkOf(chord);

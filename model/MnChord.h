@@ -253,6 +253,21 @@ public:
         syllableStamp = stamp;
         syllableCached = 0.0;
     }
+    // The chord's beam link in context (MnMeasure::beamLink) as kept in the
+    // current MnCache scope: the stems and beams of a group ask for the
+    // links of all its chords for each of them. False when none is kept.
+    bool keptBeamLink(int& link) const
+    {
+        if (!isCached(CachedBeamLink))
+            return false;
+        link = beamLinkCached;
+        return true;
+    }
+    void keepBeamLink(int link) const
+    {
+        beamLinkCached = static_cast<signed char>(link);
+        markCached(CachedBeamLink);
+    }
 
 private:
     // Most chords hold one or two notes: the list grows from room for two.
@@ -325,6 +340,7 @@ private:
         CachedPosition = 1 << 7,
         CachedExtent = 1 << 8, // and the next three bits, one for each kind
         CachedRest = 1 << 12,
+        CachedBeamLink = 1 << 13,
     };
     bool isCached(unsigned value) const { return MnCache::isCurrent(cacheStamp) && (cachedValues & value) != 0; }
     void markCached(unsigned value) const
@@ -352,5 +368,6 @@ private:
     mutable signed char keyCached = 0;  // -7..7 fifths
     mutable signed char stemCached = 0; // -1 or 1
     mutable signed char restCached = defaultRestPosition; // -64..63
+    mutable signed char beamLinkCached = 2; // MnMeasure::beamLink
     mutable bool secondsCached = false;
 };

@@ -298,6 +298,8 @@ public:
     static double clampedUserWidth(double width);
 
 private:
+    // beamLink worked out from the chords, not kept.
+    int linkInContext(int voice, int index) const;
     // Both voices empty, until read fills them.
     MnMeasure(MnStaff* staff, int index);
     void deleteChords(int voice);

@@ -131,6 +131,13 @@ double MnTablature::shownDistance() const
     return std::max(tablatureDistance, clearDistance);
 }
 
+static thread_local long long inkMeasurements = 0;
+
+long long MnTablature::inkMeasurementCount()
+{
+    return inkMeasurements;
+}
+
 double MnTablature::lowestInkOfStaff() const
 {
     const MnStaff& staff = *tablatureStaff;
@@ -166,15 +173,17 @@ double MnTablature::lowestInkOfStaff() const
             return;
         measured.resize(size_t(end - staleFrom));
         measurer.lowestInkOfEach(staff, staleFrom, end - staleFrom, measured.data());
+        inkMeasurements += end - staleFrom;
         for (int m = staleFrom; m < end; ++m) {
-            measureInks[size_t(m)].lowest = measured[size_t(m - staleFrom)];
-            lowest = std::min(lowest, measureInks[size_t(m)].lowest);
+            MeasureInk& ink = measureInks[size_t(m)];
+            ink.kept[ink.current].lowest = measured[size_t(m - staleFrom)];
+            lowest = std::min(lowest, ink.kept[ink.current].lowest);
         }
         staleFrom = -1;
     };
     for (int m = 0; m < count; ++m) {
         const MnMeasure* measure = staff.measure(m);
-        MeasureInk& kept = measureInks[size_t(m)];
+        MeasureInk& ink = measureInks[size_t(m)];
         // Notes stand by the clef at their time: a measure read in one
         // clef throughout is kept under it, one with a clef change in it
         // is measured each time.
@@ -183,13 +192,24 @@ double MnTablature::lowestInkOfStaff() const
         const bool oneClef =
             measure->length() <= 1 || staff.definitionAt(start + measure->length() - 1, false) == atStart;
         const int clef = atStart->clef();
-        if (oneClef && kept.measure == measure && kept.serial == measure->recordSerial() && kept.clef == clef) {
+        // The serial names the record's state whichever measure object
+        // holds it: a measure read back from the history is a new one.
+        const unsigned long long serial = measure->recordSerial();
+        const auto matches = [&](const MeasureInk::Kept& kept) {
+            return oneClef && kept.holds && kept.serial == serial && kept.clef == clef;
+        };
+        if (!matches(ink.kept[ink.current]) && matches(ink.kept[1 - ink.current]))
+            ink.current = 1 - ink.current;
+        if (matches(ink.kept[ink.current])) {
             measureRun(m);
-            lowest = std::min(lowest, kept.lowest);
+            lowest = std::min(lowest, ink.kept[ink.current].lowest);
             continue;
         }
-        kept.measure = oneClef ? measure : nullptr;
-        kept.serial = measure->recordSerial();
+        // Measured over the older of the two.
+        ink.current = 1 - ink.current;
+        MeasureInk::Kept& kept = ink.kept[ink.current];
+        kept.holds = oneClef;
+        kept.serial = serial;
         kept.clef = clef;
         if (staleFrom < 0)
             staleFrom = m;

@@ -55,6 +55,10 @@ public:
     // The distance that the reader and moveTo keep: 12 for one closer (or
     // NaN), MnMaxCoordinate for one farther.
     static double clampedDistance(double distance);
+    // How many measures this thread has measured for the lowest ink that
+    // a tablature keeps clear of; a measure's ink is kept while its record
+    // and clef stay.
+    static long long inkMeasurementCount();
     // The position in the system that a kind-0 path names.
     GePoint2d dragPosition(const EdPath* path) const override;
     // A drag in a system of the first page: every system above moves with
@@ -128,12 +132,21 @@ private:
     // was measured in.
     mutable double clearDistance = minDistance;
     mutable int clearStamp = 0;
+    // Per measure, its lowest ink under the record serial and clef it was
+    // measured in, and the one before: an undo puts back the records that
+    // stood before the edit, and with them their serials.
     struct MeasureInk
     {
-        const MnMeasure* measure = nullptr;
-        unsigned long long serial = 0;
-        int clef = 0;
-        double lowest = 0.0;
+        struct Kept
+        {
+            // False for a measure with a clef change in it, measured each time.
+            bool holds = false;
+            unsigned long long serial = 0;
+            int clef = 0;
+            double lowest = 0.0;
+        };
+        Kept kept[2];
+        int current = 0;
     };
     mutable std::vector<MeasureInk> measureInks;
     mutable unsigned int inkMeasurer = 0;

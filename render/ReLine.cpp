@@ -357,6 +357,10 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
     // decide marks: a picker that wants the marks only is spared the
     // syllables' texts and whether their notes are playing.
     const bool marksOnly = system->picksMarksOnly();
+    // Measuring a system's room draws nothing: its words are only boxes,
+    // measured in place and coloured by nothing. The measurer's picker
+    // measures texts as the renderers do by default (ReMeasurer::systemRoom).
+    const bool boxesOnly = marksOnly || system->measuredRoom != nullptr;
     const int S = startTime;
     const int E = startTime + duration;
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
@@ -375,10 +379,14 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
         {
             double x = 0, y = 0, w = 0, h = 0;
         };
+        // Made once per thread: every lyric of every system measures them.
+        static thread_local const BcString letterA("a");
+        static thread_local const BcString hyphenText("-");
+        static thread_local const BcString dotText(u"\u00B7");
         Box a, hyphen, dot;
-        if (!renderer->measureText(BcString("a"), size, font, underline, &a.x, &a.y, &a.w, &a.h) ||
-            !renderer->measureText(BcString("-"), size, font, underline, &hyphen.x, &hyphen.y, &hyphen.w, &hyphen.h) ||
-            !renderer->measureText(BcString(u"\u00B7"), size, font, underline, &dot.x, &dot.y, &dot.w, &dot.h))
+        if (!renderer->measureText(letterA, size, font, underline, &a.x, &a.y, &a.w, &a.h) ||
+            !renderer->measureText(hyphenText, size, font, underline, &hyphen.x, &hyphen.y, &hyphen.w, &hyphen.h) ||
+            !renderer->measureText(dotText, size, font, underline, &dot.x, &dot.y, &dot.w, &dot.h))
             continue;
         const GePoint2d position = lyric->position();
         LyricRow row;
@@ -393,8 +401,8 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             const bool isDot = separator == middleDot;
             const Box& box = isDot ? dot : hyphen;
             LyricOp op;
-            if (!marksOnly)
-                op.text = BcString(isDot ? u"\u00B7" : u"-");
+            if (!boxesOnly)
+                op.text = isDot ? dotText : hyphenText;
             op.left = rightAligned ? x - box.w : x - box.w / 2;
             op.width = box.w;
             op.drawX = op.left - box.x;
@@ -435,7 +443,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             if (T1 < S)
                 continue;
             bool playing = false;
-            for (MnChord* chord = first; chord && !playing && !marksOnly;
+            for (MnChord* chord = first; chord && !playing && !boxesOnly;
                  chord = chord == lastChord ? nullptr : chord->nextChord())
                 playing = ReServices::current().isNotePlaying(chord, lyric->passThrough());
 
@@ -458,7 +466,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             BcString text;
             double bx = 0, by = 0, w = 0, h = 0;
             bool measured = false;
-            if (marksOnly) {
+            if (boxesOnly) {
                 measured = measureSyllableInPlace(lyric, k, size, font, underline, &bx, &by, &w, &h);
             } else {
                 text = lyric->syllable(k);

@@ -193,9 +193,11 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
     }
     staffDrops = pass.staffDrops;
 
+    // A tablature's strings and frets are ink that no room is measured
+    // against: the measurement leaves them out.
     pass.tablatures = std::make_unique<ReTablature[]>(pass.staffCount);
     for (int k = 0; k < pass.staffCount; ++k)
-        pass.tablatures[k].init(renderer, this, score->staff(k)->tablature());
+        pass.tablatures[k].init(renderer, this, measuring ? nullptr : score->staff(k)->tablature());
 
     if (!pass.hideStaves && !depthMode && !score->sheetMusic() && !measuring)
         composeFloatingHeader(pass);

@@ -17,6 +17,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnTablature.h"
 #include "model/MnTuplet.h"
 #include "editing/EdTestScores.h"
 
@@ -224,30 +225,50 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
     }
 }
 
-// An edit of every measure under words (every note a step higher): a step
-// back or forth lays out no column and measures no system's words again, as
-// it puts back music laid out before, and its pages are those of a fresh
-// layout.
+// The distance at which the tablature under the sheet's first staff stands
+// clear of its notation.
+double tablatureDistanceOf(const MnSheetMusic& sheet)
+{
+    MnCache scope;
+    const MnTablature* tablature = sheet.score()->staff(0)->tablature();
+    return tablature ? tablature->shownDistance() : 0.0;
+}
+
+// An edit of every measure under words and over a tablature (every note a
+// step higher): a step back or forth lays out no column, measures no
+// system's words and no measure's ink for the tablature again, as it puts
+// back music laid out before, and its pages are those of a fresh layout.
 TEST_F(QuorvaneDocumentHistoryTest, AStepBackOverAnEditOfEveryMeasureMeasuresNothingAgain)
 {
     auto score = [this] { return sheet()->score(); };
     singUnderSecondStaff();
+    score()->staff(0)->setTablature(new MnTablature(score()->staff(0)));
     ASSERT_TRUE(record());
     struct Pass
     {
         std::vector<double> pages;
         long long columns = 0;
         long long rooms = 0;
+        long long inks = 0;
+        double tablature = 0.0;
     };
     auto pass = [this] {
         Pass made;
         const long long rooms = MnSheetMusic::roomMeasurementCount();
+        const long long inks = MnTablature::inkMeasurementCount();
         made.pages = pagesOf(*sheet(), &made.columns);
+        made.tablature = tablatureDistanceOf(*sheet());
         made.rooms = MnSheetMusic::roomMeasurementCount() - rooms;
+        made.inks = MnTablature::inkMeasurementCount() - inks;
         return made;
+    };
+    auto freshTablatureDistance = [this] {
+        MnSheetMusic fresh;
+        return fresh.copyFrom(sheet()) ? tablatureDistanceOf(fresh) : -1.0;
     };
     const Pass before = pass();
     ASSERT_GT(before.rooms, 0) << "the systems' words are measured";
+    ASSERT_EQ(before.inks, score()->staff(0)->measureCount()) << "every measure's ink is measured once";
 
     ASSERT_TRUE(asEdit([&] {
         for (int s = 0; s < score()->staffCount(); ++s) {
@@ -267,14 +288,19 @@ TEST_F(QuorvaneDocumentHistoryTest, AStepBackOverAnEditOfEveryMeasureMeasuresNot
     const Pass edited = pass();
     EXPECT_GT(edited.columns, 0);
     EXPECT_GT(edited.rooms, 0);
+    EXPECT_EQ(edited.inks, score()->staff(0)->measureCount());
     EXPECT_EQ(edited.pages, freshPagesOf(*sheet()));
+    EXPECT_EQ(edited.tablature, freshTablatureDistance());
 
     auto expectKept = [&](const Pass& expected, const std::string& step) {
         const Pass stepped = pass();
         EXPECT_EQ(stepped.pages, expected.pages) << step;
         EXPECT_EQ(stepped.columns, 0) << step;
         EXPECT_EQ(stepped.rooms, 0) << step;
+        EXPECT_EQ(stepped.inks, 0) << step;
         EXPECT_EQ(stepped.pages, freshPagesOf(*sheet())) << step;
+        EXPECT_EQ(stepped.tablature, expected.tablature) << step;
+        EXPECT_EQ(stepped.tablature, freshTablatureDistance()) << step;
     };
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(undo());
@@ -292,6 +318,7 @@ TEST_F(QuorvaneDocumentHistoryTest, AStepBackOverAnEditOfEveryMeasureMeasuresNot
     EXPECT_EQ(single.columns, 1);
     EXPECT_GE(single.rooms, 1);
     EXPECT_EQ(single.pages, freshPagesOf(*sheet()));
+    EXPECT_EQ(single.tablature, freshTablatureDistance());
 }
 
 // An edit that lays the pages out while it is open (a tool dragging a note)
