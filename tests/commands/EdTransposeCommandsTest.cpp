@@ -578,3 +578,76 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneKeepSoundingUnderTheMovedKey)
         restartHistory();
     }
 }
+
+// With the key signatures left as they are, the sharp written on a moved
+// note carries onto the later notes of its letter in the measure and onto
+// those beside it in the other voice; each note left alone keeps sounding as
+// it did, and a moved note beside one that now needs its natural keeps its
+// sharp.
+TEST_F(EdTransposeCommandsTest, notesLeftAloneInTheMeasureKeepSoundingUnderAnAccidentalOfAMovedNote)
+{
+    const int none = MnAccidentalNone;
+    const int natural = MnAccidentalNatural;
+    const int sharp = MnAccidentalSharp;
+    struct Written
+    {
+        const char* name;
+        int measure, voice, index;
+        Pitch before;
+        bool selected;
+        int keyBefore, keyAfter;
+        Pitch after;
+    };
+    const Written written[] = {
+        {"E4 moved to F sharp 4", 0, 0, 0, {2, 4, none}, true, 43, 45, {3, 4, sharp}},
+        {"G4 between", 0, 0, 1, {4, 4, none}, false, 46, 46, {4, 4, none}},
+        {"E4 moved beside an F4 left alone", 0, 0, 2, {2, 4, none}, true, 43, 45, {3, 4, sharp}},
+        {"F4 after it", 0, 0, 3, {3, 4, none}, false, 44, 44, {3, 4, natural}},
+        {"F4 of the other voice at the moved sharp", 0, 1, 0, {3, 4, none}, false, 44, 44, {3, 4, natural}},
+        {"F4 of the other voice beside the second", 0, 1, 1, {3, 4, none}, false, 44, 44, {3, 4, natural}},
+        {"F4 in the next measure", 1, 0, 0, {3, 4, none}, false, 44, 44, {3, 4, none}},
+    };
+    for (const Written& w : written) {
+        MnNote* note = chord(w.measure, w.voice, w.index)->note(0);
+        ASSERT_TRUE(note->setStep(w.before.step));
+        ASSERT_TRUE(note->setOctave(w.before.octave));
+        ASSERT_TRUE(note->setAccidental(w.before.accidental));
+        ASSERT_EQ(note->keyNumber(), w.keyBefore) << w.name;
+    }
+    restartHistory();
+    const int work = document.works().indexOf(score);
+
+    auto expectWritten = [&](const char* stage, bool moved) {
+        SCOPED_TRACE(stage);
+        // Undo and Redo make the score anew.
+        score = static_cast<MnScore*>(document.works()[work]);
+        staff = score->staff(0);
+        EXPECT_EQ(staff->key(), 0);
+        for (const Written& w : written) {
+            SCOPED_TRACE(w.name);
+            const MnNote* note = chord(w.measure, w.voice, w.index)->note(0);
+            EXPECT_EQ(note->keyNumber(), moved ? w.keyAfter : w.keyBefore);
+            EXPECT_EQ(pitchOf(note), moved ? w.after : w.before);
+        }
+    };
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "to D major" : "up a major second");
+        selection().clear();
+        for (const Written& w : written) {
+            if (w.selected)
+                selection().add(chord(w.measure, w.voice, w.index)->note(0));
+        }
+        answer(mode, mode == 0 ? 7 + 2 : 3, 0, false);
+        press(33015);
+        ASSERT_EQ(steps(), 1);
+        expectWritten("transposed", true);
+        ASSERT_TRUE(EdUndoRedo::undo());
+        expectWritten("undone", false);
+        ASSERT_TRUE(EdUndoRedo::redo());
+        expectWritten("redone", true);
+        ASSERT_TRUE(EdUndoRedo::undo());
+        score = static_cast<MnScore*>(document.works()[work]);
+        staff = score->staff(0);
+        restartHistory();
+    }
+}
