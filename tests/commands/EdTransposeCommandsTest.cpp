@@ -9,6 +9,7 @@
 #include "model/MnCodes.h"
 #include "model/MnStaffChange.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,39 @@ protected:
     }
 
     void press(unsigned id) { EdCommandTable::execute(id, EdCommandTable::gather()); }
+
+    // Moves the notes that selectNotes selects up a major second, to D major
+    // in the dialog's first mode and by the interval in its second, and
+    // checks the score with expect after the transposition, its Undo and its
+    // Redo (moved: the notes stand transposed); then takes it back.
+    void transposeToDInBothModes(bool keys, const std::function<void()>& selectNotes,
+                                 const std::function<void(bool)>& expect)
+    {
+        const int work = document.works().indexOf(score);
+        auto check = [&](const char* stage, bool moved) {
+            SCOPED_TRACE(stage);
+            // Undo and Redo make the score anew.
+            score = static_cast<MnScore*>(document.works()[work]);
+            staff = score->staff(0);
+            expect(moved);
+        };
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(mode == 0 ? "to D major" : "up a major second");
+            selectNotes();
+            answer(mode, mode == 0 ? 7 + 2 : 3, 0, keys);
+            press(33015);
+            ASSERT_EQ(steps(), 1);
+            check("transposed", true);
+            ASSERT_TRUE(EdUndoRedo::undo());
+            check("undone", false);
+            ASSERT_TRUE(EdUndoRedo::redo());
+            check("redone", true);
+            ASSERT_TRUE(EdUndoRedo::undo());
+            score = static_cast<MnScore*>(document.works()[work]);
+            staff = score->staff(0);
+            restartHistory();
+        }
+    }
 
     // Confirms the dialog with the choice.
     void answer(int mode, int entry, int direction, bool keys = true, bool doubles = true)
@@ -542,13 +576,8 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneKeepSoundingUnderTheMovedKey)
         ASSERT_EQ(note->keyNumber(), k.key) << k.name;
     }
     restartHistory();
-    const int work = document.works().indexOf(score);
 
-    auto expectKept = [&](const char* stage, bool moved) {
-        SCOPED_TRACE(stage);
-        // Undo and Redo make the score anew.
-        score = static_cast<MnScore*>(document.works()[work]);
-        staff = score->staff(0);
+    auto expectKept = [&](bool moved) {
         EXPECT_EQ(staff->key(), moved ? 2 : 0);
         MnChord* moving = chord(0, 0, 0);
         ASSERT_EQ(moving->noteCount(), 2);
@@ -561,22 +590,8 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneKeepSoundingUnderTheMovedKey)
             EXPECT_EQ(pitchOf(note), (Pitch{k.written.step, k.written.octave, moved ? k.shown : k.written.accidental}));
         }
     };
-    for (int mode : {0, 1}) {
-        SCOPED_TRACE(mode == 0 ? "to D major" : "up a major second");
-        select({chord(0, 0, 0)->note(0), chord(0, 0, 0)->note(1)});
-        answer(mode, mode == 0 ? 7 + 2 : 3, 0);
-        press(33015);
-        ASSERT_EQ(steps(), 1);
-        expectKept("transposed", true);
-        ASSERT_TRUE(EdUndoRedo::undo());
-        expectKept("undone", false);
-        ASSERT_TRUE(EdUndoRedo::redo());
-        expectKept("redone", true);
-        ASSERT_TRUE(EdUndoRedo::undo());
-        score = static_cast<MnScore*>(document.works()[work]);
-        staff = score->staff(0);
-        restartHistory();
-    }
+    transposeToDInBothModes(
+        true, [&] { select({chord(0, 0, 0)->note(0), chord(0, 0, 0)->note(1)}); }, expectKept);
 }
 
 // With the key signatures left as they are, the sharp written on a moved
@@ -615,13 +630,8 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneInTheMeasureKeepSoundingUnderAnAcc
         ASSERT_EQ(note->keyNumber(), w.keyBefore) << w.name;
     }
     restartHistory();
-    const int work = document.works().indexOf(score);
 
-    auto expectWritten = [&](const char* stage, bool moved) {
-        SCOPED_TRACE(stage);
-        // Undo and Redo make the score anew.
-        score = static_cast<MnScore*>(document.works()[work]);
-        staff = score->staff(0);
+    auto expectWritten = [&](bool moved) {
         EXPECT_EQ(staff->key(), 0);
         for (const Written& w : written) {
             SCOPED_TRACE(w.name);
@@ -630,24 +640,12 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneInTheMeasureKeepSoundingUnderAnAcc
             EXPECT_EQ(pitchOf(note), moved ? w.after : w.before);
         }
     };
-    for (int mode : {0, 1}) {
-        SCOPED_TRACE(mode == 0 ? "to D major" : "up a major second");
+    auto selectMoving = [&] {
         selection().clear();
         for (const Written& w : written) {
             if (w.selected)
                 selection().add(chord(w.measure, w.voice, w.index)->note(0));
         }
-        answer(mode, mode == 0 ? 7 + 2 : 3, 0, false);
-        press(33015);
-        ASSERT_EQ(steps(), 1);
-        expectWritten("transposed", true);
-        ASSERT_TRUE(EdUndoRedo::undo());
-        expectWritten("undone", false);
-        ASSERT_TRUE(EdUndoRedo::redo());
-        expectWritten("redone", true);
-        ASSERT_TRUE(EdUndoRedo::undo());
-        score = static_cast<MnScore*>(document.works()[work]);
-        staff = score->staff(0);
-        restartHistory();
-    }
+    };
+    transposeToDInBothModes(false, selectMoving, expectWritten);
 }

@@ -39,6 +39,19 @@ protected:
         EXPECT_TRUE(credit->setText(BcString(text)));
         return credit;
     }
+    // A score of one measure with a lyric line of the text, the history
+    // starting there.
+    MnLyric* addLyricLine(const char* text)
+    {
+        MnScore* score = addScore(makeScore(1, 1));
+        MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+        EXPECT_NE(lyric, nullptr);
+        if (lyric) {
+            EXPECT_TRUE(lyric->setText(BcString(text)));
+        }
+        restartHistory();
+        return lyric;
+    }
 };
 
 }
@@ -183,11 +196,8 @@ TEST_F(TextPages, aCreditsAlignmentSetsItsTextsAlignmentUnlessItStandsFree)
 
 TEST_F(TextPages, aLyricsPassIsItsListIndexAndAnEmptyTextIsNotStored)
 {
-    MnScore* score = addScore(makeScore(1, 1));
-    MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+    MnLyric* lyric = addLyricLine("la la");
     ASSERT_NE(lyric, nullptr);
-    ASSERT_TRUE(lyric->setText(BcString("la la")));
-    restartHistory();
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiLyricDlg>(controls);
     ASSERT_EQ(controls->itemCount(passList), 11);
@@ -214,12 +224,9 @@ TEST_F(TextPages, aLyricsPassIsItsListIndexAndAnEmptyTextIsNotStored)
 // the page between them, or leaving the box, starts a step of its own.
 TEST_F(TextPages, lettersTypedIntoTheLyricsAreOneUndoStepUntilTheBoxIsLeft)
 {
-    MnScore* score = addScore(makeScore(1, 1));
-    MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+    MnLyric* lyric = addLyricLine("la la");
     ASSERT_NE(lyric, nullptr);
-    ASSERT_TRUE(lyric->setText(BcString("la la")));
-    restartHistory();
-    const int work = document.works().indexOf(score);
+    const int work = document.works().count() - 1;
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiLyricDlg>(controls);
     ASSERT_TRUE(load(*page, {lyric}));
