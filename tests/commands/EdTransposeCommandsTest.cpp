@@ -67,6 +67,18 @@ protected:
 
     void press(unsigned id) { EdCommandTable::execute(id, EdCommandTable::gather()); }
 
+    // Writes the pitch on the chord's first note, which must then sound the
+    // key.
+    void writePitch(int measure, int voice, int index, const Pitch& p, int key, const char* name)
+    {
+        SCOPED_TRACE(name);
+        MnNote* note = chord(measure, voice, index)->note(0);
+        ASSERT_TRUE(note->setStep(p.step));
+        ASSERT_TRUE(note->setOctave(p.octave));
+        ASSERT_TRUE(note->setAccidental(p.accidental));
+        ASSERT_EQ(note->keyNumber(), key);
+    }
+
     // Moves the notes that selectNotes selects up a major second, to D major
     // in the dialog's first mode and by the interval in its second, and
     // checks the score with expect after the transposition, its Undo and its
@@ -568,13 +580,8 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneKeepSoundingUnderTheMovedKey)
         {"C4 of the other voice", 1, 1, 0, {0, 4, none}, 39, natural},
         {"C4 after it", 1, 1, 1, {0, 4, none}, 39, none},
     };
-    for (const Kept& k : kept) {
-        MnNote* note = chord(k.measure, k.voice, k.index)->note(0);
-        ASSERT_TRUE(note->setStep(k.written.step));
-        ASSERT_TRUE(note->setOctave(k.written.octave));
-        ASSERT_TRUE(note->setAccidental(k.written.accidental));
-        ASSERT_EQ(note->keyNumber(), k.key) << k.name;
-    }
+    for (const Kept& k : kept)
+        ASSERT_NO_FATAL_FAILURE(writePitch(k.measure, k.voice, k.index, k.written, k.key, k.name));
     restartHistory();
 
     auto expectKept = [&](bool moved) {
@@ -622,13 +629,8 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneInTheMeasureKeepSoundingUnderAnAcc
         {"F4 of the other voice beside the second", 0, 1, 1, {3, 4, none}, false, 44, 44, {3, 4, natural}},
         {"F4 in the next measure", 1, 0, 0, {3, 4, none}, false, 44, 44, {3, 4, none}},
     };
-    for (const Written& w : written) {
-        MnNote* note = chord(w.measure, w.voice, w.index)->note(0);
-        ASSERT_TRUE(note->setStep(w.before.step));
-        ASSERT_TRUE(note->setOctave(w.before.octave));
-        ASSERT_TRUE(note->setAccidental(w.before.accidental));
-        ASSERT_EQ(note->keyNumber(), w.keyBefore) << w.name;
-    }
+    for (const Written& w : written)
+        ASSERT_NO_FATAL_FAILURE(writePitch(w.measure, w.voice, w.index, w.before, w.keyBefore, w.name));
     restartHistory();
 
     auto expectWritten = [&](bool moved) {
