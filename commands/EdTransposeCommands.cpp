@@ -566,8 +566,9 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
             for (size_t b = a + 1; b < written.size() && !shared; ++b) {
                 const MnNote* x = written[a].note;
                 const MnNote* y = written[b].note;
-                shared = x->chord() != y->chord() && x->chord()->measure() == y->chord()->measure() &&
-                         x->step() == y->step() && x->octave() == y->octave();
+                // The notes' own fields first: most pairs differ there.
+                shared = x->step() == y->step() && x->octave() == y->octave() && x->chord() != y->chord() &&
+                         x->chord()->measure() == y->chord()->measure();
             }
         }
         // Each round leaves one more note with its accidental written.
