@@ -86,11 +86,18 @@ void UiChordPicker::markSpan(const GePoint2d& from, const GePoint2d& to, MnEleme
 
     MnSheetMusic* sheet = score->sheetMusic();
     double between = 20.0;
+    int systemStart = -1;
     if (sheet) {
-        const int page = sheet->locateMeasure(index, nullptr, nullptr, nullptr);
+        const int page = sheet->locateMeasure(index, nullptr, &systemStart, nullptr);
         const double scale = score->scale() > 0 ? score->scale() : 1.0;
         between = sheet->systemDistance(page) / scale - score->height();
     }
+    // Where the system draws the staff's top line, from the first staff's:
+    // on a page the staves stand further apart where words need room.
+    auto staffTop = [&](int k) {
+        const double drop = sheet && systemStart >= 0 ? sheet->staffDrop(systemStart, k) : 0.0;
+        return score->staff(k)->position().y - drop;
+    };
     double top = p1.y;
     double bottom = p2.y;
     if (band == 0) {
@@ -98,16 +105,14 @@ void UiChordPicker::markSpan(const GePoint2d& from, const GePoint2d& to, MnEleme
         bottom -= 10;
     } else if (band < 0) {
         if (j + 1 < score->staffCount())
-            bottom += score->staff(j + 1)->position().y - (staff->position().y - staff->height());
+            bottom += staffTop(j + 1) - (staffTop(j) - staff->height());
         else
             bottom -= between;
     } else {
-        if (j > 0) {
-            MnStaff* previous = score->staff(j - 1);
-            top += previous->position().y - previous->height() - staff->position().y;
-        } else {
+        if (j > 0)
+            top += staffTop(j - 1) - score->staff(j - 1)->height() - staffTop(j);
+        else
             top += between;
-        }
     }
     const GePoint2d& p = localPickPoint;
     if (p.x < p1.x || p.x > p2.x || p.y > top || p.y < bottom)

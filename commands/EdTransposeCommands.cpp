@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -442,30 +444,71 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
     // of a measure decide how a note sounds.
     std::vector<int> alterations(size_t(notes.count()));
     std::vector<int> soundingKeys(size_t(notes.count()));
+    std::vector<int> times(size_t(notes.count()));
     for (int i = 0; i < notes.count(); ++i) {
         alterations[size_t(i)] = notes[i]->effectiveAccidental();
         soundingKeys[size_t(i)] = notes[i]->keyNumber();
+        times[size_t(i)] = staffTimeOf(notes[i]);
     }
-    // The notes under a moved key signature that are not transposed, by
-    // time: what they sound is read before the key changes.
-    struct Staying
-    {
-        MnNote* note;
-        int time, alteration, key;
-    };
-    std::vector<Staying> staying;
+    std::vector<int> order(size_t(notes.count()));
+    for (int i = 0; i < notes.count(); ++i)
+        order[size_t(i)] = i;
+    if (!std::is_sorted(times.begin(), times.end()))
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return times[size_t(a)] < times[size_t(b)]; });
 
+    // The notes that are not transposed but may sound otherwise once the
+    // others moved: those of the measures the moving notes lie in, which an
+    // accidental written there would carry onto, and those under a moved
+    // key signature. What they sound is read before anything changes.
+    NoteList unmoved;
+    std::unordered_set<const MnNote*> moving;
+    auto isMoving = [&](const MnNote* note) {
+        if (moving.empty())
+            moving.insert(notes.data(), notes.data() + notes.count());
+        return moving.count(note) > 0;
+    };
+    {
+        // A measure whose every note moves has none to look for.
+        std::vector<const MnMeasure*> touched;
+        std::unordered_map<const MnMeasure*, int> movingIn;
+        for (int i = 0; i < notes.count(); ++i) {
+            const MnChord* chord = notes[i]->chord();
+            const MnMeasure* measure = chord ? chord->measure() : nullptr;
+            if (measure && movingIn[measure]++ == 0)
+                touched.push_back(measure);
+        }
+        for (const MnMeasure* measure : touched) {
+            int total = 0;
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c)
+                    total += chords[c]->noteCount();
+            }
+            if (total == movingIn[measure])
+                continue;
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                        if (!isMoving(chords[c]->note(n)))
+                            unmoved.add(chords[c]->note(n));
+                    }
+                }
+            }
+        }
+    }
+
+    std::vector<std::pair<MnStaffDefinition*, int>> moved;
     if (changeKeySignatures) {
         std::vector<MnStaffDefinition*> definitions;
         std::unordered_set<MnStaffDefinition*> seen;
         for (int i = 0; i < notes.count(); ++i) {
             MnStaff* staff = staffOf(notes[i]);
-            MnStaffDefinition* definition = staff ? staff->definitionAt(staffTimeOf(notes[i]), false) : nullptr;
+            MnStaffDefinition* definition = staff ? staff->definitionAt(times[size_t(i)], false) : nullptr;
             if (definition && seen.insert(definition).second)
                 definitions.push_back(definition);
         }
         const bool hasTarget = targetKey >= -7 && targetKey <= 7;
-        std::vector<std::pair<MnStaffDefinition*, int>> moved;
         // The moving notes first: what the definitions add beyond them stays.
         NoteList under;
         for (int i = 0; i < notes.count(); ++i)
@@ -484,56 +527,106 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
             collectTransposedNotes(definition, staff ? staff->score() : nullptr, under);
         }
         if (under.count() > movingCount) {
-            std::unordered_set<const MnNote*> moving(notes.data(), notes.data() + notes.count());
             const BcArray<MnNote*>& byTime = under.notes();
             for (int i = 0; i < byTime.count(); ++i) {
-                MnNote* note = byTime[i];
-                if (!moving.count(note))
-                    staying.push_back({note, staffTimeOf(note), note->effectiveAccidental(), note->keyNumber()});
+                if (!isMoving(byTime[i]))
+                    unmoved.add(byTime[i]);
             }
         }
-        for (const auto& [definition, key] : moved)
-            definition->setKey(key);
     }
 
-    // Each note is written against the notes before it in its measure, so
-    // the staying notes take their turn by time among the moving ones.
-    size_t nextStaying = 0;
-    auto keepStayingBefore = [&](int time) {
-        for (; nextStaying < staying.size() && staying[nextStaying].time < time; ++nextStaying)
-            keepSounding(staying[nextStaying].note, staying[nextStaying].alteration, staying[nextStaying].key);
+    // What a note must sound once the transposition is done.
+    struct Sounding
+    {
+        MnNote* note;
+        int time, alteration, key;
     };
-    const int steps = intervalNumber > 0 ? intervalNumber - 1 : intervalNumber < 0 ? intervalNumber + 1 : 0;
-    for (int i = 0; i < notes.count(); ++i) {
-        MnNote* note = notes[i];
-        keepStayingBefore(staffTimeOf(note));
-        int octave = note->octave();
-        int step = note->step();
-        int alteration = alterations[size_t(i)];
-        bool moves = transposePitch(octave, step, alteration, semitones, steps, allowDouble);
-        octave += octaves;
-        const int key = keyOf(octave, step, alteration);
-        if (!moves || key < 0 || key > 87) {
-            // A note that would leave the piano stays where it sounds, under
-            // the new key signature and the notes moved before it.
-            keepSounding(note, alterations[size_t(i)], soundingKeys[size_t(i)]);
-            continue;
+    std::vector<Sounding> staying;
+    {
+        const BcArray<MnNote*>& byTime = unmoved.notes();
+        staying.reserve(size_t(byTime.count()));
+        for (int i = 0; i < byTime.count(); ++i) {
+            MnNote* note = byTime[i];
+            staying.push_back({note, staffTimeOf(note), note->effectiveAccidental(), note->keyNumber()});
         }
-        MnChord* chord = note->chord();
-        // A chord is one time of its measure: an accidental written on the
-        // note would carry onto the chord's other notes at its old or new
-        // staff position, and make a unison of C and C sharp moved alike.
-        MnSoundingMates mates;
-        mates.hold(chord, note, note->step(), note->octave());
-        mates.hold(chord, note, step, octave);
-        if (octave != note->octave() && note->setOctave(octave))
-            chord->sortNotes();
-        if (step != note->step() && note->setStep(step))
-            chord->sortNotes();
-        note->setAlteration(alteration);
-        mates.keepSounding();
     }
-    keepStayingBefore(INT_MAX);
+    for (const auto& [definition, key] : moved)
+        definition->setKey(key);
+
+    // Each note is written against the notes before it in its measure, so
+    // the notes take their turn by time, the staying ones after the moving
+    // ones of their time: an accidental of a moved note carries onto them.
+    // Notes of one time in different voices carry onto one another both
+    // ways, so a time's notes that share a staff position are written again
+    // until each sounds what it must.
+    std::vector<Sounding> written;
+    auto settleTime = [&]() {
+        bool shared = false;
+        for (size_t a = 0; a < written.size() && !shared; ++a) {
+            for (size_t b = a + 1; b < written.size() && !shared; ++b) {
+                const MnNote* x = written[a].note;
+                const MnNote* y = written[b].note;
+                // The notes' own fields first: most pairs differ there.
+                shared = x->step() == y->step() && x->octave() == y->octave() && x->chord() != y->chord() &&
+                         x->chord()->measure() == y->chord()->measure();
+            }
+        }
+        // Each round leaves one more note with its accidental written.
+        for (size_t round = 0; shared && round < written.size(); ++round) {
+            bool again = false;
+            for (const Sounding& s : written) {
+                if (s.note->effectiveAccidental() != s.alteration || s.note->keyNumber() != s.key) {
+                    keepSounding(s.note, s.alteration, s.key);
+                    again = true;
+                }
+            }
+            shared = again;
+        }
+        written.clear();
+    };
+    size_t nextStaying = 0;
+    const int steps = intervalNumber > 0 ? intervalNumber - 1 : intervalNumber < 0 ? intervalNumber + 1 : 0;
+    for (size_t o = 0; o < order.size() || nextStaying < staying.size();) {
+        const int time = std::min(o < order.size() ? times[size_t(order[o])] : INT_MAX,
+                                  nextStaying < staying.size() ? staying[nextStaying].time : INT_MAX);
+        for (; o < order.size() && times[size_t(order[o])] == time; ++o) {
+            const int i = order[o];
+            MnNote* note = notes[i];
+            int octave = note->octave();
+            int step = note->step();
+            int alteration = alterations[size_t(i)];
+            bool moves = transposePitch(octave, step, alteration, semitones, steps, allowDouble);
+            octave += octaves;
+            const int key = keyOf(octave, step, alteration);
+            if (!moves || key < 0 || key > 87) {
+                // A note that would leave the piano stays where it sounds, under
+                // the new key signature and the notes moved before it.
+                keepSounding(note, alterations[size_t(i)], soundingKeys[size_t(i)]);
+                written.push_back({note, time, alterations[size_t(i)], soundingKeys[size_t(i)]});
+                continue;
+            }
+            MnChord* chord = note->chord();
+            // A chord is one time of its measure: an accidental written on the
+            // note would carry onto the chord's other notes at its old or new
+            // staff position, and make a unison of C and C sharp moved alike.
+            MnSoundingMates mates;
+            mates.hold(chord, note, note->step(), note->octave());
+            mates.hold(chord, note, step, octave);
+            if (octave != note->octave() && note->setOctave(octave))
+                chord->sortNotes();
+            if (step != note->step() && note->setStep(step))
+                chord->sortNotes();
+            note->setAlteration(alteration);
+            mates.keepSounding();
+            written.push_back({note, time, note->effectiveAccidental(), note->keyNumber()});
+        }
+        for (; nextStaying < staying.size() && staying[nextStaying].time == time; ++nextStaying) {
+            const Sounding& s = staying[nextStaying];
+            keepSounding(s.note, s.alteration, s.key);
+            written.push_back(s);
+        }
+        settleTime();
+    }
     return true;
 }
 

@@ -154,9 +154,7 @@ void EdVoiceCommands::cmdSwapVoices()
             MnMeasure* measure = mnAs<MnMeasure>(selection.element(i));
             if (!measure)
                 continue;
-            // A second voice that holds nothing but one rest has nothing to swap.
-            const BcArray<MnChord*>& second = measure->voiceChords(1);
-            if ((second.count() == 1 && second[0]->isRest()) || measure->isMeasureRest(1))
+            if (measure->isSecondVoiceUnused())
                 continue;
             handled = true;
             if (measure->swapVoices())
@@ -244,9 +242,7 @@ bool setColumnMeter(MnScore* score, int number, int beats, int beatTicks)
 bool isUnusedVoiceRest(const MnChord* chord)
 {
     const MnMeasure* measure = chord->measure();
-    if (!measure || chord->voice() != 1 || !chord->isRest())
-        return false;
-    return measure->voiceChords(1).count() == 1 || measure->isMeasureRest(1);
+    return measure && chord->voice() == 1 && chord->isRest() && measure->isSecondVoiceUnused();
 }
 
 bool startsOrEndsOffBeat(const MnChord* chord, int beat)

@@ -171,13 +171,6 @@ bool EdClipboard::pasteChord(const MnChord* source, MnMeasure* target, int time)
     return true;
 }
 
-// Voice 1 of a measure that holds nothing there is left alone in the target.
-static bool isEmptySecondVoice(const MnMeasure* measure)
-{
-    const BcArray<MnChord*>& chords = measure->voiceChords(1);
-    return (chords.count() == 1 && chords[0]->isRest()) || measure->isMeasureRest(1);
-}
-
 // Each voice of each pasted measure of a clone staff, in order; voice 1 only
 // where it holds something.
 template <typename Paste>
@@ -189,7 +182,7 @@ static void eachPastedVoice(const MnStaff* source, bool whole,
         if (!whole && chosenMeasures.count(measure) == 0)
             continue;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            if (voice == 1 && isEmptySecondVoice(measure))
+            if (voice == 1 && measure->isSecondVoiceUnused())
                 continue;
             paste(source->measureStartTime(m), voice, measure->voiceChords(voice));
         }

@@ -69,7 +69,8 @@ bool EdCommand::close()
         // folded items under the paths they have after the edit.
         if (!cancel)
             rebuildCollapsedItems();
-        if (!cancel && !document->pushUndoSnapshotIfChanged(pushed)) {
+        if (!cancel && !(joinsCurrentStep ? document->joinUndoSnapshotIfChanged(pushed)
+                                          : document->pushUndoSnapshotIfChanged(pushed))) {
             // Without its snapshot the edit could be neither undone nor
             // redone: it is taken back as if cancelled.
             recorded = false;

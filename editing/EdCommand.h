@@ -55,6 +55,9 @@ public:
     bool noUndo = false;         // the model came from the history: push nothing
     bool cancel = false;         // discard the edit: reload the current snapshot
     bool refreshViews = false;   // redraw even when nothing else asks for it
+    // The edit goes on the one the current undo step holds (the next letter
+    // of a word typed into a box): the step takes it where it can.
+    bool joinsCurrentStep = false;
 
     // Where the player was when the transaction opened; unset when it was not
     // playing. A command that adjusts it sets keepPlaybackPosition.

@@ -140,9 +140,9 @@ bool EdSelection::staffTimeSpan(MnStaff*& staff, int& start, int& end) const
             if (!chord)
                 continue;
             measure = chord->measure();
-            // The second voice's rest over the whole measure is where that
-            // voice is unused, not music that was chosen.
-            if (chord->isRest() && chord->voice() == 1 && chord->soundingDuration() >= measure->length())
+            // The rests of an unused second voice are never drawn: no
+            // music that was chosen.
+            if (chord->isRest() && chord->voice() == 1 && measure->isSecondVoiceUnused())
                 continue;
             first = measure->startTime() + chord->time();
             last = first + chord->soundingDuration();

@@ -65,8 +65,8 @@ public:
     const BcArray<EdSelectionObserver*>& observerArray() const { return observers; }
 
     // The staff and the time range (ticks from the staff's start) that the
-    // selected measures, chords and notes cover; the second voice's
-    // whole-measure rests do not count. False, with the outputs untouched,
+    // selected measures, chords and notes cover; the rests of an unused
+    // second voice (MnMeasure::isSecondVoiceUnused) do not count. False, with the outputs untouched,
     // when they cover no staff or more than one.
     bool staffTimeSpan(MnStaff*& staff, int& start, int& end) const;
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -492,6 +493,16 @@ EdRecordDiff::Image EdUndoSnapshot::image() const
     image.places = places ? places.get() : &noPlaces();
     image.records = &records;
     return image;
+}
+
+void EdUndoSnapshot::adoptBytesOf(EdUndoSnapshot& older)
+{
+    // In front: keep goes on filling the last block of this one's own.
+    written.insert(written.begin(), std::make_move_iterator(older.written.begin()),
+                   std::make_move_iterator(older.written.end()));
+    older.written.clear();
+    older.writtenUsed = 0;
+    older.writtenBlockSize = 0;
 }
 
 const unsigned char* EdUndoSnapshot::keep(const unsigned char* bytes, int size)

@@ -70,6 +70,9 @@ public:
     // Only the snapshot the works stand as needs its measures: the others
     // get them again when a step reads them back (standFor).
     void forgetMeasures();
+    // Takes over the bytes the older snapshot wrote, which this one may
+    // share, so that the older one can go before it.
+    void adoptBytesOf(EdUndoSnapshot& older);
 
     EdRecordDiff::Image image() const;
     // The indices of the records that differ from those of the other

@@ -165,6 +165,11 @@ public:
     // the works: when they equal the current snapshot, nothing is appended
     // or dropped and pushed is false.
     bool pushUndoSnapshotIfChanged(bool& pushed);
+    // The same for a later part of the edit that made the current step (a
+    // word typed on letter by letter): the step takes it in place of a new
+    // one when it is the newest of the history, and keeps the state before
+    // it; otherwise a step of its own, as above.
+    bool joinUndoSnapshotIfChanged(bool& pushed);
     // The works now written are the snapshot's bytes.
     bool worksEqualSnapshot(int index) const;
     // How many measures' records the snapshot wrote itself: it shares the

@@ -184,8 +184,7 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             if (voice > 0) {
-                if (chords.isEmpty() || (chords.count() == 1 && chords[0]->isRest()) ||
-                    measure->isMeasureRest(voice))
+                if (measure->isSecondVoiceUnused())
                     continue;
                 writeMove(filer, "backup", int((long long)measure->length() * divisions / MnTicksQuarter));
             }

@@ -539,6 +539,12 @@ static bool isSplitIntoRests(const BcArray<MnChord*>& chords, int length)
     return remaining == 0;
 }
 
+bool MnMeasure::isSecondVoiceUnused() const
+{
+    const BcArray<MnChord*>& chords = voices[1];
+    return chords.isEmpty() || (chords.count() == 1 && chords[0]->isRest()) || isMeasureRest(1);
+}
+
 bool MnMeasure::isMeasureRest(int voice) const
 {
     if (voice < 0 || voice >= voiceCount)

@@ -111,6 +111,10 @@ public:
     MnChord* mainChordAt(int voice, int time) const;
     // The voice holds only a whole-measure rest.
     bool isMeasureRest(int voice) const;
+    // The second voice is unused: it holds nothing, one rest alone or a
+    // whole-measure rest. Such a voice is never drawn, so its rests are not
+    // music a user chose, and it has nothing to swap, paste or export.
+    bool isSecondVoiceUnused() const;
 
     // The chord of a voice that playback starts at the time (relative to the
     // measure) with the length it sounds; the inverse of

@@ -511,10 +511,7 @@ int MnStaff::voiceCount() const
 {
     // Measures hold exactly two voices, so no voice beyond the second counts.
     for (int i = 0; i < measures.count(); ++i) {
-        const MnMeasure* measure = measures[i];
-        const BcArray<MnChord*>& second = measure->voiceChords(1);
-        const bool empty = (second.count() == 1 && second[0]->isRest()) || measure->isMeasureRest(1);
-        if (!empty)
+        if (!measures[i]->isSecondVoiceUnused())
             return 2;
     }
     return 1;

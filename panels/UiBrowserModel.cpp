@@ -248,6 +248,16 @@ bool UiBrowserModel::refresh(const QuorvaneDocument* document, UiBrowserTree& tr
 void UiBrowserModel::rebuild(const QuorvaneDocument* document, UiBrowserTree& tree)
 {
     rebuilding = true;
+    // The highlighted item is found again by the place of its element: an
+    // undo makes every element anew.
+    EdPath highlighted;
+    bool highlight = false;
+    if (UiBrowserTree::Item item = tree.selectedItem()) {
+        const int data = tree.data(item);
+        highlight = data >= 0 && size_t(data) < paths.size();
+        if (highlight)
+            highlighted = paths[size_t(data)];
+    }
     tree.beginRebuild();
     tree.deleteAll();
     list.reset();
@@ -283,6 +293,10 @@ void UiBrowserModel::rebuild(const QuorvaneDocument* document, UiBrowserTree& tr
         UiBrowserTree::Item item = tree.append(parent, itemText(entry.element), itemIcon(entry.element), index);
         if (entry.depth == 0 && entry.work == document->mainScoreIndex())
             tree.setBold(item);
+        if (highlight && paths[size_t(index)] == highlighted) {
+            tree.selectItem(item);
+            highlight = false;
+        }
         hasItems = true;
         open.push_back({item, entry.element});
     }

@@ -32,4 +32,7 @@ public:
     virtual void setText(Item item, const BcString& text) = 0;
     virtual int image(Item item) = 0;
     virtual void setImage(Item item, int image) = 0;
+    // The highlighted item, null for none; highlighting an item.
+    virtual Item selectedItem() = 0;
+    virtual void selectItem(Item item) = 0;
 };

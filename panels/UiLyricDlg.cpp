@@ -86,7 +86,8 @@ void UiLyricDlg::exchange(UiDataExchange& dx)
 
 void UiLyricDlg::notified(int controlId, UiControlHost::Notification what)
 {
-    if ((controlId == textEdit && what == UiControlHost::textChanged) ||
-        (controlId == passList && what == UiControlHost::selectionChanged))
+    if (controlId == textEdit && what == UiControlHost::textChanged)
+        onTextTyped(textEdit);
+    else if (controlId == passList && what == UiControlHost::selectionChanged)
         onControlChange();
 }

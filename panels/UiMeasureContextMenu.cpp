@@ -103,9 +103,7 @@ void UiMeasureContextMenu::visitMeasure(MnMeasure* measure)
         ++atStaffStart;
     else
         ++laterMeasures;
-    const BcArray<MnChord*>& second = measure->voiceChords(1);
-    const bool lonelyRest = second.count() == 1 && second[0]->isRest();
-    if (!lonelyRest && !measure->isMeasureRest(1))
+    if (!measure->isSecondVoiceUnused())
         ++swappable;
     MnMeasure* previous = measure->previousMeasure();
     MnMeasure* next = measure->nextMeasure();

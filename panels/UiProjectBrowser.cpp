@@ -108,6 +108,12 @@ public:
         tree.SetItemImage(wxTreeItemId(item), image, wxTreeItemIcon_Normal);
         tree.SetItemImage(wxTreeItemId(item), image, wxTreeItemIcon_Selected);
     }
+    Item selectedItem() override
+    {
+        wxTreeItemId item = tree.GetSelection();
+        return item.IsOk() && item != tree.GetRootItem() ? item.GetID() : nullptr;
+    }
+    void selectItem(Item item) override { tree.SelectItem(wxTreeItemId(item)); }
 
 private:
     wxTreeItemId root()

@@ -4,6 +4,7 @@
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdView.h"
+#include "editing/QuorvaneDocument.h"
 #include "foundation/BcClass.h"
 #include "model/MnElement.h"
 #include "panels/UiPageWindow.h"
@@ -52,6 +53,7 @@ void UiPropertiesDlg::create(std::unique_ptr<UiControlHost> made, UiPageWindow* 
         if (!initialised)
             return;
         if (what == UiControlHost::editFinished) {
+            typingStep = -1;
             // A number left below its range takes the range's least value.
             if (waitingNumber == id) {
                 waitingNumber = 0;
@@ -70,6 +72,7 @@ bool UiPropertiesDlg::loadElements(const BcArray<MnElement*>& list)
 {
     if (applying)
         return true;
+    typingStep = -1;
     const BcClass* cls = elementClass();
     for (int i = 0; i < list.count(); ++i) {
         MnElement* element = list[i];
@@ -112,6 +115,7 @@ bool UiPropertiesDlg::apply(bool layoutChanged)
                 view->redraw(true);
     } else {
         EdCommand command;
+        command.joinsCurrentStep = joinTyping;
         for (int i = 0; i < elements.count(); ++i) {
             if (applyToElement(elements.element(i))) {
                 command.modified = true;
@@ -130,6 +134,24 @@ void UiPropertiesDlg::onControlChange()
 {
     updateData(true);
     apply(true);
+}
+
+void UiPropertiesDlg::onTextTyped(int controlId)
+{
+    QuorvaneDocument* document = EdContext::current().activeDocument();
+    if (!document || controlId != typingControl || document != typingDocument)
+        typingStep = -1;
+    // Only while the step is still the newest of the history: after an
+    // undo, or another edit between, the keystroke starts a step of its own.
+    joinTyping = document && typingStep >= 0 && typingStep == document->undoIndex() &&
+                 typingStep == document->snapshotCount() - 1;
+    const int before = document ? document->undoIndex() : -1;
+    onControlChange();
+    if (document && (joinTyping || document->undoIndex() != before))
+        typingStep = document->undoIndex();
+    joinTyping = false;
+    typingControl = controlId;
+    typingDocument = document;
 }
 
 void UiPropertiesDlg::updateData(bool fromControls)

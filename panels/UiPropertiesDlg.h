@@ -11,6 +11,7 @@
 
 class BcClass;
 class MnElement;
+class QuorvaneDocument;
 class UiDataExchange;
 class UiPageWindow;
 
@@ -68,6 +69,10 @@ public:
     bool apply(bool layoutChanged);
     // Controls to values, then apply.
     void onControlChange();
+    // The same for a keystroke in a text box: the keystrokes typed into one
+    // box, from when the user enters it until they leave it, are one undo
+    // step.
+    void onTextTyped(int controlId);
 
     // Values to controls (false) or back (true); no notification reaches
     // the page meanwhile.
@@ -170,6 +175,12 @@ private:
     // when none.
     int belowRange = 0;
     int waitingNumber = 0;
+    // The text box being typed into and the undo step its keystrokes made
+    // so far, in the document; -1 before the first step.
+    int typingControl = 0;
+    const QuorvaneDocument* typingDocument = nullptr;
+    int typingStep = -1;
+    bool joinTyping = false;
     int content = 340;
     int lastHeight = -1;
     int scrollPos = 0;

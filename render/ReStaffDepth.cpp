@@ -71,7 +71,7 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
                     // The second voice's whole-measure rest is implied, and
                     // a whole-measure rest is drawn once.
                     const bool measureRest = measure->isMeasureRest(v);
-                    const bool implied = v == 1 && (chords.count() == 1 || measure->isMeasureRest(1));
+                    const bool implied = v == 1 && measure->isSecondVoiceUnused();
                     if (!chord->isHidden() && !implied && (!measureRest || i == 0))
                         lowest = std::min(lowest, chord->restPosition() +
                                                       ReSystem::restBottom(chord->undottedDuration(), measureRest));

@@ -307,7 +307,7 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                 }
             } else if (!c->isHidden()) {
                 // The second voice's whole-measure rest is implied.
-                const bool implied = v == 1 && ((chords.count() == 1) || M->isMeasureRest(1));
+                const bool implied = v == 1 && M->isSecondVoiceUnused();
                 if (!implied) {
                     setColorMode(isSelected(c) ? (v == 0 ? 3 : 4) : 2);
                     const int r = lowest;

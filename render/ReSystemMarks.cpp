@@ -74,7 +74,7 @@ void ReSystem::composeVoiceMarks(ReScorePass& pass, MeasureStaff& at)
             } else if (!c->isHidden()) {
                 // The second voice's whole-measure rest is implied; a
                 // whole-measure rest is drawn once, at its first chord.
-                const bool implied = v == 1 && ((chords.count() == 1) || M->isMeasureRest(1));
+                const bool implied = v == 1 && M->isSecondVoiceUnused();
                 if (!implied) {
                     const bool marked = M->isMeasureRest(v) ? i == 0 : mnRestBox(c->undottedDuration()) != nullptr;
                     if (marked)

@@ -4,10 +4,16 @@
 #include "editing/QuorvaneDocument.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "render/RePicker.h"
 #include "render/ReScorePass.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +124,93 @@ TEST_F(ViewChordPickTest, BandZeroCatchesTenUnitsOffTheStaffNotEleven)
         SCOPED_TRACE(c.y);
         EXPECT_EQ(c.caught, core.chordAtPoint(GePoint2d(x, c.y), nullptr, 0, true) != nullptr);
     }
+}
+
+// Where a measure's staff is drawn, the widest of its marks (its bar line
+// is marked apart): its top and bottom lines and its middle, in drawing
+// coordinates.
+class SpanFinder : public RePicker
+{
+public:
+    explicit SpanFinder(const MnElement* wanted) : wanted(wanted) {}
+    void markRect(const GePoint2d& corner, double width, double height, MnElement* element) override
+    {
+        markSpan(corner, GePoint2d(corner.x + width, corner.y + height), element);
+    }
+    void markFrame(const GeBox2d&, const GeBox2d&, MnElement*) override {}
+    void markSpan(const GePoint2d& from, const GePoint2d& to, MnElement* element) override
+    {
+        if (element != wanted)
+            return;
+        const GePoint2d a = topTransform().transform(from);
+        const GePoint2d b = topTransform().transform(to);
+        if (found && std::abs(b.x - a.x) <= width)
+            return;
+        found = true;
+        width = std::abs(b.x - a.x);
+        top = std::max(a.y, b.y);
+        bottom = std::min(a.y, b.y);
+        middleX = (a.x + b.x) / 2;
+    }
+
+    const MnElement* wanted;
+    bool found = false;
+    double width = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+    double middleX = 0.0;
+};
+
+// A page whose system stands its two staves further apart for the verses
+// under the upper one: a band below the upper staff reaches down to the
+// lower staff where it is drawn, and a band above the lower staff up to the
+// upper one.
+TEST(ViewChordPickSheetTest, TheBandsBetweenTwoStavesReachAcrossTheRoomOfTheWords)
+{
+    QuorvaneDocument document;
+    ASSERT_TRUE(document.OnNewDocument());
+    auto* sheet = new MnSheetMusic;
+    MnScore* score = sheet->score();
+    score->insertStaff(-1);
+    fillVoice(score->staff(0)->measure(0), 0, 1);
+    fillVoice(score->staff(1)->measure(0), 0, 1);
+    for (int verse = 1; verse <= 4; ++verse) {
+        MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+        ASSERT_NE(lyric, nullptr);
+        ASSERT_TRUE(lyric->setText(BcString("la la la la")));
+        if (verse > 1)
+            lyric->setPassThrough(verse);
+    }
+    ASSERT_TRUE(document.addWork(sheet));
+    StillWindow window;
+    UiViewCore core{window, &document};
+
+    struct Span
+    {
+        double top, bottom, middleX;
+    };
+    auto spanOf = [&](int staff) {
+        SpanFinder finder(score->staff(staff)->measure(0));
+        MnCache cache;
+        finder.render(&document, 0, 0, 300, 800, 600, -1, -1);
+        EXPECT_TRUE(finder.found);
+        return Span{finder.top, finder.bottom, finder.middleX};
+    };
+    const Span upper = spanOf(0);
+    const Span lower = spanOf(1);
+    const double drop = [&] {
+        MnCache cache;
+        return sheet->staffDrop(0, 1) - sheet->staffDrop(0, 0);
+    }();
+    ASSERT_GT(drop * score->scale(), 2.0) << "the words give the staves room";
+
+    const double x = upper.middleX;
+    MnChord* below = core.chordAtPoint(GePoint2d(x, lower.top + 1), nullptr, -1, true);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->measure(), score->staff(0)->measure(0));
+    MnChord* above = core.chordAtPoint(GePoint2d(x, upper.bottom - 1), nullptr, 1, true);
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above->measure(), score->staff(1)->measure(0));
 }
 
 }  // namespace

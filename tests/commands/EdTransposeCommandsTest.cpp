@@ -9,6 +9,7 @@
 #include "model/MnCodes.h"
 #include "model/MnStaffChange.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,51 @@ protected:
     }
 
     void press(unsigned id) { EdCommandTable::execute(id, EdCommandTable::gather()); }
+
+    // Writes the pitch on the chord's first note, which must then sound the
+    // key.
+    void writePitch(int measure, int voice, int index, const Pitch& p, int key, const char* name)
+    {
+        SCOPED_TRACE(name);
+        MnNote* note = chord(measure, voice, index)->note(0);
+        ASSERT_TRUE(note->setStep(p.step));
+        ASSERT_TRUE(note->setOctave(p.octave));
+        ASSERT_TRUE(note->setAccidental(p.accidental));
+        ASSERT_EQ(note->keyNumber(), key);
+    }
+
+    // Moves the notes that selectNotes selects up a major second, to D major
+    // in the dialog's first mode and by the interval in its second, and
+    // checks the score with expect after the transposition, its Undo and its
+    // Redo (moved: the notes stand transposed); then takes it back.
+    void transposeToDInBothModes(bool keys, const std::function<void()>& selectNotes,
+                                 const std::function<void(bool)>& expect)
+    {
+        const int work = document.works().indexOf(score);
+        auto check = [&](const char* stage, bool moved) {
+            SCOPED_TRACE(stage);
+            // Undo and Redo make the score anew.
+            score = static_cast<MnScore*>(document.works()[work]);
+            staff = score->staff(0);
+            expect(moved);
+        };
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(mode == 0 ? "to D major" : "up a major second");
+            selectNotes();
+            answer(mode, mode == 0 ? 7 + 2 : 3, 0, keys);
+            press(33015);
+            ASSERT_EQ(steps(), 1);
+            check("transposed", true);
+            ASSERT_TRUE(EdUndoRedo::undo());
+            check("undone", false);
+            ASSERT_TRUE(EdUndoRedo::redo());
+            check("redone", true);
+            ASSERT_TRUE(EdUndoRedo::undo());
+            score = static_cast<MnScore*>(document.works()[work]);
+            staff = score->staff(0);
+            restartHistory();
+        }
+    }
 
     // Confirms the dialog with the choice.
     void answer(int mode, int entry, int direction, bool keys = true, bool doubles = true)
@@ -534,21 +580,11 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneKeepSoundingUnderTheMovedKey)
         {"C4 of the other voice", 1, 1, 0, {0, 4, none}, 39, natural},
         {"C4 after it", 1, 1, 1, {0, 4, none}, 39, none},
     };
-    for (const Kept& k : kept) {
-        MnNote* note = chord(k.measure, k.voice, k.index)->note(0);
-        ASSERT_TRUE(note->setStep(k.written.step));
-        ASSERT_TRUE(note->setOctave(k.written.octave));
-        ASSERT_TRUE(note->setAccidental(k.written.accidental));
-        ASSERT_EQ(note->keyNumber(), k.key) << k.name;
-    }
+    for (const Kept& k : kept)
+        ASSERT_NO_FATAL_FAILURE(writePitch(k.measure, k.voice, k.index, k.written, k.key, k.name));
     restartHistory();
-    const int work = document.works().indexOf(score);
 
-    auto expectKept = [&](const char* stage, bool moved) {
-        SCOPED_TRACE(stage);
-        // Undo and Redo make the score anew.
-        score = static_cast<MnScore*>(document.works()[work]);
-        staff = score->staff(0);
+    auto expectKept = [&](bool moved) {
         EXPECT_EQ(staff->key(), moved ? 2 : 0);
         MnChord* moving = chord(0, 0, 0);
         ASSERT_EQ(moving->noteCount(), 2);
@@ -561,20 +597,57 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneKeepSoundingUnderTheMovedKey)
             EXPECT_EQ(pitchOf(note), (Pitch{k.written.step, k.written.octave, moved ? k.shown : k.written.accidental}));
         }
     };
-    for (int mode : {0, 1}) {
-        SCOPED_TRACE(mode == 0 ? "to D major" : "up a major second");
-        select({chord(0, 0, 0)->note(0), chord(0, 0, 0)->note(1)});
-        answer(mode, mode == 0 ? 7 + 2 : 3, 0);
-        press(33015);
-        ASSERT_EQ(steps(), 1);
-        expectKept("transposed", true);
-        ASSERT_TRUE(EdUndoRedo::undo());
-        expectKept("undone", false);
-        ASSERT_TRUE(EdUndoRedo::redo());
-        expectKept("redone", true);
-        ASSERT_TRUE(EdUndoRedo::undo());
-        score = static_cast<MnScore*>(document.works()[work]);
-        staff = score->staff(0);
-        restartHistory();
-    }
+    transposeToDInBothModes(
+        true, [&] { select({chord(0, 0, 0)->note(0), chord(0, 0, 0)->note(1)}); }, expectKept);
+}
+
+// With the key signatures left as they are, the sharp written on a moved
+// note carries onto the later notes of its letter in the measure and onto
+// those beside it in the other voice; each note left alone keeps sounding as
+// it did, and a moved note beside one that now needs its natural keeps its
+// sharp.
+TEST_F(EdTransposeCommandsTest, notesLeftAloneInTheMeasureKeepSoundingUnderAnAccidentalOfAMovedNote)
+{
+    const int none = MnAccidentalNone;
+    const int natural = MnAccidentalNatural;
+    const int sharp = MnAccidentalSharp;
+    struct Written
+    {
+        const char* name;
+        int measure, voice, index;
+        Pitch before;
+        bool selected;
+        int keyBefore, keyAfter;
+        Pitch after;
+    };
+    const Written written[] = {
+        {"E4 moved to F sharp 4", 0, 0, 0, {2, 4, none}, true, 43, 45, {3, 4, sharp}},
+        {"G4 between", 0, 0, 1, {4, 4, none}, false, 46, 46, {4, 4, none}},
+        {"E4 moved beside an F4 left alone", 0, 0, 2, {2, 4, none}, true, 43, 45, {3, 4, sharp}},
+        {"F4 after it", 0, 0, 3, {3, 4, none}, false, 44, 44, {3, 4, natural}},
+        {"F4 of the other voice at the moved sharp", 0, 1, 0, {3, 4, none}, false, 44, 44, {3, 4, natural}},
+        {"F4 of the other voice beside the second", 0, 1, 1, {3, 4, none}, false, 44, 44, {3, 4, natural}},
+        {"F4 in the next measure", 1, 0, 0, {3, 4, none}, false, 44, 44, {3, 4, none}},
+    };
+    for (const Written& w : written)
+        ASSERT_NO_FATAL_FAILURE(writePitch(w.measure, w.voice, w.index, w.before, w.keyBefore, w.name));
+    restartHistory();
+
+    auto expectWritten = [&](bool moved) {
+        EXPECT_EQ(staff->key(), 0);
+        for (const Written& w : written) {
+            SCOPED_TRACE(w.name);
+            const MnNote* note = chord(w.measure, w.voice, w.index)->note(0);
+            EXPECT_EQ(note->keyNumber(), moved ? w.keyAfter : w.keyBefore);
+            EXPECT_EQ(pitchOf(note), moved ? w.after : w.before);
+        }
+    };
+    auto selectMoving = [&] {
+        selection().clear();
+        for (const Written& w : written) {
+            if (w.selected)
+                selection().add(chord(w.measure, w.voice, w.index)->note(0));
+        }
+    };
+    transposeToDInBothModes(false, selectMoving, expectWritten);
 }

@@ -287,6 +287,46 @@ TEST_F(EdCommandTest, TheModifiedFlagFollowsTheSavedStep)
     EXPECT_TRUE(document.title().endsWith(BcString("*")));
 }
 
+// An edit that joins the newest step is one step with it: Undo goes back to
+// before the step's first part, and a saved step that another part joins is
+// no longer the saved state. Where the step is not the newest (redo steps
+// after it), the edit is a step of its own.
+TEST_F(EdCommandTest, AnEditJoiningTheNewestStepIsUndoneWithIt)
+{
+    auto removeJoined = [this] {
+        EdCommand edit;
+        edit.joinsCurrentStep = true;
+        MnChord* target = chord(0, 0, 0);
+        ASSERT_TRUE(target->removeChild(target->note(0)));
+        edit.markModified();
+    };
+    const int before = document.undoIndex();
+    ASSERT_EQ(chord(0, 0, 0)->noteCount(), 2);
+    removeANote();
+    std::string path = testOutputDir() + "/transactions.qrv";
+    ASSERT_TRUE(document.OnSaveDocument(BcString(path.c_str())));
+    removeJoined();
+    EXPECT_EQ(document.undoIndex(), before + 1);
+    EXPECT_EQ(document.snapshotCount(), before + 2);
+    EXPECT_EQ(document.savedIndex(), -1);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(chord(0, 0, 0)->noteCount(), 0);
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(chord(0, 0, 0)->noteCount(), 2);
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(chord(0, 0, 0)->noteCount(), 0);
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    removeANote();
+    ASSERT_TRUE(EdUndoRedo::undo());
+    removeJoined();
+    EXPECT_EQ(document.undoIndex(), before + 1) << "a step of its own, in place of the redo steps";
+    EXPECT_EQ(chord(0, 0, 0)->noteCount(), 1);
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(chord(0, 0, 0)->noteCount(), 2);
+}
+
 // A command that marks a change but leaves the works as they were records
 // no step: undo would show nothing. The redo steps stay, and the document
 // stays as saved.

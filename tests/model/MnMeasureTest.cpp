@@ -261,3 +261,41 @@ TEST(MnMeasure, EverySettingKeepsTheEndsOfItsRange)
         }
     }
 }
+
+// The second voice is unused where it holds one rest alone or a
+// whole-measure rest: a measure cut short keeps the rests that do not make
+// its meter's whole-measure rest.
+TEST(MnMeasure, TheSecondVoiceIsUnusedWhereItHoldsOnlyRestsOfTheWholeMeasure)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        int beats;  // 0: the meter's
+        std::vector<int> second;
+        bool noteFirst;
+        bool unused;
+    } cases[] = {
+        {"one whole rest", MnTime4_4, 0, {MnTicksPerWhole}, false, true},
+        {"a half and a quarter rest of 3/4", MnTime3_4, 0, {MnTicksHalf, MnTicksQuarter}, false, true},
+        {"two dotted quarter rests of 6/8", MnTime6_8, 0, {90720, 90720}, false, true},
+        {"one rest of a measure cut to three beats", MnTime4_4, 3, {181440}, false, true},
+        {"a half and a quarter rest of a measure cut to three beats", MnTime4_4, 3, {MnTicksHalf, MnTicksQuarter},
+         false, false},
+        {"a whole note", MnTime4_4, 0, {MnTicksPerWhole}, true, false},
+        {"a quarter note and rests", MnTime4_4, 0, {MnTicksQuarter, MnTicksQuarter, MnTicksHalf}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffFixture fixture(1, c.type);
+        MnMeasure* measure = fixture.measure(0);
+        if (c.beats > 0)
+            measure->setBeats(c.beats);
+        MnChord* first = setVoice(measure, 1, c.second);
+        if (c.noteFirst) {
+            ASSERT_NE(first->addNote(0, 4, MnAccidentalNone, false), nullptr);
+        }
+        EXPECT_EQ(measure->isSecondVoiceUnused(), c.unused);
+        EXPECT_EQ(fixture.staff->voiceCount(), c.unused ? 1 : 2);
+    }
+}

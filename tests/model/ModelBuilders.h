@@ -9,11 +9,12 @@
 #include "model/MnTicks.h"
 
 #include <initializer_list>
+#include <vector>
 
 // Replaces a voice with chords of the given written values, one after the
 // other from time 0 (the caller keeps them filling the measure), and answers
 // the first of them.
-inline MnChord* setVoice(MnMeasure* measure, int voice, std::initializer_list<int> durations)
+inline MnChord* setVoice(MnMeasure* measure, int voice, const std::vector<int>& durations)
 {
     BcArray<MnChord*>& chords = measure->editableVoiceChords(voice);
     for (int i = 0; i < chords.count(); ++i)
@@ -26,6 +27,11 @@ inline MnChord* setVoice(MnMeasure* measure, int voice, std::initializer_list<in
         time += chord->soundingDuration();
     }
     return chords.isEmpty() ? nullptr : chords[0];
+}
+
+inline MnChord* setVoice(MnMeasure* measure, int voice, std::initializer_list<int> durations)
+{
+    return setVoice(measure, voice, std::vector<int>(durations));
 }
 
 // Inserts a grace chord of the value directly before the chord at index.

@@ -27,6 +27,7 @@ public:
     {
         nodes.clear();
         top.clear();
+        selected = nullptr;
     }
     Item append(Item parent, const BcString& text, int image, int data) override
     {
@@ -64,6 +65,8 @@ public:
     }
     int image(Item item) override { return node(item)->image; }
     void setImage(Item item, int image) override { node(item)->image = image; }
+    Item selectedItem() override { return selected; }
+    void selectItem(Item item) override { selected = node(item); }
 
     // One line per item, indented two spaces per level: its text, its icon
     // in brackets, "*" when bold, "-" when collapsed.
@@ -85,6 +88,7 @@ public:
 
     int rebuilds = 0;
     int textsSet = 0;
+    Node* selected = nullptr;
 
 private:
     static Node* node(Item item) { return static_cast<Node*>(item); }

@@ -167,6 +167,34 @@ TEST_F(ProjectBrowserTest, textEditsRefreshTextsAndStructureChangesRebuild)
               std::string::npos);
 }
 
+// Undo and Redo make every element anew and the tree is built again: the
+// item highlighted before is highlighted again where its element still is,
+// and none when the step took it away.
+TEST_F(ProjectBrowserTest, theHighlightedItemStaysThroughUndoAndRedo)
+{
+    model.refresh(&document, tree);
+    {
+        EdCommand edit;
+        etude->insertStaff(-1);
+        edit.markModified();
+    }
+    EXPECT_TRUE(model.refresh(&document, tree));
+    tree.selectItem(item("Cello"));
+
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(model.refresh(&document, tree));
+    EXPECT_EQ(tree.selected, item("Cello"));
+    ASSERT_TRUE(document.stepRedo());
+    EXPECT_TRUE(model.refresh(&document, tree));
+    EXPECT_EQ(tree.selected, item("Cello"));
+
+    BrowserFakeTree::Node* added = item("Etude")->children.at(1);
+    tree.selectItem(added);
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(model.refresh(&document, tree));
+    EXPECT_EQ(tree.selected, nullptr);
+}
+
 // A dying element leaves a null entry: its items keep their place and are
 // skipped, their children still refreshed, until the structure is rebuilt.
 TEST_F(ProjectBrowserTest, itemsOfDeadElementsStayUntilTheRebuild)

@@ -1,4 +1,5 @@
 #include "model/MnCredit.h"
+#include "editing/EdUndoRedo.h"
 #include "model/MnLyric.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -37,6 +38,19 @@ protected:
         EXPECT_NE(credit, nullptr);
         EXPECT_TRUE(credit->setText(BcString(text)));
         return credit;
+    }
+    // A score of one measure with a lyric line of the text, the history
+    // starting there.
+    MnLyric* addLyricLine(const char* text)
+    {
+        MnScore* score = addScore(makeScore(1, 1));
+        MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+        EXPECT_NE(lyric, nullptr);
+        if (lyric) {
+            EXPECT_TRUE(lyric->setText(BcString(text)));
+        }
+        restartHistory();
+        return lyric;
     }
 };
 
@@ -182,11 +196,8 @@ TEST_F(TextPages, aCreditsAlignmentSetsItsTextsAlignmentUnlessItStandsFree)
 
 TEST_F(TextPages, aLyricsPassIsItsListIndexAndAnEmptyTextIsNotStored)
 {
-    MnScore* score = addScore(makeScore(1, 1));
-    MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+    MnLyric* lyric = addLyricLine("la la");
     ASSERT_NE(lyric, nullptr);
-    ASSERT_TRUE(lyric->setText(BcString("la la")));
-    restartHistory();
     UiMemoryControlHost* controls = nullptr;
     auto page = makePage<UiLyricDlg>(controls);
     ASSERT_EQ(controls->itemCount(passList), 11);
@@ -206,6 +217,47 @@ TEST_F(TextPages, aLyricsPassIsItsListIndexAndAnEmptyTextIsNotStored)
     EXPECT_EQ(lyric->text(), BcString("Ky-ri-e"));
     EXPECT_EQ(lyric->syllableCount(), 3);
     EXPECT_EQ(lyric->passThrough(), 3);
+}
+
+// The letters typed into the lyrics box are one undo step until the user
+// leaves the box, while the score follows each of them; another change of
+// the page between them, or leaving the box, starts a step of its own.
+TEST_F(TextPages, lettersTypedIntoTheLyricsAreOneUndoStepUntilTheBoxIsLeft)
+{
+    MnLyric* lyric = addLyricLine("la la");
+    ASSERT_NE(lyric, nullptr);
+    const int work = document.works().count() - 1;
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiLyricDlg>(controls);
+    ASSERT_TRUE(load(*page, {lyric}));
+
+    controls->selectText(lyricText, 5, 5);
+    controls->press(lyricText, " Ky-ri-e");
+    EXPECT_EQ(lyric->text(), BcString("la la Ky-ri-e"));
+    EXPECT_EQ(lyric->syllableCount(), 5);
+    EXPECT_EQ(steps(), 1);
+    controls->choose(passList, 2);
+    controls->press(lyricText, " e");
+    EXPECT_EQ(steps(), 3) << "the pass between is a step, and the letters after it one more";
+    controls->leave(lyricText);
+    controls->press(lyricText, "\b\b");
+    EXPECT_EQ(lyric->text(), BcString("la la Ky-ri-e"));
+    EXPECT_EQ(steps(), 4) << "back in the box, a new step";
+
+    auto textNow = [&]() {
+        MnScore* now = static_cast<MnScore*>(document.works()[work]);
+        return now->staff(0)->lyricArray()[0]->text();
+    };
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(textNow(), BcString("la la Ky-ri-e e"));
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(textNow(), BcString("la la Ky-ri-e"));
+    ASSERT_TRUE(EdUndoRedo::undo());
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(textNow(), BcString("la la")) << "one Undo takes back the whole word";
+    EXPECT_FALSE(document.canUndo());
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(textNow(), BcString("la la Ky-ri-e"));
 }
 
 TEST_F(PageFixture, theTextPagesAnchorEveryControlOfTheirTablesAndDrawTheBeatUnits)
