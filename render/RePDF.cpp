@@ -31,8 +31,8 @@ BC_IMPLEMENT_CREATABLE_CLASS(RePDF)
 // Drawing units are millimetres, PDF units points.
 static constexpr double pointsPerUnit = 72.0 / 25.4;
 
-// zlib's fastest level: a page's operators are short, repetitive text, and
-// the default level spends several times as long for a fifth less.
+// The fastest level: a page's operators are short, repetitive text, and
+// the default level spends several times as long for a tenth less.
 static constexpr int pageCompressionLevel = 1;
 
 // The library writes a stream's Filter entry only for the streams it
