@@ -457,6 +457,7 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     scale = 1.0;
     reachedTimes.removeAll();
     highestMeasure = -1;
+    arpeggioRead = false;
 
     // The measures are read one at a time: only the one being read is held
     // as elements, so a long score does not keep its whole file in them.

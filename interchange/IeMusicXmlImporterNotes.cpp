@@ -415,7 +415,12 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
                 added->setTied(true);
                 added->setTiePlacement(marks.tiePlacement);
             }
-            added->setArpeggioType(marks.arpeggioType);
+            // The type is set on the note's whole chain, which takes a walk over
+            // every staff at the note's time; a note that no chain can join
+            // only needs a type other than its own.
+            arpeggioRead = arpeggioRead || marks.arpeggio;
+            if (arpeggioRead || added->arpeggioType() != marks.arpeggioType)
+                added->setArpeggioType(marks.arpeggioType);
             if (stem != 0)
                 chord->setStemDirection(stem);
             chord->setStemInverted(false);
