@@ -85,6 +85,9 @@ int accidentalOf(const BcString& text)
 BcString oneSyllable(const BcString& text)
 {
     auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    // Most syllables hold neither: nothing to trim or replace.
+    if (std::none_of(text.chars(), text.chars() + text.length(), [&](char16_t c) { return isBlank(c) || c == u'-'; }))
+        return text;
     int first = 0;
     int last = text.length() - 1;
     while (first <= last && isBlank(text[first]))
