@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -101,6 +102,18 @@ bool BcInputFile::readAll(int fd, long long size, std::string& bytes)
     std::string content(static_cast<size_t>(size), '\0');
     if (!readWhole(fd, reinterpret_cast<unsigned char*>(content.data()), size))
         return false;
+    bytes = std::move(content);
+    return true;
+}
+
+bool BcInputFile::readAll(int fd, long long size, std::unique_ptr<char[]>& bytes)
+{
+    if (size < 0 || static_cast<unsigned long long>(size) >= SIZE_MAX)
+        return false;
+    std::unique_ptr<char[]> content(new char[static_cast<size_t>(size) + 1]);
+    if (!readWhole(fd, reinterpret_cast<unsigned char*>(content.get()), size))
+        return false;
+    content[static_cast<size_t>(size)] = '\0';
     bytes = std::move(content);
     return true;
 }

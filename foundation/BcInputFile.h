@@ -2,6 +2,7 @@
 
 #include "foundation/BcArray.h"
 
+#include <memory>
 #include <string>
 
 class BcString;
@@ -32,6 +33,9 @@ public:
     // The same from a descriptor that open made, whose size it gave; the
     // descriptor stays open, for a reader that comes back to the file.
     static bool readAll(int fd, long long size, std::string& bytes);
+    // The same into new memory of size bytes and a zero after them, which
+    // is not cleared first: a large file's memory is written once.
+    static bool readAll(int fd, long long size, std::unique_ptr<char[]>& bytes);
 
     // Reads up to count bytes from offset on, without moving the
     // descriptor's position; answers how many, fewer only where the file

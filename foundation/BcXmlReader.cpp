@@ -293,8 +293,8 @@ public:
             if (!endTag)
                 return nullptr;
             element->deferred = true;
-            element->contentStart = static_cast<size_t>(q - reader.text.data());
-            element->contentEnd = static_cast<size_t>(endTag - reader.text.data());
+            element->contentStart = static_cast<size_t>(q - reader.text.get());
+            element->contentEnd = static_cast<size_t>(endTag - reader.text.get());
         } else {
             endTag = content(q, element, depth, false);
             if (!endTag)
@@ -487,7 +487,8 @@ void BcXmlReader::clear()
     expansions.clear();
     rootElement = nullptr;
     current = nullptr;
-    std::string().swap(text);
+    text.reset();
+    textSize = 0;
     if (file >= 0)
         ::close(file);
     file = -1;
@@ -503,7 +504,7 @@ bool BcXmlReader::open(const BcString& path, const char* name, int depth)
     const int fd = BcInputFile::open(path, maxFileSize, size);
     if (fd < 0)
         return false;
-    if (!BcInputFile::readAll(fd, size, text) || !parseText(name, depth)) {
+    if (!BcInputFile::readAll(fd, size, text) || !parseText(static_cast<size_t>(size), name, depth)) {
         ::close(fd);
         clear();
         return false;
@@ -512,7 +513,8 @@ bool BcXmlReader::open(const BcString& path, const char* name, int depth)
     // from the file, at the same places, since the text was parsed as it
     // stands.
     ownStrings();
-    std::string().swap(text);
+    text.reset();
+    textSize = 0;
     if (name)
         file = fd;
     else
@@ -527,23 +529,27 @@ bool BcXmlReader::parse(const char* bytes, size_t size, const char* name, int de
     const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
     if (length > static_cast<size_t>(maxFileSize))
         return false;
-    text.assign(length > 0 ? bytes : "", length);
-    return parseText(name, depth);
+    text.reset(new char[length + 1]);
+    if (length > 0)
+        std::memcpy(text.get(), bytes, length);
+    text[length] = '\0';
+    return parseText(length, name, depth);
 }
 
-bool BcXmlReader::parseText(const char* name, int depth)
+bool BcXmlReader::parseText(size_t size, const char* name, int depth)
 {
     // The text ends at its first zero byte. It is otherwise parsed as it
     // stands, so that places in it are places in the file: line ends are
     // made line feeds where they are kept, in attribute values and
     // character data.
-    text.resize(std::strlen(text.c_str()));
+    const void* zero = std::memchr(text.get(), 0, size);
+    textSize = zero ? static_cast<size_t>(static_cast<const char*>(zero) - text.get()) : size;
     if (name) {
         deferredName = name;
         deferredDepth = depth;
     }
     Parser parser(*this, name ? deferredName.c_str() : nullptr, deferredDepth);
-    char* p = text.data();
+    char* p = text.get();
     if (startsWith(p, "\xEF\xBB\xBF"))
         p += 3;
     // One root element, with only comments, processing instructions and a
@@ -619,9 +625,9 @@ const char* BcXmlReader::ownString(const char* string, const char* same)
 bool BcXmlReader::readContent(size_t start, size_t size, char* into)
 {
     if (file < 0) {
-        if (start > text.size() || size > text.size() - start)
+        if (start > textSize || size > textSize - start)
             return false;
-        std::memcpy(into, text.data() + start, size);
+        std::memcpy(into, text.get() + start, size);
         return true;
     }
     const bool inWindow = windowLength > 0 && start >= windowStart &&

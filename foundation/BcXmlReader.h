@@ -104,8 +104,9 @@ private:
         size_t block;
         size_t used;
     };
-    // Parses text as it stands, under the rules of parse.
-    bool parseText(const char* deferredName, int deferredDepth);
+    // Parses the size bytes of text as they stand, under the rules of parse;
+    // a zero byte follows them.
+    bool parseText(size_t size, const char* deferredName, int deferredDepth);
     // Copies the names, values and texts of the elements made so far into
     // the blocks, so that none points into the text any more.
     void ownStrings();
@@ -121,9 +122,10 @@ private:
     std::vector<Block> blocks;
     size_t blockIndex = 0;
     size_t blockUsed = 0;
-    // The document's text, decoded in place outside the deferred content;
-    // for a file, only while it is opened.
-    std::string text;
+    // The document's text, decoded in place outside the deferred content,
+    // and a zero byte; for a file, only while it is opened.
+    std::unique_ptr<char[]> text;
+    size_t textSize = 0;
     // The file the document was opened from, while its left-out content
     // may be read; -1 otherwise. Consecutive content is read from a window
     // of the file read ahead, since the elements are expanded in order.

@@ -18,6 +18,7 @@
 #include "model/MnDynamic.h"
 #include "model/MnLimits.h"
 #include "model/MnLine.h"
+#include "model/MnPart.h"
 #include "model/MnPedal.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -457,6 +458,8 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     scale = 1.0;
     reachedTimes.removeAll();
     highestMeasure = -1;
+    arpeggioRead = false;
+    partsNamed = false;
 
     // The measures are read one at a time: only the one being read is held
     // as elements, so a long score does not keep its whole file in them.
@@ -529,6 +532,9 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
         return errorText.isEmpty();
     });
     if (errorText.isEmpty()) {
+        // The score's place on the page as its named parts' labels need it.
+        if (partsNamed)
+            sheet->score()->part(0)->relayout();
         finishMeasures(sheet);
         for (int p = 0; p < scoreParts.count(); ++p)
             leaveOutPendingGraces(p);

@@ -287,6 +287,11 @@ private:
     // a measure no measure element addressed).
     BcArray<int> reachedTimes;
     int highestMeasure = -1;
+    // Whether any note read so far was marked with an arpeggio: until one
+    // is, no arpeggio chain joins a new note to the notes sounding with it.
+    bool arpeggioRead = false;
+    // Whether a part was given a name whose layout waits for the end.
+    bool partsNamed = false;
     // The pedals of openLines whose stop was read: the next note on their
     // staff releases them.
     EdSelection releasedPedals;

@@ -322,8 +322,10 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
         }
         return true;
     }
+    // Laid out once all the parts are read: each layout would measure the
+    // words of every staff read before.
     MnPart* staffPart = score->part(firstStaff);
-    staffPart->setName(part->name);
+    partsNamed = staffPart->setName(part->name, false) || partsNamed;
     staffPart->setAbbreviation(part->abbreviation);
     return true;
 }

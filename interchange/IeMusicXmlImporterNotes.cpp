@@ -85,6 +85,9 @@ int accidentalOf(const BcString& text)
 BcString oneSyllable(const BcString& text)
 {
     auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    // Most syllables hold neither: nothing to trim or replace.
+    if (std::none_of(text.chars(), text.chars() + text.length(), [&](char16_t c) { return isBlank(c) || c == u'-'; }))
+        return text;
     int first = 0;
     int last = text.length() - 1;
     while (first <= last && isBlank(text[first]))
@@ -415,7 +418,12 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
                 added->setTied(true);
                 added->setTiePlacement(marks.tiePlacement);
             }
-            added->setArpeggioType(marks.arpeggioType);
+            // The type is set on the note's whole chain, which takes a walk over
+            // every staff at the note's time; a note that no chain can join
+            // only needs a type other than its own.
+            arpeggioRead = arpeggioRead || marks.arpeggio;
+            if (arpeggioRead || added->arpeggioType() != marks.arpeggioType)
+                added->setArpeggioType(marks.arpeggioType);
             if (stem != 0)
                 chord->setStemDirection(stem);
             chord->setStemInverted(false);

@@ -143,12 +143,13 @@ bool MnPart::setScale(double scale)
     return true;
 }
 
-bool MnPart::setName(const BcString& name)
+bool MnPart::setName(const BcString& name, bool relayoutScore)
 {
     if (name == partName)
         return false;
     partName = name;
-    relayout();
+    if (relayoutScore)
+        relayout();
     return true;
 }
 

@@ -42,8 +42,9 @@ public:
     bool setScale(double scale);
 
     const BcString& name() const { return partName; }
-    // False when equal; else stores it and lays the score out again.
-    bool setName(const BcString& name);
+    // False when equal; else stores it and, unless told otherwise, lays the
+    // score out again (a reader that names every part lays it out once).
+    bool setName(const BcString& name, bool relayoutScore = true);
     const BcString& abbreviation() const { return partAbbreviation; }
     void setAbbreviation(const BcString& abbreviation) { partAbbreviation = abbreviation; }
 

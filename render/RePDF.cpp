@@ -31,8 +31,8 @@ BC_IMPLEMENT_CREATABLE_CLASS(RePDF)
 // Drawing units are millimetres, PDF units points.
 static constexpr double pointsPerUnit = 72.0 / 25.4;
 
-// zlib's fastest level: a page's operators are short, repetitive text, and
-// the default level spends several times as long for a fifth less.
+// The fastest level: a page's operators are short, repetitive text, and
+// the default level spends several times as long for a tenth less.
 static constexpr int pageCompressionLevel = 1;
 
 // The library writes a stream's Filter entry only for the streams it
@@ -107,6 +107,7 @@ void RePDF::clearCaches()
     meshForms.removeAll();
     ellipseForms.clear();
     trueTypeFonts.clear();
+    lastTrueTypeFont = nullptr;
     formsWritten = 0;
     pageResourceNames.clear();
     content.clear();
@@ -548,10 +549,16 @@ static void writeIdentityToUnicode(HPDF_Font font)
 
 _HPDF_Dict_Rec* RePDF::trueTypeFont(const std::string& file, int index)
 {
+    // Texts come in long stretches of one face: the last one found is
+    // asked first, without making a key.
+    if (lastTrueTypeFont && index == lastTrueTypeFont->first.second && file == lastTrueTypeFont->first.first)
+        return lastTrueTypeFont->second;
     const auto key = std::make_pair(file, index);
     auto found = trueTypeFonts.find(key);
-    if (found != trueTypeFonts.end())
+    if (found != trueTypeFonts.end()) {
+        lastTrueTypeFont = &*found;
         return found->second;
+    }
     // Font collections hold several faces; a plain file holds one.
     const bool collection = file.size() > 4 && (file.compare(file.size() - 4, 4, ".ttc") == 0
                                                  || file.compare(file.size() - 4, 4, ".TTC") == 0);
@@ -575,46 +582,28 @@ double RePDF::drawEmbeddedText(const BcString& text, const GePoint2d& at, double
     // keeps its place in the text even without a glyph.
     const ReFontMetrics& metrics = ReFontMetrics::shared();
     font = metrics.usableFont(font);
-    const ReFontMetrics::Face own{metrics.fontFile(font), metrics.faceIndex(font)};
-    if (own.file.empty())
+    const std::string& ownFile = metrics.fontFile(font);
+    const int ownIndex = metrics.faceIndex(font);
+    if (ownFile.empty())
         return 0.0;
-    struct Run {
-        ReFontMetrics::Face face;
-        std::u16string units;
-    };
-    std::vector<Run> runs;
-    const char16_t* units = text.chars();
-    const int length = text.length();
-    for (int i = 0; i < length;) {
-        const int start = i;
-        const char32_t code = ReFontMetrics::codeAt(units, length, &i);
-        ReFontMetrics::Face face = own;
-        if (code >= char32_t(ReFontMetrics::codeCount))
-            metrics.faceFor(font, code, &face);
-        if (runs.empty() || !(runs.back().face == face))
-            runs.push_back(Run{face, std::u16string()});
-        runs.back().units.append(units + start, size_t(i - start));
-    }
 
     // Each run in its face's font, written as the library writes text in
     // such a font: the codes its encoder makes of the UTF-8, in hex.
     double width = 0.0;
     bool begun = false;
-    for (const Run& run : runs) {
-        HPDF_Font runFont = trueTypeFont(run.face.file, run.face.index);
-        if (!runFont && !(run.face == own))
-            runFont = trueTypeFont(own.file, own.index);
+    auto writeRun = [&](const std::string& file, int index, const char* utf8) {
+        HPDF_Font runFont = trueTypeFont(file, index);
+        if (!runFont && !(index == ownIndex && file == ownFile))
+            runFont = trueTypeFont(ownFile, ownIndex);
         const char* name = runFont ? resourceName(runFont, true) : nullptr;
         if (!name)
-            continue;
-        BcString piece(run.units.c_str());
-        const char* utf8 = piece.toNarrow(BcString::utf8CodePage);
+            return;
         const HPDF_UINT length = HPDF_UINT(std::char_traits<char>::length(utf8));
         // Measuring the run also marks its glyphs as used, so that the
         // embedded subset holds them. A run without width is not written.
         const double runWidth = HPDF_Font_TextWidth(runFont, reinterpret_cast<const HPDF_BYTE*>(utf8), length).width;
         if (runWidth == 0)
-            continue;
+            return;
         HPDF_Encoder encoder = static_cast<HPDF_FontAttr>(runFont->attr)->encoder;
         if (!begun)
             content.word("BT");
@@ -635,6 +624,38 @@ double RePDF::drawEmbeddedText(const BcString& text, const GePoint2d& at, double
         }
         content.line("Tj");
         width += runWidth;
+    };
+
+    const char16_t* units = text.chars();
+    const int length = text.length();
+    // Words mostly keep to the first 256 characters: one run in the font's
+    // own face, without cutting the text into runs.
+    const bool ownFaceOnly = std::all_of(units, units + length, [](char16_t unit) {
+        return unit < char16_t(ReFontMetrics::codeCount);
+    });
+    if (ownFaceOnly && length > 0) {
+        writeRun(ownFile, ownIndex, text.toNarrow(BcString::utf8CodePage));
+    } else {
+        struct Run {
+            ReFontMetrics::Face face;
+            std::u16string units;
+        };
+        const ReFontMetrics::Face own{ownFile, ownIndex};
+        std::vector<Run> runs;
+        for (int i = 0; i < length;) {
+            const int start = i;
+            const char32_t code = ReFontMetrics::codeAt(units, length, &i);
+            ReFontMetrics::Face face = own;
+            if (code >= char32_t(ReFontMetrics::codeCount))
+                metrics.faceFor(font, code, &face);
+            if (runs.empty() || !(runs.back().face == face))
+                runs.push_back(Run{face, std::u16string()});
+            runs.back().units.append(units + start, size_t(i - start));
+        }
+        for (const Run& run : runs) {
+            BcString piece(run.units.c_str());
+            writeRun(run.face.file, run.face.index, piece.toNarrow(BcString::utf8CodePage));
+        }
     }
     if (begun)
         content.line("ET");

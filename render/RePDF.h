@@ -112,6 +112,8 @@ private:
     std::map<std::tuple<double, double, double, int>, _HPDF_Dict_Rec*> ellipseForms;
     int formsWritten = 0;
     std::map<std::pair<std::string, int>, _HPDF_Dict_Rec*> trueTypeFonts;
+    // The entry of trueTypeFonts found last; null when none.
+    const std::pair<const std::pair<std::string, int>, _HPDF_Dict_Rec*>* lastTrueTypeFont = nullptr;
 
     RePdfContent content;               // the page's operators so far
     RePdfContent quads;                 // the page's quads, filled together at its end

@@ -1,7 +1,7 @@
 #include "render/RePdfContent.h"
 
 #include <cmath>
-#include <zlib.h>
+#include <libdeflate.h>
 
 void RePdfContent::number(double value, int places)
 {
@@ -98,10 +98,16 @@ void RePdfContent::hexString(const unsigned char* data, size_t count)
 
 bool RePdfContent::deflate(int level, std::vector<unsigned char>& packed) const
 {
-    uLongf length = compressBound(uLong(bytes.size()));
-    packed.resize(length);
-    if (compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), level) !=
-        Z_OK)
+    // libdeflate compresses a whole buffer in one call, several times as
+    // fast as zlib at its fastest level and a little smaller; what it writes
+    // is an ordinary zlib stream.
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level < 1 ? 1 : level > 9 ? 9 : level);
+    if (!compressor)
+        return false;
+    packed.resize(libdeflate_zlib_compress_bound(compressor, bytes.size()));
+    const size_t length = libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), packed.data(), packed.size());
+    libdeflate_free_compressor(compressor);
+    if (length == 0)
         return false;
     packed.resize(length);
     return true;

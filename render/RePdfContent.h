@@ -41,8 +41,8 @@ public:
     void hexString(const unsigned char* data, size_t count);
     void append(const RePdfContent& other) { bytes.append(other.bytes); }
 
-    // The bytes compressed with zlib at the given level (1 fastest .. 9
-    // smallest) into packed; false when zlib fails.
+    // The bytes as a zlib stream, compressed at the given level (1 fastest
+    // .. 9 smallest), into packed; false when compression fails.
     bool deflate(int level, std::vector<unsigned char>& packed) const;
 
 private:

@@ -238,6 +238,48 @@ TEST_F(MusicXmlImport, ChordSettings)
     EXPECT_EQ(chords[4]->restPosition(), chords[2]->restPosition());
 }
 
+// An arpeggio joins the marked notes that sound at one time, across the
+// parts, into one chain whose type is the one read last; a note read before
+// any arpeggio, or at another time, stays out of every chain.
+TEST_F(MusicXmlImport, ArpeggiosChainTheMarkedNotesOfOneTime)
+{
+    const std::string down = "<notations><arpeggiate direction=\"down\"/></notations>";
+    const std::string up = "<notations><arpeggiate direction=\"up\"/></notations>";
+    const std::string divisions = "<attributes><divisions>1</divisions></attributes>";
+    const std::string parts =
+        "<part id=\"P1\">" +
+        measure("1", divisions + note("C", 5, 4)) +
+        measure("2", note("C", 4, 4, down) + "<note><chord/><pitch><step>E</step><octave>4</octave></pitch>"
+                                              "<duration>4</duration>" + down + "</note>") +
+        measure("3", note("G", 4, 4)) + "</part><part id=\"P2\">" +
+        measure("1", divisions + note("A", 4, 4)) + measure("2", note("G", 3, 4, up)) +
+        measure("3", note("B", 3, 4)) + "</part>";
+    MnSheetMusic* sheet = importText(scoreText("",
+                                               "<score-part id=\"P1\"><part-name>Harp</part-name></score-part>"
+                                               "<score-part id=\"P2\"><part-name>Organ</part-name></score-part>",
+                                               parts));
+    ASSERT_NE(sheet, nullptr);
+    const MnScore* score = sheet->score();
+    ASSERT_EQ(score->staffCount(), 2);
+    auto firstNote = [&](int staff, int measure, int note) {
+        return score->staff(staff)->measure(measure)->voiceChords(0)[0]->note(note);
+    };
+    MnNote* chained[] = {firstNote(0, 1, 0), firstNote(0, 1, 1), firstNote(1, 1, 0)};
+    MnNote* first = nullptr;
+    for (MnNote* note : chained) {
+        EXPECT_TRUE(note->hasArpeggio());
+        ASSERT_TRUE(note->computeArpeggioChain());
+        first = first ? first : note->arpeggioChainFirst();
+        EXPECT_EQ(note->arpeggioChainFirst(), first);
+        EXPECT_EQ(note->arpeggioType(), MnArpeggioUp);
+    }
+    for (MnNote* note : {firstNote(0, 0, 0), firstNote(1, 0, 0), firstNote(0, 2, 0), firstNote(1, 2, 0)}) {
+        EXPECT_FALSE(note->hasArpeggio());
+        EXPECT_FALSE(note->computeArpeggioChain());
+        EXPECT_EQ(note->arpeggioType(), 0);
+    }
+}
+
 TEST_F(MusicXmlImport, TupletsAndNotations)
 {
     const std::string triplet =

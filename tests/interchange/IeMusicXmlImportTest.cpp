@@ -7,6 +7,7 @@
 #include "interchange/IePartGroup.h"
 #include "interchange/IeScorePart.h"
 #include "interchange/IeMusicXmlImporter.h"
+#include "model/MnCache.h"
 #include "model/MnCodes.h"
 #include "model/MnCredit.h"
 #include "model/MnMeasure.h"
@@ -388,6 +389,32 @@ TEST_F(MusicXmlImport, PartListKeepsLevelOneGroups)
             EXPECT_EQ(utf8(importer.partGroups[i]->name), "G");
         }
     }
+}
+
+// Long part names push the score right, so that its labels stay inside
+// the left margin, as a layout after naming the parts places it.
+TEST_F(MusicXmlImport, TheScoreStandsWhereItsPartNamesFit)
+{
+    std::string partList;
+    std::string parts;
+    for (const char* id : {"P1", "P2", "P3"}) {
+        partList += std::string("<score-part id=\"") + id +
+                    "\"><part-name>Contrabass clarinet in B flat, first desk</part-name></score-part>";
+        parts += std::string("<part id=\"") + id + "\">" +
+                 measure("1", "<attributes><divisions>1</divisions></attributes>"
+                              "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+                              "<lyric><text>la</text></lyric></note>") +
+                 "</part>";
+    }
+    MnSheetMusic* sheet = importText(scoreText("", partList, parts));
+    ASSERT_NE(sheet, nullptr);
+    MnScore* score = sheet->score();
+    ASSERT_EQ(score->staffCount(), 3);
+    MnCache scope;
+    const double labels = score->partsExtents(false).x;
+    ASSERT_LT(labels, -20.0);
+    EXPECT_NEAR(score->position().x + score->scale() * labels, 0.0, 1e-9);
+    EXPECT_FALSE(score->moveTo(score->position()));
 }
 
 TEST_F(MusicXmlImport, StavesOfTheParts)
