@@ -8,10 +8,8 @@ bool EdAddressSet::insert(const void* object)
 {
     if (!object)
         return false;
-    const std::uintptr_t address = std::uintptr_t(object);
-    const std::ptrdiff_t block = blockOf((address >> regionBits) + 1, true);
-    const std::size_t granule = (address >> granuleBits) & ((std::size_t(1) << (regionBits - granuleBits)) - 1);
-    std::uint64_t& word = bits[std::size_t(block) * wordsPerBlock + granule / 64];
+    const std::size_t granule = granuleOf(object);
+    std::uint64_t& word = bits[blockOf(regionOf(object)) * wordsPerBlock + granule / 64];
     const std::uint64_t bit = std::uint64_t(1) << (granule % 64);
     if (word & bit)
         return false;
@@ -23,11 +21,10 @@ bool EdAddressSet::contains(const void* object) const
 {
     if (!object)
         return false;
-    const std::uintptr_t address = std::uintptr_t(object);
-    const std::ptrdiff_t block = findBlock((address >> regionBits) + 1);
+    const std::ptrdiff_t block = findBlock(regionOf(object));
     if (block < 0)
         return false;
-    const std::size_t granule = (address >> granuleBits) & ((std::size_t(1) << (regionBits - granuleBits)) - 1);
+    const std::size_t granule = granuleOf(object);
     return (bits[std::size_t(block) * wordsPerBlock + granule / 64] >> (granule % 64)) & 1;
 }
 
@@ -36,13 +33,15 @@ void EdAddressSet::clear()
     std::fill(places.begin(), places.end(), Place());
     regionCount = 0;
     bits.clear();
-    lastRegion = 0;
+    for (Recent& entry : recent)
+        entry = Recent();
 }
 
 std::ptrdiff_t EdAddressSet::findBlock(std::uintptr_t region) const
 {
-    if (region == lastRegion)
-        return std::ptrdiff_t(lastBlock);
+    const Recent& met = recent[region % recentCount];
+    if (met.region == region)
+        return std::ptrdiff_t(met.block);
     const std::size_t mask = places.size() - 1;
     for (std::size_t at = (region * 0x9E3779B97F4A7C15ull) & mask;; at = (at + 1) & mask) {
         if (places[at].region == region)
@@ -52,26 +51,24 @@ std::ptrdiff_t EdAddressSet::findBlock(std::uintptr_t region) const
     }
 }
 
-std::ptrdiff_t EdAddressSet::blockOf(std::uintptr_t region, bool add)
+std::size_t EdAddressSet::blockOf(std::uintptr_t region)
 {
-    std::ptrdiff_t block = findBlock(region);
-    if (block < 0 && add) {
+    std::ptrdiff_t found = findBlock(region);
+    std::size_t block = std::size_t(found);
+    if (found < 0) {
         if (2 * (regionCount + 1) > places.size())
             growRegions();
         const std::size_t mask = places.size() - 1;
         std::size_t at = (region * 0x9E3779B97F4A7C15ull) & mask;
         while (places[at].region != 0)
             at = (at + 1) & mask;
-        block = std::ptrdiff_t(bits.size() / wordsPerBlock);
+        block = bits.size() / wordsPerBlock;
         places[at].region = region;
-        places[at].block = std::size_t(block);
+        places[at].block = block;
         ++regionCount;
         bits.resize(bits.size() + wordsPerBlock, 0);
     }
-    if (block >= 0) {
-        lastRegion = region;
-        lastBlock = std::size_t(block);
-    }
+    recent[region % recentCount] = {region, block};
     return block;
 }
 

@@ -30,8 +30,15 @@ private:
     static constexpr int granuleBits = 3;
     static constexpr std::size_t wordsPerBlock = (std::size_t(1) << (regionBits - granuleBits)) / 64;
 
-    // The block of the region, or -1 when it has none and add is false.
-    std::ptrdiff_t blockOf(std::uintptr_t region, bool add);
+    // Regions are numbered from 1, so that 0 marks a free place.
+    static std::uintptr_t regionOf(const void* object) { return (std::uintptr_t(object) >> regionBits) + 1; }
+    static std::size_t granuleOf(const void* object)
+    {
+        return (std::uintptr_t(object) >> granuleBits) & ((std::size_t(1) << (regionBits - granuleBits)) - 1);
+    }
+    // The block of the region, made when it has none.
+    std::size_t blockOf(std::uintptr_t region);
+    // -1 when the region has no block.
     std::ptrdiff_t findBlock(std::uintptr_t region) const;
     void growRegions();
 
@@ -45,7 +52,14 @@ private:
     std::vector<Place> places;
     std::size_t regionCount = 0;
     std::vector<std::uint64_t> bits;
-    // The region met last and its block: most lookups stay in it.
-    std::uintptr_t lastRegion = 0;
-    std::size_t lastBlock = 0;
+    // The regions met last and their blocks, by the region's low bits: a
+    // layout's marks go back and forth between a few regions (the chords',
+    // the notes', the measures'), and most lookups end here.
+    static constexpr std::size_t recentCount = 16;
+    struct Recent
+    {
+        std::uintptr_t region = 0;
+        std::size_t block = 0;
+    };
+    Recent recent[recentCount];
 };
