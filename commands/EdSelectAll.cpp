@@ -1,5 +1,6 @@
 #include "commands/EdSelectAll.h"
 
+#include "editing/EdAddressSet.h"
 #include "foundation/BcClass.h"
 #include "model/MnElement.h"
 #include "model/MnMeasure.h"
@@ -8,26 +9,33 @@
 #include "model/MnStaff.h"
 #include "render/ReSystem.h"
 
+#include <memory>
+#include <utility>
+
 static bool isContainer(const MnElement* element)
 {
     return element->isKindOf(MnSheetMusic::staticClass()) || element->isKindOf(MnScore::staticClass())
         || element->isKindOf(MnStaff::staticClass()) || element->isKindOf(MnMeasure::staticClass());
 }
 
-// The list that the last picker of the thread filled, or the one its
-// target gave for it: a whole score's runs into the hundreds of thousands
-// of elements, and memory taken afresh costs more to touch than the
-// marking itself. A picker made while another holds it starts with a list
-// of its own.
-static EdElementList& spareList()
+// The addresses of the elements picked, kept per thread for the next
+// picker, as its blocks run to megabytes for a whole score and memory taken
+// afresh costs more to touch than the marking itself. A picker made while
+// another holds it has a set of its own.
+static std::unique_ptr<EdAddressSet>& idlePickedSet()
 {
-    thread_local EdElementList spare;
-    return spare;
+    thread_local std::unique_ptr<EdAddressSet> idle;
+    return idle;
 }
 
 EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(target), wanted(cls)
 {
-    picked.swap(spareList());
+    EdElementList::takeStorage(picked);
+    if (target)
+        target->lendStorage(picked);
+    pickedSet = std::move(idlePickedSet());
+    if (!pickedSet)
+        pickedSet = std::make_unique<EdAddressSet>();
     // Only which elements are marked, and in which order, counts here.
     marksOnly = true;
     for (int i = 0; target && i < target->count(); ++i) {
@@ -40,9 +48,10 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
 EdSelectAll::~EdSelectAll()
 {
     handOver();
-    EdElementList& spare = spareList();
-    if (picked.capacity() > spare.capacity())
-        picked.swap(spare);
+    EdElementList::keepStorage(picked);
+    std::unique_ptr<EdAddressSet>& idle = idlePickedSet();
+    if (!idle)
+        idle = std::move(pickedSet);
 }
 
 void EdSelectAll::markFrame(const GeBox2d&, const GeBox2d&, MnElement* element)
@@ -79,8 +88,8 @@ void EdSelectAll::select(MnElement* element)
     if (wanted && !element->isKindOf(wanted))
         return;
     // The list keeps the first mark of each element.
-    if (isInScope(element))
-        picked.append(element);
+    if (isInScope(element) && pickedSet->insert(element))
+        picked.appendNew(element);
 }
 
 void EdSelectAll::composeDocument(QuorvaneDocument* document)
@@ -101,5 +110,6 @@ void EdSelectAll::handOver()
     if (target)
         target->takeAll(picked);
     picked.clear();
+    pickedSet->clear();
     lastMarked = nullptr;
 }

@@ -3,7 +3,10 @@
 #include "editing/EdElementList.h"
 #include "render/RePicker.h"
 
+#include <memory>
+
 class BcClass;
+class EdAddressSet;
 
 // The picker through which a select command lays out the whole document:
 // every element that the layout marks, of the wanted class (any when none
@@ -42,8 +45,11 @@ private:
     EdSelection* target;
     const BcClass* wanted;
     // The elements taken so far, in order, each once; the target takes
-    // them at the end.
+    // them at the end. The set answers whether an element was taken
+    // already without the list's index, which the list builds in one pass
+    // when it is first asked.
     EdElementList picked;
+    std::unique_ptr<EdAddressSet> pickedSet;
     // The element marked last: the layout marks many elements several
     // times in a row (a measure's lines, a pedal's pieces), and the element
     // marked last needs no lookup.

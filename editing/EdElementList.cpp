@@ -17,6 +17,7 @@ EdElementList& EdElementList::operator=(const EdElementList& other)
         index.reset();
         tree.clear();
         holes = 0;
+        indexBehind = false;
     }
     return *this;
 }
@@ -55,6 +56,7 @@ bool EdElementList::append(MnElement* element)
 {
     if (!element)
         return false;
+    catchUpIndex();
     if (!index && slots.count() > indexThreshold)
         buildIndex();
     if (index) {
@@ -70,6 +72,22 @@ bool EdElementList::append(MnElement* element)
         if (slots.count() > indexThreshold)
             buildIndex();
     }
+    if (!tree.empty())
+        treeAppend(1);
+    return true;
+}
+
+bool EdElementList::appendNew(MnElement* element)
+{
+    if (!element)
+        return false;
+    // Only a list filled from empty leaves its index behind: a list that
+    // alternates such appends with lookups keeps its index up to date.
+    if (index && !indexBehind && slots.count() > 0)
+        index->insertNew(element, slots.count());
+    else if (index)
+        indexBehind = true;
+    slots.add(element);
     if (!tree.empty())
         treeAppend(1);
     return true;
@@ -117,11 +135,14 @@ void EdElementList::clear()
     // The block and the index keep their size, as the next selection of a
     // large score tends to be as large: filling them again touches no new
     // memory.
+    // An index behind the list holds a part of its elements: clearing from
+    // every element's home empties it all the same.
     if (index)
         index->clear();
     slots.removeAll();
     tree.clear();
     holes = 0;
+    indexBehind = false;
 }
 
 void EdElementList::reserve(int n)
@@ -151,12 +172,65 @@ void EdElementList::swap(EdElementList& other)
         other.index->belongTo(other.slots);
     tree.swap(other.tree);
     std::swap(holes, other.holes);
+    std::swap(indexBehind, other.indexBehind);
+}
+
+namespace {
+
+// Below this many elements a list's storage is not worth keeping.
+constexpr int keptStorageMinimum = 4096;
+
+// Set when the thread's kept storage is gone: a selection that outlives it
+// (a static one, at exit) keeps nothing. A flag without destructor stays
+// readable as long as the thread.
+thread_local bool keptStorageGone = false;
+
+struct KeptStorage
+{
+    EdElementList lists[2];
+    ~KeptStorage() { keptStorageGone = true; }
+};
+
+EdElementList* keptStorage()
+{
+    if (keptStorageGone)
+        return nullptr;
+    thread_local KeptStorage kept;
+    return kept.lists;
+}
+
+}
+
+void EdElementList::keepStorage(EdElementList& list)
+{
+    list.clear();
+    if (list.capacity() < keptStorageMinimum)
+        return;
+    EdElementList* kept = keptStorage();
+    if (!kept)
+        return;
+    EdElementList& smaller = kept[0].capacity() <= kept[1].capacity() ? kept[0] : kept[1];
+    if (list.capacity() > smaller.capacity())
+        list.swap(smaller);
+}
+
+void EdElementList::takeStorage(EdElementList& list)
+{
+    if (list.count() > 0)
+        return;
+    EdElementList* kept = keptStorage();
+    if (!kept)
+        return;
+    EdElementList& larger = kept[0].capacity() >= kept[1].capacity() ? kept[0] : kept[1];
+    if (larger.capacity() > list.capacity())
+        list.swap(larger);
 }
 
 void EdElementList::compact() const
 {
     if (holes == 0)
         return;
+    catchUpIndex();
     int kept = 0;
     int used = slots.count();
     for (int slot = 0; slot < used; ++slot) {
@@ -178,11 +252,18 @@ void EdElementList::compact() const
 
 void EdElementList::buildIndex() const
 {
-    index = std::make_unique<Index>(slots, slots.count());
-    for (int slot = 0; slot < slots.count(); ++slot) {
-        if (slots[slot])
-            index->insert(slots[slot], slot);
-    }
+    // The table is sized and filled in one pass.
+    index = std::make_unique<Index>(slots, 0);
+    index->refill();
+    indexBehind = false;
+}
+
+void EdElementList::catchUpIndex() const
+{
+    if (!indexBehind)
+        return;
+    indexBehind = false;
+    index->refill();
 }
 
 int EdElementList::slotOf(const MnElement* element) const
@@ -190,6 +271,7 @@ int EdElementList::slotOf(const MnElement* element) const
     // An emptied list may keep a large index: it is not asked in vain.
     if (!element || slots.count() == 0)
         return -1;
+    catchUpIndex();
     if (!index && slots.count() > indexThreshold)
         buildIndex();
     if (index)
@@ -261,6 +343,11 @@ EdElementList::Index::Index(const BcArray<MnElement*>& slots, int expected) : sl
     std::size_t size = 64;
     while (size < std::size_t(expected) * 2)
         size *= 2;
+    setSize(size);
+}
+
+void EdElementList::Index::setSize(std::size_t size)
+{
     table.assign(size, 0);
     shift = 64;
     for (std::size_t bits = size; bits > 1; bits /= 2)
@@ -304,6 +391,44 @@ bool EdElementList::Index::insert(const MnElement* element, int slot)
         }
         if (elementAt(entry) == element)
             return false;
+    }
+}
+
+void EdElementList::Index::place(std::uint32_t entry)
+{
+    const std::size_t mask = table.size() - 1;
+    std::size_t at = home(elementAt(entry));
+    while (table[at] != 0)
+        at = (at + 1) & mask;
+    table[at] = entry;
+}
+
+void EdElementList::Index::insertNew(const MnElement* element, int slot)
+{
+    if (2 * (used + 1) > table.size())
+        grow();
+    // The entry names a slot the list is about to fill: it is placed by the
+    // element's home, which elementAt would read from that slot.
+    const std::size_t mask = table.size() - 1;
+    std::size_t at = home(element);
+    while (table[at] != 0)
+        at = (at + 1) & mask;
+    table[at] = std::uint32_t(slot) + 1;
+    ++used;
+}
+
+void EdElementList::Index::refill()
+{
+    std::size_t size = table.size();
+    while (size < 2 * std::size_t(slots->count()))
+        size *= 2;
+    setSize(size);
+    used = 0;
+    for (int slot = 0; slot < slots->count(); ++slot) {
+        if (!(*slots)[slot])
+            continue;
+        place(std::uint32_t(slot) + 1);
+        ++used;
     }
 }
 
@@ -386,20 +511,13 @@ void EdElementList::Index::reserve(std::size_t n)
 
 void EdElementList::Index::resize(std::size_t size)
 {
-    std::vector<std::uint32_t> old(size, 0);
+    std::vector<std::uint32_t> old;
     old.swap(table);
-    shift = 64;
-    for (std::size_t bits = size; bits > 1; bits /= 2)
-        --shift;
+    setSize(size);
     // The entries are distinct: each goes to the first free place from its
     // home, with no comparison.
-    const std::size_t mask = table.size() - 1;
     for (const std::uint32_t entry : old) {
-        if (entry == 0)
-            continue;
-        std::size_t at = home(elementAt(entry));
-        while (table[at] != 0)
-            at = (at + 1) & mask;
-        table[at] = entry;
+        if (entry != 0)
+            place(entry);
     }
 }

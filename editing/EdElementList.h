@@ -37,6 +37,12 @@ public:
     // Appends; false, with nothing changed, when the element is already there
     // or is null.
     bool append(MnElement* element);
+    // Appends an element that the caller knows the list does not hold; false,
+    // with nothing changed, for null. A list filled so from empty leaves its
+    // index behind, and the index catches up in one pass at the next lookup:
+    // far cheaper than keeping it up to date one element at a time when a
+    // whole score is gathered.
+    bool appendNew(MnElement* element);
     // Removes the element, keeping the order of the others; false when absent.
     bool remove(const MnElement* element);
     // Forgets every element; the memory stays for the next ones.
@@ -50,12 +56,24 @@ public:
     // Trades elements, block and index with the other list.
     void swap(EdElementList& other);
 
+    // The storage of large lists that ended, kept per thread for the next
+    // large list: a whole score's block and index run to megabytes, and
+    // memory taken afresh costs more to touch than filling it. Two are
+    // kept, as a selection that is replaced whole is still held while its
+    // successor is gathered. keepStorage empties the list and trades its
+    // storage for a smaller kept one; takeStorage gives an empty list the
+    // largest kept one in trade for its own.
+    static void keepStorage(EdElementList& list);
+    static void takeStorage(EdElementList& list);
+
 private:
     // Lists up to this size are scanned; larger ones are indexed.
     static constexpr int indexThreshold = 16;
 
     void compact() const;
     void buildIndex() const;
+    // Enters the elements appended by appendNew into the index.
+    void catchUpIndex() const;
     int slotOf(const MnElement* element) const;
 
     // The count tree over the slots (1 per element, 0 per hole), one-based.
@@ -85,6 +103,12 @@ private:
         // add there, unless it is there already; false, with nothing
         // changed, when it is.
         bool insert(const MnElement* element, int slot);
+        // Enters an element known to be absent, which the list is about to
+        // add at slot.
+        void insertNew(const MnElement* element, int slot);
+        // Forgets every entry and enters the list's elements, which are
+        // distinct, in one pass; the table grows as needed and never shrinks.
+        void refill();
         // The element's entry, which names slot from, names slot to: the
         // list moves the element there.
         void move(const MnElement* element, int from, int to);
@@ -104,6 +128,10 @@ private:
         const MnElement* elementAt(std::uint32_t entry) const { return (*slots)[int(entry - 1)]; }
         void grow();
         void resize(std::size_t size);
+        // Puts an entry, known to be absent, at the first free place from its
+        // element's home.
+        void place(std::uint32_t entry);
+        void setSize(std::size_t size);
 
         const BcArray<MnElement*>* slots;
         std::vector<std::uint32_t> table;
@@ -116,4 +144,6 @@ private:
     // Kept only while there are holes.
     mutable std::vector<int> tree;
     mutable int holes = 0;
+    // The index, when there is one, lacks elements that appendNew added.
+    mutable bool indexBehind = false;
 };

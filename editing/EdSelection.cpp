@@ -17,6 +17,7 @@ EdSelection::EdSelection()
 
 EdSelection::~EdSelection()
 {
+    EdElementList::keepStorage(list);
     BcArray<EdSelection*>& live = liveSelections();
     int index = live.indexOf(this);
     if (index >= 0)
@@ -78,6 +79,12 @@ void EdSelection::takeAll(EdElementList& elements)
     for (int i = 0; i < added; ++i)
         add(elements.at(i));
     elements.clear();
+}
+
+void EdSelection::lendStorage(EdElementList& elements)
+{
+    if (list.count() == 0 && elements.count() == 0 && list.capacity() > elements.capacity())
+        list.swap(elements);
 }
 
 void EdSelection::addAll(const EdSelection& other)

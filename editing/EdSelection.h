@@ -37,6 +37,10 @@ public:
     // keeping the selection's, so that a whole score selected is handed
     // over without a copy and without new memory.
     virtual void takeAll(EdElementList& elements);
+    // An empty selection trades its list's storage for that of an empty
+    // list about to be filled and handed to it by takeAll: a selection
+    // replaced whole, again and again, fills the same memory.
+    void lendStorage(EdElementList& elements);
     // Appends the other's elements that this selection does not hold yet. A
     // selection never holds an element twice: a second copy would outlive the
     // element, since a dying element leaves each selection once.

@@ -351,6 +351,31 @@ static bool measureSyllableInPlace(const MnLyric* lyric, int k, double size, int
                                            height);
 }
 
+const ReLine::LyricType& ReLine::lyricType(double size, int font, bool underline, bool reuse)
+{
+    if (!reuse)
+        lyricTypes.clear();
+    for (const LyricType& type : lyricTypes) {
+        if (type.size == size && type.font == font && type.underline == underline)
+            return type;
+    }
+    const BcString letter("a");
+    const BcString hyphen("-");
+    const BcString dot(u"\u00B7");
+    LyricType type;
+    type.size = size;
+    type.font = font;
+    type.underline = underline;
+    TextBox& a = type.a;
+    TextBox& h = type.hyphen;
+    TextBox& d = type.dot;
+    type.measured = renderer->measureText(letter, size, font, underline, &a.x, &a.y, &a.w, &a.h) &&
+                    renderer->measureText(hyphen, size, font, underline, &h.x, &h.y, &h.w, &h.h) &&
+                    renderer->measureText(dot, size, font, underline, &d.x, &d.y, &d.w, &d.h);
+    lyricTypes.push_back(type);
+    return lyricTypes.back();
+}
+
 void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
 {
     // Only which rows hold a syllable, and how high the rows' words reach,
@@ -375,19 +400,17 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
         const double size = lyric->size();
         const int font = lyric->font();
         const bool underline = lyric->isUnderlined();
-        struct Box
-        {
-            double x = 0, y = 0, w = 0, h = 0;
-        };
-        // Made once per thread: every lyric of every system measures them.
-        static thread_local const BcString letterA("a");
+        // Made once per thread: every lyric's separators draw them.
         static thread_local const BcString hyphenText("-");
         static thread_local const BcString dotText(u"\u00B7");
-        Box a, hyphen, dot;
-        if (!renderer->measureText(letterA, size, font, underline, &a.x, &a.y, &a.w, &a.h) ||
-            !renderer->measureText(hyphenText, size, font, underline, &hyphen.x, &hyphen.y, &hyphen.w, &hyphen.h) ||
-            !renderer->measureText(dotText, size, font, underline, &dot.x, &dot.y, &dot.w, &dot.h))
+        // A renderer that draws is asked for every lyric's boxes, as it may
+        // note what it measures.
+        const LyricType& type = lyricType(size, font, underline, boxesOnly);
+        if (!type.measured)
             continue;
+        const TextBox& a = type.a;
+        const TextBox& hyphen = type.hyphen;
+        const TextBox& dot = type.dot;
         const GePoint2d position = lyric->position();
         LyricRow row;
         row.lyric = lyric;
@@ -399,7 +422,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
         // Separators take the selection colour, never the playing one.
         auto addSeparator = [&](char16_t separator, double x, bool rightAligned) {
             const bool isDot = separator == middleDot;
-            const Box& box = isDot ? dot : hyphen;
+            const TextBox& box = isDot ? dot : hyphen;
             LyricOp op;
             if (!boxesOnly)
                 op.text = isDot ? dotText : hyphenText;

@@ -171,4 +171,23 @@ private:
     // Set when addMeasure met a time, or an x, smaller than the grid's last.
     bool gridUnordered = false;
     bool gridXUnordered = false;
+
+    // The boxes of an "a", a hyphen and a middle dot in a lyric's type,
+    // which place its row and its separators. With reuse (a picker that
+    // wants the marks only) they are measured once per type and system,
+    // else anew for each lyric.
+    struct TextBox
+    {
+        double x = 0, y = 0, w = 0, h = 0;
+    };
+    struct LyricType
+    {
+        double size = 0.0;
+        int font = 0;
+        bool underline = false;
+        bool measured = false;
+        TextBox a, hyphen, dot;
+    };
+    std::vector<LyricType> lyricTypes;
+    const LyricType& lyricType(double size, int font, bool underline, bool reuse);
 };

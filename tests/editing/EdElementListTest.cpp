@@ -60,7 +60,12 @@ TEST(EdElementList, AgreesWithAPlainListUnderRandomEdits)
                 if (found != expected.end())
                     expected.erase(found);
             } else if (action < 8) {
-                ASSERT_EQ(list.append(element), found == expected.end()) << size << " " << step;
+                // An element known to be new goes in without the index
+                // half the time, which must catch up before its next answer.
+                if (found == expected.end() && random() % 2 == 0)
+                    ASSERT_TRUE(list.appendNew(element)) << size << " " << step;
+                else
+                    ASSERT_EQ(list.append(element), found == expected.end()) << size << " " << step;
                 if (found == expected.end())
                     expected.push_back(element);
             } else if (action < 9) {
@@ -221,4 +226,57 @@ TEST(EdElementList, SwappedListsAnswerForWhatTheyTook)
     EXPECT_TRUE(large.append(fakeElement(5)));
     EXPECT_EQ(large.indexOf(fakeElement(5)), 2);
     EXPECT_GE(small.capacity(), 2999);
+}
+
+// A whole score gathered without the index: the index is made in one pass
+// when first asked, also over the storage a large list left behind, and
+// answers as if every element had been appended one by one.
+TEST(EdElementList, ElementsAppendedWithoutTheIndexAreFoundOnceAsked)
+{
+    EdElementList list;
+    EXPECT_FALSE(list.appendNew(nullptr));
+    for (int i = 0; i < 3000; i += 2)
+        ASSERT_TRUE(list.appendNew(fakeElement(i)));
+    EXPECT_EQ(list.indexOf(fakeElement(1000)), 500);
+    EXPECT_FALSE(list.contains(fakeElement(1001)));
+    EXPECT_FALSE(list.append(fakeElement(2998)));
+    // The index exists now and takes the next ones as they come.
+    for (int i = 1; i < 3000; i += 2)
+        ASSERT_TRUE(list.appendNew(fakeElement(i)));
+    EXPECT_TRUE(list.remove(fakeElement(0)));
+    EXPECT_EQ(list.indexOf(fakeElement(1)), 1499);
+    EXPECT_EQ(list.at(0), fakeElement(2));
+    EXPECT_EQ(list.count(), 2999);
+    list.clear();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(list.appendNew(fakeElement(4000 + i)));
+    EXPECT_FALSE(list.contains(fakeElement(2)));
+    EXPECT_EQ(list.indexOf(fakeElement(4019)), 19);
+}
+
+// A large list's storage outlives the list for the next large one on the
+// thread: it comes back empty and knows none of the elements it held.
+TEST(EdElementList, KeptStorageComesBackEmpty)
+{
+    const int large = 4800;
+    {
+        EdElementList ended;
+        for (int i = 0; i < large; ++i)
+            ended.append(fakeElement(i));
+        EdElementList::keepStorage(ended);
+        EXPECT_EQ(ended.count(), 0);
+        EXPECT_LT(ended.capacity(), large);
+    }
+    EdElementList next;
+    EdElementList::takeStorage(next);
+    EXPECT_GE(next.capacity(), large);
+    EXPECT_EQ(next.count(), 0);
+    EXPECT_FALSE(next.contains(fakeElement(7)));
+    EXPECT_TRUE(next.append(fakeElement(7)));
+    EXPECT_EQ(next.indexOf(fakeElement(7)), 0);
+    // A list that holds elements takes nothing.
+    EdElementList holding;
+    holding.append(fakeElement(1));
+    EdElementList::takeStorage(holding);
+    EXPECT_EQ(contentOf(holding), std::vector<MnElement*>({fakeElement(1)}));
 }

@@ -279,3 +279,32 @@ TEST(EdSelection, TakingAListAddsItsElementsInOrder)
     EXPECT_EQ(pointer.count(), 1);
     EXPECT_EQ(pointer.element(), &b);
 }
+
+// An emptied selection lends its storage to the list that will replace its
+// elements, so a selection replaced whole again and again fills the same
+// memory; a selection that holds elements lends nothing.
+TEST(EdSelection, AnEmptySelectionLendsItsStorageToItsSuccessor)
+{
+    std::vector<MnText> texts(40);
+    EdSelection selection;
+    for (MnText& text : texts)
+        selection.add(&text);
+    EdElementList list;
+    const int before = list.capacity();
+    selection.lendStorage(list);
+    EXPECT_EQ(list.capacity(), before);
+    EXPECT_EQ(selection.count(), 40);
+    EXPECT_EQ(list.count(), 0);
+
+    const int held = selection.elementArray().capacity();
+    selection.clear();
+    selection.lendStorage(list);
+    EXPECT_GE(list.capacity(), held);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_FALSE(selection.contains(&texts[3]));
+    list.appendNew(&texts[3]);
+    list.appendNew(&texts[1]);
+    selection.takeAll(list);
+    ASSERT_EQ(selection.count(), 2);
+    EXPECT_EQ(selection.indexOf(&texts[1]), 1);
+}
