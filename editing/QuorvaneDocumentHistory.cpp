@@ -198,64 +198,46 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
     if (firstRecords[firstRecords.count() - 1] != target.recordCount())
         return false;
 
-    // Every changed measure is read before any is put in place, so that a
-    // record that does not read leaves the works as they were. The records
-    // are read one after another from one filer.
-    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    long long total = 0;
+    // Each record is copied in turn into one filer, of the largest record's
+    // size: the records of a step over every measure would take megabytes.
+    int largest = 0;
     for (int i = 0; i < changed.count(); ++i)
-        total += target.record(changed[i]).size;
-    if (total > 0x7FFFFFFF)
-        return false;
-    filer.bytes().setCapacity(int(total));
-    for (int i = 0; i < changed.count(); ++i) {
-        const EdUndoSnapshot::Record& record = target.record(changed[i]);
-        if (record.size > 0 && !filer.writeBytes(record.bytes, record.size))
-            return false;
-    }
-    filer.rewind();
-    // Building a measure for a staff tells the staff its measures moved;
-    // putting it in the place of another moves none.
-    BcArray<char> rearranged(staves.count() > 0 ? staves.count() : 1);
-    for (int s = 0; s < staves.count(); ++s)
-        rearranged.add(staves[s]->measuresRearrangedSinceKept() ? 1 : 0);
-    BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
-    auto dropRead = [&read] {
-        for (int j = 0; j < read.count(); ++j)
-            delete read[j];
-    };
-    for (int i = 0; i < changed.count(); ++i) {
-        const int record = changed[i];
-        const int end = filer.position() + target.record(record).size;
-        MnStaff* staff = nullptr;
-        int index = 0;
-        locateRecord(staves, firstRecords, record, staff, index);
-        MnMeasure* measure = MnMeasure::readNew(staff, index + 1, filer);
-        if (!measure || filer.position() != end) {
-            delete measure;
-            dropRead();
-            return false;
-        }
-        read.add(measure);
-    }
+        largest = std::max(largest, target.record(changed[i]).size);
+    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    BcArray<unsigned char>& bytes = filer.bytes();
+    bytes.setCapacity(largest);
     // As after a whole reading, the active view's selection is what the
-    // step puts back, and nothing of what was selected before. It is
-    // emptied before the measures are replaced, so that their dying
-    // elements need not be taken out of it one by one.
+    // step puts back, and nothing of what was selected before.
     if (EdView* view = viewOf(this))
         view->selection().clear();
+    // Each record is read into the measure in its place, whose chords and
+    // notes take the record's where it holds as many: a step over an edit of
+    // every measure makes and deletes none of them.
+    BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
     for (int i = 0; i < changed.count(); ++i) {
-        MnStaff* staff = read[i]->staff();
-        staff->replaceMeasure(read[i]->index() - 1, read[i]);
+        const EdUndoSnapshot::Record& record = target.record(changed[i]);
+        bytes.setSizeWithin(record.size);
+        if (record.size > 0)
+            std::memcpy(bytes.data(), record.bytes, static_cast<size_t>(record.size));
+        filer.rewind();
+        MnStaff* staff = nullptr;
+        int index = 0;
+        locateRecord(staves, firstRecords, changed[i], staff, index);
+        if (!staff->readMeasureAgain(index, filer) || filer.position() != record.size) {
+            // The measures read so far are taken back: the works stand as
+            // the snapshot they stood as before the step.
+            readSnapshot(currentIndex);
+            return false;
+        }
+        MnMeasure* measure = staff->measure(index);
         // Read from the snapshot's record, the measure writes that record
         // again: the next snapshot takes it over. It stands as the measure
         // that wrote the record stood, so what was kept under that
         // measure's serial (the room of its systems) holds again.
-        read[i]->markRecordKept();
-        read[i]->takeRecordSerial(target.record(changed[i]).serial);
+        measure->markRecordKept();
+        measure->takeRecordSerial(record.serial);
+        read.add(measure);
     }
-    for (int s = 0; s < staves.count(); ++s)
-        staves[s]->restoreMeasuresRearranged(rearranged[s] != 0);
     // The measures that the works stood as pass over, with those read in
     // their places.
     snapshots[index]->standForAfterStep(*snapshots[currentIndex], changed, read, staves);
