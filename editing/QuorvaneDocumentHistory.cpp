@@ -165,13 +165,13 @@ void QuorvaneDocument::standAsSnapshot(int index, bool whole)
     snapshots[index]->standFor(staves, whole);
 }
 
-bool QuorvaneDocument::readSnapshot(int index)
+bool QuorvaneDocument::readSnapshot(int index, bool freeFirst)
 {
     if (index < 0 || index >= snapshots.count())
         return false;
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
     snapshots[index]->assemble(filer.bytes());
-    if (!readWorks(filer))
+    if (!readWorks(filer, freeFirst))
         return false;
     standAsSnapshot(index, true);
     return true;
@@ -253,8 +253,16 @@ bool QuorvaneDocument::readStep(int index)
         settleLayouts(currentIndex, index, &changed);
         return true;
     }
-    if (!readSnapshot(index))
+    // The works are freed for the reading, which then takes their memory:
+    // should the step not read, they are read back from their own snapshot.
+    // Their selected elements would leave the selection one by one as they
+    // die: it is emptied at once, as the step puts its own back.
+    if (EdView* view = viewOf(this))
+        view->selection().clear();
+    if (!readSnapshot(index, true)) {
+        reloadCurrentSnapshot();
         return false;
+    }
     settleLayouts(currentIndex, index, nullptr);
     return true;
 }
