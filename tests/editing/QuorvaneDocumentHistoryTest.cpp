@@ -827,6 +827,19 @@ TEST_F(QuorvaneDocumentHistoryTest, ChangesOfLinesAndWordsReachTheNextSnapshotAn
     }
 }
 
+namespace {
+
+// A mark of the level at the time with a hairpin of the kind that runs over
+// that many measures of 4/4.
+bool addHairpin(MnStaff* staff, int time, int level, int measures, int kind)
+{
+    MnDynamic* mark = staff->addLine<MnDynamic>(time);
+    return mark && mark->setKind(level) && mark->setLength(measures * 4 * Quarter) &&
+           mark->setHairpin(kind) != nullptr;
+}
+
+} // namespace
+
 // A step over an edit of many measures or of a few reads their records back
 // into the measures in their places, whose chords and notes are more, fewer
 // or as many as the records hold: the works come back byte for byte, in the
@@ -835,11 +848,7 @@ TEST_F(QuorvaneDocumentHistoryTest, AStepReadsMeasuresBackInTheirPlacesWhateverT
 {
     auto score = [this] { return sheet()->score(); };
     singUnderSecondStaff();
-    MnDynamic* mark = score()->staff(0)->addLine<MnDynamic>(2 * Quarter);
-    ASSERT_NE(mark, nullptr);
-    mark->setKind(MnDynamicP);
-    ASSERT_TRUE(mark->setLength(9 * 4 * Quarter));
-    ASSERT_NE(mark->setHairpin(MnDynamicCrescendoHairpin), nullptr);
+    ASSERT_TRUE(addHairpin(score()->staff(0), 2 * Quarter, MnDynamicP, 9, MnDynamicCrescendoHairpin));
     ASSERT_TRUE(record());
 
     auto everyMeasure = [&](const std::function<void(MnMeasure*, int)>& change) {
@@ -935,11 +944,7 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoOfAMeterChangeOverEveryKindOfContentG
         ASSERT_NE(score()->staff((i + 1) % 3)->measure(i)->addNote(1, 0, 2, 3, MnAccidentalNone, 3 * Quarter, true),
                   nullptr);
     }
-    MnDynamic* mark = score()->staff(2)->addLine<MnDynamic>(3 * Quarter);
-    ASSERT_NE(mark, nullptr);
-    mark->setKind(MnDynamicF);
-    ASSERT_TRUE(mark->setLength(11 * 4 * Quarter));
-    ASSERT_NE(mark->setHairpin(MnDynamicDiminuendoHairpin), nullptr);
+    ASSERT_TRUE(addHairpin(score()->staff(2), 3 * Quarter, MnDynamicF, 11, MnDynamicDiminuendoHairpin));
     ASSERT_TRUE(record());
     const Bytes before = recordOf(*sheet());
 
