@@ -26,11 +26,9 @@ void EdCommand::open(bool keepStartState)
         // A running tool is cancelled first, so what this transaction records
         // is the model after the tool's changes were undone.
         view->discardPendingTool();
-        const EdSelection& selection = view->selection();
-        int count = selection.count();
-        selectionAtStart.setCapacity(count);
-        for (int i = 0; i < count; ++i)
-            selectionAtStart.add(selection.element(i));
+        // Copied whole: a large selection's list is not cleared first.
+        const BcArray<MnElement*>& selected = view->selection().elementArray();
+        selectionAtStart.assign(selected.data(), selected.count());
     }
     if (context.playerIsPlaying())
         context.playerPosition(0, playbackPosition);

@@ -153,8 +153,10 @@ public:
     bool writeWorks(BcMemoryFiler& filer) const;
     // Replaces the works, display order, main score and folded items from a
     // works block. Every value is checked; on failure the document keeps what
-    // it had.
-    bool readWorks(BcMemoryFiler& filer);
+    // it had. freeFirst deletes the works before the reading (a step of the
+    // history, which has the works' own snapshot to read back on failure):
+    // the new ones take their memory; on failure the document has no works.
+    bool readWorks(BcMemoryFiler& filer, bool freeFirst = false);
 
     // --- Undo history ----------------------------------------------------------
 
@@ -203,7 +205,8 @@ public:
     EdSelectionState& startState() { return openingState; }
 
 private:
-    bool readSnapshot(int index);
+    // freeFirst as for readWorks.
+    bool readSnapshot(int index, bool freeFirst = false);
     // Reads the snapshot of an undo or redo step over the works.
     bool readStep(int index);
     // Reads again only the measures whose records differ between the

@@ -3,6 +3,7 @@
 
 #include "editing/EdContext.h"
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnColumnLayout.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
 #include "model/MnScore.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // String 10066: the file was saved with a newer version.
 static const unsigned int newerVersionMessage = 10066;
@@ -42,30 +44,71 @@ static int bytesLeft(BcMemoryFiler& filer)
     return filer.bytes().count() - filer.position();
 }
 
-// The works read anew take over the layouts that the works they replace
-// kept, work by work: an undo step usually differs from the model it
-// replaces in a few measures, and the layouts of the others still hold.
-// Every kept layout stays under the key of what it was made from.
-static void keepLayoutsOf(const BcArray<MnElement*>& old, const BcArray<MnElement*>& works)
+namespace {
+
+// The layouts one work kept, taken out of it for the work read in its
+// place: an undo step usually differs from the model it replaces in a few
+// measures, and the layouts of the others still hold. Every kept layout
+// stays under the key of what it was made from.
+struct HeldLayouts
 {
-    const int count = std::min(old.count(), works.count());
-    for (int i = 0; i < count; ++i) {
-        if (old[i]->isKindOf(MnSheetMusic::staticClass()) && works[i]->isKindOf(MnSheetMusic::staticClass()))
-            static_cast<MnSheetMusic*>(works[i])->keepLayoutsOf(*static_cast<const MnSheetMusic*>(old[i]));
-        else if (old[i]->isKindOf(MnScore::staticClass()) && works[i]->isKindOf(MnScore::staticClass()))
-            static_cast<MnScore*>(works[i])->keepColumnLayoutsOf(*static_cast<const MnScore*>(old[i]));
+    bool sheet = false;
+    bool score = false;
+    MnSheetMusic::KeptLayouts sheetLayouts;
+    MnKeptColumns columns;
+};
+
+void releaseLayouts(const BcArray<MnElement*>& works, std::vector<HeldLayouts>& held)
+{
+    held.clear();
+    held.resize(size_t(works.count()));
+    for (int i = 0; i < works.count(); ++i) {
+        HeldLayouts& layouts = held[size_t(i)];
+        if (works[i]->isKindOf(MnSheetMusic::staticClass())) {
+            layouts.sheet = true;
+            static_cast<const MnSheetMusic*>(works[i])->releaseLayouts(layouts.sheetLayouts);
+        } else if (works[i]->isKindOf(MnScore::staticClass())) {
+            layouts.score = true;
+            static_cast<const MnScore*>(works[i])->releaseColumnLayouts(layouts.columns);
+        }
     }
 }
 
-bool QuorvaneDocument::readWorks(BcMemoryFiler& filer)
+// Work by work, each to the work of its kind read in its place.
+void takeLayouts(std::vector<HeldLayouts>& held, const BcArray<MnElement*>& works)
+{
+    const int count = std::min(int(held.size()), works.count());
+    for (int i = 0; i < count; ++i) {
+        HeldLayouts& layouts = held[size_t(i)];
+        if (layouts.sheet && works[i]->isKindOf(MnSheetMusic::staticClass()))
+            static_cast<MnSheetMusic*>(works[i])->takeLayouts(layouts.sheetLayouts);
+        else if (layouts.score && works[i]->isKindOf(MnScore::staticClass()))
+            static_cast<MnScore*>(works[i])->takeColumnLayouts(layouts.columns);
+    }
+}
+
+} // namespace
+
+bool QuorvaneDocument::readWorks(BcMemoryFiler& filer, bool freeFirst)
 {
     // The work information comes first, so there is always at least one.
     int count = 0;
     if (!MnElement::readCount(filer, MnMaxRecordCount, count) || count < 1)
         return false;
 
+    // The works read take the memory of those they replace, which touched
+    // afresh would cost far more than the reading: the layouts the old works
+    // kept are taken out of them first.
+    std::vector<HeldLayouts> held;
+    if (freeFirst) {
+        releaseLayouts(workList, held);
+        drawingOrder.removeAll();
+        deleteWorks(workList);
+    }
+
     // Everything is read into fresh arrays and checked before the document's
-    // own works are touched, so a damaged block leaves the document as it was.
+    // own works are touched, so a damaged block leaves the document as it
+    // was (without works when they were freed first).
     BcArray<MnElement*> works(8);
     BcArray<int> positions(8);
     bool ok = true;
@@ -129,7 +172,9 @@ bool QuorvaneDocument::readWorks(BcMemoryFiler& filer)
         deleteWorks(works);
         return false;
     }
-    keepLayoutsOf(workList, works);
+    if (!freeFirst)
+        releaseLayouts(workList, held);
+    takeLayouts(held, works);
     BcArray<MnElement*> old = std::move(workList);
     workList = std::move(works);
     drawingOrder = std::move(order);

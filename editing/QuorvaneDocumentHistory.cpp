@@ -63,31 +63,6 @@ bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed)
     return recordSnapshot(true, pushed);
 }
 
-bool QuorvaneDocument::joinUndoSnapshotIfChanged(bool& pushed)
-{
-    const int joined = currentIndex;
-    if (joined <= 0 || joined != snapshots.count() - 1)
-        return recordSnapshot(true, pushed);
-    if (!recordSnapshot(true, pushed))
-        return false;
-    if (!pushed)
-        return true;
-    // The new snapshot stands in the joined one's place; the state before
-    // the joined step stays the one before its first part.
-    snapshots[joined + 1]->adoptBytesOf(*snapshots[joined]);
-    delete snapshots[joined];
-    delete afterStates[joined];
-    delete beforeStates[joined];
-    snapshots.removeAt(joined);
-    afterStates.removeAt(joined);
-    beforeStates.removeAt(joined);
-    currentIndex = joined;
-    // The state saved was the joined step's, which is gone.
-    if (savedSnapshot >= joined)
-        savedSnapshot = -1;
-    return true;
-}
-
 bool QuorvaneDocument::worksEqualSnapshot(int index) const
 {
     if (index < 0 || index >= snapshots.count())
@@ -190,13 +165,13 @@ void QuorvaneDocument::standAsSnapshot(int index, bool whole)
     snapshots[index]->standFor(staves, whole);
 }
 
-bool QuorvaneDocument::readSnapshot(int index)
+bool QuorvaneDocument::readSnapshot(int index, bool freeFirst)
 {
     if (index < 0 || index >= snapshots.count())
         return false;
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
     snapshots[index]->assemble(filer.bytes());
-    if (!readWorks(filer))
+    if (!readWorks(filer, freeFirst))
         return false;
     standAsSnapshot(index, true);
     return true;
@@ -223,75 +198,45 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
     if (firstRecords[firstRecords.count() - 1] != target.recordCount())
         return false;
 
-    // Every changed measure is read before any is put in place, so that a
-    // record that does not read leaves the works as they were. The records
-    // are read one after another from one filer.
-    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    long long total = 0;
+    // Each record is copied in turn into one filer, of the largest record's
+    // size: the records of a step over every measure would take megabytes.
+    int largest = 0;
     for (int i = 0; i < changed.count(); ++i)
-        total += target.record(changed[i]).size;
-    if (total > 0x7FFFFFFF)
-        return false;
-    filer.bytes().setCapacity(int(total));
-    for (int i = 0; i < changed.count(); ++i) {
-        const EdUndoSnapshot::Record& record = target.record(changed[i]);
-        if (record.size > 0 && !filer.writeBytes(record.bytes, record.size))
-            return false;
-    }
-    filer.rewind();
-    // Building a measure for a staff tells the staff its measures moved;
-    // putting it in the place of another moves none.
-    BcArray<char> rearranged(staves.count() > 0 ? staves.count() : 1);
-    BcArray<char> timesKnown(staves.count() > 0 ? staves.count() : 1);
-    for (int s = 0; s < staves.count(); ++s) {
-        rearranged.add(staves[s]->measuresRearrangedSinceKept() ? 1 : 0);
-        timesKnown.add(staves[s]->startTimesKnown() ? 1 : 0);
-    }
-    BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
-    auto dropRead = [&read] {
-        for (int j = 0; j < read.count(); ++j)
-            delete read[j];
-    };
-    for (int i = 0; i < changed.count(); ++i) {
-        const int record = changed[i];
-        const int end = filer.position() + target.record(record).size;
-        MnStaff* staff = nullptr;
-        int index = 0;
-        locateRecord(staves, firstRecords, record, staff, index);
-        MnMeasure* measure = MnMeasure::readNew(staff, index + 1, filer);
-        if (!measure || filer.position() != end) {
-            delete measure;
-            dropRead();
-            return false;
-        }
-        read.add(measure);
-    }
+        largest = std::max(largest, target.record(changed[i]).size);
+    BcMemoryFiler filer(BcMemoryFiler::currentVersion);
+    BcArray<unsigned char>& bytes = filer.bytes();
+    bytes.setCapacity(largest);
     // As after a whole reading, the active view's selection is what the
-    // step puts back, and nothing of what was selected before. It is
-    // emptied before the measures are replaced, so that their dying
-    // elements need not be taken out of it one by one.
+    // step puts back, and nothing of what was selected before.
     if (EdView* view = viewOf(this))
         view->selection().clear();
+    // Each record is read into the measure in its place, whose chords and
+    // notes take the record's where it holds as many: a step over an edit of
+    // every measure makes and deletes none of them.
+    BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
     for (int i = 0; i < changed.count(); ++i) {
-        MnStaff* staff = read[i]->staff();
-        const int at = read[i]->index() - 1;
-        if (staff->measure(at)->length() != read[i]->length()) {
-            for (int s = 0; s < staves.count(); ++s) {
-                if (staves[s] == staff)
-                    timesKnown[s] = 0;
-            }
+        const EdUndoSnapshot::Record& record = target.record(changed[i]);
+        bytes.setSizeWithin(record.size);
+        if (record.size > 0)
+            std::memcpy(bytes.data(), record.bytes, static_cast<size_t>(record.size));
+        filer.rewind();
+        MnStaff* staff = nullptr;
+        int index = 0;
+        locateRecord(staves, firstRecords, changed[i], staff, index);
+        if (!staff->readMeasureAgain(index, filer) || filer.position() != record.size) {
+            // The measures read so far are taken back: the works stand as
+            // the snapshot they stood as before the step.
+            readSnapshot(currentIndex);
+            return false;
         }
-        staff->replaceMeasure(at, read[i]);
+        MnMeasure* measure = staff->measure(index);
         // Read from the snapshot's record, the measure writes that record
         // again: the next snapshot takes it over. It stands as the measure
         // that wrote the record stood, so what was kept under that
         // measure's serial (the room of its systems) holds again.
-        read[i]->markRecordKept();
-        read[i]->takeRecordSerial(target.record(changed[i]).serial);
-    }
-    for (int s = 0; s < staves.count(); ++s) {
-        staves[s]->restoreMeasuresRearranged(rearranged[s] != 0);
-        staves[s]->restoreStartTimes(timesKnown[s] != 0);
+        measure->markRecordKept();
+        measure->takeRecordSerial(record.serial);
+        read.add(measure);
     }
     // The measures that the works stood as pass over, with those read in
     // their places.
@@ -308,8 +253,16 @@ bool QuorvaneDocument::readStep(int index)
         settleLayouts(currentIndex, index, &changed);
         return true;
     }
-    if (!readSnapshot(index))
+    // The works are freed for the reading, which then takes their memory:
+    // should the step not read, they are read back from their own snapshot.
+    // Their selected elements would leave the selection one by one as they
+    // die: it is emptied at once, as the step puts its own back.
+    if (EdView* view = viewOf(this))
+        view->selection().clear();
+    if (!readSnapshot(index, true)) {
+        reloadCurrentSnapshot();
         return false;
+    }
     settleLayouts(currentIndex, index, nullptr);
     return true;
 }

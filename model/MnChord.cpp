@@ -12,6 +12,7 @@
 #include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
 
+#include <algorithm>
 #include <cmath>
 
 BC_IMPLEMENT_CLASS(MnChord)
@@ -107,8 +108,53 @@ bool MnChord::read(BcFiler& filer)
     return readRecord(filer);
 }
 
+bool MnChord::readAgain(BcFiler& filer)
+{
+    recordChanged();
+    forgetForReading();
+    if (BcMemoryFiler* memory = filer.memoryFiler())
+        return readRecord(*memory, true);
+    return readRecord(filer, true);
+}
+
+void MnChord::forgetForReading()
+{
+    // As the constructor and the member initialisers leave a new chord; the
+    // notes stay for the reader to take again.
+    delete tupletText;
+    tupletText = nullptr;
+    restY = defaultRestPosition;
+    articulationBits = 0;
+    ratioActual = 1;
+    ratioNormal = 1;
+    stem = 0;
+    beam = -1;
+    slur = 0;
+    hidden = false;
+    stemInverted = voiceIndex == 1;
+    graceSlash = false;
+    slurStart = false;
+    grace = false;
+    stemAlone = true;
+    previousCached = nullptr;
+    nextCached = nullptr;
+    positionX = 0.0;
+    rightCached = 0.0;
+    syllableCached = 0.0;
+    for (double& extent : extents)
+        extent = 0.0;
+    cacheStamp = 0;
+    syllableStamp = 0;
+    cachedValues = 0;
+    clefCached = 0;
+    keyCached = 0;
+    stemCached = 0;
+    restCached = defaultRestPosition;
+    secondsCached = false;
+}
+
 template <class Filer>
-bool MnChord::readRecord(Filer& filer)
+bool MnChord::readRecord(Filer& filer, bool reuseNotes)
 {
     const int version = filer.version();
     int duration = 0;
@@ -139,20 +185,33 @@ bool MnChord::readRecord(Filer& filer)
     int count = 0;
     if (!readCount(filer, maxNotes, count, CountByte))
         return false;
-    for (int i = 0; i < notes.count(); ++i)
+    // Notes read again take the objects of the first ones the chord holds;
+    // the others go.
+    const int reused = reuseNotes ? std::min(count, notes.count()) : 0;
+    for (int i = reused; i < notes.count(); ++i)
         delete notes[i];
-    notes.removeAll();
+    notes.setSizeWithin(reused);
     // The list is made once, at the chord's size.
     if (count > notes.capacity())
         notes.setCapacity(count);
     for (int i = 0; i < count; ++i) {
-        MnNote* note = new MnNote(this);
+        const bool kept = i < reused;
+        MnNote* note = kept ? notes[i] : new MnNote(this);
+        if (kept)
+            note->forgetForReading();
         if (!note->readRecord(filer)) {
-            delete note;
+            // No note past the one that failed stays, as none would in a
+            // new chord.
+            for (int j = i; j < notes.count(); ++j)
+                delete notes[j];
+            if (!kept)
+                delete note;
+            notes.setSizeWithin(i);
             sortNotes();
             return false;
         }
-        notes.add(note);
+        if (!kept)
+            notes.add(note);
     }
     sortNotes();
 

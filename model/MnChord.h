@@ -36,6 +36,11 @@ public:
     bool removeChild(MnElement* child) override;
     // The chord's time is not filed: the measure reader accumulates it.
     bool read(BcFiler& filer) override;
+    // Reads a record into this chord as a new chord of its measure and
+    // voice would read it, keeping the note objects it has where the record
+    // holds as many: an undo reads chords back by the ten thousand where as
+    // many stood. Nothing it held or cached for its layout before stays.
+    bool readAgain(BcFiler& filer);
     bool write(BcFiler& filer) const override;
     GePoint2d position() const override;
     double width() const override;
@@ -277,7 +282,10 @@ private:
     // reads the whole score through a BcMemoryFiler, whose calls then
     // inline.
     template <class Filer>
-    bool readRecord(Filer& filer);
+    bool readRecord(Filer& filer, bool reuseNotes = false);
+    // Back to the settings of a new chord of its measure and voice, with its
+    // notes, and with none of its layout's cached values.
+    void forgetForReading();
     template <class Filer>
     bool writeRecord(Filer& filer) const;
     // Removes the grace chords directly before this chord in its measure,

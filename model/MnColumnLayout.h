@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The horizontal layout of one measure column before it is stretched to a
 // system: its onsets and their x offsets with every widening applied, the
@@ -72,4 +73,17 @@ private:
         std::swap(x, earlier->x);
         std::swap(weights, earlier->weights);
     }
+};
+
+// The column layouts a score kept, taken out of it (MnScore::
+// releaseColumnLayouts) for the score read in its place to take over
+// (MnScore::takeColumnLayouts), which the first may no longer be there for:
+// per measure of its first staff, and those it set aside with the columns
+// they stood among (MnScore::setAsideColumnLayouts).
+struct MnKeptColumns
+{
+    std::vector<std::unique_ptr<MnColumnLayout>> columns;
+    std::vector<std::unique_ptr<MnColumnLayout>> setAside;
+    int setAsideFrom = 0;
+    int setAsideColumns = -1;
 };

@@ -230,6 +230,32 @@ bool MnMeasure::removeChild(MnElement* child)
 
 bool MnMeasure::read(BcFiler& filer)
 {
+    return readRecord(filer, false);
+}
+
+bool MnMeasure::readAgain(BcFiler& filer)
+{
+    // What an older record does not hold stays as a new measure has it.
+    toTablature = true;
+    marker = 0;
+    jump = 0;
+    divisionStamp = 0;
+    positionStamp = 0;
+    widthStamp = 0;
+    headerStamp = 0;
+    contentStamp = 0;
+    arpeggioStamp = 0;
+    columnArpeggioStamp = 0;
+    // As when a measure takes another's kept layout over (keepColumnLayout).
+    if (column) {
+        column->stamp = 0;
+        column->settled = false;
+    }
+    return readRecord(filer, true);
+}
+
+bool MnMeasure::readRecord(BcFiler& filer, bool reuse)
+{
     recordChanged();
     const int version = filer.version();
     if (version >= 5) {
@@ -297,7 +323,7 @@ bool MnMeasure::read(BcFiler& filer)
         fillGapsWithRests(voice, 1, 1);
     }
     for (int voice = 0; voice < storedVoices; ++voice) {
-        if (!readVoice(filer, voice))
+        if (!readVoice(filer, voice, reuse))
             return false;
     }
 
@@ -341,13 +367,22 @@ bool MnMeasure::read(BcFiler& filer)
     return filer.isOk();
 }
 
-bool MnMeasure::readVoice(BcFiler& filer, int voice)
+bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse)
 {
     int count = 0;
     if (!readCount(filer, MnMaxChordsPerVoice, count))
         return false;
-    deleteChords(voice);
     BcArray<MnChord*>& chords = voices[voice];
+    // Chords read again take the objects of the first ones the voice
+    // holds; the others go.
+    const int reused = reuse ? std::min(count, chords.count()) : 0;
+    if (reused == 0) {
+        deleteChords(voice);
+    } else {
+        for (int i = reused; i < chords.count(); ++i)
+            delete chords[i];
+        chords.setSizeWithin(reused);
+    }
     // Room for the chords at once, up to a bound a damaged count cannot
     // push.
     if (chords.capacity() < count)
@@ -356,15 +391,21 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice)
     bool ok = true;
     bool hasNotes = false;
     int time = 0;
+    // The chords read so far, which lead the voice.
+    int done = 0;
     for (int i = 0; i < count; ++i) {
-        MnChord* chord = new MnChord(this, voice, time, MnTicksPerWhole);
-        if (!chord->read(filer)) {
-            delete chord;
+        const bool kept = i < reused;
+        MnChord* chord = kept ? chords[i] : new MnChord(this, voice, time, MnTicksPerWhole);
+        if (!(kept ? chord->readAgain(filer) : chord->read(filer))) {
+            if (!kept)
+                delete chord;
             ok = false;
             break;
         }
         chord->setTime(time);
-        chords.add(chord);
+        if (!kept)
+            chords.add(chord);
+        done = i + 1;
         hasNotes = hasNotes || !chord->isRest();
         // A tuplet is laid out and edited as a run of the voice inside the
         // measure; grace chords take no part in runs.
@@ -381,6 +422,10 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice)
             break;
         }
     }
+    // A voice that stopped short holds no chord it did not read.
+    for (int i = done; i < chords.count(); ++i)
+        delete chords[i];
+    chords.setSizeWithin(done);
     if (ok && (time == measureLength || restoreVoice(voice, time, hasNotes)))
         return true;
     if (chords.isEmpty())

@@ -51,6 +51,12 @@ public:
     // Deletes a grace chord of one of its voices; false for anything else.
     bool removeChild(MnElement* child) override;
     bool read(BcFiler& filer) override;
+    // Reads a record into this measure in its place, as readNew would read
+    // it into a new one, keeping the chord and note objects it has where
+    // the record holds as many (an undo reads back thousands of measures
+    // where as many stood). The values cached for its layout are dropped;
+    // the kept column layout stays, to be checked against its key.
+    bool readAgain(BcFiler& filer);
     bool write(BcFiler& filer) const override;
     GePoint2d position() const override;
     double width() const override;
@@ -367,7 +373,9 @@ private:
     bool carryAcrossBarlines(int voice, int time, int value, const BcArray<NotePitch>& pitches);
     MnNote* addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration);
     MnNote* addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration);
-    bool readVoice(BcFiler& filer, int voice);
+    // read and readAgain: reuse keeps the chord objects of each voice.
+    bool readRecord(BcFiler& filer, bool reuse);
+    bool readVoice(BcFiler& filer, int voice, bool reuse);
     void growVoicesInSmallSteps();
 
     // A score holds measures by the thousand: the codes are kept in the

@@ -92,6 +92,21 @@ bool MnNote::readRecord(Filer& filer)
 template bool MnNote::readRecord(BcFiler& filer);
 template bool MnNote::readRecord(BcMemoryFiler& filer);
 
+void MnNote::forgetForReading()
+{
+    noteStep = 0;
+    noteOctave = 4;
+    noteAccidental = 3;
+    tiePlacementCode = 0;
+    arpeggioTypeCode = 0;
+    tied = false;
+    arpeggio = false;
+    chainStamp = 0;
+    chainIndex = 0;
+    chainFirst = nullptr;
+    chainLast = nullptr;
+}
+
 bool MnNote::setStep(int step)
 {
     recordChanged();

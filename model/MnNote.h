@@ -125,6 +125,10 @@ private:
     // calls inlined.
     template <class Filer>
     bool readRecord(Filer& filer);
+    // Back to what a new note of its chord holds, before a record is read
+    // into it again: nothing of the note it was, its cached arpeggio chain
+    // included, stays.
+    void forgetForReading();
     template <class Filer>
     bool writeRecord(Filer& filer) const;
     // setKeyNumber; a note that is being added to its chord has no old

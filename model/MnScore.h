@@ -16,6 +16,7 @@ class MnPartGroup;
 class MnLayoutKey;
 class MnSheetMusic;
 class MnStaff;
+struct MnKeptColumns;
 class MnTempo;
 class MnText;
 
@@ -146,6 +147,9 @@ public:
     // How many column keys this thread has computed to check a kept layout:
     // a settled score spares them (settleColumns).
     static long long columnKeyCount();
+    // Takes the column layouts the score keeps out of it, for the score
+    // read in its place (an undo step) to take over.
+    void releaseColumnLayouts(MnKeptColumns& kept) const;
     // Takes over the column layouts that the score it replaces kept, column
     // by column; a layout is used only while its key still holds. Where the
     // previous score set aside the layouts of the columns that a
@@ -153,7 +157,7 @@ public:
     // columns it had before that, this score takes those instead (an undo
     // of a meter change), and sets aside the previous score's own from
     // there on for the way back.
-    void keepColumnLayoutsOf(const MnScore& previous);
+    void takeColumnLayouts(MnKeptColumns& kept);
     // The first staff's measures from the index on are about to be
     // rearranged (their number and meters change): their column layouts
     // are set aside, by column, with the number of columns they stood
@@ -289,7 +293,6 @@ private:
     mutable double extentsLeft[2] = {};
     // Sets aside the staff's column layouts from the measure on, in place
     // of what was set aside before.
-    void setAsideLayoutsOf(const MnStaff& staff, int from) const;
     // The column layouts set aside by setAsideColumnLayouts: those of the
     // columns from setAsideFrom on, when the first staff had
     // setAsideColumns measures.

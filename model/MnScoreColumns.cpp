@@ -222,33 +222,50 @@ void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) cons
         staves[s]->unsettleSyllables();
 }
 
-void MnScore::keepColumnLayoutsOf(const MnScore& previous)
+void MnScore::releaseColumnLayouts(MnKeptColumns& kept) const
 {
-    if (&previous == this || staves.isEmpty() || previous.staves.isEmpty())
+    kept.columns.clear();
+    kept.setAside = std::move(setAside);
+    kept.setAsideFrom = setAsideFrom;
+    kept.setAsideColumns = setAsideColumns;
+    setAside.clear();
+    setAsideColumns = -1;
+    if (staves.isEmpty())
         return;
-    const MnStaff* from = previous.staves[0];
+    const MnStaff* first = staves[0];
+    kept.columns.reserve(size_t(first->measureCount()));
+    for (int i = 0; i < first->measureCount(); ++i)
+        kept.columns.push_back(first->measure(i)->releaseColumnLayout());
+}
+
+void MnScore::takeColumnLayouts(MnKeptColumns& kept)
+{
+    if (staves.isEmpty())
+        return;
     const MnStaff* to = staves[0];
-    const int fromCount = from->measureCount();
+    const int fromCount = int(kept.columns.size());
     const int toCount = to->measureCount();
-    if (previous.setAsideColumns != toCount || previous.setAsideFrom > std::min(fromCount, toCount)) {
+    if (kept.setAsideColumns != toCount || kept.setAsideFrom > std::min(fromCount, toCount)) {
         const int count = std::min(fromCount, toCount);
         for (int i = 0; i < count; ++i)
-            to->measure(i)->keepColumnLayoutOf(*from->measure(i));
+            to->measure(i)->keepColumnLayout(std::move(kept.columns[size_t(i)]));
         return;
     }
     // This score has the columns the previous one had before it rearranged
     // its measures: the columns before the rearrangement are its own, those
     // from it on were set aside.
-    const int first = previous.setAsideFrom;
+    const int first = kept.setAsideFrom;
     for (int i = 0; i < first; ++i)
-        to->measure(i)->keepColumnLayoutOf(*from->measure(i));
-    std::vector<std::unique_ptr<MnColumnLayout>> kept = std::move(previous.setAside);
-    previous.setAside.clear();
-    previous.setAsideColumns = -1;
-    for (int i = first; i < toCount && i - first < int(kept.size()); ++i)
-        to->measure(i)->keepColumnLayout(std::move(kept[size_t(i - first)]));
+        to->measure(i)->keepColumnLayout(std::move(kept.columns[size_t(i)]));
+    for (int i = first; i < toCount && i - first < int(kept.setAside.size()); ++i)
+        to->measure(i)->keepColumnLayout(std::move(kept.setAside[size_t(i - first)]));
     // The previous score's own layouts from there on serve the way back.
-    setAsideLayoutsOf(*from, first);
+    setAside.clear();
+    setAside.reserve(size_t(fromCount - first));
+    for (int i = first; i < fromCount; ++i)
+        setAside.push_back(std::move(kept.columns[size_t(i)]));
+    setAsideFrom = first;
+    setAsideColumns = fromCount;
 }
 
 void MnScore::setAsideColumnLayouts(int from) const
@@ -257,16 +274,11 @@ void MnScore::setAsideColumnLayouts(int from) const
     setAsideColumns = -1;
     if (staves.isEmpty() || from < 0 || from > staves[0]->measureCount())
         return;
-    setAsideLayoutsOf(*staves[0], from);
-}
-
-void MnScore::setAsideLayoutsOf(const MnStaff& staff, int from) const
-{
-    const int count = staff.measureCount();
-    setAside.clear();
+    const MnStaff* staff = staves[0];
+    const int count = staff->measureCount();
     setAside.reserve(size_t(count - from));
     for (int i = from; i < count; ++i)
-        setAside.push_back(staff.measure(i)->releaseColumnLayout());
+        setAside.push_back(staff->measure(i)->releaseColumnLayout());
     setAsideFrom = from;
     setAsideColumns = count;
 }

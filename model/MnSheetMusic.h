@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MnColumnLayout.h"
 #include "model/MnElement.h"
 #include "model/MnPagination.h"
 
@@ -188,11 +189,14 @@ public:
     bool nextSpread();
     // The corners of every shown page.
     bool addSnapPoints(BcArray<GePoint2d>& points) override;
-    // Takes over the layouts the sheet it replaces (read from an undo step,
-    // say) kept: its pagination and its score's column layouts. Each stays
-    // under the key of what it was made from, so a later pass lays out again
-    // only what differs.
-    void keepLayoutsOf(const MnSheetMusic& previous);
+    // The layouts the sheet kept, taken out of it (releaseLayouts) for the
+    // sheet read in its place (from an undo step, say) to take over
+    // (takeLayouts): its pagination and its score's column layouts. Each
+    // stays under the key of what it was made from, so a later pass lays
+    // out again only what differs.
+    struct KeptLayouts;
+    void releaseLayouts(KeptLayouts& kept) const;
+    void takeLayouts(KeptLayouts& kept);
 
 private:
     void deleteOwnedScore();
@@ -284,4 +288,13 @@ private:
     };
     // Per first measure of a system.
     mutable std::unordered_map<int, MeasuredRoom> measuredRooms;
+};
+
+struct MnSheetMusic::KeptLayouts
+{
+    // Whether the sheet owned a score whose layouts are in columns.
+    bool hasColumns = false;
+    MnKeptColumns columns;
+    MnPagination paginated;
+    std::unordered_map<int, MeasuredRoom> measuredRooms;
 };

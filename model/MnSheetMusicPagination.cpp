@@ -659,17 +659,26 @@ bool MnSheetMusic::addSnapPoints(BcArray<GePoint2d>& points)
     return true;
 }
 
-void MnSheetMusic::keepLayoutsOf(const MnSheetMusic& previous)
+void MnSheetMusic::releaseLayouts(KeptLayouts& kept) const
 {
-    if (&previous == this)
-        return;
-    if (sheetScore && previous.sheetScore && ownsScore() && previous.ownsScore())
-        sheetScore->keepColumnLayoutsOf(*previous.sheetScore);
+    kept.hasColumns = sheetScore && ownsScore();
+    if (kept.hasColumns)
+        sheetScore->releaseColumnLayouts(kept.columns);
+    kept.paginated = std::move(paginated);
+    paginated = MnPagination();
+    kept.measuredRooms = std::move(measuredRooms);
+    measuredRooms.clear();
+}
+
+void MnSheetMusic::takeLayouts(KeptLayouts& kept)
+{
+    if (kept.hasColumns && sheetScore && ownsScore())
+        sheetScore->takeColumnLayouts(kept.columns);
     // Compared with what the next pass reads before any of it is used.
-    paginated = std::move(previous.paginated);
-    previous.paginated = MnPagination();
-    measuredRooms = std::move(previous.measuredRooms);
-    previous.measuredRooms.clear();
+    paginated = std::move(kept.paginated);
+    kept.paginated = MnPagination();
+    measuredRooms = std::move(kept.measuredRooms);
+    kept.measuredRooms.clear();
     paginationStamp = 0;
     fitStamp = 0;
 }

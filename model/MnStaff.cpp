@@ -163,24 +163,20 @@ bool MnStaff::readChanges(BcFiler& filer)
     return true;
 }
 
-bool MnStaff::replaceMeasure(int index, MnMeasure* measure)
+bool MnStaff::readMeasureAgain(int index, BcFiler& filer)
 {
-    if (!measure || measure->staff() != this || index < 0 || index >= measures.count() || measures[index] == measure)
+    if (index < 0 || index >= measures.count())
         return false;
-    MnMeasure* old = measures[index];
-    measure->keepColumnLayoutOf(*old);
-    measures[index] = measure;
-    // The measures keep their places: the new one's record is all that
-    // the undo history has to take anew.
+    MnMeasure* measure = measures[index];
+    const int oldLength = measure->length();
     const bool rearranged = measuresRearranged;
-    // A measure of the same length leaves every start time where it was:
-    // they are not summed again over the whole staff.
-    const bool timesKept = startTimesValid && measure->length() == old->length();
-    measureTimesChanged();
-    delete old;
+    const bool timesValid = startTimesValid;
+    if (!measure->readAgain(filer)) {
+        measureTimesChanged();
+        return false;
+    }
     measuresRearranged = rearranged;
-    startTimesValid = timesKept;
-    measure->recordChanged();
+    startTimesValid = timesValid && measure->length() == oldLength;
     return true;
 }
 

@@ -220,11 +220,13 @@ public:
 
     int measureCount() const { return measures.count(); }
     MnMeasure* measure(int index) const { return measures[index]; }
-    // Puts the measure, which this staff owns from now on, in the place of
-    // the one at the index and deletes that one; the first staff's measure
-    // hands its kept column layout on. False, with nothing changed, for an
-    // index out of range or a measure of another staff.
-    bool replaceMeasure(int index, MnMeasure* measure);
+    // Reads a record into the measure at the index in its place
+    // (MnMeasure::readAgain): the measures keep their places, so the undo
+    // history has only that measure's record to take anew, and one of the
+    // same length leaves every start time where it was. False when the
+    // index is out of range or the record does not read; the measure then
+    // holds what it read so far.
+    bool readMeasureAgain(int index, BcFiler& filer);
     // The start of the measure at the index (0..count): the sum of the
     // lengths before it. The sums are kept until the measures change, so
     // that editing a measure of a long staff does not add up the staff.
@@ -244,16 +246,6 @@ public:
     // (MnMeasure::recordChanged). Both hold for a new staff. The history
     // takes the record of every other measure over from its last snapshot.
     bool measuresRearrangedSinceKept() const { return measuresRearranged; }
-    // For the history's step that reads measures from their records and
-    // puts each in the place of another (replaceMeasure): the measures built
-    // for it were never among the staff's, so the order stands as it did
-    // before they were read.
-    void restoreMeasuresRearranged(bool rearranged) { measuresRearranged = rearranged; }
-    // The same of the measures' start times, which building a measure
-    // forgets: known still when every measure put in place has the length
-    // of the one it replaced.
-    bool startTimesKnown() const { return startTimesValid; }
-    void restoreStartTimes(bool known) { startTimesValid = known && startTimes.count() == measures.count() + 1; }
     bool measureRecordsChangedSinceKept() const { return measureRecordsChanged; }
     // index is the measure's own (MnMeasure::index).
     void measureRecordChanged(int index)

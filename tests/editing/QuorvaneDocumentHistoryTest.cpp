@@ -1,6 +1,7 @@
 #include "common/DocumentSheets.h"
 #include "common/EdFakeContext.h"
 #include "model/LayoutFixtures.h"
+#include "model/RecordBytes.h"
 
 #include "editing/QuorvaneDocument.h"
 #include "model/MnCache.h"
@@ -887,5 +888,139 @@ TEST_F(QuorvaneDocumentHistoryTest, AChangeOutsideAnEditThatNoPassSawShowsAfterT
         })) << change.first;
         EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.first;
         EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
+    }
+}
+
+namespace {
+
+// A mark of the level at the time with a hairpin of the kind that runs over
+// that many measures of 4/4.
+bool addHairpin(MnStaff* staff, int time, int level, int measures, int kind)
+{
+    MnDynamic* mark = staff->addLine<MnDynamic>(time);
+    return mark && mark->setKind(level) && mark->setLength(measures * 4 * Quarter) &&
+           mark->setHairpin(kind) != nullptr;
+}
+
+} // namespace
+
+// A step over an edit of many measures or of a few reads their records back
+// into the measures in their places, whose chords and notes are more, fewer
+// or as many as the records hold: the works come back byte for byte, in the
+// same measures, and their pages are those of a fresh layout.
+TEST_F(QuorvaneDocumentHistoryTest, AStepReadsMeasuresBackInTheirPlacesWhateverTheyHeld)
+{
+    auto score = [this] { return sheet()->score(); };
+    singUnderSecondStaff();
+    ASSERT_TRUE(addHairpin(score()->staff(0), 2 * Quarter, MnDynamicP, 9, MnDynamicCrescendoHairpin));
+    ASSERT_TRUE(record());
+
+    auto everyMeasure = [&](const std::function<void(MnMeasure*, int)>& change) {
+        return [&, change] {
+            for (int s = 0; s < score()->staffCount(); ++s) {
+                for (int i = 0; i < score()->staff(s)->measureCount(); ++i)
+                    change(score()->staff(s)->measure(i), i + s);
+            }
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"more chords, notes and a second voice everywhere", everyMeasure([](MnMeasure* measure, int at) {
+             measure->setNote(0, 0, at % 7, 5, MnAccidentalSharp, Quarter / 2, false);
+             measure->addNote(0, 2 * Quarter, (at + 2) % 7, 5, MnAccidentalNone, Quarter, false);
+             measure->addNote(1, 0, at % 5, 3, MnAccidentalNone, 2 * Quarter, at % 3 == 0);
+         })},
+        {"fewer chords everywhere", everyMeasure([](MnMeasure* measure, int at) {
+             measure->setNote(0, 0, at % 7, 4, MnAccidentalFlat, 2 * Quarter, false);
+             measure->setNote(0, 2 * Quarter, (at + 3) % 7, 4, MnAccidentalNone, 2 * Quarter, false);
+         })},
+        {"tuplets, grace chords and rests everywhere", everyMeasure([](MnMeasure* measure, int at) {
+             measure->makeTuplet(0, Quarter, Quarter, 3, false);
+             measure->addGraceNote(measure->voiceChords(0)[0], at % 7, 5, MnAccidentalNone, Quarter / 2);
+             measure->setRest(0, 3 * Quarter, Quarter);
+         })},
+        {"a few measures", [&] {
+             score()->staff(1)->measure(4)->setNote(0, 0, 2, 5, MnAccidentalNone, 2 * Quarter, false);
+             score()->staff(2)->measure(60)->makeTuplet(0, 0, 2 * Quarter, 3, false);
+             score()->staff(0)->measure(119)->addNote(1, 0, 1, 3, MnAccidentalNone, Quarter, false);
+         }},
+    };
+    for (const auto& edit : edits) {
+        const Bytes before = recordOf(*sheet());
+        std::vector<const MnMeasure*> measures;
+        for (int s = 0; s < score()->staffCount(); ++s) {
+            for (int i = 0; i < score()->staff(s)->measureCount(); ++i)
+                measures.push_back(score()->staff(s)->measure(i));
+        }
+        auto sameMeasures = [&] {
+            size_t at = 0;
+            for (int s = 0; s < score()->staffCount(); ++s) {
+                for (int i = 0; i < score()->staff(s)->measureCount(); ++i, ++at) {
+                    if (at >= measures.size() || measures[at] != score()->staff(s)->measure(i))
+                        return false;
+                }
+            }
+            return at == measures.size();
+        };
+        ASSERT_TRUE(asEdit([&] {
+            edit.second();
+            return document.pushUndoSnapshot();
+        })) << edit.first;
+        const Bytes edited = recordOf(*sheet());
+        ASSERT_NE(edited, before) << edit.first;
+        pagesOf(*sheet());
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(undo()) << edit.first;
+            EXPECT_EQ(recordOf(*sheet()), before) << edit.first;
+            EXPECT_TRUE(sameMeasures()) << edit.first;
+            EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << edit.first;
+            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
+            EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << edit.first;
+            ASSERT_TRUE(redo()) << edit.first;
+            EXPECT_EQ(recordOf(*sheet()), edited) << edit.first;
+            EXPECT_TRUE(sameMeasures()) << edit.first;
+            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << edit.first;
+            EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << edit.first;
+        }
+        ASSERT_TRUE(undo()) << edit.first;
+        // The next edit writes only the records it changes.
+        ASSERT_TRUE(asEdit([&] {
+            score()->staff(2)->measure(7)->addNote(0, Quarter, 6, 4, MnAccidentalNone, Quarter, false);
+            return document.pushUndoSnapshot();
+        })) << edit.first;
+        EXPECT_EQ(document.snapshotRecordsWritten(document.undoIndex()), 1) << edit.first;
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << edit.first;
+        ASSERT_TRUE(undo()) << edit.first;
+    }
+}
+
+// The undo of a time signature from the first measure, over words, tuplets,
+// a second voice and lines that span measures, gives the score's bytes
+// back, and its redo those of the change.
+TEST_F(QuorvaneDocumentHistoryTest, TheUndoOfAMeterChangeOverEveryKindOfContentGivesTheScoreBack)
+{
+    auto score = [this] { return sheet()->score(); };
+    singUnderSecondStaff();
+    score()->staff(0)->addLyric(4 * Quarter, 0)->setText(BcString("one two three four five six seven eight"));
+    for (int i = 0; i < 120; i += 7) {
+        MnMeasure* measure = score()->staff(i % 3)->measure(i);
+        ASSERT_TRUE(measure->makeTuplet(0, Quarter, 2 * Quarter, 3, false));
+        ASSERT_NE(score()->staff((i + 1) % 3)->measure(i)->addNote(1, 0, 2, 3, MnAccidentalNone, 3 * Quarter, true),
+                  nullptr);
+    }
+    ASSERT_TRUE(addHairpin(score()->staff(2), 3 * Quarter, MnDynamicF, 11, MnDynamicDiminuendoHairpin));
+    ASSERT_TRUE(record());
+    const Bytes before = recordOf(*sheet());
+
+    ASSERT_TRUE(asEdit([&] { return score()->staff(0)->setTime(MnTime3_4) && document.pushUndoSnapshot(); }));
+    const Bytes edited = recordOf(*sheet());
+    ASSERT_NE(score()->staff(0)->measureCount(), 120);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(recordOf(*sheet()), before);
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(recordOf(*sheet()), edited);
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
     }
 }

@@ -1,5 +1,7 @@
 #include "model/MnMeasure.h"
 
+#include "foundation/BcMemoryFiler.h"
+#include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnScore.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 static std::vector<int> durationsOf(const MnMeasure& measure, int voice)
@@ -298,4 +302,110 @@ TEST(MnMeasure, TheSecondVoiceIsUnusedWhereItHoldsOnlyRestsOfTheWholeMeasure)
         EXPECT_EQ(measure->isSecondVoiceUnused(), c.unused);
         EXPECT_EQ(fixture.staff->voiceCount(), c.unused ? 1 : 2);
     }
+}
+
+namespace {
+
+// Measures of different shapes, each made by its builder in the middle
+// measure of a three-measure staff.
+using MeasureMaker = std::function<void(MnMeasure*)>;
+const std::vector<std::pair<const char*, MeasureMaker>>& measureShapes()
+{
+    constexpr int quarter = MnTicksQuarter;
+    static const std::vector<std::pair<const char*, MeasureMaker>> shapes = {
+        {"rests", [](MnMeasure*) {}},
+        {"four quarters",
+         [](MnMeasure* measure) {
+             for (int q = 0; q < 4; ++q)
+                 measure->addNote(0, q * quarter, q + 1, 4, MnAccidentalNone, quarter, false);
+         }},
+        {"a chord, a tuplet, a grace chord and a second voice",
+         [](MnMeasure* measure) {
+             measure->addNote(0, 0, 0, 4, MnAccidentalNone, 2 * quarter, false);
+             measure->addNote(0, 0, 2, 4, MnAccidentalSharp, 2 * quarter, false);
+             MnNote* top = measure->addNote(0, 0, 4, 4, MnAccidentalNone, 2 * quarter, false);
+             top->chord()->setArticulation(MnArticulationAccent, true);
+             top->chord()->setStemDirection(-1);
+             measure->makeTuplet(0, 2 * quarter, quarter, 3, false);
+             for (int i = 0; i < 3; ++i)
+                 measure->addNote(0, 2 * quarter + i * quarter / 3, 5 - i, 4, MnAccidentalNone, quarter / 2, false);
+             measure->addGraceNote(top->chord(), 6, 4, MnAccidentalFlat, quarter / 2);
+             measure->addNote(1, 0, 3, 3, MnAccidentalNone, 4 * quarter, false);
+         }},
+        {"eighths with accidentals, the last tied on",
+         [](MnMeasure* measure) {
+             for (int e = 0; e < 8; ++e)
+                 measure->addNote(0, e * quarter / 2, e % 7, 5, e % 2 ? MnAccidentalSharp : MnAccidentalNone,
+                                  quarter / 2, e == 7);
+         }},
+    };
+    return shapes;
+}
+
+// What the layout asks of the middle measure and its chords.
+std::vector<double> laidOut(const MnMeasure& measure)
+{
+    std::vector<double> values = {measure.width(), measure.contentWidth(), double(measure.divisions(true))};
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure.voiceChords(voice);
+        for (int i = 0; i < chords.count(); ++i) {
+            const MnChord* chord = chords[i];
+            values.insert(values.end(), {double(chord->time()), double(chord->stemDirection()),
+                                         chord->rightExtent(), chord->leftExtent(MnChord::ExtentGrace),
+                                         double(chord->layoutRestPosition()), double(chord->clef())});
+        }
+    }
+    return values;
+}
+
+bool readAgain(MnStaff* staff, int index, const Bytes& record)
+{
+    BcMemoryFiler filer;
+    fillFiler(filer, record);
+    return staff->readMeasureAgain(index, filer) && filer.position() == int(record.size());
+}
+
+} // namespace
+
+// A measure read again in its place, with chords and notes more, fewer or
+// as many as it held, holds what a new measure reads from the record, and
+// answers its layout as a new one does even in the scope that laid out what
+// it held before.
+TEST(MnMeasure, AMeasureReadAgainHoldsWhatANewOneReadsAndNothingItCachedBefore)
+{
+    std::vector<Bytes> records;
+    for (const auto& shape : measureShapes()) {
+        StaffFixture made(3);
+        shape.second(made.measure(1));
+        records.push_back(recordOf(*made.measure(1)));
+    }
+    for (size_t from = 0; from < records.size(); ++from) {
+        for (size_t to = 0; to < records.size(); ++to) {
+            SCOPED_TRACE(std::string(measureShapes()[from].first) + " -> " + measureShapes()[to].first);
+            StaffFixture fresh(3);
+            ASSERT_TRUE(readAgain(fresh.staff, 1, records[to]));
+            std::vector<double> expected;
+            {
+                MnCache scope;
+                expected = laidOut(*fresh.measure(1));
+            }
+
+            StaffFixture fixture(3);
+            ASSERT_TRUE(readAgain(fixture.staff, 1, records[from]));
+            MnMeasure* measure = fixture.measure(1);
+            MnCache scope;
+            laidOut(*measure);
+            ASSERT_TRUE(readAgain(fixture.staff, 1, records[to]));
+            EXPECT_EQ(fixture.measure(1), measure);
+            EXPECT_EQ(recordOf(*measure), records[to]);
+            EXPECT_EQ(laidOut(*measure), expected);
+            EXPECT_EQ(fixture.staff->measureStartTime(2), fresh.staff->measureStartTime(2));
+        }
+    }
+    // A record that does not read is refused.
+    StaffFixture fixture(2);
+    Bytes cut = records[2];
+    cut.resize(cut.size() / 2);
+    EXPECT_FALSE(readAgain(fixture.staff, 1, cut));
+    EXPECT_FALSE(readAgain(fixture.staff, 2, records[1]));
 }
