@@ -63,6 +63,31 @@ bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed)
     return recordSnapshot(true, pushed);
 }
 
+bool QuorvaneDocument::joinUndoSnapshotIfChanged(bool& pushed)
+{
+    const int joined = currentIndex;
+    if (joined <= 0 || joined != snapshots.count() - 1)
+        return recordSnapshot(true, pushed);
+    if (!recordSnapshot(true, pushed))
+        return false;
+    if (!pushed)
+        return true;
+    // The new snapshot stands in the joined one's place; the state before
+    // the joined step stays the one before its first part.
+    snapshots[joined + 1]->adoptBytesOf(*snapshots[joined]);
+    delete snapshots[joined];
+    delete afterStates[joined];
+    delete beforeStates[joined];
+    snapshots.removeAt(joined);
+    afterStates.removeAt(joined);
+    beforeStates.removeAt(joined);
+    currentIndex = joined;
+    // The state saved was the joined step's, which is gone.
+    if (savedSnapshot >= joined)
+        savedSnapshot = -1;
+    return true;
+}
+
 bool QuorvaneDocument::worksEqualSnapshot(int index) const
 {
     if (index < 0 || index >= snapshots.count())
