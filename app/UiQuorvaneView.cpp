@@ -68,7 +68,7 @@ wxGLAttributes chooseAttributes(int antialiasing, int& samples)
 }  // namespace
 
 UiViewCanvas::UiViewCanvas(wxWindow* parent, const wxGLAttributes& attributes, UiQuorvaneView& view)
-    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS), view(view)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS), view(&view)
 {
     // The frame covers the whole client area: nothing is erased.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -88,7 +88,7 @@ UiViewCanvas::UiViewCanvas(wxWindow* parent, const wxGLAttributes& attributes, U
     Bind(wxEVT_KEY_UP, &UiViewCanvas::onKey, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (UiViewCore* core = this->view.core())
+        if (UiViewCore* core = this->view ? this->view->core() : nullptr)
             core->idleHover(GetScreenRect().Contains(wxGetMousePosition()));
     });
     Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
@@ -100,12 +100,13 @@ UiViewCanvas::UiViewCanvas(wxWindow* parent, const wxGLAttributes& attributes, U
 void UiViewCanvas::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    view.paint();
+    if (view)
+        view->paint();
 }
 
 void UiViewCanvas::onMouse(wxMouseEvent& event)
 {
-    UiViewCore* core = view.core();
+    UiViewCore* core = view ? view->core() : nullptr;
     if (!core)
         return;
     UiViewInput::Mouse mouse;
@@ -163,7 +164,7 @@ void UiViewCanvas::onMouse(wxMouseEvent& event)
 
 void UiViewCanvas::onKey(wxKeyEvent& event)
 {
-    UiViewCore* core = view.core();
+    UiViewCore* core = view ? view->core() : nullptr;
     if (!core || UiFrameKeyboard::goesToMenuBar(event)) {
         event.Skip();
         return;
@@ -214,6 +215,8 @@ void UiCanvasHost::release()
 
 UiQuorvaneView::~UiQuorvaneView()
 {
+    if (drawingCanvas)
+        drawingCanvas->forgetView();
     delete viewCore;
     delete host;
     if (ownsContext)

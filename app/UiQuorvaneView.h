@@ -6,6 +6,7 @@
 
 #include <wx/docview.h>
 #include <wx/glcanvas.h>
+#include <wx/weakref.h>
 
 class UiQuorvaneView;
 
@@ -16,11 +17,16 @@ class UiViewCanvas : public wxGLCanvas
 public:
     UiViewCanvas(wxWindow* parent, const wxGLAttributes& attributes, UiQuorvaneView& view);
 
+    // The view is deleted as its document closes, while the window it drew
+    // in lives on until the toolkit destroys its frame when idle: the
+    // events that come meanwhile find no view and are left alone.
+    void forgetView() { view = nullptr; }
+
 private:
     void onPaint(wxPaintEvent& event);
     void onMouse(wxMouseEvent& event);
     void onKey(wxKeyEvent& event);
-    UiQuorvaneView& view;
+    UiQuorvaneView* view;
 };
 
 // The renderers' host over a canvas and its context.
@@ -105,7 +111,8 @@ private:
     void notifyObservers();
 
     UiViewCore* viewCore = nullptr;
-    UiViewCanvas* drawingCanvas = nullptr;
+    // Cleared when the toolkit destroys the window before the view.
+    wxWeakRef<UiViewCanvas> drawingCanvas;
     wxGLContext* context = nullptr;
     UiCanvasHost* host = nullptr;
     AppObserver appObserver;

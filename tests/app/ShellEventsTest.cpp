@@ -416,3 +416,38 @@ TEST_F(ShellEventsTest, aNoteKeyReleasedWithAltHeldLetsItsNoteGo)
     EXPECT_EQ(heldKeyCount(), 0);
     stop();
 }
+
+// Closing a document deletes its view at once, while its frame and the
+// drawing window in it live until the toolkit is idle: the pointer, the
+// keys and the idle time that reach the window meanwhile find no view.
+TEST_F(ShellEventsTest, eventsThatReachAClosedDocumentsWindowFindNoView)
+{
+    ASSERT_TRUE(start({writeNotes("Notes.qrv")}));
+    frame().SetSize(1200, 800);
+    pump(5);
+    UiQuorvaneView* view = UiQuorvaneView::activeView();
+    ASSERT_NE(view, nullptr);
+    wxWeakRef<UiViewCanvas> canvas(view->canvas());
+    ASSERT_TRUE(canvas);
+
+    frame().runCommand(57602);  // File/Close, with no idle time after it
+    ASSERT_EQ(app().documentManager()->GetDocumentsVector().size(), 0u);
+    if (canvas) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(motion);
+        wxMouseEvent click(wxEVT_LEFT_DOWN);
+        click.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(click);
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'F';
+        key.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(key);
+        wxIdleEvent idle;
+        idle.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(idle);
+    }
+    pump(5);
+    EXPECT_FALSE(canvas) << "the closed document's window was not destroyed";
+    stop();
+}
