@@ -43,7 +43,7 @@ std::ptrdiff_t EdAddressSet::findBlock(std::uintptr_t region) const
     if (met.region == region)
         return std::ptrdiff_t(met.block);
     const std::size_t mask = places.size() - 1;
-    for (std::size_t at = (region * 0x9E3779B97F4A7C15ull) & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = homeOf(region, mask);; at = (at + 1) & mask) {
         if (places[at].region == region)
             return std::ptrdiff_t(places[at].block);
         if (places[at].region == 0)
@@ -58,10 +58,7 @@ std::size_t EdAddressSet::blockOf(std::uintptr_t region)
     if (found < 0) {
         if (2 * (regionCount + 1) > places.size())
             growRegions();
-        const std::size_t mask = places.size() - 1;
-        std::size_t at = (region * 0x9E3779B97F4A7C15ull) & mask;
-        while (places[at].region != 0)
-            at = (at + 1) & mask;
+        const std::size_t at = freePlaceOf(region);
         block = bits.size() / wordsPerBlock;
         places[at].region = region;
         places[at].block = block;
@@ -76,13 +73,17 @@ void EdAddressSet::growRegions()
 {
     std::vector<Place> old(places.size() * 2);
     old.swap(places);
-    const std::size_t mask = places.size() - 1;
     for (const Place& place : old) {
-        if (place.region == 0)
-            continue;
-        std::size_t at = (place.region * 0x9E3779B97F4A7C15ull) & mask;
-        while (places[at].region != 0)
-            at = (at + 1) & mask;
-        places[at] = place;
+        if (place.region != 0)
+            places[freePlaceOf(place.region)] = place;
     }
+}
+
+std::size_t EdAddressSet::freePlaceOf(std::uintptr_t region) const
+{
+    const std::size_t mask = places.size() - 1;
+    std::size_t at = homeOf(region, mask);
+    while (places[at].region != 0)
+        at = (at + 1) & mask;
+    return at;
 }

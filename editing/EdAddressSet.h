@@ -41,6 +41,13 @@ private:
     // -1 when the region has no block.
     std::ptrdiff_t findBlock(std::uintptr_t region) const;
     void growRegions();
+    // Where the probing for the region starts, in a table of mask + 1 places.
+    static std::size_t homeOf(std::uintptr_t region, std::size_t mask)
+    {
+        return (region * 0x9E3779B97F4A7C15ull) & mask;
+    }
+    // The first free place on the region's probing path.
+    std::size_t freePlaceOf(std::uintptr_t region) const;
 
     // The regions' blocks by region, open addressing with linear probing:
     // each place holds the region plus one (0 is free) and its block.

@@ -351,6 +351,23 @@ static bool measureSyllableInPlace(const MnLyric* lyric, int k, double size, int
                                            height);
 }
 
+// The texts that place a lyric's row (an "a") and draw its separators,
+// made once per thread: every lyric of every system measures them.
+namespace {
+struct LyricSampleTexts
+{
+    BcString a{"a"};
+    BcString hyphen{"-"};
+    BcString dot{u"\u00B7"};
+};
+
+const LyricSampleTexts& lyricSampleTexts()
+{
+    static thread_local const LyricSampleTexts texts;
+    return texts;
+}
+} // namespace
+
 const ReLine::LyricType& ReLine::lyricType(double size, int font, bool underline, bool reuse)
 {
     if (!reuse)
@@ -359,9 +376,7 @@ const ReLine::LyricType& ReLine::lyricType(double size, int font, bool underline
         if (type.size == size && type.font == font && type.underline == underline)
             return type;
     }
-    const BcString letter("a");
-    const BcString hyphen("-");
-    const BcString dot(u"\u00B7");
+    const LyricSampleTexts& texts = lyricSampleTexts();
     LyricType type;
     type.size = size;
     type.font = font;
@@ -369,9 +384,9 @@ const ReLine::LyricType& ReLine::lyricType(double size, int font, bool underline
     TextBox& a = type.a;
     TextBox& h = type.hyphen;
     TextBox& d = type.dot;
-    type.measured = renderer->measureText(letter, size, font, underline, &a.x, &a.y, &a.w, &a.h) &&
-                    renderer->measureText(hyphen, size, font, underline, &h.x, &h.y, &h.w, &h.h) &&
-                    renderer->measureText(dot, size, font, underline, &d.x, &d.y, &d.w, &d.h);
+    type.measured = renderer->measureText(texts.a, size, font, underline, &a.x, &a.y, &a.w, &a.h) &&
+                    renderer->measureText(texts.hyphen, size, font, underline, &h.x, &h.y, &h.w, &h.h) &&
+                    renderer->measureText(texts.dot, size, font, underline, &d.x, &d.y, &d.w, &d.h);
     lyricTypes.push_back(type);
     return lyricTypes.back();
 }
@@ -400,9 +415,6 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
         const double size = lyric->size();
         const int font = lyric->font();
         const bool underline = lyric->isUnderlined();
-        // Made once per thread: every lyric's separators draw them.
-        static thread_local const BcString hyphenText("-");
-        static thread_local const BcString dotText(u"\u00B7");
         // A renderer that draws is asked for every lyric's boxes, as it may
         // note what it measures.
         const LyricType& type = lyricType(size, font, underline, boxesOnly);
@@ -425,7 +437,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
             const TextBox& box = isDot ? dot : hyphen;
             LyricOp op;
             if (!boxesOnly)
-                op.text = isDot ? dotText : hyphenText;
+                op.text = isDot ? lyricSampleTexts().dot : lyricSampleTexts().hyphen;
             op.left = rightAligned ? x - box.w : x - box.w / 2;
             op.width = box.w;
             op.drawX = op.left - box.x;

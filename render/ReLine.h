@@ -173,9 +173,10 @@ private:
     bool gridXUnordered = false;
 
     // The boxes of an "a", a hyphen and a middle dot in a lyric's type,
-    // which place its row and its separators. With reuse (a picker that
-    // wants the marks only) they are measured once per type and system,
-    // else anew for each lyric.
+    // which place its row and its separators. With reuse (a pass that
+    // draws nothing: a picker that wants the marks only, or the measuring of
+    // the system's room) they are measured once per type and system, else
+    // anew for each lyric.
     struct TextBox
     {
         double x = 0, y = 0, w = 0, h = 0;
