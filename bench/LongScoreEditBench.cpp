@@ -31,7 +31,7 @@
 // and composed. Goals on 10 staves x 4,000 measures: one note, the first
 // after opening the score included, its undo and its redo under 4 ms each;
 // select all under 50 ms; a semitone up of every note and its undo under
-// 150 ms each; 4/4 -> 3/4 from the first measure under 150 ms, its undo
+// 150 ms each; 4/4 -> 3/4 (or 6/8) from the first measure under 150 ms, its undo
 // under 100 ms. On 10 x 2,000 the note under 12 ms, its undo and redo
 // under 16; on 10 x 500 under 4 and 6 ms. Notes, undo and redo go into the
 // benchmark sheet; select all, transposing and the meter change work on a
@@ -288,6 +288,9 @@ BENCHMARK(BM_SelectAllLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMi
 void BM_SelectAllRealLong(benchmark::State& state) { runSelectAll(state, makeRealisticSheet); }
 BENCHMARK(BM_SelectAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Each iteration moves the score a semitone further up and is not undone:
+// a transposition undone and made again would find the layouts of the first
+// one kept, which the first transposition after an edit never does.
 void runTransposeAll(benchmark::State& state, SheetMaker make)
 {
     LongScore score(make(10, int(state.range(0))));
@@ -295,7 +298,6 @@ void runTransposeAll(benchmark::State& state, SheetMaker make)
     for (auto _ : state) {
         untimed(state, [] { EdSelectCommands::cmdSelectAll(); }, score);
         timeStep([] { EdTransposeCommands::cmdTransposeSemitoneUp(); }, score, columns);
-        untimed(state, [] { EdUndoRedo::undo(); }, score);
     }
     report(state, score, columns);
 }
@@ -326,8 +328,8 @@ void BM_UndoTransposeAllRealLong(benchmark::State& state) { runUndoTransposeAll(
 BENCHMARK(BM_UndoTransposeAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The layout part of the transposition above alone: the pagination and the
-// page in view after every column changed; selecting, transposing and the
-// undo untimed.
+// page in view after every column changed; selecting and transposing
+// untimed.
 void runRelayoutTransposed(benchmark::State& state, SheetMaker make)
 {
     LongScore score(make(10, int(state.range(0))));
@@ -338,7 +340,6 @@ void runRelayoutTransposed(benchmark::State& state, SheetMaker make)
         EdTransposeCommands::cmdTransposeSemitoneUp();
         state.ResumeTiming();
         timeStep([] {}, score, columns);
-        untimed(state, [] { EdUndoRedo::undo(); }, score);
     }
     report(state, score, columns);
 }
@@ -347,13 +348,24 @@ BENCHMARK(BM_RelayoutTransposedLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_RelayoutTransposedRealLong(benchmark::State& state) { runRelayoutTransposed(state, makeRealisticSheet); }
 BENCHMARK(BM_RelayoutTransposedRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// The meters the meter-change benchmarks set in turn, each undone after:
+// 3/4 and 6/8 bar the score into as many measures, and neither finds the
+// layouts of the one before it kept, as one meter set again after its undo
+// would.
+int nextMeter(int& iteration)
+{
+    return iteration++ % 2 == 0 ? MnTime3_4 : MnTime6_8;
+}
+
 void runMeterChange(benchmark::State& state, SheetMaker make)
 {
     LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     double measures = 0.0;
+    int iteration = 0;
     for (auto _ : state) {
-        timeStep([&] { score.setFirstMeter(MnTime3_4); }, score, columns);
+        const int meter = nextMeter(iteration);
+        timeStep([&] { score.setFirstMeter(meter); }, score, columns);
         state.PauseTiming();
         measures = score.staff(0)->measureCount();
         state.ResumeTiming();
@@ -374,9 +386,10 @@ void BM_RelayoutMeterChangedRealLong(benchmark::State& state)
 {
     LongScore score(makeRealisticSheet(10, int(state.range(0))));
     long long columns = 0;
+    int iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        score.setFirstMeter(MnTime3_4);
+        score.setFirstMeter(nextMeter(iteration));
         state.ResumeTiming();
         timeStep([] {}, score, columns);
         untimed(state, [] { EdUndoRedo::undo(); }, score);
