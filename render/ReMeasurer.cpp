@@ -86,18 +86,39 @@ public:
     bool isVisibleX(double, double, double) override { return false; }
 };
 
-}
+// Draws nothing, marks nothing, sees nothing and keeps no transforms: what
+// the composers hand it never decides any ink. Texts measure as by default.
+class RoomInk : public ReRenderer
+{
+public:
+    bool begin(QuorvaneDocument*, double, double, double, double) override { return false; }
+    void end(double, double) override {}
+    bool isVisibleX(double, double, double) override { return false; }
+    bool isVisible(double, double, double, double, double) override { return false; }
+    void pushScale(double, double, double) override {}
+    void pushYRotation(double, double) override {}
+    void popTransform() override {}
+    void setColor(int, int, int, int) override {}
+    void fillQuad(double, double, double, double, double, double, double, double) override {}
+    void fillMesh(const double*, int, const int*, int, double, double, double, double) override {}
+    void fillEllipse(double, double, double, double, double, int) override {}
+    void strokeCurve(const GeSpline2d*, double, double) override {}
+    void strokeArc(double, double, double, double, double, double, double) override {}
+    void drawDashedRect(double, double, double, double) override {}
+    void drawText(const BcString&, double, double, double, int, bool) override {}
+    void setClip(bool, double) override {}
+};
 
-bool ReMeasurer::systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
-                            BcArray<double>& room) const
+bool measureRoomThrough(ReRenderer* renderer, bool inkOnly, const MnScore& score, int firstMeasure, int measureCount,
+                 double stretch, BcArray<double>& room)
 {
     if (score.staffCount() == 0)
         return false;
     MnCache cache;
-    RoomMeasure nothing;
-    ReSystem composer(&nothing);
+    ReSystem composer(renderer);
     BcArray<double> measured;
     composer.measuredRoom = &measured;
+    composer.roomInkOnly = inkOnly;
     // The composer only reads the score.
     composer.composeScore(const_cast<MnScore*>(&score), firstMeasure, measureCount, GePoint2d(0.0, 0.0), stretch,
                           -1);
@@ -105,4 +126,20 @@ bool ReMeasurer::systemRoom(const MnScore& score, int firstMeasure, int measureC
         return false;
     room = measured;
     return true;
+}
+
+}
+
+bool ReMeasurer::systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
+                            BcArray<double>& room) const
+{
+    RoomInk nothing;
+    return measureRoomThrough(&nothing, true, score, firstMeasure, measureCount, stretch, room);
+}
+
+bool ReMeasurer::composedSystemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
+                                    BcArray<double>& room)
+{
+    RoomMeasure nothing;
+    return measureRoomThrough(&nothing, false, score, firstMeasure, measureCount, stretch, room);
 }

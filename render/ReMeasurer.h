@@ -19,7 +19,12 @@ public:
     bool textHeights(const BcString& text, int font, double size, bool underline, double& top,
                      double& bottom) const override;
     // Laid out by the score composer on a renderer that draws nothing, each
-    // measure for its ink alone.
+    // measure for its ink alone, leaving out whatever leaves no ink.
     bool systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
                     BcArray<double>& room) const override;
+    // The same room from the whole composition of the system, every
+    // drawing call made on a picker that sees nothing: what systemRoom must
+    // always equal.
+    static bool composedSystemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
+                                   BcArray<double>& room);
 };

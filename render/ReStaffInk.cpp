@@ -9,7 +9,29 @@
 // searched by their left end alone.
 static constexpr double widePiece = 16.0;
 
-ReStaffInk::ReStaffInk(int staffCount) : staves(size_t(std::max(staffCount, 0))) {}
+std::vector<ReStaffInk::Staff>& ReStaffInk::spareStaves()
+{
+    static thread_local std::vector<Staff> spare;
+    return spare;
+}
+
+ReStaffInk::ReStaffInk(int staffCount)
+{
+    staves.swap(spareStaves());
+    for (Staff& staff : staves) {
+        staff.narrow.clear();
+        staff.wide.clear();
+        staff.sorted = true;
+    }
+    staves.resize(size_t(std::max(staffCount, 0)));
+}
+
+ReStaffInk::~ReStaffInk()
+{
+    std::vector<Staff>& spare = spareStaves();
+    if (spare.empty())
+        spare.swap(staves);
+}
 
 void ReStaffInk::add(int staff, double left, double right, double lowest, double highest)
 {

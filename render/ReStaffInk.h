@@ -17,6 +17,9 @@ class ReStaffInk
 {
 public:
     explicit ReStaffInk(int staffCount);
+    ~ReStaffInk();
+    ReStaffInk(const ReStaffInk&) = delete;
+    ReStaffInk& operator=(const ReStaffInk&) = delete;
 
     int staffCount() const { return int(staves.size()); }
 
@@ -69,4 +72,7 @@ private:
     bool forPiecesBetween(int staff, double left, double right, Reach reach) const;
 
     mutable std::vector<Staff> staves;
+    // The storage of the last ink given up on this thread, which the next
+    // one takes over: pagination gathers the ink of every system in turn.
+    static std::vector<Staff>& spareStaves();
 };

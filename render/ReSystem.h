@@ -172,6 +172,10 @@ public:
     // While set, composeScore draws nothing of its system but measures into
     // it the room the system needs for its words (MnMeasurer::systemRoom).
     BcArray<double>* measuredRoom = nullptr;
+    // With measuredRoom, on a renderer that draws nothing and sees nothing:
+    // the composers leave out what leaves no ink (the heads, ledger lines,
+    // colours and marks) and lay every measure out on that renderer.
+    bool roomInkOnly = false;
     // How much further down than its stored place each staff of the system
     // being composed stands (score units); empty outside a system.
     std::vector<double> staffDrops;

@@ -171,6 +171,9 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
 
     ReStaffInk& ink = *pass.ink;
     inkTarget = InkTarget{&ink, staffIndex, cy};
+    // Measuring the room: the heads, their ledger lines, colours and marks
+    // leave no ink.
+    const bool draws = !roomInkOnly;
     for (int v = 0; v < MnMeasure::voiceCount; ++v) {
         pass.beam->reset();
         pass.graceBeam->reset();
@@ -234,9 +237,11 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                 c->layoutNoteHeads(h0, a0, d0, cmin, records, stem);
                 x += s * (h0 + c->graceOffset());
 
-                setColorMode(2);
-                if (!pass.hideStaves)
-                    drawLedgerLines(cx + x, cy, highest, lowest, grace);
+                if (draws) {
+                    setColorMode(2);
+                    if (!pass.hideStaves)
+                        drawLedgerLines(cx + x, cy, highest, lowest, grace);
+                }
                 double savedPivot = 0.0;
                 if (grace)
                     savedPivot = openGraceScope(cx + x, cy + (stem > 0 ? lowest : highest));
@@ -251,7 +256,7 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                     closeGraceScope(savedPivot);
 
                 const double w = undotted == MnTicksHalf ? halfHeadWidth : headWidth;
-                const bool playing = ReServices::current().isNotePlaying(c, 0);
+                const bool playing = draws && ReServices::current().isNotePlaying(c, 0);
                 double headsLeft = std::numeric_limits<double>::infinity();
                 double headsRight = -headsLeft;
                 for (int j = 0; j < c->noteCount(); ++j) {
@@ -263,23 +268,27 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                     double notePivot = 0.0;
                     if (grace) {
                         notePivot = openGraceScope(cx + x, cy + ny);
-                    } else if (M->columnHasArpeggio() && n->computeArpeggioChain() && n->arpeggioChainFirst() == n) {
+                    } else if (draws && M->columnHasArpeggio() && n->computeArpeggioChain() &&
+                               n->arpeggioChainFirst() == n) {
                         // Only a column holding a flagged note has chains: it
                         // is asked once, not the notes sounding with each note.
                         drawArpeggio(GePoint2d(cx + x, cy), n->arpeggioChainFirst(), n->arpeggioChainLast());
                     }
-                    if (playing)
-                        setColorMode(5);
-                    else if (isSelected(n))
-                        setColorMode(v == 0 ? 3 : 4);
-                    else
-                        setColorMode(2);
-                    drawNote(cx + x + nx, cy + ny, undotted, c->isDotted(), w * record.leftOfStem + d0,
-                             record.dotShift, n->accidental(),
-                             2 * record.accidentalColumn + a0 - w * (record.headShift - cmin));
+                    if (draws) {
+                        if (playing)
+                            setColorMode(5);
+                        else if (isSelected(n))
+                            setColorMode(v == 0 ? 3 : 4);
+                        else
+                            setColorMode(2);
+                        drawNote(cx + x + nx, cy + ny, undotted, c->isDotted(), w * record.leftOfStem + d0,
+                                 record.dotShift, n->accidental(),
+                                 2 * record.accidentalColumn + a0 - w * (record.headShift - cmin));
+                    }
                     composeChordTies(pass, at, c, v, i, x, stem, n, j, ny);
                     const double px = compensated(cx + x + nx);
-                    renderer->markRect(GePoint2d(px - 1.5, cy + ny + 1.5), 3.0, -3.0, n);
+                    if (draws)
+                        renderer->markRect(GePoint2d(px - 1.5, cy + ny + 1.5), 3.0, -3.0, n);
                     headsLeft = std::min(headsLeft, px - 1.5);
                     headsRight = std::max(headsRight, px + 1.5);
                     if (grace)

@@ -78,6 +78,13 @@ void ReSystem::composeInkOfVoices(ReScorePass& pass, int X, int j, double cx, co
     at.isLast = X == pass.last;
     at.inkOnly = true;
 
+    if (roomInkOnly) {
+        // The renderer draws nothing already.
+        openStaffScope(j, pass.origin.x, at.cy, s);
+        composeVoices(pass, at);
+        closeStaffScope();
+        return;
+    }
     // The same layout on a renderer that draws nothing.
     RePicker quiet;
     quiet.setPickPoint(GePoint2d(-1e300, -1e300));

@@ -1,0 +1,188 @@
+#include "bench/BenchScores.h"
+#include "editing/QuorvaneDocument.h"
+#include "interchange/IeMusicXmlImporter.h"
+#include "model/MnCache.h"
+#include "model/MnChord.h"
+#include "model/MnDynamic.h"
+#include "model/MnLyric.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnOctave.h"
+#include "model/MnPedal.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+#include "model/MnTablature.h"
+#include "render/ReMeasurer.h"
+#include "tests/common/EdFakeContext.h"
+#include "tests/render/ExportedPages.h"
+#include "tests/render/ShowcaseSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+// The room a system needs for its words, as pagination measures it, is
+// exactly the room that the whole composition of the system finds: the
+// measurement leaves out only what leaves no ink.
+
+namespace {
+
+struct ComparedRooms
+{
+    int systems = 0;
+    int grown = 0;  // systems whose staves move apart for their words
+};
+
+// Every system of the sheet as its pages fit them, and each again from the
+// measure after its first, so that systems also start inside what a slur,
+// a tie, a hairpin or a word holds over.
+ComparedRooms expectComposedRoomOfEverySystem(MnSheetMusic& sheet)
+{
+    ComparedRooms compared;
+    MnCache scope;
+    const MnScore& score = *sheet.score();
+    const ReMeasurer measurer;
+    const int measures = score.staff(0)->measureCount();
+    auto compare = [&](int first, int count, double stretch) {
+        SCOPED_TRACE("system of " + std::to_string(count) + " measures from " + std::to_string(first));
+        BcArray<double> measured;
+        BcArray<double> composed;
+        const bool any = measurer.systemRoom(score, first, count, stretch, measured);
+        ASSERT_EQ(any, ReMeasurer::composedSystemRoom(score, first, count, stretch, composed));
+        ASSERT_EQ(measured.count(), composed.count());
+        bool grown = false;
+        for (int k = 0; k < measured.count(); ++k) {
+            EXPECT_EQ(measured[k], composed[k]) << "room " << k;
+            grown = grown || (k + 1 < score.staffCount() && composed[k] > 0.0);
+        }
+        ++compared.systems;
+        compared.grown += grown ? 1 : 0;
+    };
+    for (int first = 0; first < measures;) {
+        double stretch = 1.0;
+        const int count = std::max(1, sheet.fitSystem(first, stretch));
+        compare(first, count, stretch);
+        if (count > 1)
+            compare(first + 1, count - 1, stretch);
+        first += count;
+    }
+    return compared;
+}
+
+MnChord* roomNoteAt(MnStaff* staff, int measure, int voice, int time, int step, int octave, int duration)
+{
+    MnNote* note = staff->measure(measure)->setNote(voice, time, step, octave, MnAccidentalNone, duration, false);
+    return note ? note->chord() : nullptr;
+}
+
+MnLyric* sungVerse(MnStaff* staff, int number, int start, const char* text)
+{
+    MnLyric* lyric = staff->addLyric(start, 0);
+    if (!lyric)
+        return nullptr;
+    lyric->setText(BcString(text));
+    if (number > 1)
+        lyric->setPassThrough(number);
+    return lyric;
+}
+
+} // namespace
+
+TEST(ReSystemRoom, theRealisticSheetMeasuresAsItComposes)
+{
+    std::unique_ptr<MnSheetMusic> sheet = makeRealisticSheet(10, 40);
+    const ComparedRooms compared = expectComposedRoomOfEverySystem(*sheet);
+    EXPECT_GE(compared.systems, 10);
+    EXPECT_GE(compared.grown, 1) << "some system grows for its words";
+}
+
+TEST(ReSystemRoom, theShowcaseSheetMeasuresAsItComposes)
+{
+    std::unique_ptr<MnSheetMusic> sheet = makeShowcaseSheet();
+    EXPECT_GE(expectComposedRoomOfEverySystem(*sheet).systems, 4);
+}
+
+TEST(ReSystemRoom, importedSamplesMeasureAsTheyCompose)
+{
+    const char* files[] = {"musicxml/61a-Lyrics.xml",       "musicxml/32a-Notations.xml",
+                           "musicxml/33b-Spanners-Tie.xml", "musicxml/43a-PianoStaff.xml",
+                           "musicxml/24a-GraceNotes.xml",   "musicxml/31a-Directions.xml",
+                           "musicxml-faults/lyric-two-verses.musicxml"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        EdFakeContext context;
+        QuorvaneDocument document;
+        ASSERT_TRUE(document.OnNewDocument());
+        context.activate(&document);
+        IeMusicXmlImporter importer;
+        const std::string path = std::string(QRV_TEST_DATA_DIR) + "/" + file;
+        ASSERT_TRUE(importer.importFile(BcString(path.c_str())));
+        auto* sheet = static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
+        EXPECT_GE(expectComposedRoomOfEverySystem(*sheet).systems, 1);
+    }
+}
+
+// What reaches across the staves and across the systems: a slur and a
+// hairpin over a system break, ties under the staff into the next system, an octave line
+// and a pedal, two verses over a second voice with a fermata under the
+// staff, notes far below the staff, a triplet, words under the lower staff
+// as well, and a tablature under it.
+TEST(ReSystemRoom, whatCrossesSystemsAndStavesMeasuresAsItComposes)
+{
+    const int Q = MnTicksQuarter, H = MnTicksHalf, W = MnTicksPerWhole;
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = addTrebleOverBass(document, 12);
+    MnScore* score = sheet->score();
+    MnStaff* upper = score->staff(0);
+    MnStaff* lower = score->staff(1);
+    for (int m = 0; m < 12; ++m) {
+        for (int beat = 0; beat < 4; ++beat) {
+            // Every third measure sinks far below the staff.
+            const int octave = m % 3 == 2 ? 2 : 4 + beat % 2;
+            roomNoteAt(upper, m, 0, beat * Q, (m + 2 * beat) % 7, octave, Q);
+        }
+        roomNoteAt(lower, m, 0, 0, m % 7, 3, H);
+        roomNoteAt(lower, m, 0, H, (m + 3) % 7, m % 4 == 1 ? 1 : 3, H);
+        if (m % 4 == 3)
+            roomNoteAt(upper, m, 1, 0, 2, 3, W);
+    }
+    for (int m = 2; m < 12; m += 3) {
+        for (int s = 0; s < 2; ++s)
+            score->staff(s)->measure(m)->setSystemBreak(MnSystemBreakSystem);
+    }
+    // A slur over the break after measure 2, a tie into measure 6.
+    for (int m = 1; m < 4; ++m) {
+        const BcArray<MnChord*>& chords = upper->measure(m)->voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i)
+            chords[i]->setArticulation(MnArticulationSlur, m < 3 || i < 2);
+    }
+    // Ties under the staff: over the break after measure 5, and inside
+    // measure 8.
+    roomNoteAt(upper, 5, 0, 3 * Q, 0, 2, Q);
+    roomNoteAt(upper, 6, 0, 0, 0, 2, Q)->note(0)->setTied(true);
+    roomNoteAt(upper, 8, 0, Q, 1, 2, Q);
+    roomNoteAt(upper, 8, 0, 2 * Q, 1, 2, Q)->note(0)->setTied(true);
+    if (MnChord* held = upper->measure(7)->voiceChords(1).isEmpty() ? nullptr : upper->measure(7)->voiceChords(1)[0])
+        held->setArticulation(MnArticulationFermata, true);
+    upper->measure(9)->makeTuplet(0, 0, Q, 3, false);
+    for (int i = 0; i < 3; ++i)
+        roomNoteAt(upper, 9, 0, i * Q / 3, 1 + i, 3, MnTicksEighth);
+
+    addLine<MnDynamic>(upper, MnDynamicP, 0, Q, -12.0);
+    addLine<MnDynamic>(upper, MnDynamicCrescendoHairpin, 0, 5 * W, -12.0);
+    addLine<MnDynamic>(upper, MnDynamicDim, 7 * W, H, -14.0);
+    addLine<MnOctave>(upper, 1, 4 * W, 3 * W, 0.0);
+    addLine<MnPedal>(lower, 0, W, 4 * W, -12.0);
+
+    sungVerse(upper, 1, 0, "Ky-ri-e e-le-i-son Chri-ste e-le-i-son Ky-ri-e e-le-i-son a-men a-men");
+    sungVerse(upper, 2, 0, "Glo-ri-a in ex-cel-sis De-o et in ter-ra pax ho-mi-ni-bus bo-nae vo-lun-ta-tis");
+    sungVerse(lower, 1, W, "San-ctus San-ctus San-ctus Do-mi-nus De-us Sa-ba-oth ple-ni sunt cae-li");
+    lower->setTablature(new MnTablature(lower));
+
+    const ComparedRooms compared = expectComposedRoomOfEverySystem(*sheet);
+    EXPECT_GE(compared.systems, 8);
+    EXPECT_GE(compared.grown, 1) << "some system grows for its words";
+}
