@@ -159,7 +159,8 @@ void ReLine::composeStaff(MnStaff* staff, double y)
     inkStaffY = y;
     composeLines(staff, y, rowsTop, false, 0.0);
     inkStaff = -1;
-    if (staff->index() == 0)
+    // Voltas and jump marks leave no ink.
+    if (staff->index() == 0 && !system->roomInkOnly)
         composeVoltasAndJumps(staff, y);
     // How far the words go down places them and the marks beneath them,
     // and decides no mark.
@@ -665,6 +666,8 @@ void ReLine::drawLyricRows(MnStaff* staff, double y, const std::vector<LyricRow>
         }
         return;
     }
+    // Measuring the room, the words are their ink alone.
+    const bool draws = !system->roomInkOnly;
     std::vector<Drawn> drawn;
     for (const LyricRow& row : rows) {
         const MnLyric* lyric = row.lyric;
@@ -673,9 +676,11 @@ void ReLine::drawLyricRows(MnStaff* staff, double y, const std::vector<LyricRow>
             // syllable goes below the ink near it.
             const double own = !row.below ? 0.0 : system->depthMode ? dropBelowInk(staffIndex, row, op) : drop;
             const double baseline = y + row.baseline - own;
+            drawn.push_back({op.left, op.left + op.width, baseline + op.top + op.height - y, baseline + op.top - y});
+            if (!draws)
+                continue;
             setColorMode(op.colorMode);
             renderer->drawText(op.text, op.drawX, baseline, lyric->size(), lyric->font(), lyric->isUnderlined());
-            drawn.push_back({op.left, op.left + op.width, baseline + op.top + op.height - y, baseline + op.top - y});
             if (op.syllable < 0)
                 continue;
             renderer->pickPath = EdPath(EdPath::KindLyric, workIndex, staffIndex, row.index, firstMeasure,

@@ -21,7 +21,7 @@ ReStaffInk::ReStaffInk(int staffCount)
     for (Staff& staff : staves) {
         staff.narrow.clear();
         staff.wide.clear();
-        staff.sorted = true;
+        staff.sortedCount = 0;
     }
     staves.resize(size_t(std::max(staffCount, 0)));
 }
@@ -58,8 +58,8 @@ void ReStaffInk::addSloped(int staff, double left, double right, double lowestLe
         pieces.wide.push_back(piece);
         return;
     }
-    if (!pieces.narrow.empty() && pieces.narrow.back().left > left)
-        pieces.sorted = false;
+    if (pieces.sortedCount == pieces.narrow.size() && (pieces.narrow.empty() || pieces.narrow.back().left <= left))
+        ++pieces.sortedCount;
     pieces.narrow.push_back(piece);
 }
 
@@ -79,10 +79,14 @@ bool ReStaffInk::forPiecesBetween(int staff, double left, double right, Reach re
     if (right < left)
         std::swap(left, right);
     Staff& pieces = staves[size_t(staff)];
-    if (!pieces.sorted) {
-        std::sort(pieces.narrow.begin(), pieces.narrow.end(),
-                  [](const Piece& a, const Piece& b) { return a.left < b.left; });
-        pieces.sorted = true;
+    if (pieces.sortedCount < pieces.narrow.size()) {
+        // Most pieces come in order: those after the first out of order are
+        // sorted alone and merged in.
+        const auto byLeft = [](const Piece& a, const Piece& b) { return a.left < b.left; };
+        const auto middle = pieces.narrow.begin() + std::ptrdiff_t(pieces.sortedCount);
+        std::sort(middle, pieces.narrow.end(), byLeft);
+        std::inplace_merge(pieces.narrow.begin(), middle, pieces.narrow.end(), byLeft);
+        pieces.sortedCount = pieces.narrow.size();
     }
     bool found = false;
     auto visit = [&](const Piece& piece) {

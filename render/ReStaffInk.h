@@ -57,13 +57,15 @@ private:
         double highLeft, highRight;
     };
     // Pieces of one staff: the narrow ones kept in order of their left end
-    // (sorted when first asked after an addition), the few wide ones apart,
-    // so that a question about a span looks only at the pieces near it.
+    // (those added out of order sorted in when first asked after), the few
+    // wide ones apart, so that a question about a span looks only at the
+    // pieces near it.
     struct Staff
     {
         std::vector<Piece> narrow;
         std::vector<Piece> wide;
-        bool sorted = true;
+        // The narrow pieces before this one are in order.
+        size_t sortedCount = 0;
     };
 
     // Calls reach(piece, from, to) for every piece of the staff that overlaps

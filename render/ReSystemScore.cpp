@@ -105,6 +105,13 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     sings = inkWanted;
     if (system->measuredRoom)
         inkWanted.assign(size_t(staffCount), 1);
+    // The room reads the ink of a staff that sings, of its neighbours and
+    // of the first staff alone.
+    if (system->measuredRoom && system->roomInkOnly) {
+        for (int k = 1; k < staffCount; ++k)
+            inkWanted[size_t(k)] =
+                sings[size_t(k)] || sings[size_t(k - 1)] || (k + 1 < staffCount && sings[size_t(k + 1)]);
+    }
     lastX.assign(2 * staffCount, origin.x + headerWidth);
     lastStem.assign(2 * staffCount, 1);
     if (headerSelected.empty())
@@ -216,6 +223,8 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
         composeCourtesySignatures(pass);
 
     for (int k = 0; k < pass.staffCount; ++k) {
+        if (roomInkOnly && !pass.inkWanted[size_t(k)])
+            continue;
         const double y = pass.staffY(k);
         openStaffScope(k, origin.x, y, pass.partScale[k]);
         // The top line of the staff below, in this staff's scale.

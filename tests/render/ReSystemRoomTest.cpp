@@ -14,6 +14,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
 #include "render/ReMeasurer.h"
+#include "render/ReStaffInk.h"
 #include "tests/common/EdFakeContext.h"
 #include "tests/render/ExportedPages.h"
 #include "tests/render/ShowcaseSheet.h"
@@ -21,8 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 // The room a system needs for its words, as pagination measures it, is
 // exactly the room that the whole composition of the system finds: the
@@ -185,4 +190,62 @@ TEST(ReSystemRoom, whatCrossesSystemsAndStavesMeasuresAsItComposes)
     const ComparedRooms compared = expectComposedRoomOfEverySystem(*sheet);
     EXPECT_GE(compared.systems, 8);
     EXPECT_GE(compared.grown, 1) << "some system grows for its words";
+}
+
+// Pieces come mostly in order, some out of it (a second voice, the words
+// after the music), between the questions of a pass; an ink made after
+// another on the same thread starts empty.
+TEST(ReStaffInk, answersAsAPlainListWhilePiecesComeBetweenQuestions)
+{
+    struct Piece
+    {
+        double left, right, lowLeft, lowRight, highLeft, highRight;
+    };
+    auto along = [](double left, double right, double atLeft, double atRight, double x) {
+        if (right - left < 1e-12)
+            return std::min(atLeft, atRight);
+        return atLeft + (atRight - atLeft) * (x - left) / (right - left);
+    };
+    std::mt19937 random(86);
+    auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("ink " + std::to_string(round + 1));
+        ReStaffInk ink(1);
+        std::vector<Piece> plain;
+        double x = 0.0;
+        for (int step = 0; step < 400; ++step) {
+            const bool outOfOrder = step % 7 == 3;
+            const double left = outOfOrder ? uniform(0.0, x) : (x += uniform(0.0, 3.0));
+            const double right = left + (step % 23 == 0 ? uniform(16.0, 60.0) : uniform(0.0, 4.0));
+            const Piece piece{left, right, uniform(-20.0, -4.0), uniform(-20.0, -4.0), uniform(-4.0, 6.0),
+                              uniform(-4.0, 6.0)};
+            ink.addSloped(0, piece.left, piece.right, piece.lowLeft, piece.lowRight, piece.highLeft, piece.highRight);
+            plain.push_back(piece);
+            if (step % 5 != 0)
+                continue;
+            const double from = uniform(-5.0, x + 5.0);
+            const double to = from + uniform(0.0, 10.0);
+            double lowest = std::numeric_limits<double>::infinity();
+            double highest = -lowest;
+            for (const Piece& p : plain) {
+                if (p.right < from || p.left > to)
+                    continue;
+                const double a = std::max(from, p.left);
+                const double b = std::min(to, p.right);
+                lowest = std::min({lowest, along(p.left, p.right, p.lowLeft, p.lowRight, a),
+                                   along(p.left, p.right, p.lowLeft, p.lowRight, b)});
+                highest = std::max({highest, along(p.left, p.right, p.highLeft, p.highRight, a),
+                                    along(p.left, p.right, p.highLeft, p.highRight, b)});
+            }
+            double foundLowest = 0.0;
+            double foundHighest = 0.0;
+            const bool any = std::isfinite(lowest);
+            ASSERT_EQ(ink.lowestBetween(0, from, to, foundLowest), any) << "step " << step;
+            ASSERT_EQ(ink.highestBetween(0, from, to, foundHighest), any) << "step " << step;
+            if (any) {
+                EXPECT_EQ(foundLowest, lowest) << "step " << step;
+                EXPECT_EQ(foundHighest, highest) << "step " << step;
+            }
+        }
+    }
 }
