@@ -69,7 +69,7 @@ void ReLine::addMeasure(int measureStart, double measureX, const BcArray<int>& o
             gridXUnordered = true;
         gridTimes.add(time);
         gridX.add(x);
-        for (int s = 0; s < staffCount; ++s) {
+        for (int s = 0; s < staffCount && keepsExtents; ++s) {
             topExtents.add(middleLine);
             bottomExtents.add(middleLine);
         }
@@ -116,6 +116,8 @@ int ReLine::lowerIndex(int time) const
 
 void ReLine::recordChordExtent(int time, int staffIndex, double lowest, double highest)
 {
+    if (topExtents.isEmpty())
+        return;
     const int g = upperIndex(time);
     if (g < 0 || g >= extentCount() || staffIndex < 0 || staffIndex >= staffCount)
         return;

@@ -77,6 +77,9 @@ public:
     BcArray<double> bottomExtents;  // and the lowest
     // Where the staves' ink is gathered (the score pass's); null: nowhere.
     ReStaffInk* ink = nullptr;
+    // Whether addMeasure keeps the chords' extents per grid point, which
+    // only the octave lines and the voltas read.
+    bool keepsExtents = true;
     // The top line of the staff below the one composed, which the marks
     // under it stay above; NaN for the last staff.
     double nextStaffY = std::numeric_limits<double>::quiet_NaN();

@@ -59,10 +59,14 @@ void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction,
         return;
     const double x = compensated(point.x);
     const double y = point.y;
+    // A slur is the one articulation drawn elsewhere; a chord without any
+    // other needs not ask about the other voice.
+    const int bits = chord->articulations();
+    if ((bits & ~MnArticulationSlur) == 0)
+        return;
     const bool small = chord->isGrace();
     const double k = small ? 0.6 : 1;        // grace chords are drawn at 0.6
     const double large = small ? 0.72 : 1.2;  // the marks drawn larger
-    const int bits = chord->articulations();
     // Outside the notes: above them when the stem points down. With the
     // other voice on the staff, the space between the voices is theirs:
     // each voice's marks go to its stem side, outside the staff, so the

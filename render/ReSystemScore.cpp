@@ -86,6 +86,14 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     const MnMeasure* lastColumn = staff0->measure(last);
     const int duration = staff0->measureStartTime(last) - t0 + lastColumn->length();
     line = std::make_unique<ReLine>(system, t0, duration, staffCount, pathIndex, first, count);
+    // Measuring the room draws no voltas: the chords' extents are kept for
+    // the octave lines alone.
+    if (system->roomInkOnly) {
+        bool octaves = false;
+        for (int k = 0; k < staffCount && !octaves; ++k)
+            octaves = score->staff(k)->octaveLines().count() > 0;
+        line->keepsExtents = octaves;
+    }
     ink = std::make_unique<ReStaffInk>(staffCount);
     line->ink = ink.get();
     // A lyric row keeps one height along its system, so the ink of measures
