@@ -78,7 +78,8 @@ bool ReMeasurer::textHeights(const BcString& text, int font, double size, bool u
 namespace {
 
 // Draws nothing and sees no measure, so that the score composer lays out
-// every measure for its ink only, the cheapest way it knows.
+// every measure for its ink, with every drawing call it would make: what
+// the measurement is checked against.
 class RoomMeasure : public RePicker
 {
 public:
@@ -109,8 +110,10 @@ public:
     void setClip(bool, double) override {}
 };
 
+// The room of the system as the score composer measures it on the renderer,
+// leaving out what leaves no ink when inkOnly.
 bool measureRoomThrough(ReRenderer* renderer, bool inkOnly, const MnScore& score, int firstMeasure, int measureCount,
-                 double stretch, BcArray<double>& room)
+                        double stretch, BcArray<double>& room)
 {
     if (score.staffCount() == 0)
         return false;
