@@ -558,3 +558,12 @@ void EdUndoSnapshot::assemble(BcArray<unsigned char>& bytes) const
     }
     std::memcpy(out, frameBytes.data() + framed, size_t(frameBytes.count() - framed));
 }
+
+void EdUndoSnapshot::assembleFrame(BcArray<unsigned char>& bytes) const
+{
+    if (!frame) {
+        bytes.removeAll();
+        return;
+    }
+    bytes.assign(frame->data(), frame->count());
+}

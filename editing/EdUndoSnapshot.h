@@ -84,6 +84,10 @@ public:
     // The bytes the works write, frame and records together.
     int size() const { return totalSize; }
     void assemble(BcArray<unsigned char>& bytes) const;
+    // The bytes the works write with the measures' records left out
+    // (BcMemoryFiler::leaveRecordsOut), which a reading of the works takes
+    // from the records apart (MnMeasureRecords).
+    void assembleFrame(BcArray<unsigned char>& bytes) const;
     // The records that this snapshot wrote itself (the rest it shares).
     int writtenRecordCount() const { return writtenCount; }
 

@@ -10,6 +10,7 @@
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureRecords.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -194,9 +195,20 @@ bool QuorvaneDocument::readSnapshot(int index, bool freeFirst)
 {
     if (index < 0 || index >= snapshots.count())
         return false;
+    // The filer holds the frame alone: each staff read takes its measures
+    // from the snapshot's records, which are not copied into one block of
+    // the whole works first.
+    const EdUndoSnapshot& snapshot = *snapshots[index];
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
-    snapshots[index]->assemble(filer.bytes());
-    if (!readWorks(filer, freeFirst))
+    snapshot.assembleFrame(filer.bytes());
+    MnMeasureRecords records(
+        snapshot.recordCount(),
+        [&snapshot](int record, const unsigned char*& bytes, int& size) {
+            bytes = snapshot.record(record).bytes;
+            size = snapshot.record(record).size;
+        },
+        filer.version());
+    if (!readWorks(filer, freeFirst) || !records.allRead())
         return false;
     standAsSnapshot(index, true);
     return true;

@@ -63,8 +63,19 @@ MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
 
 unsigned long long MnMeasure::newSerial()
 {
-    static std::atomic<unsigned long long> serials{0};
-    return ++serials;
+    // Each thread takes its serials in runs from the shared counter: a
+    // locked increment per measure made or read would wait on the writes
+    // before it, which reading a score makes by the hundred thousand.
+    static std::atomic<unsigned long long> runs{0};
+    constexpr unsigned long long runLength = 4096;
+    thread_local unsigned long long next = 0;
+    thread_local unsigned long long end = 0;
+    if (next == end) {
+        // Serial 0 stands for no measure: runs start at 1.
+        next = runs.fetch_add(runLength, std::memory_order_relaxed) + 1;
+        end = next + runLength;
+    }
+    return next++;
 }
 
 void MnMeasure::recordChanged()

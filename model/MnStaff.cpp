@@ -10,6 +10,7 @@
 #include "model/MnLineEdits.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureRecords.h"
 #include "model/MnOctave.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
@@ -191,9 +192,11 @@ bool MnStaff::readMeasures(BcFiler& filer)
     if (measures.capacity() < room)
         measures.setCapacity(room);
     measureTimesChanged();
+    MnMeasureRecords* apart = MnMeasureRecords::active();
     long long total = 0;
     for (int i = 0; i < count; ++i) {
-        MnMeasure* measure = MnMeasure::readNew(this, measures.count() + 1, filer);
+        const int index = measures.count() + 1;
+        MnMeasure* measure = apart ? apart->readNext(this, index) : MnMeasure::readNew(this, index, filer);
         if (!measure)
             return false;
         measures.add(measure);

@@ -995,8 +995,10 @@ TEST_F(QuorvaneDocumentHistoryTest, AStepReadsMeasuresBackInTheirPlacesWhateverT
 }
 
 // The undo of a time signature from the first measure, over words, tuplets,
-// a second voice and lines that span measures, gives the score's bytes
-// back, and its redo those of the change.
+// a second voice, lines that span measures and a tablature, gives the
+// score's bytes back, and its redo those of the change, whether the change
+// made more measures or fewer: the works are read whole, and each staff
+// reads its measures from the snapshot's records apart from the rest.
 TEST_F(QuorvaneDocumentHistoryTest, TheUndoOfAMeterChangeOverEveryKindOfContentGivesTheScoreBack)
 {
     auto score = [this] { return sheet()->score(); };
@@ -1009,18 +1011,47 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoOfAMeterChangeOverEveryKindOfContentG
                   nullptr);
     }
     ASSERT_TRUE(addHairpin(score()->staff(2), 3 * Quarter, MnDynamicF, 11, MnDynamicDiminuendoHairpin));
+    score()->staff(2)->setTablature(new MnTablature(score()->staff(2)));
     ASSERT_TRUE(record());
     const Bytes before = recordOf(*sheet());
 
-    ASSERT_TRUE(asEdit([&] { return score()->staff(0)->setTime(MnTime3_4) && document.pushUndoSnapshot(); }));
-    const Bytes edited = recordOf(*sheet());
-    ASSERT_NE(score()->staff(0)->measureCount(), 120);
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(undo());
-        EXPECT_EQ(recordOf(*sheet()), before);
-        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
-        ASSERT_TRUE(redo());
-        EXPECT_EQ(recordOf(*sheet()), edited);
-        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+    struct Change
+    {
+        const char* name;
+        int time;
+        bool moreMeasures;
+    };
+    const Change changes[] = {
+        {"3/4, more measures", MnTime3_4, true},
+        {"12/8, fewer measures", MnTime12_8, false},
+        {"2/4, twice as many", MnTime2_4, true},
+    };
+    for (const Change& change : changes) {
+        ASSERT_TRUE(asEdit([&] { return score()->staff(0)->setTime(change.time) && document.pushUndoSnapshot(); }))
+            << change.name;
+        const Bytes edited = recordOf(*sheet());
+        EXPECT_EQ(score()->staff(2)->measureCount() > 120, change.moreMeasures) << change.name;
+        ASSERT_NE(score()->staff(2)->measureCount(), 120) << change.name;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(undo()) << change.name;
+            EXPECT_EQ(recordOf(*sheet()), before) << change.name;
+            EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.name;
+            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.name;
+            EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.name;
+            ASSERT_TRUE(redo()) << change.name;
+            EXPECT_EQ(recordOf(*sheet()), edited) << change.name;
+            EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex())) << change.name;
+            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.name;
+        }
+        ASSERT_TRUE(undo()) << change.name;
+        // The works stand as the snapshot they were read from: the next edit
+        // writes only the record it changes.
+        ASSERT_TRUE(asEdit([&] {
+            score()->staff(1)->measure(9)->addNote(0, Quarter, 6, 4, MnAccidentalNone, Quarter, false);
+            return document.pushUndoSnapshot();
+        })) << change.name;
+        EXPECT_EQ(document.snapshotRecordsWritten(document.undoIndex()), 1) << change.name;
+        ASSERT_TRUE(undo()) << change.name;
+        EXPECT_EQ(recordOf(*sheet()), before) << change.name;
     }
 }

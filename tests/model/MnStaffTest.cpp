@@ -2,7 +2,9 @@
 
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureRecords.h"
 #include "model/MnPartGroup.h"
 #include "model/MnScore.h"
 #include "model/MnStaffChange.h"
@@ -11,6 +13,8 @@
 #include "model/RecordBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(MnStaff, ANewStaffHasOneMeasureOfItsMeter)
 {
@@ -193,3 +197,104 @@ TEST(MnStaff, ChangeRecords)
         EXPECT_EQ(change.time(), c.type);
     }
 }
+
+namespace {
+
+// A staff's record cut as the undo history keeps it: the frame, with the
+// measures' records left out, and those records apart.
+struct RecordsApart
+{
+    Bytes frame;
+    std::vector<Bytes> records;
+};
+
+RecordsApart recordsApartOf(const MnStaff& staff)
+{
+    BcMemoryFiler filer;
+    BcArray<int> marks;
+    filer.keepMarks(&marks);
+    staff.write(filer);
+    filer.keepMarks(nullptr);
+    const Bytes whole = bytesOf(filer);
+    RecordsApart apart;
+    int framed = 0;
+    for (int i = 0; i + 1 < marks.count(); i += 2) {
+        apart.frame.insert(apart.frame.end(), whole.begin() + framed, whole.begin() + marks[i]);
+        apart.records.emplace_back(whole.begin() + marks[i], whole.begin() + marks[i + 1]);
+        framed = marks[i + 1];
+    }
+    apart.frame.insert(apart.frame.end(), whole.begin() + framed, whole.end());
+    return apart;
+}
+
+// Reads the staff from the frame, its measures from the records apart;
+// allRead tells whether the staff took every record.
+bool readApart(MnStaff& staff, const RecordsApart& apart, bool& allRead)
+{
+    BcMemoryFiler filer;
+    fillFiler(filer, apart.frame);
+    MnMeasureRecords records(
+        int(apart.records.size()),
+        [&apart](int index, const unsigned char*& bytes, int& size) {
+            bytes = apart.records[size_t(index)].data();
+            size = int(apart.records[size_t(index)].size());
+        },
+        filer.version());
+    const bool read = staff.read(filer);
+    allRead = records.allRead();
+    return read;
+}
+
+} // namespace
+
+// A staff with words, a tuplet, a tied second voice and a tablature read
+// from its frame and its measures' records apart is the staff read whole;
+// a record that does not read exactly as one measure, or a frame that
+// claims other measures than there are records, fails the reading or
+// leaves records unread.
+TEST(MnStaff, AStaffReadWithItsMeasureRecordsApartIsTheStaffReadWhole)
+{
+    StaffFixture fixture(6);
+    MnStaff* staff = fixture.staff;
+    for (int i = 0; i < 6; ++i) {
+        for (int q = 0; q < 4; ++q)
+            ASSERT_NE(fixture.measure(i)->addNote(0, q * MnTicksQuarter, (i + q) % 7, 4, MnAccidentalNone,
+                                                  MnTicksQuarter, false),
+                      nullptr);
+    }
+    ASSERT_TRUE(fixture.measure(2)->makeTuplet(0, MnTicksQuarter, 2 * MnTicksQuarter, 3, false));
+    ASSERT_NE(fixture.measure(3)->addNote(1, 0, 2, 3, MnAccidentalNone, 2 * MnTicksQuarter, true), nullptr);
+    staff->addLyric(0, 0)->setText(BcString("one two three four five six seven"));
+    staff->setTablature(new MnTablature(staff));
+    const RecordsApart apart = recordsApartOf(*staff);
+    ASSERT_EQ(apart.records.size(), 6u);
+
+    MnScore other;
+    bool allRead = false;
+    ASSERT_TRUE(readApart(*other.staff(0), apart, allRead));
+    EXPECT_TRUE(allRead);
+    EXPECT_EQ(recordOf(*other.staff(0)), recordOf(*staff));
+    EXPECT_EQ(other.staff(0)->measure(5)->index(), 6);
+
+    struct Damage
+    {
+        const char* name;
+        void (*apply)(RecordsApart&);
+        bool reads;
+    };
+    const Damage damages[] = {
+        {"a record cut short", [](RecordsApart& a) { a.records[3].pop_back(); }, false},
+        {"a record with a byte more", [](RecordsApart& a) { a.records[3].push_back(0); }, false},
+        {"a record missing", [](RecordsApart& a) { a.records.pop_back(); }, false},
+        {"a record more than the frame holds", [](RecordsApart& a) { a.records.push_back(a.records[0]); }, true},
+    };
+    for (const Damage& damage : damages) {
+        RecordsApart damaged = apart;
+        damage.apply(damaged);
+        MnScore read;
+        const bool reads = readApart(*read.staff(0), damaged, allRead);
+        EXPECT_EQ(reads, damage.reads) << damage.name;
+        EXPECT_FALSE(reads && allRead) << damage.name;
+    }
+}
+
