@@ -486,14 +486,15 @@ std::vector<MnNote*> notesOf(const MnMeasure* measure)
 
 } // namespace
 
-// Respelled again and again, in keys with sharps and flats and across a key
-// change in the bar, a note sounds its new key and every note sounds what
-// the bar's signs and the keys say. Where the voices share no onset, every
-// other note of both voices keeps sounding as it did. (At a shared onset a
-// note may take its sign from the other voice's note there once the
-// respelled one no longer outranks it: the respelling keeps only the first
-// later note of each staff position.)
-TEST_F(Pitch, RespellingAnyNoteKeepsTheWholeBarSounding)
+// Notes respelled, given another alteration, added to chords and tied, again
+// and again, in keys with sharps and flats and across a key change in the
+// bar: the note edited sounds what it was asked to, and every note sounds
+// what the bar's signs and the keys say. Where the voices share no onset,
+// every other note of both voices keeps sounding as it did, but after an
+// alteration set alone. (At a shared onset a note may take its sign from the
+// other voice's note there once the respelled one no longer outranks it: a
+// respelling keeps only the first later note of each staff position.)
+TEST_F(Pitch, EditedNotesKeepTheWholeBarSounding)
 {
     struct Row
     {
@@ -545,22 +546,44 @@ TEST_F(Pitch, RespellingAnyNoteKeepsTheWholeBarSounding)
             seed = seed * 1103515245u + 12345u;
             return (seed >> 16) % range;
         };
-        for (int edit = 0; edit < 60; ++edit) {
+        for (int edit = 0; edit < 80; ++edit) {
             SCOPED_TRACE(edit);
             const std::vector<MnNote*> notes = notesOf(measure);
             MnNote* target = notes[next(unsigned(notes.size()))];
-            // E4 to B4 and their neighbours: the keys where the bar's notes meet.
-            const int key = 42 + int(next(10));
             std::vector<int> before;
             for (MnNote* note : notes)
                 before.push_back(note->keyNumber());
-            if (!target->setKeyNumber(key))
-                continue;
-            EXPECT_EQ(target->keyNumber(), key);
+            // E4 to B4 and their neighbours: the keys where the bar's notes meet.
+            const int key = 42 + int(next(10));
+            const int alteration = int(next(5)) - 2;
+            MnNote* added = nullptr;
+            switch (edit % 4) {
+            case 0:
+            case 1:
+                if (!target->setKeyNumber(key))
+                    continue;
+                EXPECT_EQ(target->keyNumber(), key);
+                break;
+            case 2:
+                ASSERT_TRUE(target->setAlteration(alteration));
+                EXPECT_EQ(target->effectiveAccidental(), alteration);
+                break;
+            default:
+                // A tie changes no sound; a key added to the chord sounds.
+                target->setTied(!target->isTied());
+                if (target->chord()->noteCount() >= 6)
+                    break;
+                added = target->chord()->addNoteByKey(key, false);
+                ASSERT_NE(added, nullptr);
+                EXPECT_EQ(added->keyNumber(), key);
+                break;
+            }
             for (size_t i = 0; i < notes.size(); ++i) {
                 EXPECT_EQ(notes[i]->effectiveAccidental(), heardAlteration(freshStaff, measure, notes[i]))
                     << "note " << i;
-                if (notes[i] != target && !row.sharedOnsets) {
+                // An alteration set alone leaves the later notes to the signs.
+                const bool othersKept = edit % 4 != 2 && !row.sharedOnsets;
+                if (notes[i] != target && notes[i] != added && othersKept) {
                     EXPECT_EQ(notes[i]->keyNumber(), before[i]) << "note " << i;
                 }
             }
