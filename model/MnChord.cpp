@@ -477,7 +477,10 @@ int MnChord::clef() const
         return clefCached;
     int clefCode = 0;
     const MnStaff* ownerStaff = staff();
-    if (ownerStaff) {
+    if (ownerStaff && ownerStaff->changeCount() == 0) {
+        // A staff without changes is its own definition throughout.
+        clefCode = ownerStaff->clef();
+    } else if (ownerStaff) {
         int time = owner->startTime() + chordTime;
         // A grace chord at the bar line belongs before a clef change there.
         if (grace && chordTime == owner->length())
@@ -495,7 +498,9 @@ int MnChord::keySignature() const
         return keyCached;
     int fifths = 0;
     const MnStaff* ownerStaff = staff();
-    if (ownerStaff)
+    if (ownerStaff && ownerStaff->changeCount() == 0)
+        fifths = ownerStaff->key();
+    else if (ownerStaff)
         fifths = ownerStaff->definitionAt(owner->startTime() + chordTime, false)->key();
     markCached(CachedKey);
     keyCached = fifths;
@@ -516,7 +521,9 @@ int MnChord::soundingDuration() const
 {
     if (grace)
         return 0;
-    if (ratioActual <= 0)
+    // Most chords are in no tuplet: their ratio 1:1 spares the division
+    // that layout loops ask for again and again.
+    if (ratioActual <= 0 || ratioActual == ratioNormal)
         return writtenDuration;
     return int((long long)ratioNormal * writtenDuration / ratioActual);
 }

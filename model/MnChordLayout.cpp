@@ -535,7 +535,8 @@ double MnChord::computeLeftExtent(int kind) const
     }
 
     const MnStaff* ownerStaff = owner->staff();
-    if (chordTime <= 0 || !ownerStaff)
+    // Only a change of the staff stands at a chord's onset.
+    if (chordTime <= 0 || !ownerStaff || ownerStaff->changeCount() == 0)
         return extent;
     const int time = owner->startTime() + chordTime;
     const MnStaffDefinition* change = ownerStaff->definitionAt(time, true);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "foundation/BcArray.h"
+#include "foundation/BcSmallBlocks.h"
 #include "model/MnLayoutKey.h"
+
+#include <cstddef>
 
 #include <memory>
 #include <utility>
@@ -15,9 +18,17 @@
 // the layout.
 struct MnColumnLayout
 {
+    // A long score keeps a layout per column, and a re-barring makes them
+    // all anew in a heap that the measures it freed left fragmented.
+    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
+    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
+
     // What a layout computes under its key.
     struct Laid
     {
+        static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
+        static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
+
         MnLayoutKey key;
         double naturalWidth = 0.0;
         BcArray<int> onsets;

@@ -136,6 +136,11 @@ private:
     bool spellKey(int key, bool keepOldPitch);
     // accidentalInMeasure, with or without the notes of the note's own chord.
     int carriedAccidental(int step, int octave, int& key, bool ownChord) const;
+    // The first notes after the note's chord in its measure (by time, then
+    // voice, then place) at the note's own staff position, when oldPitchToo,
+    // and at the given one; untouched where there is none.
+    void firstLaterNotesOf(int step, int octave, bool oldPitchToo, MnNote*& oldPitchNote,
+                           MnNote*& newPitchNote) const;
 
     // In this order a note fills one cache line (64 bytes): a score holds
     // them by the ten thousand.

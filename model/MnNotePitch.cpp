@@ -72,39 +72,49 @@ int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) con
         key = 0;
         return MnAccidentalNone;
     }
-    const int measureStart = measure->startTime();
     const int chordTime = owner->time();
     // An accidental before a key change inside the measure does not carry
     // over the change.
     int searchStart = 0;
     key = 0;
     if (const MnStaff* staff = measure->staff()) {
-        const MnStaffDefinition* definition = staff->definitionAt(measureStart + chordTime, false);
-        key = definition->key();
-        if (definition->isKindOf(MnStaffChange::staticClass())) {
-            const int changeTime = static_cast<const MnStaffChange*>(definition)->startTime();
-            if (changeTime > measureStart)
-                searchStart = changeTime - measureStart;
+        // Most staves never change key or clef: their own definition holds
+        // everywhere, and the measure's start need not be found.
+        if (staff->changeCount() == 0) {
+            key = staff->key();
+        } else {
+            const int measureStart = measure->startTime();
+            const MnStaffDefinition* definition = staff->definitionAt(measureStart + chordTime, false);
+            key = definition->key();
+            // Any definition but the staff's own is one of its changes.
+            if (definition != staff) {
+                const int changeTime = static_cast<const MnStaffChange*>(definition)->startTime();
+                if (changeTime > measureStart)
+                    searchStart = changeTime - measureStart;
+            }
         }
     }
 
     int carried = MnAccidentalNone;
     int carriedTime = -1;
+    const MnChord* excluded = ownChord ? nullptr : owner;
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-        for (int i = 0; i < chords.count(); ++i) {
+        const int count = chords.count();
+        for (int i = 0; i < count; ++i) {
             const MnChord* chord = chords[i];
+            const int time = chord->time();
             // The latest time wins; at equal times the first one visited.
-            if (chord->time() < searchStart || chord->time() > chordTime || chord->time() <= carriedTime ||
-                (!ownChord && chord == owner))
+            if (time < searchStart || time > chordTime || time <= carriedTime || chord == excluded)
                 continue;
-            for (int n = 0; n < chord->noteCount(); ++n) {
+            const int notesInChord = chord->noteCount();
+            for (int n = 0; n < notesInChord; ++n) {
                 const MnNote* note = chord->note(n);
-                if (note == this || note->step() != step || note->octave() != octave ||
-                    note->accidental() == MnAccidentalNone)
+                if (note->noteAccidental == MnAccidentalNone || note->noteStep != step ||
+                    note->noteOctave != octave || note == this)
                     continue;
-                carried = note->accidental();
-                carriedTime = chord->time();
+                carried = note->noteAccidental;
+                carriedTime = time;
                 break;
             }
         }
@@ -197,41 +207,12 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     int oldPitchAlteration = 0;
     MnNote* newPitchNote = nullptr;
     int newPitchAlteration = 0;
-    const MnMeasure* measure = owner ? owner->measure() : nullptr;
-    if (measure) {
-        const int chordIndex = measure->voiceChords(owner->voice()).indexOf(owner);
-        const int measureLength = measure->length();
-        // Every onset of both voices from the note's own on: a note of one
-        // voice may start under a longer note of the other.
-        for (int time = owner->time(); time < measureLength;) {
-            int nextTime = measureLength;
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int i = 0; i < chords.count(); ++i) {
-                    MnChord* chord = chords[i];
-                    if (chord->time() > time && chord->time() < nextTime)
-                        nextTime = chord->time();
-                    if (chord->time() != time)
-                        continue;
-                    if (voice == owner->voice() && i <= chordIndex)
-                        continue; // not after the note's chord
-                    for (int n = 0; n < chord->noteCount(); ++n) {
-                        MnNote* note = chord->note(n);
-                        if (keepOldPitch && !oldPitchNote && note->step() == noteStep &&
-                            note->octave() == noteOctave) {
-                            oldPitchNote = note;
-                            oldPitchAlteration = note->effectiveAccidental();
-                        }
-                        if (!newPitchNote && note->step() == step && note->octave() == octave) {
-                            newPitchNote = note;
-                            newPitchAlteration = note->effectiveAccidental();
-                        }
-                    }
-                }
-            }
-            time = nextTime;
-        }
-    }
+    if (owner && owner->measure())
+        firstLaterNotesOf(step, octave, keepOldPitch, oldPitchNote, newPitchNote);
+    if (oldPitchNote)
+        oldPitchAlteration = oldPitchNote->effectiveAccidental();
+    if (newPitchNote)
+        newPitchAlteration = newPitchNote->effectiveAccidental();
 
     noteAccidental = written;
     noteStep = step;
@@ -244,4 +225,49 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     if (newPitchNote && newPitchNote != oldPitchNote)
         newPitchNote->setAlteration(newPitchAlteration);
     return true;
+}
+
+void MnNote::firstLaterNotesOf(int step, int octave, bool oldPitchToo, MnNote*& oldPitchNote,
+                               MnNote*& newPitchNote) const
+{
+    // The onsets of both voices from the note's own on, in time order, and
+    // at one time voice by voice: a note of one voice may start under a
+    // longer note of the other. Found in one pass: of the chords after the
+    // note's own, the earliest by time, voice and place in the voice.
+    const MnMeasure* measure = owner->measure();
+    const int ownVoice = owner->voice();
+    const int ownTime = owner->time();
+    const int chordIndex = measure->voiceChords(ownVoice).indexOf(owner);
+    const int measureLength = measure->length();
+    int oldTime = measureLength;
+    int oldVoice = MnMeasure::voiceCount;
+    int newTime = measureLength;
+    int newVoice = MnMeasure::voiceCount;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int i = 0; i < chords.count(); ++i) {
+            MnChord* chord = chords[i];
+            const int time = chord->time();
+            if (time < ownTime || time >= measureLength || (voice == ownVoice && i <= chordIndex))
+                continue;
+            // Of one voice and time, the chord visited first comes first.
+            const bool beforeOld = oldPitchToo && (time < oldTime || (time == oldTime && voice < oldVoice));
+            const bool beforeNew = time < newTime || (time == newTime && voice < newVoice);
+            for (int n = 0; n < chord->noteCount() && (beforeOld || beforeNew); ++n) {
+                MnNote* note = chord->note(n);
+                if (beforeOld && note->noteStep == noteStep && note->noteOctave == noteOctave &&
+                    (oldTime != time || oldVoice != voice)) {
+                    oldPitchNote = note;
+                    oldTime = time;
+                    oldVoice = voice;
+                }
+                if (beforeNew && note->noteStep == step && note->noteOctave == octave &&
+                    (newTime != time || newVoice != voice)) {
+                    newPitchNote = note;
+                    newTime = time;
+                    newVoice = voice;
+                }
+            }
+        }
+    }
 }

@@ -479,6 +479,11 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
     BcArray<int>& onsets = layout.onsets;
     BcArray<double>& x = layout.x;
     BcArray<double>& weights = layout.weights;
+    // Small, and kept by the thousand: from the small-block lists, as a
+    // chord's notes are (a layout that has its arrays keeps their blocks).
+    onsets.useSmallBlocks();
+    x.useSmallBlocks();
+    weights.useSmallBlocks();
     onsets.removeAll();
     x.removeAll();
     weights.removeAll();
@@ -586,10 +591,12 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
                 int i = chords.count() - 1;
                 for (; i >= 0 && chords[i]->isGrace(); --i)
                     needed += chords[i]->width() * 0.6 * scale;
-                const int end = measure->startTime() + length;
-                const MnStaffDefinition* change = staves[s]->definitionAt(end, true);
-                if (change && change != staves[s] && change->changesClef())
-                    needed += 6.0 * scale;
+                if (staves[s]->changeCount() > 0) {
+                    const int end = measure->startTime() + length;
+                    const MnStaffDefinition* change = staves[s]->definitionAt(end, true);
+                    if (change && change != staves[s] && change->changesClef())
+                        needed += 6.0 * scale;
+                }
                 double available = x[last];
                 if (i >= 0)
                     available -= x[onsetIndexAtOrBefore(onsets, chords[i]->time())] + chords[i]->rightExtent();

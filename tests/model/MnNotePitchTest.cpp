@@ -427,3 +427,166 @@ TEST_F(Pitch, AKeyJoiningAChordKeepsTheNoteAtItsPosition)
         EXPECT_EQ(keys, (std::vector<int>{std::min(row.first, row.second), std::max(row.first, row.second)}));
     }
 }
+
+namespace {
+
+// What a reader of the bar hears for a note without a sign of its own: the
+// sign of the latest note of its staff position at or before its onset (at
+// one onset the upper voice's first), but none from before a key change in
+// the bar, else the key's.
+int heardAlteration(const MnStaff* staff, const MnMeasure* measure, const MnNote* asked)
+{
+    if (asked->accidental() != MnAccidentalNone)
+        return asked->accidental();
+    const int onset = asked->chord()->time();
+    const int barStart = measure->startTime();
+    int fifths = staff->key();
+    int from = 0;
+    for (int c = 0; c < staff->changeCount(); ++c) {
+        const MnStaffChange* change = staff->change(c);
+        if (change->startTime() > barStart + onset)
+            break;
+        fifths = change->key();
+        from = std::max(0, change->startTime() - barStart);
+    }
+    int best = MnAccidentalNone;
+    int bestOnset = -1;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            const MnChord* chord = chords[c];
+            if (chord->time() < from || chord->time() > onset || chord->time() <= bestOnset)
+                continue;
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                const MnNote* note = chord->note(n);
+                if (note != asked && note->step() == asked->step() && note->octave() == asked->octave() &&
+                    note->accidental() != MnAccidentalNone) {
+                    best = note->accidental();
+                    bestOnset = chord->time();
+                    break;
+                }
+            }
+        }
+    }
+    return best != MnAccidentalNone ? best : mnKeySignatureAlteration(fifths, asked->step());
+}
+
+std::vector<MnNote*> notesOf(const MnMeasure* measure)
+{
+    std::vector<MnNote*> notes;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            for (int n = 0; n < chords[c]->noteCount(); ++n)
+                notes.push_back(chords[c]->note(n));
+        }
+    }
+    return notes;
+}
+
+} // namespace
+
+// Notes respelled, given another alteration, added to chords and tied, again
+// and again, in keys with sharps and flats and across a key change in the
+// bar: the note edited sounds what it was asked to, and every note sounds
+// what the bar's signs and the keys say. Where the voices share no onset,
+// every other note of both voices keeps sounding as it did, but after an
+// alteration set alone. (At a shared onset a note may take its sign from the
+// other voice's note there once the respelled one no longer outranks it: a
+// respelling keeps only the first later note of each staff position.)
+TEST_F(Pitch, EditedNotesKeepTheWholeBarSounding)
+{
+    struct Row
+    {
+        const char* name;
+        int fifths;
+        int changeFifths; // key from the half bar on; 99 for no change
+        bool sharedOnsets;
+    };
+    const Row rows[] = {
+        {"C major", 0, 99, false},
+        {"two flats", -2, 99, false},
+        {"three sharps", 3, 99, false},
+        {"two flats, then two sharps", -2, 2, false},
+        {"one sharp, then C major", 1, 0, false},
+        {"C major, shared onsets", 0, 99, true},
+        {"two flats, then two sharps, shared onsets", -2, 2, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MnScore fresh;
+        fresh.insertMeasure(-1);
+        fresh.insertMeasure(-1);
+        MnStaff* freshStaff = fresh.staff(0);
+        freshStaff->setKey(row.fifths);
+        if (row.changeFifths != 99) {
+            ASSERT_TRUE(freshStaff->insertStaffChange(bar + half));
+            freshStaff->change(0)->setKey(row.changeFifths);
+        }
+        MnMeasure* measure = freshStaff->measure(1);
+        VoiceBuilder upper(measure, 0);
+        MnChord* chord = upper.note(quarter, F, 4, 1);
+        chord->addNote(A, 4, none, false);
+        upper.note(eighth, G, 4);
+        upper.note(eighth, F, 4);
+        upper.note(quarter, B, 4, -1)->addNote(F, 4, none, false);
+        upper.note(quarter, G, 4);
+        VoiceBuilder lower(measure, 1);
+        // A sixteenth's rest moves every onset of the lower voice off the
+        // upper one's.
+        if (!row.sharedOnsets)
+            lower.chord(Sixteenth);
+        lower.note(row.sharedOnsets ? dottedQuarter : quarter, F, 4, 0);
+        lower.note(eighth, E, 4);
+        lower.note(quarter, G, 4, 1);
+        lower.note(quarter, F, 4);
+
+        unsigned seed = 7;
+        auto next = [&seed](unsigned range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % range;
+        };
+        for (int edit = 0; edit < 80; ++edit) {
+            SCOPED_TRACE(edit);
+            const std::vector<MnNote*> notes = notesOf(measure);
+            MnNote* target = notes[next(unsigned(notes.size()))];
+            std::vector<int> before;
+            for (MnNote* note : notes)
+                before.push_back(note->keyNumber());
+            // E4 to B4 and their neighbours: the keys where the bar's notes meet.
+            const int key = 42 + int(next(10));
+            const int alteration = int(next(5)) - 2;
+            MnNote* added = nullptr;
+            switch (edit % 4) {
+            case 0:
+            case 1:
+                if (!target->setKeyNumber(key))
+                    continue;
+                EXPECT_EQ(target->keyNumber(), key);
+                break;
+            case 2:
+                ASSERT_TRUE(target->setAlteration(alteration));
+                EXPECT_EQ(target->effectiveAccidental(), alteration);
+                break;
+            default:
+                // A tie changes no sound; a key added to the chord sounds.
+                target->setTied(!target->isTied());
+                if (target->chord()->noteCount() >= 6)
+                    break;
+                added = target->chord()->addNoteByKey(key, false);
+                ASSERT_NE(added, nullptr);
+                EXPECT_EQ(added->keyNumber(), key);
+                break;
+            }
+            for (size_t i = 0; i < notes.size(); ++i) {
+                EXPECT_EQ(notes[i]->effectiveAccidental(), heardAlteration(freshStaff, measure, notes[i]))
+                    << "note " << i;
+                // An alteration set alone leaves the later notes to the signs.
+                const bool othersKept = edit % 4 != 2 && !row.sharedOnsets;
+                if (notes[i] != target && notes[i] != added && othersKept) {
+                    EXPECT_EQ(notes[i]->keyNumber(), before[i]) << "note " << i;
+                }
+            }
+        }
+    }
+}
