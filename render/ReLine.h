@@ -49,6 +49,8 @@ public:
     void drawDashes(GePoint2d at, double length, bool vertical, int side);
 
     void drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double width, int first, int last);
+    // What drawDynamic marks, for a picker of marks alone.
+    void markDynamic(MnDynamic* dynamic, int lineIndex, int first, int last);
     double markClearance(const MnDynamic* hairpin) const;
     void drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open);
     void drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double width, bool continued, bool open, int first,

@@ -273,9 +273,9 @@ TEST_F(EdSelectCommandsTest, selectAllTakesTheComposersMarksHoweverTupletsAndRes
 // where its middle lies against the top of the words on its system, and
 // select all takes it first or after the words. The mark is swept through
 // the height of the words, whose first syllable on the system ("o") is lower
-// than a later one ("Al"), beside a mark above the staff and a hairpin
-// across the system break; with one verse and with two, which push each
-// other down.
+// than a later one ("Al"), beside a mark above the staff, a hairpin across
+// the system break and one that starts off the beat; with one verse and with
+// two, which push each other down.
 TEST_F(EdSelectCommandsTest, selectAllTakesTheMarksAboveAndBeneathTheWordsInTheComposersOrder)
 {
     const int Q = MnTicksQuarter;
@@ -290,6 +290,8 @@ TEST_F(EdSelectCommandsTest, selectAllTakesTheMarksAboveAndBeneathTheWordsInTheC
             MnDynamic* swept = addLine<MnDynamic>(staff, MnDynamicP, 0, Q, offset);
             ASSERT_TRUE(addLine<MnDynamic>(staff, MnDynamicF, Q, Q, 6.0));
             ASSERT_TRUE(addLine<MnDynamic>(staff, MnDynamicCrescendoHairpin, 2 * Q, 40 * Q, offset));
+            // Off the beat, marked only where it ends, systems later.
+            ASSERT_TRUE(addLine<MnDynamic>(staff, MnDynamicDiminuendoHairpin, 42 * Q + Q / 2, 37 * Q + Q / 2, -12.0));
             ASSERT_TRUE(swept);
             std::string words;
             for (int i = 0; i < 48; ++i)
