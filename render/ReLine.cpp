@@ -145,6 +145,9 @@ void ReLine::composeStaff(MnStaff* staff, double y)
     // The lyric rows under the staff stand below the ink of the notes and of
     // the marks above them, at one height along the system; the marks put
     // beneath the rows go down with them.
+    // The line elements that may reach into the system, for the words and
+    // both passes over the lines.
+    staff->linesAround(startTime, startTime + duration, linesFrom, linesTo);
     std::vector<LyricRow> rows;
     if (system->picksMarksOnly()) {
         collectLyricMarks(staff, rows);
@@ -203,12 +206,9 @@ void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneath
     // Read through the const staff: taking the lines for a change would
     // drop the octave lines every note's pitch asks for.
     const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(staff)->lineArray();
-    int from = 0;
-    int to = 0;
-    staff->linesAround(S, E, from, to);
     // A picker of marks alone is spared the lines it took already.
     const RePicker* picker = system->picksMarksOnly() ? static_cast<const RePicker*>(renderer) : nullptr;
-    for (int i = from; i < to; ++i) {
+    for (int i = linesFrom; i < linesTo; ++i) {
         MnLine* line = lines[i];
         if (!line || isBeneathLyrics(line, rowsTop) != beneathLyrics || (picker && !picker->takesMark(line)))
             continue;
@@ -608,14 +608,11 @@ void ReLine::collectLyricMarks(MnStaff* staff, std::vector<LyricRow>& rows)
     // no more than one of them can still be marked, their order is the same
     // wherever the words stand.
     const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(staff)->lineArray();
-    int from = 0;
-    int to = 0;
-    staff->linesAround(S, E, from, to);
     int taken = 0;
     LyricMarkNeeds needs;
     needs.highestLineMiddle = -std::numeric_limits<double>::infinity();
     bool placed = false;
-    for (int i = from; i < to; ++i) {
+    for (int i = linesFrom; i < linesTo; ++i) {
         const MnLine* line = lines[i];
         if (!line || !picker->takesMark(line))
             continue;

@@ -175,6 +175,10 @@ private:
     // chord as collectLyrics places it; false when it cannot be placed.
     bool leftOfFirstSyllable(const MnLyric* lyric, double& left) const;
 
+    // The staff's line elements that composeStaff looks through
+    // (MnStaff::linesAround).
+    int linesFrom = 0;
+    int linesTo = 0;
     // The staff whose line elements note their ink, -1 none, and its top
     // line's y.
     int inkStaff = -1;
