@@ -80,6 +80,13 @@ bool EdSelectAll::isInScope(const MnElement* element) const
     return false;
 }
 
+bool EdSelectAll::takesMark(const MnElement* element) const
+{
+    if (!element || !target || (wanted && !element->isKindOf(wanted)))
+        return false;
+    return !pickedSet->contains(element) && isInScope(element);
+}
+
 void EdSelectAll::select(MnElement* element)
 {
     if (!element || !target || element == lastMarked)

@@ -28,6 +28,10 @@ public:
     void markRect(const GePoint2d& corner, double width, double height, MnElement* element) override;
     void markSpan(const GePoint2d& from, const GePoint2d& to, MnElement* element) override;
 
+    // False for an element taken already, not of the wanted class or out
+    // of scope: marking it again changes nothing.
+    bool takesMark(const MnElement* element) const override;
+
     void select(MnElement* element);
 
     // Composes the document through this picker, then adds what it marked

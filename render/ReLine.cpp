@@ -13,6 +13,7 @@
 #include "model/MnPedal.h"
 #include "model/MnStaff.h"
 #include "render/ReFontMetrics.h"
+#include "render/RePicker.h"
 #include "render/ReRenderer.h"
 #include "render/ReServices.h"
 #include "render/ReStaffInk.h"
@@ -146,9 +147,16 @@ void ReLine::composeStaff(MnStaff* staff, double y)
     // The lyric rows under the staff stand below the ink of the notes and of
     // the marks above them, at one height along the system; the marks put
     // beneath the rows go down with them.
+    // The line elements that may reach into the system, for the words and
+    // both passes over the lines.
+    staff->linesAround(startTime, startTime + duration, linesFrom, linesTo);
     std::vector<LyricRow> rows;
-    collectLyrics(staff, rows);
-    separateVerses(rows);
+    if (system->picksMarksOnly()) {
+        collectLyricMarks(staff, rows);
+    } else {
+        collectLyrics(staff, rows);
+        separateVerses(rows);
+    }
     // The top of the words under the staff, from its top line.
     double rowsTop = -std::numeric_limits<double>::infinity();
     for (const LyricRow& row : rows) {
@@ -179,12 +187,19 @@ void ReLine::composeStaff(MnStaff* staff, double y)
 // the words are beneath them: the words stand right under their notes, and
 // only marks wholly between the staff and the words keep them down. A
 // dynamic hangs 2.5 under its offset, a pedal's sign is centred on it.
+static bool mayBeBeneathLyrics(const MnLine* line)
+{
+    return !line->isKindOf(MnOctave::staticClass()) && !line->isAbove();
+}
+
+static double lineMiddle(const MnLine* line)
+{
+    return line->offset() - (line->isKindOf(MnDynamic::staticClass()) ? 2.5 : 0.0);
+}
+
 static bool isBeneathLyrics(const MnLine* line, double rowsTop)
 {
-    if (line->isKindOf(MnOctave::staticClass()) || line->isAbove())
-        return false;
-    const double middle = line->offset() - (line->isKindOf(MnDynamic::staticClass()) ? 2.5 : 0.0);
-    return middle < rowsTop;
+    return mayBeBeneathLyrics(line) && lineMiddle(line) < rowsTop;
 }
 
 void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneathLyrics, double drop)
@@ -194,12 +209,11 @@ void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneath
     // Read through the const staff: taking the lines for a change would
     // drop the octave lines every note's pitch asks for.
     const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(staff)->lineArray();
-    int from = 0;
-    int to = 0;
-    staff->linesAround(S, E, from, to);
-    for (int i = from; i < to; ++i) {
+    // A picker of marks alone is spared the lines it took already.
+    const RePicker* picker = system->picksMarksOnly() ? static_cast<const RePicker*>(renderer) : nullptr;
+    for (int i = linesFrom; i < linesTo; ++i) {
         MnLine* line = lines[i];
-        if (!line || isBeneathLyrics(line, rowsTop) != beneathLyrics)
+        if (!line || isBeneathLyrics(line, rowsTop) != beneathLyrics || (picker && !picker->takesMark(line)))
             continue;
         const int s = line->start();
         const int e = line->start() + line->length();
@@ -394,7 +408,7 @@ const ReLine::LyricType& ReLine::lyricType(double size, int font, bool underline
     return lyricTypes.back();
 }
 
-void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
+void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const LyricMarkNeeds* needs)
 {
     // Only which rows hold a syllable, and how high the rows' words reach,
     // decide marks: a picker that wants the marks only is spared the
@@ -414,6 +428,26 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
         const int ls = lyric->start();
         if (ls >= E || ls + lyric->duration() < S)
             continue;
+        // A picker of marks alone needs a row for its mark while it still
+        // takes the lyric, and the top of a row under the staff while that
+        // places lines. The walk stops once it has both, where the next
+        // system finds its start among the lyric's kept walk points.
+        bool wantsMark = true;
+        bool wantsTop = true;
+        bool mayCut = false;
+        if (needs) {
+            wantsMark = static_cast<const RePicker*>(renderer)->takesMark(lyric);
+            wantsTop = needs->rowsPlaceLines && lyric->position().y <= middleLine;
+            MnLyricIterator probe(lyric);
+            mayCut = lyric->resumeWalkAt(S, probe);
+            if (mayCut && !wantsMark && !wantsTop) {
+                system->lyricResumes[lyric].stamp = 0;
+                continue;
+            }
+        }
+        bool cut = false;
+        double rowTop = -std::numeric_limits<double>::infinity();
+        size_t opsOnTop = 0;
         const bool selected = renderer->contains(lyric);
         const double size = lyric->size();
         const int font = lyric->font();
@@ -543,8 +577,20 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
                     addSeparator(open, (prevRight + nextLeft) / 2, false);
                 else if (after && after->start() >= E)
                     addSeparator(open, compensated(gridX[gridCount() - 1]), true);
+                if (mayCut) {
+                    for (; opsOnTop < row.ops.size(); ++opsOnTop)
+                        rowTop = std::max(rowTop, row.baseline + row.ops[opsOnTop].top);
+                    cut = !wantsTop || rowTop > needs->highestLineMiddle;
+                }
             }
             ++reached;
+            if (cut)
+                break;
+        }
+        if (cut) {
+            resume.stamp = 0;
+            rows.push_back(std::move(row));
+            continue;
         }
         resume.stamp = MnCache::currentStamp();
         resume.stoppedAt = E;
@@ -553,6 +599,52 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows)
         resume.syllable = walk.syllable;
         rows.push_back(std::move(row));
     }
+}
+
+void ReLine::collectLyricMarks(MnStaff* staff, std::vector<LyricRow>& rows)
+{
+    const RePicker* picker = static_cast<const RePicker*>(renderer);
+    const int S = startTime;
+    const int E = startTime + duration;
+    // Marks made in composeStaff: lines in their order, above the words
+    // first and beneath them last, with the words' marks in between. Where
+    // no more than one of them can still be marked, their order is the same
+    // wherever the words stand.
+    const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(staff)->lineArray();
+    int taken = 0;
+    LyricMarkNeeds needs;
+    needs.highestLineMiddle = -std::numeric_limits<double>::infinity();
+    bool placed = false;
+    for (int i = linesFrom; i < linesTo; ++i) {
+        const MnLine* line = lines[i];
+        if (!line || !picker->takesMark(line))
+            continue;
+        ++taken;
+        if (!mayBeBeneathLyrics(line))
+            continue;
+        placed = true;
+        needs.highestLineMiddle = std::max(needs.highestLineMiddle, lineMiddle(line));
+    }
+    int rowsUnder = 0;
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    for (int li = 0; li < lyrics.count(); ++li) {
+        const MnLyric* lyric = lyrics[li];
+        if (!lyric || lyric->start() >= E || lyric->start() + lyric->duration() < S)
+            continue;
+        if (picker->takesMark(lyric))
+            ++taken;
+        if (lyric->position().y <= middleLine)
+            ++rowsUnder;
+    }
+    needs.rowsPlaceLines = placed && taken >= 2;
+    // Rows under the staff push each other down (separateVerses): their top
+    // is known only once all are whole.
+    if (needs.rowsPlaceLines && rowsUnder >= 2) {
+        collectLyrics(staff, rows);
+        separateVerses(rows);
+        return;
+    }
+    collectLyrics(staff, rows, &needs);
 }
 
 // Air between two rows of words, in staff steps.

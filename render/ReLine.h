@@ -49,6 +49,8 @@ public:
     void drawDashes(GePoint2d at, double length, bool vertical, int side);
 
     void drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double width, int first, int last);
+    // What drawDynamic marks, for a picker of marks alone.
+    void markDynamic(MnDynamic* dynamic, int lineIndex, int first, int last);
     double markClearance(const MnDynamic* hairpin) const;
     void drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open);
     void drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double width, bool continued, bool open, int first,
@@ -116,7 +118,23 @@ private:
         bool below = true;
         std::vector<LyricOp> ops;
     };
-    void collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows);
+    // What a picker of marks alone still needs of the words of a staff on
+    // this system (collectLyricMarks): the rows under the staff decide only
+    // whether each line element it still takes stands above them or beneath
+    // them, and that only where more than one element may be marked.
+    struct LyricMarkNeeds
+    {
+        bool rowsPlaceLines = false;
+        // The highest middle of those lines: once the top of the single
+        // row under the staff reaches above it, every one stands beneath.
+        double highestLineMiddle = 0.0;
+    };
+    // Without needs, every row whole as drawn; with them, the rows of a
+    // picker of marks alone, each walked only as far as they ask.
+    void collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const LyricMarkNeeds* needs = nullptr);
+    // The rows for a picker of marks alone: the same marks, in the same
+    // order, as the rows collectLyrics makes whole.
+    void collectLyricMarks(MnStaff* staff, std::vector<LyricRow>& rows);
     // Each verse under the staff on a row of its own: a row that would meet
     // the row of another verse (or, across the same stretch of music, a
     // line of its own verse) goes below it.
@@ -160,6 +178,10 @@ private:
     // chord as collectLyrics places it; false when it cannot be placed.
     bool leftOfFirstSyllable(const MnLyric* lyric, double& left) const;
 
+    // The staff's line elements that composeStaff looks through
+    // (MnStaff::linesAround).
+    int linesFrom = 0;
+    int linesTo = 0;
     // The staff whose line elements note their ink, -1 none, and its top
     // line's y.
     int inkStaff = -1;

@@ -56,6 +56,10 @@ static const DynamicMark dynamicMarks[] = {
     {-4.2, 2.5, 8.4, -4.8, {&ReGlyph::dynamicF, &ReGlyph::dynamicF, &ReGlyph::dynamicF}, {-2.2, 0.0, 2.2}},
 };
 
+// Word dynamics ("cresc.") are set at 12 points in Times italic.
+static constexpr double wordDynamicSize = 12.0;
+static constexpr int wordDynamicFont = 2;
+
 static const char* wordDynamic(int kind)
 {
     switch (kind) {
@@ -97,8 +101,42 @@ double ReLine::markClearance(const MnDynamic* hairpin) const
     return 0.0;
 }
 
+void ReLine::markDynamic(MnDynamic* dynamic, int lineIndex, int first, int last)
+{
+    // A mark is marked wherever drawn, a hairpin on the systems of its
+    // start and of its end, a word where it measures.
+    const int kind = dynamic->kind();
+    const GePoint2d nowhere(0.0, 0.0);
+    auto mark = [&](int handle) {
+        setLinePath(dynamic, lineIndex, handle);
+        renderer->markRect(nowhere, 0.0, 0.0, dynamic);
+        resetPath();
+    };
+    if (kind >= 0 && kind <= 7) {
+        mark(0);
+        return;
+    }
+    if (MnDynamic::isHairpin(kind)) {
+        const int s = dynamic->start();
+        if (gridTimes[first] == s)
+            mark(0);
+        if (gridTimes[last] == s + dynamic->length())
+            mark(1);
+        return;
+    }
+    if (kind < 10)
+        return;
+    double bx = 0, by = 0, w = 0, h = 0;
+    if (renderer->measureText(BcString(wordDynamic(kind)), wordDynamicSize, wordDynamicFont, false, &bx, &by, &w, &h))
+        mark(0);
+}
+
 void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double width, int first, int last)
 {
+    if (system->picksMarksOnly()) {
+        markDynamic(dynamic, lineIndex, first, last);
+        return;
+    }
     const double x = compensated(at.x);
     width *= horizontalFactor();
     const double offset = dynamic->offset();
@@ -192,8 +230,8 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
     if (kind < 10)
         return;
     const BcString text(wordDynamic(kind));
-    const double size = 12.0;
-    const int font = 2;  // Times italic
+    const double size = wordDynamicSize;
+    const int font = wordDynamicFont;
     double bx = 0, by = 0, w = 0, h = 0;
     if (!renderer->measureText(text, size, font, false, &bx, &by, &w, &h))
         return;

@@ -57,6 +57,11 @@ void RePicker::markSpan(const GePoint2d& from, const GePoint2d& to, MnElement* e
     RePicker::markRect(from, to.x - from.x, to.y - from.y, element);
 }
 
+bool RePicker::takesMark(const MnElement*) const
+{
+    return true;
+}
+
 bool RePicker::isVisibleX(double, double, double)
 {
     return true;

@@ -61,6 +61,11 @@ public:
     // where they would mark it several times in a row, and measure texts as
     // the renderers do by default (measureText).
     bool marksOnly = false;
+    // Whether marking the element could still change what the picker
+    // learns: a picker of marks alone answers false for an element it
+    // already took or never takes, and the composers may then leave out
+    // what only marks that element.
+    virtual bool takesMark(const MnElement* element) const;
 
 protected:
     // Whether a mark is ignored because the pick point lies left of the clip.

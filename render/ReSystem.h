@@ -188,6 +188,9 @@ private:
     // The passes of composeScore.
     void composeFloatingHeader(ReScorePass& pass);
     void composeStaffHeaders(ReScorePass& pass);
+    // The pick mark of staff j's header for the element (its definition or
+    // its tablature), from top down by height, e wider than the header.
+    void markHeader(ReScorePass& pass, int j, MnElement* element, double top, double height, double e);
     void composeCourtesySignatures(ReScorePass& pass);
     void composeMeasureColumn(ReScorePass& pass, int measureIndex, double& cx);
     // The chords of staff j in measure column X out of view, laid out only

@@ -104,6 +104,10 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
     const GePoint2d origin = pass.origin;
     const int F = pass.first;
     const int lastStart = pass.staff0->measureStartTime(pass.last);
+    // Of a staff's header only the measure number, the staff's definition
+    // and the tablature mark anything; the capo marks the tablature right
+    // before the tablature's own mark.
+    const bool marksOnly = picksMarksOnly();
     for (int j = 0; j < pass.staffCount; ++j) {
         MnStaff* staff = score->staff(j);
         const double top = pass.staffY(j);
@@ -130,6 +134,14 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
         MnStaffDefinition* D1 = staff->definitionAt(lastStart, false);
         const bool d0Selected = isSelected(D0);
         pass.headerSelected[j] = D0 == D1 && d0Selected;
+        MnTablature* tablature = staff->tablature();
+        if (marksOnly) {
+            if (F > 0 || j > 0)
+                markHeader(pass, j, D0, top, -staff->height(), e);
+            if (tablature)
+                markHeader(pass, j, tablature, top + s * tablature->position().y, -s * tablature->height(), e);
+            continue;
+        }
         openStaffScope(j, origin.x, top, s);
         setColorMode(pass.headerSelected[j] ? 3 : 2);
         drawStaffLines(origin.x, top, pass.systemEnd);
@@ -146,7 +158,6 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
         closeStaffScope();
         setColorMode(2);
 
-        MnTablature* tablature = staff->tablature();
         if (!depthMode) {
             if (j == 0 && pass.staffCount >= 2) {
                 drawBarline(origin.x, top, score->height(), 0, false, false, pass.scaled(1.0), pass.partScale[0],
@@ -167,11 +178,8 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
             renderer->popDepth();
         }
 
-        if (F > 0 || j > 0) {
-            renderer->pickPath = EdPath(EdPath::KindStaff, pass.pathIndex, j, F);
-            renderer->markRect(GePoint2d(origin.x, top), e + pass.headerWidth, -staff->height(), D0);
-            renderer->pickPath = EdPath::unset();
-        }
+        if (F > 0 || j > 0)
+            markHeader(pass, j, D0, top, -staff->height(), e);
 
         if (tablature) {
             const double tabTop = top + s * tablature->position().y;
@@ -183,11 +191,16 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
                                             tabTop);
             }
             closeStaffScope();
-            renderer->pickPath = EdPath(EdPath::KindStaff, pass.pathIndex, j, F);
-            renderer->markRect(GePoint2d(origin.x, tabTop), e + pass.headerWidth, -s * tablature->height(), tablature);
-            renderer->pickPath = EdPath::unset();
+            markHeader(pass, j, tablature, tabTop, -s * tablature->height(), e);
         }
     }
+}
+
+void ReSystem::markHeader(ReScorePass& pass, int j, MnElement* element, double top, double height, double e)
+{
+    renderer->pickPath = EdPath(EdPath::KindStaff, pass.pathIndex, j, pass.first);
+    renderer->markRect(GePoint2d(pass.origin.x, top), e + pass.headerWidth, height, element);
+    renderer->pickPath = EdPath::unset();
 }
 
 void ReSystem::composeCourtesySignatures(ReScorePass& pass)

@@ -23,6 +23,21 @@ void ReSystem::composeVoiceMarks(ReScorePass& pass, MeasureStaff& at)
 {
     MnMeasure* M = at.measure;
     const GePoint2d nowhere(0.0, 0.0);
+    // Whether the tuplet's number is drawn: whether its text measures.
+    auto numberMeasures = [&](const MnTuplet* tuplet) {
+        ReScorePass::TupletNumber& number = pass.tupletNumber;
+        if (number.font < 0 || number.font != tuplet->font() || number.size != tuplet->size() ||
+            number.underline != tuplet->isUnderlined() || !(number.text == tuplet->text())) {
+            double bx = 0, by = 0, w = 0, h = 0;
+            number.text = tuplet->text();
+            number.font = tuplet->font();
+            number.size = tuplet->size();
+            number.underline = tuplet->isUnderlined();
+            number.measures =
+                renderer->measureText(number.text, number.size, number.font, number.underline, &bx, &by, &w, &h);
+        }
+        return number.measures;
+    };
     for (int v = 0; v < MnMeasure::voiceCount; ++v) {
         pass.beam->reset();
         pass.graceBeam->reset();
@@ -42,25 +57,25 @@ void ReSystem::composeVoiceMarks(ReScorePass& pass, MeasureStaff& at)
                 continue;
             tuplets = true;
             asked = tuplet;
-            if (tuplet->bracket() != 0)
-                continue;
-            ReScorePass::TupletNumber& number = pass.tupletNumber;
-            if (number.font < 0 || number.font != tuplet->font() || number.size != tuplet->size() ||
-                number.underline != tuplet->isUnderlined() || !(number.text == tuplet->text())) {
-                double bx = 0, by = 0, w = 0, h = 0;
-                number.text = tuplet->text();
-                number.font = tuplet->font();
-                number.size = tuplet->size();
-                number.underline = tuplet->isUnderlined();
-                number.measures = renderer->measureText(number.text, number.size, number.font, number.underline, &bx,
-                                                        &by, &w, &h);
-            }
-            beamsDecide = !number.measures;
+            beamsDecide = tuplet->bracket() == 0 && !numberMeasures(tuplet);
         }
+        // Elsewhere a tuplet is marked after its last chord (ReTuplet
+        // draws it there) where its number or its bracket is drawn: the
+        // chords it spans are counted down from its first.
+        const MnTuplet* open = nullptr;
+        int chordsLeft = 0;
         for (int i = 0; i < chords.count(); ++i) {
             MnChord* c = chords[i];
-            pass.tuplet->begin(c);
             ReBeam& B = c->isGrace() ? *pass.graceBeam : *pass.beam;
+            if (beamsDecide) {
+                pass.tuplet->begin(c);
+            } else if (tuplets) {
+                const MnTuplet* owned = c->tuplet();
+                if (owned && !owned->isHidden()) {
+                    open = owned;
+                    chordsLeft = ReTuplet::memberCount(c, owned);
+                }
+            }
             if (c->noteCount() > 0) {
                 if (beamsDecide) {
                     const int link = M->beamLink(v, i);
@@ -81,11 +96,12 @@ void ReSystem::composeVoiceMarks(ReScorePass& pass, MeasureStaff& at)
                         renderer->markRect(nowhere, 0.0, 0.0, c);
                 }
             }
-            if (tuplets) {
+            if (beamsDecide) {
                 pass.tuplet->addChord(GePoint2d(at.cx, at.cy), 0.0, 0, -4.0, -4.0, B.chords.count() > 0);
-                BcArray<int> tupletTimes;
-                double tupletReach = 0.0;
-                pass.tuplet->takeDrawnReach(tupletTimes, &tupletReach);
+            } else if (open && --chordsLeft <= 0) {
+                if (chordsLeft == 0 && (open->bracket() == 2 || numberMeasures(open)))
+                    renderer->markRect(nowhere, 0.0, 0.0, const_cast<MnTuplet*>(open));
+                open = nullptr;
             }
         }
     }

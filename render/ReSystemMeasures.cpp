@@ -317,9 +317,13 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
             renderer->markRect(GePoint2d(cx + std::max(0.0, -V), tabTop), Q - std::max(0.0, V), -tabHeight,
                                tablature);
             renderer->pickPath = EdPath::unset();
-            openStaffScope(j, pass.origin.x, tabTop, s);
-            pass.tablatures[j].flush(M, cx + Y);
-            closeStaffScope();
+            // The marks alone hand the tablature no notes: its strings mark
+            // nothing.
+            if (!marksOnly) {
+                openStaffScope(j, pass.origin.x, tabTop, s);
+                pass.tablatures[j].flush(M, cx + Y);
+                closeStaffScope();
+            }
         }
     }
     cx += Y;

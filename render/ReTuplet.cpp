@@ -41,10 +41,9 @@ void ReTuplet::begin(MnChord* chord)
         return;
     reset();
     tuplet = owned;
-    // A tuplet never reaches past its first chord's measure.
-    const int end = chord->time() + owned->span();
-    for (MnChord* member = chord; member && member->measure() == chord->measure() && member->time() < end;
-         member = member->nextChord()) {
+    const int count = memberCount(chord, owned);
+    MnChord* member = chord;
+    for (int k = 0; k < count; ++k, member = member->nextChord()) {
         xs.add(0.0);
         lows.add(-4.0);
         highs.add(-4.0);
@@ -52,6 +51,17 @@ void ReTuplet::begin(MnChord* chord)
         times.add(member->time());
     }
     index = -1;
+}
+
+int ReTuplet::memberCount(const MnChord* chord, const MnTuplet* tuplet)
+{
+    // A tuplet never reaches past its first chord's measure.
+    const int end = chord->time() + tuplet->span();
+    int count = 0;
+    for (const MnChord* member = chord; member && member->measure() == chord->measure() && member->time() < end;
+         member = member->nextChord())
+        ++count;
+    return count;
 }
 
 void ReTuplet::addChord(GePoint2d origin, double x, int stem, double lowest, double highest, bool beamed)

@@ -22,6 +22,9 @@ public:
     void reset();
     // Starts collecting when the chord owns a tuplet that is shown.
     void begin(MnChord* chord);
+    // The chords that the tuplet owned by the chord spans from it on: those
+    // begin collects, the last of which draws it.
+    static int memberCount(const MnChord* chord, const MnTuplet* tuplet);
     // origin: the system origin's x and the staff's y; x from origin.x;
     // lowest and highest in staff steps; beamed: inside a beam group.
     void addChord(GePoint2d origin, double x, int stem, double lowest, double highest, bool beamed);

@@ -3,14 +3,19 @@
 #include "commands/EdSelectAll.h"
 #include "commands/EdSelectCommands.h"
 #include "model/MnChord.h"
+#include "model/MnDynamic.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 #include "tests/commands/SelectAllCheck.h"
 #include "tests/render/ShowcaseSheet.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -262,4 +267,59 @@ TEST_F(EdSelectCommandsTest, selectAllTakesTheComposersMarksHoweverTupletsAndRes
     for (MnElement* element : selected())
         marked += element->isKindOf(MnTuplet::staticClass()) ? 1 : 0;
     EXPECT_EQ(marked, 4);
+}
+
+// A mark under a staff with words stands above the words or beneath them by
+// where its middle lies against the top of the words on its system, and
+// select all takes it first or after the words. The mark is swept through
+// the height of the words, whose first syllable on the system ("o") is lower
+// than a later one ("Al"), beside a mark above the staff, a hairpin across
+// the system break and one that starts off the beat; with one verse and with
+// two, which push each other down.
+TEST_F(EdSelectCommandsTest, selectAllTakesTheMarksAboveAndBeneathTheWordsInTheComposersOrder)
+{
+    const int Q = MnTicksQuarter;
+    for (int verses = 1; verses <= 2; ++verses) {
+        int before = 0;
+        int after = 0;
+        for (double offset = -13.0; offset <= -6.0; offset += 0.5) {
+            SCOPED_TRACE("verses " + std::to_string(verses) + ", offset " + std::to_string(offset));
+            std::unique_ptr<MnSheetMusic> made(new MnSheetMusic);
+            made->setScore(makeScore(1, 24));
+            MnStaff* staff = made->score()->staff(0);
+            MnDynamic* swept = addLine<MnDynamic>(staff, MnDynamicP, 0, Q, offset);
+            ASSERT_TRUE(addLine<MnDynamic>(staff, MnDynamicF, Q, Q, 6.0));
+            ASSERT_TRUE(addLine<MnDynamic>(staff, MnDynamicCrescendoHairpin, 2 * Q, 40 * Q, offset));
+            // Off the beat, marked only where it ends, systems later.
+            ASSERT_TRUE(addLine<MnDynamic>(staff, MnDynamicDiminuendoHairpin, 42 * Q + Q / 2, 37 * Q + Q / 2, -12.0));
+            ASSERT_TRUE(swept);
+            std::string words;
+            for (int i = 0; i < 48; ++i)
+                words += i % 2 == 0 ? "o " : "Al ";
+            for (int verse = 1; verse <= verses; ++verse) {
+                MnLyric* lyric = staff->addLyric(0, 0);
+                ASSERT_TRUE(lyric && lyric->setText(BcString(words.c_str())) && lyric->setPassThrough(verse));
+            }
+            MnLyric* first = staff->lyricArray()[0];
+            MnSheetMusic* added = made.release();
+            ASSERT_TRUE(document.addWork(added));
+            restartHistory();
+            EXPECT_EQ(selectAllAgainstTheComposer(document), "");
+
+            FirstMarks marks;
+            {
+                ReSystem system(&marks);
+                system.compose(&document);
+            }
+            const auto at = [&](MnElement* element) {
+                return std::find(marks.elements.begin(), marks.elements.end(), element) - marks.elements.begin();
+            };
+            (at(swept) < at(first) ? before : after) += 1;
+            ASSERT_TRUE(document.removeWork(added));
+            delete added;
+        }
+        // The sweep meets the mark on both sides of the words.
+        EXPECT_GT(before, 0);
+        EXPECT_GT(after, 0);
+    }
 }
