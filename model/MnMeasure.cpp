@@ -63,8 +63,19 @@ MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
 
 unsigned long long MnMeasure::newSerial()
 {
+    // Every change of a record takes a serial, and a re-barring makes
+    // millions of changes: each thread takes its serials from the shared
+    // counter in blocks, so that one change costs no locked instruction.
+    // Serials stay unique across threads; only their order is not shared.
+    constexpr unsigned long long serialBlock = 4096;
     static std::atomic<unsigned long long> serials{0};
-    return ++serials;
+    thread_local unsigned long long next = 0;
+    thread_local unsigned long long blockEnd = 0;
+    if (next == blockEnd) {
+        next = serials.fetch_add(serialBlock, std::memory_order_relaxed) + 1;
+        blockEnd = next + serialBlock;
+    }
+    return next++;
 }
 
 void MnMeasure::recordChanged()
@@ -458,6 +469,13 @@ bool MnMeasure::write(BcFiler& filer) const
     filer.writeInt(beatCount);
     filer.writeInt(ticksPerBeat);
     filer.writeInt(voiceCount);
+    // The history writes every measure of a re-barred score, whose chords lie
+    // far apart in memory: all of them are fetched at once, rather than one
+    // after another as each is written.
+    for (int voice = 0; voice < voiceCount; ++voice) {
+        for (int i = 0; i < voices[voice].count(); ++i)
+            __builtin_prefetch(voices[voice][i]);
+    }
     for (int voice = 0; voice < voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = voices[voice];
         filer.writeInt(chords.count());
