@@ -568,6 +568,7 @@ public:
     }
     bool paste(MnStaff* staff, int time) override { return clipboard.paste(staff, time, nullptr); }
     bool cutShort() const override { return clipboard.cutShort(); }
+    void clear() override { clipboard.clear(); }
 
 private:
     EdClipboard clipboard;
