@@ -379,6 +379,24 @@ BENCHMARK(BM_MeterChangeLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_MeterChangeRealLong(benchmark::State& state) { runMeterChange(state, makeRealisticSheet); }
 BENCHMARK(BM_MeterChangeRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The command part of the meter change alone: the re-barring with its
+// transaction and undo snapshot; the layout after it and the undo untimed.
+void BM_MeterChangeCommandRealLong(benchmark::State& state)
+{
+    LongScore score(makeRealisticSheet(10, int(state.range(0))));
+    int iteration = 0;
+    for (auto _ : state) {
+        const int meter = nextMeter(iteration);
+        score.setFirstMeter(meter);
+        state.PauseTiming();
+        score.show();
+        EdUndoRedo::undo();
+        score.show();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MeterChangeCommandRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // The layout part of the meter change alone: the pagination and the page
 // in view after every measure was barred again; the command and its undo
 // untimed.

@@ -22,10 +22,7 @@ void EdClipNote::ChordSettings::applyTo(MnChord* chord) const
     // Articulations other than the slur; bit 0x80 is not the source's to give.
     static const int ownBits = MnArticulationStaccatissimo | MnArticulationStaccato | MnArticulationTenuto |
                                MnArticulationAccent | MnArticulationStrongAccent | MnArticulationFermata;
-    chord->setBeamMode(beamMode);
-    chord->setStemDirection(stemDirection);
-    chord->setStemInverted(stemInverted);
-    chord->setGraceSlash(graceSlash);
+    chord->setBeamAndStem(beamMode, stemDirection, stemInverted, graceSlash);
     chord->setSlurPlacement(slurPlacement);
     chord->setSlurStart(slurStart);
     chord->setArticulation(MnArticulationSlur, (articulations & MnArticulationSlur) != 0);

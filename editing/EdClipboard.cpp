@@ -484,9 +484,21 @@ bool EdClipboard::copyMeasures(MnStaff* staff, int first, int last)
         first = 0;
     if (last < 0 || last >= count)
         last = count - 1;
+    // The chords of a long staff lie far apart in memory: those of the next
+    // measure are fetched while this one's are read.
+    auto prefetchChords = [staff, last](int m) {
+        if (m > last)
+            return;
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                __builtin_prefetch(chords[i]);
+        }
+    };
     // The records are counted first, so that the block grows once.
     int recordCount = records.count();
     for (int m = first; m <= last; ++m) {
+        prefetchChords(m + 1);
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i)
@@ -498,8 +510,11 @@ bool EdClipboard::copyMeasures(MnStaff* staff, int first, int last)
     int offset = 0;
     for (int m = first; m <= last; ++m) {
         const MnMeasure* measure = staff->measure(m);
+        prefetchChords(m + 1);
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                chords[i]->prefetchNotes();
             for (int i = 0; i < chords.count(); ++i) {
                 const MnChord* chord = chords[i];
                 // A rest that begins a tuplet carries the tuplet back.
@@ -553,6 +568,7 @@ public:
     }
     bool paste(MnStaff* staff, int time) override { return clipboard.paste(staff, time, nullptr); }
     bool cutShort() const override { return clipboard.cutShort(); }
+    void clear() override { clipboard.clear(); }
 
 private:
     EdClipboard clipboard;

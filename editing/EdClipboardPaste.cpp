@@ -215,7 +215,7 @@ bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
         const EdClipNote& record = records[i];
         maxLine = std::max(maxLine, record.line);
         if (record.startsTuplet || record.tupletOffset != 0)
-            firstOffsets.emplace(tupletKeyOf(record), record.tupletNotatedOffset - record.tupletOffset);
+            firstOffsets.try_emplace(tupletKeyOf(record), record.tupletNotatedOffset - record.tupletOffset);
     }
 
     long long shift = 0;

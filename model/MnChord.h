@@ -117,6 +117,10 @@ public:
     // A mode outside -1..3 is refused; a chord that then lies in a beam
     // group takes the stem, inversion and slash of the group's first chord.
     bool setBeamMode(int mode);
+    // setBeamMode, setStemDirection, setStemInverted and setGraceSlash in
+    // turn, as a paste gives a chord its settings back, with one walk of the
+    // beam group instead of one per setter.
+    void setBeamAndStem(int mode, int direction, bool inverted, bool slash);
     // Sets or clears an articulation bit. A chord that becomes slurred takes
     // the placement of the slur it joins.
     bool setArticulation(int bit, bool on);

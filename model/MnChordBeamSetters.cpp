@@ -85,3 +85,43 @@ bool MnChord::setBeamMode(int mode)
         leader->setGraceSlash(leader->graceSlash);
     return true;
 }
+
+void MnChord::setBeamAndStem(int mode, int direction, bool inverted, bool slash)
+{
+    if (!mnIsPlacement(direction)) {
+        setBeamMode(mode);
+        setStemDirection(direction);
+        setStemInverted(inverted);
+        setGraceSlash(slash);
+        return;
+    }
+    // What setBeamMode gives the group from its first chord, the stem
+    // setters after it overwrite on the same chords: the group's first chord
+    // has this chord's grace state, and its group lies within this one's.
+    recordChanged();
+    if (mnIsBeamMode(mode))
+        beam = mode;
+    const bool withSlash = grace;
+    // Finding the beam group weighs the whole measure's values; where every
+    // chord of the voice that the group could hold has these settings
+    // already, no chord of it would change. The group lies in this measure,
+    // whose record has just been marked changed.
+    auto holds = [direction, inverted, slash, withSlash](const MnChord* each) {
+        return each->stem == direction && each->stemInverted == inverted && (!withSlash || each->graceSlash == slash);
+    };
+    if (owner && voiceIndex >= 0 && voiceIndex < MnMeasure::voiceCount) {
+        const BcArray<MnChord*>& chords = owner->voiceChords(voiceIndex);
+        bool held = holds(this);
+        for (int i = 0; i < chords.count() && held; ++i)
+            held = chords[i]->grace != grace || holds(chords[i]);
+        if (held)
+            return;
+    }
+    applyToStemGroup(this, [direction, inverted, slash, withSlash](MnChord* each) {
+        each->recordChanged();
+        each->stem = direction;
+        each->stemInverted = inverted;
+        if (withSlash)
+            each->graceSlash = slash;
+    });
+}

@@ -33,6 +33,8 @@ public:
     // Whether a value of the last paste came out shorter than copied (a
     // value tied on past a bar line stops before a tuplet).
     virtual bool cutShort() const = 0;
+    // Empties the clipboard, keeping its room for the next copy.
+    virtual void clear() = 0;
 
     using Factory = std::unique_ptr<MnClipboard> (*)();
     // A new, empty clipboard; null while no factory is installed.

@@ -63,9 +63,11 @@ MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
 
 unsigned long long MnMeasure::newSerial()
 {
-    // Each thread takes its serials in runs from the shared counter: a
-    // locked increment per measure made or read would wait on the writes
-    // before it, which reading a score makes by the hundred thousand.
+    // Every measure made or read and every change of a record takes a
+    // serial, by the hundred thousand in a score read or a re-barring: each
+    // thread takes its serials from the shared counter in runs, so that one
+    // costs no locked instruction. Serials stay unique across threads; only
+    // their order is not shared.
     static std::atomic<unsigned long long> runs{0};
     constexpr unsigned long long runLength = 4096;
     thread_local unsigned long long next = 0;
@@ -469,6 +471,13 @@ bool MnMeasure::write(BcFiler& filer) const
     filer.writeInt(beatCount);
     filer.writeInt(ticksPerBeat);
     filer.writeInt(voiceCount);
+    // The history writes every measure of a re-barred score, whose chords lie
+    // far apart in memory: all of them are fetched at once, rather than one
+    // after another as each is written.
+    for (int voice = 0; voice < voiceCount; ++voice) {
+        for (int i = 0; i < voices[voice].count(); ++i)
+            __builtin_prefetch(voices[voice][i]);
+    }
     for (int voice = 0; voice < voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = voices[voice];
         filer.writeInt(chords.count());

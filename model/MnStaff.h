@@ -5,6 +5,7 @@
 
 class EdPath;
 class MnChord;
+class MnClipboard;
 class MnLine;
 class MnLyric;
 class MnMeasure;
@@ -327,6 +328,9 @@ public:
     double partScale() const;
 
 private:
+    // rebar through the clipboard given, which it empties first: the staves
+    // of a score re-barred one after another lift their music through one.
+    bool rebarThrough(int measureIndex, int type, MnClipboard& clipboard);
     void deleteContent();
     // Every change of the lines' membership or order calls this.
     void linesChanged()

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <memory>
 
 // Two signs of one meter: common time and 4/4, 2/2 and cut time. Changing
 // between them only relabels.
@@ -62,6 +63,7 @@ bool MnStaff::setTime(int type)
         return false;
     BcArray<MnStaff*> staves;
     stavesOf(this, staves);
+    std::unique_ptr<MnClipboard> clipboard;
     for (int i = 0; i < staves.count(); ++i) {
         MnStaff* staff = staves[i];
         const int old = staff->time();
@@ -70,9 +72,12 @@ bool MnStaff::setTime(int type)
         if (isVariantPair(old, type)) {
             relabelFollowing(staff, 0, old, type);
             staff->setTimeType(type);
-        } else {
-            staff->rebar(0, type);
+            continue;
         }
+        if (!clipboard)
+            clipboard = MnClipboard::make();
+        if (clipboard)
+            staff->rebarThrough(0, type, *clipboard);
     }
     return true;
 }
@@ -295,6 +300,12 @@ void MnStaff::setRebarAlwaysCopies(bool always)
 
 bool MnStaff::rebar(int measureIndex, int type)
 {
+    std::unique_ptr<MnClipboard> clipboard = MnClipboard::make();
+    return clipboard && rebarThrough(measureIndex, type, *clipboard);
+}
+
+bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
+{
     if (!mnIsTimeSignatureType(type) || measureIndex < 0 || measureIndex >= measures.count())
         return false;
     const int runStart = measureStartTime(measureIndex);
@@ -324,9 +335,7 @@ bool MnStaff::rebar(int measureIndex, int type)
         return false;
     if (runStart > 0 && !definitionAt(runStart, true) && changes.count() >= MnMaxRecordCount)
         return false;
-    std::unique_ptr<MnClipboard> clipboard = MnClipboard::make();
-    if (!clipboard)
-        return false;
+    clipboard.clear();
 
     // The chords go straight into the new measures' rests where that makes
     // what writing them back from a copy would; else they are copied out
@@ -354,7 +363,7 @@ bool MnStaff::rebar(int measureIndex, int type)
             }
         }
     }
-    if (!moving && !clipboard->copyMeasures(this, measureIndex, last)) {
+    if (!moving && !clipboard.copyMeasures(this, measureIndex, last)) {
         for (int n = 0; n < newCount; ++n)
             delete made[n];
         return false;
@@ -442,7 +451,7 @@ bool MnStaff::rebar(int measureIndex, int type)
     if (!moving) {
         const bool wasSuspended = reconcilingSuspended;
         reconcilingSuspended = true;
-        clipboard->paste(this, runStart);
+        clipboard.paste(this, runStart);
         reconcilingSuspended = wasSuspended;
     }
     for (int i = 0; i < lyrics.count(); ++i) {

@@ -249,3 +249,85 @@ TEST(MnBeamGroups, StemSettersActOnTheBeamGroup)
     EXPECT_EQ(alone.voiceChords(0)[0]->stemSetting(), -1);
     EXPECT_EQ(alone.voiceChords(0)[1]->stemSetting(), 0);
 }
+
+// Giving a chord its beam mode and stem at once, as a paste does, must leave
+// every chord of the voice as the four setters called in turn leave it:
+// from groups whose chords disagree, with grace chords inside and before
+// them, for modes that join or split groups and for refused values.
+TEST(MnBeamGroups, BeamAndStemAtOnceMatchTheSettersInTurn)
+{
+    const std::vector<std::vector<Step>> voices = {
+        {note(Eighth), note(Eighth), grace(Eighth), note(Eighth), note(Eighth), note(Eighth), note(Eighth),
+         note(Eighth), note(Eighth)},
+        {grace(Sixteenth), grace(Sixteenth), note(Eighth), rest(Eighth), note(Eighth), note(Quarter), note(Sixteenth),
+         note(Sixteenth), note(Eighth)},
+        {note(Quarter), note(Eighth), note(Eighth), rest(Half)},
+    };
+    auto state = [](const MnMeasure& measure) {
+        std::string text;
+        const BcArray<MnChord*>& chords = measure.voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            const MnChord* chord = chords[i];
+            text += std::to_string(chord->beamMode()) + "/" + std::to_string(chord->stemSetting()) +
+                    (chord->isStemInverted() ? "i" : "") + (chord->hasGraceSlash() ? "s" : "") + " ";
+        }
+        return text;
+    };
+    // Settings the chords hold before: every third chord goes up, every
+    // fourth is inverted, the grace chords slashed by turns.
+    auto unsettle = [](MnMeasure& measure, int seed) {
+        const BcArray<MnChord*>& chords = measure.voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            if (seed == 0)
+                continue;
+            if ((i + seed) % 3 == 0)
+                chords[i]->setStemDirection(1);
+            if ((i + seed) % 4 == 0)
+                chords[i]->setStemInverted(true);
+            if (chords[i]->isGrace() && (i + seed) % 2 == 0)
+                chords[i]->setGraceSlash(true);
+            if (seed == 2 && i == 1)
+                chords[i]->setBeamMode(2);
+        }
+    };
+    struct Settings
+    {
+        int mode;
+        int direction;
+        bool inverted;
+        bool slash;
+    };
+    static const Settings settings[] = {
+        {-1, 0, false, false}, {-1, 1, false, false}, {1, -1, true, false}, {0, 0, false, true},
+        {2, 1, true, true},    {3, 0, false, false},  {4, -1, false, true}, {-1, 2, true, false},
+    };
+    int cases = 0;
+    for (const std::vector<Step>& steps : voices) {
+        for (int seed = 0; seed < 3; ++seed) {
+            MnMeasure probe(nullptr, 1, MnTime4_4);
+            ASSERT_TRUE(enter(probe, steps));
+            for (int index = 0; index < probe.voiceChords(0).count(); ++index) {
+                for (const Settings& s : settings) {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << " chord " << index << " mode " << s.mode
+                                                    << " stem " << s.direction);
+                    MnMeasure inTurn(nullptr, 1, MnTime4_4);
+                    MnMeasure atOnce(nullptr, 1, MnTime4_4);
+                    ASSERT_TRUE(enter(inTurn, steps));
+                    ASSERT_TRUE(enter(atOnce, steps));
+                    unsettle(inTurn, seed);
+                    unsettle(atOnce, seed);
+                    ASSERT_EQ(state(inTurn), state(atOnce));
+                    MnChord* chord = inTurn.voiceChords(0)[index];
+                    chord->setBeamMode(s.mode);
+                    chord->setStemDirection(s.direction);
+                    chord->setStemInverted(s.inverted);
+                    chord->setGraceSlash(s.slash);
+                    atOnce.voiceChords(0)[index]->setBeamAndStem(s.mode, s.direction, s.inverted, s.slash);
+                    EXPECT_EQ(state(inTurn), state(atOnce));
+                    ++cases;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cases, 500);
+}

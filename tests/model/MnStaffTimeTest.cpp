@@ -419,6 +419,7 @@ public:
     }
     bool paste(MnStaff* staff, int time) override { return real->paste(staff, time); }
     bool cutShort() const override { return real->cutShort(); }
+    void clear() override { real->clear(); }
 
 private:
     std::unique_ptr<MnClipboard> real = realClipboard();
@@ -468,4 +469,22 @@ TEST(MnStaffTime, MovingTheChordsMakesWhatCopyingThemMakes)
     // Both ways were taken, each many times.
     EXPECT_GT(moved, cases / 10);
     EXPECT_LT(moved, cases);
+}
+
+// The staves of a score re-barred by one time signature lift their music
+// through one clipboard: each must come out as it does re-barred alone,
+// with nothing of the staff before it written into it.
+TEST(MnStaffTime, EveryStaffOfTheScoreComesOutAsReBarredAlone)
+{
+    for (unsigned seed : {1u, 3u, 6u}) {
+        for (int meter : {MnTime3_4, MnTime6_8, MnTime2_2, MnTime3_8}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter);
+            std::unique_ptr<MnScore> together = makeMusic(seed, 6);
+            std::unique_ptr<MnScore> alone = makeMusic(seed, 6);
+            ASSERT_TRUE(together->staff(0)->setTime(meter));
+            for (int s = 0; s < alone->staffCount(); ++s)
+                ASSERT_TRUE(alone->staff(s)->rebar(0, meter));
+            EXPECT_EQ(recordOf(*together), recordOf(*alone));
+        }
+    }
 }
