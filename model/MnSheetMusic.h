@@ -239,9 +239,6 @@ private:
     const BcArray<double>* systemRoom(int firstMeasure, int count, double stretch) const;
     // The record serials of the measures of every staff in the range.
     void addRecordSerials(MnLayoutKey& key, int firstMeasure, int count) const;
-    // The record serials of the measure in every staff whose measure before
-    // it ends in a tie or a slur that runs on into it.
-    void addSerialsRunInto(MnLayoutKey& key, int measure) const;
     // Which lyric lines the system of count measures from the first sings,
     // and from which syllable on: an edit before the system moves the words
     // over its chords.

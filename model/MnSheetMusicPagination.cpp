@@ -7,12 +7,10 @@
 #include "model/MnCache.h"
 #include "model/MnColumnLayout.h"
 #include "model/MnChord.h"
-#include "model/MnCodes.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasurer.h"
-#include "model/MnNote.h"
 #include "model/MnPageLayout.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -326,38 +324,6 @@ void MnSheetMusic::addRecordSerials(MnLayoutKey& key, int firstMeasure, int coun
     }
 }
 
-// Whether a tie or a slur of the last chords of the voice runs on past
-// their measure.
-static bool runsOn(const BcArray<MnChord*>& chords)
-{
-    for (int c = chords.count() - 1; c >= 0; --c) {
-        const MnChord* chord = chords[c];
-        if (chord->hasArticulation(MnArticulationSlur) || chord->isSlurStart())
-            return true;
-        for (int n = 0; n < chord->noteCount(); ++n) {
-            if (chord->note(n)->isTied())
-                return true;
-        }
-        if (chord->noteCount() > 0)
-            return false;
-    }
-    return false;
-}
-
-void MnSheetMusic::addSerialsRunInto(MnLayoutKey& key, int measure) const
-{
-    for (int k = 0; k < sheetScore->staffCount(); ++k) {
-        const MnStaff* staff = sheetScore->staff(k);
-        if (measure < 1 || measure >= staff->measureCount())
-            continue;
-        const MnMeasure* before = staff->measure(measure - 1);
-        bool into = false;
-        for (int voice = 0; voice < MnMeasure::voiceCount && !into; ++voice)
-            into = runsOn(before->voiceChords(voice));
-        key.add(into ? (long long)staff->measure(measure)->recordSerial() : -1LL);
-    }
-}
-
 void MnSheetMusic::addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int count) const
 {
     for (int k = 0; k < sheetScore->staffCount(); ++k) {
@@ -392,16 +358,15 @@ const BcArray<double>* MnSheetMusic::systemRoom(int firstMeasure, int count, dou
     MeasuredRoom& entry = measuredRooms[firstMeasure];
     if (!MnCache::isCurrent(entry.stamp)) {
         // What the measurement reads: the system's measures (and the one
-        // before, whose ties and slurs run into it, and the one after where
-        // ties or slurs run on into it), how they are spread, and all the
-        // score holds beside its measures.
+        // before, whose ties and slurs run into it, and the one after, where
+        // those that leave it end), how they are spread, and all the score
+        // holds beside its measures.
         MnLayoutKey key;
         key.add(count);
         key.add(stretch);
         key.add((long long)MnMeasurer::generation());
         key.add(sheetScore->frameKey());
-        addRecordSerials(key, firstMeasure - 1, count + 1);
-        addSerialsRunInto(key, firstMeasure + count);
+        addRecordSerials(key, firstMeasure - 1, count + 2);
         addWordsOfSystem(key, firstMeasure, count);
         // A tablature stands below all the notes of its staff, of every
         // measure: its place moves the staves under it and its own drop.

@@ -270,10 +270,7 @@ std::vector<double> pagesOf(const MnSheetMusic& sheet)
 // The same of a fresh copy of the sheet, which keeps no layout.
 std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
 {
-    MnSheetMusic fresh;
-    if (!fresh.copyFrom(&sheet))
-        return {};
-    return pagesOf(fresh);
+    return ofFreshCopy(sheet, pagesOf);
 }
 
 // Whether a tablature of the sheet stands lower than stored in any system.
