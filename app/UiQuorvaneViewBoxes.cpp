@@ -76,7 +76,7 @@ bool UiElementBoxes::findSystemElementBox(GePoint2d& corner1, GePoint2d& corner2
         const double room = margin * ps;
         const double staffHeight = staff->height();
         MnTablature* tablature = staff->tablature();
-        const double tabTop = tablature ? y + ps * tablature->position().y : 0.0;
+        const double tabTop = tablature ? pass.tablatureTop(j, y, tablature) : 0.0;
         const double tabHeight = tablature ? ps * tablature->height() : 0.0;
         MnPartGroup* group = j > 0 ? groupAcross(score, j - 1) : nullptr;
         double x = origin.x + pass.headerWidth;

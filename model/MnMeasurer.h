@@ -42,10 +42,12 @@ public:
     // The room that one system of a sheet (its measures and stretch as the
     // pagination fits them) needs beyond the stored spacings for its words,
     // in the score's unscaled units: per staff but the last, how much
-    // further the staff below it stands; then how far the last staff's ink
-    // reaches below its bottom line and the first staff's above its top line
-    // (staff count + 1 values). False, with room untouched, when nothing is
-    // measured: the default measures nothing.
+    // further the staff below it stands for the words against its ink; then
+    // how far the last staff's ink reaches below its bottom line and the
+    // first staff's above its top line; then per staff how much further down
+    // its tablature stands, for the staff's ink above it (0 without one)
+    // (2 x staff count + 1 values). False, with room untouched, when nothing
+    // is measured: the default measures nothing.
     virtual bool systemRoom(const MnScore& score, int firstMeasure, int measureCount, double stretch,
                             BcArray<double>& room) const;
 

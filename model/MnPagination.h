@@ -27,6 +27,10 @@ struct MnPagination
     // stands, in the score's unscaled units, for the words of the system.
     BcArray<double> systemTops;
     BcArray<double> staffDrops;
+    // Per system and staff (at the same stride): how much further down than
+    // its place under the dropped staff the staff's tablature stands, in the
+    // same units, for the words between them.
+    BcArray<double> tablatureDrops;
     // Per page.
     BcArray<double> pageRooms;
     BcArray<double> pageDistances;

@@ -158,6 +158,10 @@ public:
     // in the score's unscaled units: the staves above it stand further
     // apart for the words under them on this system.
     double staffDrop(int firstMeasureOfSystem, int staff) const;
+    // How much further down than its place under its staff (dropped as
+    // above) the staff's tablature stands in that system, in the same units:
+    // the words sung on the staff reach down to it.
+    double tablatureDrop(int firstMeasureOfSystem, int staff) const;
     // How many systems this thread has measured for the room of their
     // words; a measured system is kept until anything it reads changes.
     static long long roomMeasurementCount();
@@ -235,8 +239,15 @@ private:
     const BcArray<double>* systemRoom(int firstMeasure, int count, double stretch) const;
     // The record serials of the measures of every staff in the range.
     void addRecordSerials(MnLayoutKey& key, int firstMeasure, int count) const;
+    // Which lyric lines the system of count measures from the first sings,
+    // and from which syllable on: an edit before the system moves the words
+    // over its chords.
+    void addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int count) const;
     // The index of the paginated system that starts at the measure; -1.
     int systemStartingAt(int measure) const;
+    // One of the pagination's values kept per system and staff.
+    double systemStaffValue(const BcArray<double> MnPagination::*values, int firstMeasureOfSystem,
+                            int staff) const;
 
     GePoint2d sheetPosition;
     MnScore* sheetScore = nullptr;

@@ -6,11 +6,15 @@
 
 #include "model/MnCache.h"
 #include "model/MnColumnLayout.h"
+#include "model/MnChord.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasurer.h"
 #include "model/MnPageLayout.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
+#include "model/MnTablature.h"
 
 #include <algorithm>
 #include <climits>
@@ -207,8 +211,11 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
     int page = next.pages;
     // The last pass's first system of the page.
     int lastFirst = next.systems;
+    // The room a system needs for its words reads the measure before it too
+    // (MnSheetMusic::systemRoom).
+    const int lastRead = lastChanged < INT_MAX && sheetScore->hasLyrics() ? lastChanged + 1 : lastChanged;
     while (measure < measures) {
-        if (page < last.pages && page > lastStale && measure > lastChanged && last.systemStarts[lastFirst] == measure) {
+        if (page < last.pages && page > lastStale && measure > lastRead && last.systemStarts[lastFirst] == measure) {
             // Nothing from here on differs: the pages come out as before.
             appendRange(next.systemsPerPage, last.systemsPerPage, page, last.pages);
             appendRange(next.pageRooms, last.pageRooms, page, last.pages);
@@ -218,6 +225,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             appendRange(next.systemSlots, last.systemSlots, lastFirst, last.systems);
             appendRange(next.systemTops, last.systemTops, lastFirst, last.systems);
             appendRange(next.staffDrops, last.staffDrops, lastFirst * staves, last.systems * staves);
+            appendRange(next.tablatureDrops, last.tablatureDrops, lastFirst * staves, last.systems * staves);
             next.systems += last.systems - lastFirst;
             next.pages = last.pages;
             return;
@@ -248,12 +256,22 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             double stretch = 1.0;
             const int count = fitSystem(measure, stretch);
             const BcArray<double>* measured = systemRoom(measure, count, stretch);
+            if (measured && measured->count() != 2 * staves + 1)
+                measured = nullptr;
+            // A staff's tablature goes down as far as the staff's words
+            // need, and every staff below it with it: the staff below goes
+            // down by that or by what its own ink needs against the words,
+            // whichever is more. The last staff's tablature makes the
+            // system taller.
+            auto tablatureDrop = [&](int k) { return measured ? (*measured)[staves + 1 + k] : 0.0; };
+            auto dropBelow = [&](int k) { return std::max((*measured)[k], tablatureDrop(k)); };
             double inner = 0.0;
             double below = 0.0;
             double above = 0.0;
-            if (measured && measured->count() == staves + 1) {
+            if (measured) {
                 for (int k = 0; k + 1 < staves; ++k)
-                    inner += (*measured)[k];
+                    inner += dropBelow(k);
+                inner += tablatureDrop(staves - 1);
                 below = (*measured)[staves - 1];
                 above = (*measured)[staves];
             }
@@ -273,8 +291,9 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             double drop = 0.0;
             for (int k = 0; k < staves; ++k) {
                 next.staffDrops.add(drop);
-                if (measured && measured->count() == staves + 1)
-                    drop += (*measured)[k];
+                next.tablatureDrops.add(tablatureDrop(k));
+                if (measured && k + 1 < staves)
+                    drop += dropBelow(k);
             }
             top = systemTop;
             lastInner = inner;
@@ -305,6 +324,33 @@ void MnSheetMusic::addRecordSerials(MnLayoutKey& key, int firstMeasure, int coun
     }
 }
 
+void MnSheetMusic::addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int count) const
+{
+    for (int k = 0; k < sheetScore->staffCount(); ++k) {
+        const MnStaff* staff = sheetScore->staff(k);
+        const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        if (lyrics.isEmpty() || firstMeasure < 0 || firstMeasure + count > staff->measureCount())
+            continue;
+        // The system's span of time, which the lines' starts and ends are
+        // compared with.
+        const int start = staff->measureStartTime(firstMeasure);
+        const int end = staff->measureStartTime(firstMeasure + count);
+        key.add(start, end);
+        for (int i = 0; i < lyrics.count(); ++i) {
+            const MnLyric* lyric = lyrics[i];
+            if (!lyric)
+                continue;
+            key.add(lyric->start() < end && lyric->start() + lyric->duration() >= start);
+            MnLyricIterator walk(lyric);
+            if (!lyric->resumeWalkAt(start, walk))
+                walk.begin();
+            while (!walk.atEnd() && walk.start->measure()->startTime() + walk.start->time() < start)
+                walk.next();
+            key.add(walk.atEnd() ? -1 : walk.syllable);
+        }
+    }
+}
+
 const BcArray<double>* MnSheetMusic::systemRoom(int firstMeasure, int count, double stretch) const
 {
     if (!sheetScore || !sheetScore->hasLyrics())
@@ -312,14 +358,22 @@ const BcArray<double>* MnSheetMusic::systemRoom(int firstMeasure, int count, dou
     MeasuredRoom& entry = measuredRooms[firstMeasure];
     if (!MnCache::isCurrent(entry.stamp)) {
         // What the measurement reads: the system's measures (and the one
-        // before, whose ties and slurs run into it), how they are spread,
-        // and all the score holds beside its measures.
+        // before, whose ties and slurs run into it, and the one after, where
+        // those that leave it end), how they are spread, and all the score
+        // holds beside its measures.
         MnLayoutKey key;
         key.add(count);
         key.add(stretch);
         key.add((long long)MnMeasurer::generation());
         key.add(sheetScore->frameKey());
-        addRecordSerials(key, firstMeasure - 1, count + 1);
+        addRecordSerials(key, firstMeasure - 1, count + 2);
+        addWordsOfSystem(key, firstMeasure, count);
+        // A tablature stands below all the notes of its staff, of every
+        // measure: its place moves the staves under it and its own drop.
+        for (int k = 0; k < sheetScore->staffCount(); ++k) {
+            if (const MnTablature* tablature = sheetScore->staff(k)->tablature())
+                key.add(tablature->position().y);
+        }
         const auto matches = [&key](const MeasuredRoom::Kept& kept) { return kept.measured && kept.key == key; };
         if (!matches(entry.kept[entry.current])) {
             // The other measurement is the older one: it is found again or
@@ -362,17 +416,31 @@ double MnSheetMusic::systemTop(int page, int slot) const
     return paginated.systemTops[system + slot];
 }
 
-double MnSheetMusic::staffDrop(int firstMeasureOfSystem, int staff) const
+// The value of the staff in the system that starts at the measure, from
+// values kept per system and staff; 0 for a measure that starts no system.
+double MnSheetMusic::systemStaffValue(const BcArray<double> MnPagination::*values, int firstMeasureOfSystem,
+                                      int staff) const
 {
-    if (!sheetScore || staff <= 0 || staff >= sheetScore->staffCount())
+    if (!sheetScore || staff < 0 || staff >= sheetScore->staffCount())
         return 0.0;
     MnCache scope;
     pageCount();
     const int system = systemStartingAt(firstMeasureOfSystem);
     const int staves = sheetScore->staffCount();
-    if (system < 0 || paginated.staffDrops.count() < (system + 1) * staves)
+    const BcArray<double>& kept = paginated.*values;
+    if (system < 0 || kept.count() < (system + 1) * staves)
         return 0.0;
-    return paginated.staffDrops[system * staves + staff];
+    return kept[system * staves + staff];
+}
+
+double MnSheetMusic::tablatureDrop(int firstMeasureOfSystem, int staff) const
+{
+    return systemStaffValue(&MnPagination::tablatureDrops, firstMeasureOfSystem, staff);
+}
+
+double MnSheetMusic::staffDrop(int firstMeasureOfSystem, int staff) const
+{
+    return systemStaffValue(&MnPagination::staffDrops, firstMeasureOfSystem, staff);
 }
 
 int MnSheetMusic::pageCount() const
@@ -461,6 +529,7 @@ int MnSheetMusic::pageCount() const
         appendRange(next.systemSlots, last.systemSlots, 0, system);
         appendRange(next.systemTops, last.systemTops, 0, system);
         appendRange(next.staffDrops, last.staffDrops, 0, system * sheetScore->staffCount());
+        appendRange(next.tablatureDrops, last.tablatureDrops, 0, system * sheetScore->staffCount());
         next.pages = restart;
         next.systems = system;
         if (!comparable) {

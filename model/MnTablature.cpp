@@ -261,7 +261,9 @@ GePoint2d MnTablature::dragPosition(const EdPath* path) const
     const MnSheetMusic* sheet = score->sheetMusic();
     int first = 0;
     sheet->locateMeasure(path->level(3), nullptr, &first, nullptr);
-    at.y -= (sheet->systemTop(page, system) / score->scale() + sheet->staffDrop(first, tablatureStaff->index())) *
+    const int staff = tablatureStaff->index();
+    at.y -= (sheet->systemTop(page, system) / score->scale() + sheet->staffDrop(first, staff) +
+             sheet->tablatureDrop(first, staff)) *
             tablatureStaff->partScale();
     return at;
 }

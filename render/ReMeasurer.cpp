@@ -125,7 +125,7 @@ bool measureRoomThrough(ReRenderer* renderer, bool inkOnly, const MnScore& score
     // The composer only reads the score.
     composer.composeScore(const_cast<MnScore*>(&score), firstMeasure, measureCount, GePoint2d(0.0, 0.0), stretch,
                           -1);
-    if (measured.count() != score.staffCount() + 1)
+    if (measured.count() != 2 * score.staffCount() + 1)
         return false;
     room = measured;
     return true;

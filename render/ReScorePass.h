@@ -14,6 +14,7 @@
 
 class MnScore;
 class MnStaff;
+class MnTablature;
 class ReSystem;
 
 // The working state of one call of ReSystem::composeScore: the geometry of
@@ -64,8 +65,16 @@ struct ReScorePass
     // How much further down than its stored place each staff stands for the
     // words of the system (MnSheetMusic::staffDrop).
     std::vector<double> staffDrops;
-    // The drop of the last staff: the system is that much taller.
-    double grownHeight() const { return staffDrops.empty() ? 0.0 : staffDrops.back(); }
+    // How much further down than its place under the dropped staff each
+    // staff's tablature stands for the staff's words
+    // (MnSheetMusic::tablatureDrop).
+    std::vector<double> tablatureDrops;
+    // The drop of the last staff and its tablature: the system is that much
+    // taller.
+    double grownHeight() const { return staffDrops.empty() ? 0.0 : staffDrops.back() + tablatureDrops.back(); }
+    // The top string of staff k's tablature, for the staff's top line at
+    // staffTop.
+    double tablatureTop(int k, double staffTop, const MnTablature* tablature) const;
     std::vector<double> partScale;
 
     std::unique_ptr<ReTablature[]> tablatures;

@@ -181,6 +181,13 @@ public:
     std::vector<double> staffDrops;
     // Staff k's drop in the system being composed.
     double staffDrop(int k) const { return k >= 0 && k < int(staffDrops.size()) ? staffDrops[size_t(k)] : 0.0; }
+    // How much further down than its place under the dropped staff each
+    // staff's tablature stands in that system, for the staff's words.
+    std::vector<double> tablatureDrops;
+    double tablatureDrop(int k) const
+    {
+        return k >= 0 && k < int(tablatureDrops.size()) ? tablatureDrops[size_t(k)] : 0.0;
+    }
     double horizontalScale = 1.0;
     double horizontalPivot = 0.0;
 

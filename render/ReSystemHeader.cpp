@@ -88,7 +88,7 @@ void ReSystem::composeFloatingHeader(ReScorePass& pass)
         closeStaffScope();
         renderer->markRect(GePoint2d(x, top), hw, -staff->height(), staff->definitionAt(edgeTime, false));
         if (MnTablature* tablature = staff->tablature()) {
-            const double tabTop = top + s * tablature->position().y;
+            const double tabTop = pass.tablatureTop(j, top, tablature);
             openStaffScope(j, origin.x, tabTop, s);
             pass.tablatures[j].drawHeader(GePoint2d(x, tabTop), hw, true);
             closeStaffScope();
@@ -160,11 +160,12 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
 
         if (!depthMode) {
             if (j == 0 && pass.staffCount >= 2) {
-                drawBarline(origin.x, top, score->height(), 0, false, false, pass.scaled(1.0), pass.partScale[0],
-                            pass.partScale[pass.staffCount - 1], 5, 2.0);
+                drawBarline(origin.x, top, score->height() + pass.grownHeight(), 0, false, false, pass.scaled(1.0),
+                            pass.partScale[0], pass.partScale[pass.staffCount - 1], 5, 2.0);
             } else if (pass.staffCount == 1 && tablature) {
-                drawBarline(origin.x, top, (tablature->height() - tablature->position().y) * s, 0, false, false,
-                            pass.scaled(1.0), s, s, 5, 2.0);
+                drawBarline(origin.x, top,
+                            (tablature->height() - tablature->position().y) * s + pass.tablatureDrops[size_t(j)], 0,
+                            false, false, pass.scaled(1.0), s, s, 5, 2.0);
             }
         } else {
             renderer->pushDepth(j * -10.0);
@@ -182,7 +183,7 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
             markHeader(pass, j, D0, top, -staff->height(), e);
 
         if (tablature) {
-            const double tabTop = top + s * tablature->position().y;
+            const double tabTop = pass.tablatureTop(j, top, tablature);
             openStaffScope(j, origin.x, tabTop, s);
             pass.tablatures[j].drawHeader(GePoint2d(origin.x, tabTop), pass.headerWidth, false);
             if (pass.timeColumn > 0.0 && tablature->isCapoOn()) {
@@ -238,7 +239,7 @@ void ReSystem::composeCourtesySignatures(ReScorePass& pass)
             const bool through = ending->isToNextStaff() && j < pass.staffCount - 1;
             double bottom = top - staff->height();
             if (tablature) {
-                const double tabTop = top + s * tablature->position().y;
+                const double tabTop = pass.tablatureTop(j, top, tablature);
                 drawBarline(x, tabTop, s * tablature->height(), 0, false, false, a, s, s, tablature->stringCount(),
                             3.0);
                 if (ending->isToTablature())
@@ -272,7 +273,7 @@ void ReSystem::composeCourtesySignatures(ReScorePass& pass)
         renderer->markRect(GePoint2d(xEnd, top), lead + k + tw, -staff->height(), Dc);
 
         if (tablature) {
-            const double tabTop = top + s * tablature->position().y;
+            const double tabTop = pass.tablatureTop(j, top, tablature);
             openStaffScope(j, pass.origin.x, tabTop, s);
             pass.tablatures[j].flush(Dc, xEnd + lead + k + tw);
             closeStaffScope();

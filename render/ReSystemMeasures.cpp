@@ -141,7 +141,9 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         const bool toTab = M->isToTablature();
         const bool atEnd = X == L;
         MnTablature* tablature = staff->tablature();
-        const double tabTop = tablature ? cy + s * tablature->position().y : cy;
+        const double tabTop = tablature ? pass.tablatureTop(j, cy, tablature) : cy;
+        // From the staff's top line down to its tablature's.
+        const double toTabTop = tablature ? -s * tablature->position().y + pass.tablatureDrops[size_t(j)] : 0.0;
         const double tabHeight = tablature ? s * tablature->height() : 0.0;
         const double toNext = last ? 0.0 : cy - pass.staffY(j + 1);
         const double staffHeight = staff->height();
@@ -166,7 +168,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
             if (pass.hideStaves || !tablature) {
                 drawBarline(cx, cy, through ? toNext : staffHeight, beforeCode, true, false, a, s, s, 5, 2.0);
             } else {
-                drawBarline(cx, cy, toTab ? -s * tablature->position().y : staffHeight, beforeCode, true, false, a, s,
+                drawBarline(cx, cy, toTab ? toTabTop : staffHeight, beforeCode, true, false, a, s,
                             s, 5, 2.0);
                 drawBarline(cx, tabTop, through ? tabTop - pass.staffY(j + 1) : tabHeight, beforeCode, true, false, a,
                             s, s, tablature->stringCount(), 3.0);
@@ -198,7 +200,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
             if (pass.hideStaves || !tablature) {
                 drawBarline(x, cy, through ? toNext : staffHeight, code, false, atEnd, a, s, s, 5, 2.0);
             } else {
-                drawBarline(x, cy, toTab ? -s * tablature->position().y : staffHeight, code, false, atEnd, a, s, s, 5,
+                drawBarline(x, cy, toTab ? toTabTop : staffHeight, code, false, atEnd, a, s, s, 5,
                             2.0);
                 drawBarline(x, tabTop, through ? tabTop - pass.staffY(j + 1) : tabHeight, code, false, atEnd, a, s, s,
                             tablature->stringCount(), 3.0);
@@ -208,7 +210,7 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
             const double x = cx + Y;
             const double depthStep = (j + 1) * -10.0 - j * -10.0;
             if (tablature) {
-                drawBarline(x, cy, toTab ? -s * tablature->position().y : staffHeight, code, false, atEnd, a, s, s, 5,
+                drawBarline(x, cy, toTab ? toTabTop : staffHeight, code, false, atEnd, a, s, s, 5,
                             2.0);
                 drawBarline(x, tabTop, tabHeight, code, false, atEnd, a, s, s, tablature->stringCount(), 3.0);
                 if (through) {

@@ -33,6 +33,7 @@ ReScorePass::ReScorePass(ReSystem* system, MnScore* score, int firstMeasure, int
     const bool grows = sheet && (!system || (!system->measuredRoom && !system->depthMode));
     for (int k = 0; k < staffCount; ++k) {
         staffDrops.push_back(grows ? sheet->staffDrop(firstMeasure, k) : 0.0);
+        tablatureDrops.push_back(grows ? sheet->tablatureDrop(firstMeasure, k) : 0.0);
         staffOffset.push_back(score->staff(k)->position().y - topY - staffDrops.back());
         partScale.push_back(score->staff(k)->partScale());
     }
@@ -60,6 +61,11 @@ ReScorePass::ReScorePass(ReSystem* system, MnScore* score, int firstMeasure, int
         const double key = score->keySignatureWidth(tn, true, 4.0);
         courtesyWidth = key + score->timeSignatureWidth(tn, key > 0.0 ? 2.0 : 4.0);
     }
+}
+
+double ReScorePass::tablatureTop(int k, double staffTop, const MnTablature* tablature) const
+{
+    return staffTop + partScale[size_t(k)] * tablature->position().y - tablatureDrops[size_t(k)];
 }
 
 double ReScorePass::scaled(double v) const
@@ -154,6 +160,16 @@ void ReScorePass::measureRoom(BcArray<double>& room) const
     if (ink->highest(0, highest))
         above = std::max(0.0, highest) * partScale[0];
     room.add(above);
+    // A tablature already stands clear of its staff's notes; the words sung
+    // on the staff, and the marks beneath them, may still reach it.
+    for (int k = 0; k < staffCount; ++k) {
+        const MnTablature* tablature = score->staff(k)->tablature();
+        double lowestInk = 0.0;
+        double drop = 0.0;
+        if (tablature && sings[size_t(k)] && ink->lowest(k, lowestInk))
+            drop = std::max(0.0, tablature->position().y + airUnderWords - lowestInk) * partScale[size_t(k)];
+        room.add(drop);
+    }
 }
 
 void ReSystem::openStaffScope(int staffIndex, double originX, double y, double s)
@@ -207,6 +223,7 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
         return;
     }
     staffDrops = pass.staffDrops;
+    tablatureDrops = pass.tablatureDrops;
 
     // A tablature's strings and frets are ink that no room is measured
     // against: the measurement leaves them out.
@@ -246,6 +263,7 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
     if (measuring)
         pass.measureRoom(*measuredRoom);
     staffDrops.clear();
+    tablatureDrops.clear();
     renderer->setClip(false, 0.0);
     renderer->popTransform();
 }

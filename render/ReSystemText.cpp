@@ -236,7 +236,7 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
         if (tablature) {
             setColorBySelection(tablature);
             double tablatureMiddle = origin.y + staffOffset + tablature->position().y * partScale
-                - tablature->height() * partScale / 2;
+                - tablature->height() * partScale / 2 - tablatureDrop(staff);
             composeText(tablature->labelText(abbreviated), GePoint2d(labelOrigin.x, tablatureMiddle), tablature);
         }
         ++staff;
@@ -295,7 +295,10 @@ void ReSystem::composeGroupLabel(MnScore* score, MnPartGroup* group, int pickWor
         groupOrigin.y += score->staff(first)->position().y - score->staff(0)->position().y;
     // The staves of a system stand further apart where its words need room.
     groupOrigin.y -= staffDrop(first);
-    double height = group->height() + staffDrop(first + group->staffCount() - 1) - staffDrop(first);
+    const int last = first + group->staffCount() - 1;
+    double height = group->height() + staffDrop(last) - staffDrop(first);
+    if (group->coversTablature() && last >= 0 && last < score->staffCount() && score->staff(last)->tablature())
+        height += tablatureDrop(last);
     double scale = group->maxPartScale();
     if (!(scale > 0.0))
         scale = 1.0;  // a group without parts still gets a bracket of its height

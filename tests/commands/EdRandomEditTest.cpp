@@ -197,10 +197,20 @@ std::vector<double> layoutOf(const QuorvaneDocument& document)
                 int slot = -1;
                 int first = -1;
                 int count = -1;
-                values.push_back(sheet->locateMeasure(m, &slot, &first, &count));
+                const int page = sheet->locateMeasure(m, &slot, &first, &count);
+                values.push_back(page);
                 values.push_back(slot);
                 values.push_back(first);
                 values.push_back(count);
+                if (first == m) {
+                    // Where the system and its staves stand, grown for
+                    // their words.
+                    values.push_back(sheet->systemTop(page, slot));
+                    for (int k = 0; k < score->staffCount(); ++k) {
+                        values.push_back(sheet->staffDrop(first, k));
+                        values.push_back(sheet->tablatureDrop(first, k));
+                    }
+                }
                 double stretch = 1.0;
                 if (first >= 0)
                     sheet->fitSystem(first, stretch);

@@ -15,3 +15,14 @@ inline MnSheetMusic* firstSheetOf(const QuorvaneDocument& document)
     }
     return nullptr;
 }
+
+// What `of` answers for a fresh copy of the sheet, which keeps no layout;
+// an empty answer when the sheet does not copy.
+template <typename Of>
+auto ofFreshCopy(const MnSheetMusic& sheet, Of of) -> decltype(of(sheet))
+{
+    MnSheetMusic fresh;
+    if (!fresh.copyFrom(&sheet))
+        return {};
+    return of(fresh);
+}

@@ -135,10 +135,7 @@ std::vector<double> pagesOf(const MnSheetMusic& sheet, long long* columns = null
 // The same of a fresh copy of the sheet, which keeps no layout.
 std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
 {
-    MnSheetMusic fresh;
-    if (!fresh.copyFrom(&sheet))
-        return {};
-    return pagesOf(fresh);
+    return ofFreshCopy(sheet, [](const MnSheetMusic& fresh) { return pagesOf(fresh); });
 }
 
 // Texts twice as wide as CharacterWidthMeasurer's, installed while it lives.
@@ -722,10 +719,7 @@ std::vector<double> wordsOf(const MnSheetMusic& sheet)
 // The same of a fresh copy of the sheet, which keeps no walk of its words.
 std::vector<double> freshWordsOf(const MnSheetMusic& sheet)
 {
-    MnSheetMusic fresh;
-    if (!fresh.copyFrom(&sheet))
-        return {};
-    return wordsOf(fresh);
+    return ofFreshCopy(sheet, wordsOf);
 }
 
 } // namespace

@@ -248,7 +248,9 @@ TEST(ReGrownSystems, aSystemIsMeasuredOnceUntilWhatItReadsChanges)
     EXPECT_EQ(measuredIn([] {}), 0) << "a redraw measures nothing again";
 
     // The first measures of two later systems of more than one measure: the
-    // system after reads only the last measure before it.
+    // system reads only the last measure before it, and the system before
+    // reads only the first measure after it, where the ties and slurs that
+    // leave it end.
     std::vector<int> firsts;
     {
         MnCache scope;
@@ -267,10 +269,10 @@ TEST(ReGrownSystems, aSystemIsMeasuredOnceUntilWhatItReadsChanges)
         std::function<void()> edit;
         long long measured;
     } cases[] = {
-        {"a note of one system", [&] { hymn->write(1, 0, firsts[0], {{0, 4, 4, W}}); }, 1},
+        {"a note of one system", [&] { hymn->write(1, 0, firsts[0], {{0, 4, 4, W}}); }, 2},
         {"a fermata, which the columns' layout does not read",
          [&] { hymn->score->staff(1)->measure(firsts[1])->voiceChords(0)[0]->setArticulation(MnArticulationFermata, true); },
-         1},
+         2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(measuredIn(c.edit), c.measured) << c.name;

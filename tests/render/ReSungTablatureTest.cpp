@@ -1,0 +1,360 @@
+#include "common/DocumentSheets.h"
+#include "common/EdFakeContext.h"
+#include "model/MnCache.h"
+#include "model/MnDynamic.h"
+#include "model/MnLyric.h"
+#include "model/MnTablature.h"
+#include "tests/render/ComposeFixtures.h"
+#include "tests/render/ExportedPages.h"
+#include "tests/render/InkBoxes.h"
+#include "tests/render/TestValues.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The words sung on a staff that has a tablature stand between the staff
+// and the tablature: where they, or the marks beneath them, reach down to
+// the tablature, it goes down in that system, and everything below it with
+// it; where they do not, nothing moves.
+
+namespace {
+
+// The air the layout keeps under the words, in staff steps.
+constexpr double airUnderWords = 2.0;
+
+// A new document with one sheet of treble over bass, as the history wants
+// it.
+MnSheetMusic* newSheet(QuorvaneDocument& document, int measures)
+{
+    document.OnNewDocument();
+    return addTrebleOverBass(document, measures);
+}
+
+// A voice with a guitar tablature over a bass staff, whole notes in the
+// bass.
+struct SongWithTablature
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = nullptr;
+    MnScore* score = nullptr;
+    MnTablature* tablature = nullptr;
+
+    explicit SongWithTablature(int measures) : sheet(newSheet(document, measures)), score(sheet->score())
+    {
+        tablature = new MnTablature(score->staff(0));
+        score->staff(0)->setTablature(tablature);
+        for (int m = 0; m < measures; ++m)
+            score->staff(1)->measure(m)->setNote(0, 0, 0, 3, MnAccidentalNone, W, false);
+    }
+
+    // Four quarters a measure on the voice's staff, from the step and
+    // octave up by a step each.
+    void sing(int step, int octave)
+    {
+        MnStaff* voice = score->staff(0);
+        for (int m = 0; m < voice->measureCount(); ++m) {
+            for (int q = 0; q < 4; ++q)
+                voice->measure(m)->setNote(0, q * Q, (step + q) % 7, octave + (step + q) / 7, MnAccidentalNone, Q,
+                                           false);
+        }
+    }
+
+    MnLyric* verse(int number)
+    {
+        std::string text;
+        for (int i = 0; i < score->staff(0)->measureCount(); ++i)
+            text += number == 1 ? "Ah, vous di- rai " : "Twin- kle, twin- kle ";
+        MnLyric* lyric = score->staff(0)->addLyric(0, 0);
+        lyric->setText(BcString(text.c_str()));
+        if (number > 1)
+            lyric->setPassThrough(number);
+        return lyric;
+    }
+
+    // A dynamic under the words of the first measure.
+    void markBeneathTheWords()
+    {
+        MnDynamic* mark = score->staff(0)->addLine<MnDynamic>(0);
+        ASSERT_NE(mark, nullptr);
+        mark->setKind(MnDynamicMF);
+        mark->moveTo(GePoint2d(0.0, -40.0));
+    }
+};
+
+// What a page shows of the tablature and the staves around it, in page
+// units: per system, from its left, the top and bottom of the tablature,
+// the top line of the staff over it and of the staff under it.
+struct DrawnSystem
+{
+    GeBox2d tablature;
+    double staffTop = 0.0;
+    double staffBelowTop = -1e9;
+};
+
+std::vector<DrawnSystem> drawnSystems(const RecordingRenderer& page, const SongWithTablature& song)
+{
+    std::vector<DrawnSystem> systems;
+    for (const RecordingRenderer::Call* mark : page.callsNamed("markRect")) {
+        // The strings of every measure mark the tablature; its header
+        // marks it first in each system.
+        if (mark->element != song.tablature)
+            continue;
+        const GeBox2d box = markBox(*mark);
+        bool known = false;
+        for (const DrawnSystem& system : systems)
+            known = known || std::abs(system.tablature.b.y - box.b.y) < 1.0;
+        if (known)
+            continue;
+        DrawnSystem system;
+        system.tablature = box;
+        system.staffTop = 1e9;
+        for (const RecordingRenderer::Call* measure : page.callsNamed("markRect")) {
+            if (!measure->element || !measure->element->isKindOf(MnMeasure::staticClass()) ||
+                static_cast<MnMeasure*>(measure->element)->staff() != song.score->staff(0))
+                continue;
+            const double top = markBox(*measure).b.y;
+            if (top > box.b.y && top - box.b.y < system.staffTop - box.b.y)
+                system.staffTop = top;
+        }
+        system.staffBelowTop = topLineBelow(page, song.score->staff(1), box);
+        systems.push_back(system);
+    }
+    return systems;
+}
+
+// The system whose tablature lies right below the box, or null.
+const DrawnSystem* systemUnder(const std::vector<DrawnSystem>& systems, const GeBox2d& box)
+{
+    const DrawnSystem* found = nullptr;
+    for (const DrawnSystem& system : systems) {
+        if (system.staffTop > box.a.y && system.tablature.b.y < box.b.y &&
+            (!found || system.tablature.b.y > found->tablature.b.y))
+            found = &system;
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ReSungTablature, wordsThatReachTheTablaturePushItAndTheStaffBelowDown)
+{
+    struct Case
+    {
+        const char* name;
+        int step, octave;
+        int verses;
+        bool markBeneath;
+    } cases[] = {
+        {"two verses under notes around middle C", 0, 4, 2, false},
+        {"one verse under notes low enough to push it down", 4, 3, 1, false},
+        {"one verse with a dynamic beneath it", 0, 4, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongWithTablature song(8);
+        song.sing(c.step, c.octave);
+        for (int v = 1; v <= c.verses; ++v)
+            song.verse(v);
+        if (c.markBeneath)
+            song.markBeneathTheWords();
+
+        const double scale = song.score->scale();
+        double storedGap = 0.0;
+        double storedTop = 0.0;
+        {
+            MnCache scope;
+            // Where the stored layout puts the tablature under its staff,
+            // and the staff below under the tablature.
+            const MnStaff* voice = song.score->staff(0);
+            storedTop = -song.tablature->position().y * voice->partScale() * scale;
+            storedGap = (voice->position().y +
+                         (song.tablature->position().y - song.tablature->height()) * voice->partScale() -
+                         song.score->staff(1)->position().y) *
+                        scale;
+            EXPECT_GT(song.sheet->tablatureDrop(0, 0), 0.0) << "the first system's tablature goes down";
+            EXPECT_GE(song.sheet->staffDrop(0, 1), song.sheet->tablatureDrop(0, 0)) << "and the staff below with it";
+        }
+
+        const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+            recordExportedPages(song.document, song.sheet, "ReSungTablature-" + std::to_string(&c - cases));
+        ASSERT_FALSE(pages.empty());
+        int measured = 0;
+        for (const std::unique_ptr<RecordingRenderer>& page : pages) {
+            const std::vector<DrawnSystem> systems = drawnSystems(*page, song);
+            ASSERT_FALSE(systems.empty());
+            for (const DrawnSystem& system : systems) {
+                EXPECT_LT(system.tablature.b.y, system.staffTop - storedTop + 1e-9) << "never higher than stored";
+                EXPECT_LE(system.staffBelowTop, system.tablature.a.y - storedGap + 1e-6)
+                    << "the staff below keeps its distance from the tablature";
+            }
+            for (const SyllableBox& syllable : syllableBoxes(*page)) {
+                const DrawnSystem* system = systemUnder(systems, syllable.box);
+                ASSERT_NE(system, nullptr);
+                EXPECT_GE(syllable.box.a.y - system->tablature.b.y, airUnderWords * scale - 1e-6)
+                    << "\"" << syllable.text.toNarrow(BcString::utf8CodePage) << "\" keeps its air";
+                ++measured;
+            }
+            for (const RecordingRenderer::Call* mark : page->callsNamed("markRect")) {
+                if (!mark->element || !mark->element->isKindOf(MnDynamic::staticClass()))
+                    continue;
+                const GeBox2d box = markBox(*mark);
+                const DrawnSystem* system = systemUnder(systems, box);
+                ASSERT_NE(system, nullptr);
+                EXPECT_GT(box.a.y, system->tablature.b.y) << "the dynamic stays off the tablature";
+            }
+            for (const std::string& collision : syllableCollisions(*page, 0.02))
+                ADD_FAILURE() << collision;
+        }
+        EXPECT_GT(measured, 0);
+    }
+}
+
+TEST(ReSungTablature, wordsThatStayClearOfTheTablatureMoveNothing)
+{
+    SongWithTablature song(8);
+    // High on the staff: one row of words fits under it.
+    song.sing(0, 5);
+    song.verse(1);
+    MnCache scope;
+    double stretch = 1.0;
+    for (int first = 0; first < song.score->staff(0)->measureCount(); first += song.sheet->fitSystem(first, stretch)) {
+        EXPECT_EQ(song.sheet->tablatureDrop(first, 0), 0.0) << "system at measure " << first + 1;
+        EXPECT_EQ(song.sheet->staffDrop(first, 1), 0.0) << "system at measure " << first + 1;
+    }
+    const double storedTop = -song.tablature->position().y * song.score->staff(0)->partScale() * song.score->scale();
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(song.document, song.sheet, "ReSungTablature-clear");
+    ASSERT_FALSE(pages.empty());
+    for (const std::unique_ptr<RecordingRenderer>& page : pages) {
+        for (const DrawnSystem& system : drawnSystems(*page, song))
+            EXPECT_NEAR(system.tablature.b.y, system.staffTop - storedTop, 1e-9) << "the tablature where it stood";
+    }
+}
+
+namespace {
+
+// The pages of the sheet as a view lays them out: the systems of each page
+// with their tops, and per system where its staves and their tablatures
+// stand.
+std::vector<double> pagesOf(const MnSheetMusic& sheet)
+{
+    std::vector<double> values;
+    MnCache scope;
+    const int pages = sheet.pageCount();
+    values.push_back(pages);
+    for (int page = 0; page < pages; ++page) {
+        for (int slot = 0; slot < sheet.systemsOnPage(page); ++slot)
+            values.push_back(sheet.systemTop(page, slot));
+    }
+    const MnScore* score = sheet.score();
+    for (int first = 0; first < score->staff(0)->measureCount();) {
+        int slot = -1;
+        int count = 0;
+        values.push_back(sheet.locateMeasure(first, &slot, nullptr, &count));
+        values.push_back(slot);
+        values.push_back(first);
+        for (int k = 0; k < score->staffCount(); ++k) {
+            values.push_back(sheet.staffDrop(first, k));
+            values.push_back(sheet.tablatureDrop(first, k));
+        }
+        first += std::max(count, 1);
+    }
+    return values;
+}
+
+// The same of a fresh copy of the sheet, which keeps no layout.
+std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
+{
+    return ofFreshCopy(sheet, pagesOf);
+}
+
+// Whether a tablature of the sheet stands lower than stored in any system.
+bool anyTablatureDropped(const MnSheetMusic& sheet)
+{
+    MnCache scope;
+    const MnScore* score = sheet.score();
+    double stretch = 1.0;
+    for (int first = 0; first < score->staff(0)->measureCount(); first += sheet.fitSystem(first, stretch)) {
+        for (int k = 0; k < score->staffCount(); ++k) {
+            if (sheet.tablatureDrop(first, k) > 0.0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The pages kept from before an edit that makes the words reach the
+// tablature, and from before its undo and its redo, are those of a fresh
+// layout.
+TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenTheWordsComeToReachTheTablature)
+{
+    EdFakeContext context;
+    SongWithTablature song(32);
+    song.sheet->setPaperSize(148, 148);
+    song.sing(0, 5);
+    song.verse(1);
+    QuorvaneDocument& document = song.document;
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    context.activate(&document);
+    auto asEdit = [&](const std::function<bool()>& step) {
+        document.beginEdit();
+        const bool done = step();
+        document.endEdit();
+        return done;
+    };
+    auto voice = [&] { return firstSheetOf(document)->score()->staff(0); };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a second verse", [&] {
+             MnLyric* lyric = voice()->addLyric(0, 0);
+             lyric->setText(BcString("Twin- kle, twin- kle, lit- tle star, how I won- der what you are"));
+             lyric->setPassThrough(2);
+         }},
+        {"low notes in a measure of a later page", [&] {
+             for (int q = 0; q < 4; ++q)
+                 voice()->measure(20)->setNote(0, q * Q, 4 + q % 2, 3, MnAccidentalNone, Q, false);
+         }},
+        {"a dynamic beneath the words of a later page", [&] {
+             MnDynamic* mark = voice()->addLine<MnDynamic>(voice()->measureStartTime(24));
+             mark->setKind(MnDynamicF);
+             mark->moveTo(GePoint2d(mark->position().x, -40.0));
+         }},
+    };
+    {
+        const MnSheetMusic* sheet = firstSheetOf(document);
+        ASSERT_GT(sheet->pageCount(), 2);
+        ASSERT_FALSE(anyTablatureDropped(*sheet));
+    }
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.first);
+        const std::vector<double> before = pagesOf(*firstSheetOf(document));
+        ASSERT_TRUE(asEdit([&] {
+            edit.second();
+            return document.pushUndoSnapshot();
+        }));
+        const std::vector<double> edited = pagesOf(*firstSheetOf(document));
+        EXPECT_TRUE(anyTablatureDropped(*firstSheetOf(document)));
+        EXPECT_NE(edited, before);
+        EXPECT_EQ(edited, freshPagesOf(*firstSheetOf(document)));
+
+        ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
+        EXPECT_EQ(pagesOf(*firstSheetOf(document)), before);
+        EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+        EXPECT_FALSE(anyTablatureDropped(*firstSheetOf(document)));
+
+        ASSERT_TRUE(asEdit([&] { return document.stepRedo(); }));
+        EXPECT_EQ(pagesOf(*firstSheetOf(document)), edited);
+        EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+
+        // The next edit starts from the sheet without it.
+        ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
+    }
+}
