@@ -348,6 +348,39 @@ BENCHMARK(BM_RelayoutTransposedLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_RelayoutTransposedRealLong(benchmark::State& state) { runRelayoutTransposed(state, makeRealisticSheet); }
 BENCHMARK(BM_RelayoutTransposedRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// The command's own part of the transposition and of its undo: from the
+// transaction's opening to its close (the undo step with its selection put
+// back), the layout that the view asks for after it untimed.
+void runTransposeCommand(benchmark::State& state, SheetMaker make)
+{
+    LongScore score(make(10, int(state.range(0))));
+    for (auto _ : state) {
+        untimed(state, [] { EdSelectCommands::cmdSelectAll(); }, score);
+        EdTransposeCommands::cmdTransposeSemitoneUp();
+        untimed(state, [] {}, score);
+    }
+}
+void BM_TransposeCommandRealLong(benchmark::State& state) { runTransposeCommand(state, makeRealisticSheet); }
+BENCHMARK(BM_TransposeCommandRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void runUndoTransposeStep(benchmark::State& state, SheetMaker make)
+{
+    LongScore score(make(10, int(state.range(0))));
+    for (auto _ : state) {
+        untimed(
+            state,
+            [] {
+                EdSelectCommands::cmdSelectAll();
+                EdTransposeCommands::cmdTransposeSemitoneUp();
+            },
+            score);
+        EdUndoRedo::undo();
+        untimed(state, [] {}, score);
+    }
+}
+void BM_UndoTransposeStepRealLong(benchmark::State& state) { runUndoTransposeStep(state, makeRealisticSheet); }
+BENCHMARK(BM_UndoTransposeStepRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // The meters the meter-change benchmarks set in turn, each undone after:
 // 3/4 and 6/8 bar the score into as many measures, and neither finds the
 // layouts of the one before it kept, as one meter set again after its undo
