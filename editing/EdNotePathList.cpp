@@ -33,12 +33,17 @@ std::uint32_t unzigzag(std::uint32_t coded)
 
 void EdNotePathList::add(const EdNotePath::Levels& path)
 {
-    const int used = bytes.count();
-    if (bytes.capacity() - used < longestPath) {
-        const int doubled = 2 * bytes.capacity();
-        bytes.setCapacity(doubled > used + longestPath ? doubled : used + longestPath + 64);
+    if (!bytes)
+        bytes = std::make_shared<BcArray<unsigned char>>();
+    else if (bytes.use_count() > 1)
+        bytes = std::make_shared<BcArray<unsigned char>>(*bytes);
+    BcArray<unsigned char>& block = *bytes;
+    const int used = block.count();
+    if (block.capacity() - used < longestPath) {
+        const int doubled = 2 * block.capacity();
+        block.setCapacity(doubled > used + longestPath ? doubled : used + longestPath + 64);
     }
-    unsigned char* start = bytes.data() + used;
+    unsigned char* start = block.data() + used;
     unsigned char* out = start + 1;
     unsigned flags = 0;
     for (int level = 0; level < levelCount; ++level) {
@@ -55,14 +60,18 @@ void EdNotePathList::add(const EdNotePath::Levels& path)
         *out++ = static_cast<unsigned char>(coded);
     }
     *start = static_cast<unsigned char>(flags);
-    bytes.setSizeWithin(used + int(out - start));
+    block.setSizeWithin(used + int(out - start));
     last = path;
     ++pathCount;
 }
 
 void EdNotePathList::clear()
 {
-    bytes.removeAll();
+    // Shared bytes are another list's too.
+    if (bytes.use_count() > 1)
+        bytes.reset();
+    else if (bytes)
+        bytes->removeAll();
     pathCount = 0;
     last = Levels();
 }
@@ -71,7 +80,9 @@ void EdNotePathList::assignCompact(const EdNotePathList& other)
 {
     if (&other == this)
         return;
-    bytes.assign(other.bytes.data(), other.bytes.count());
+    bytes = std::make_shared<BcArray<unsigned char>>();
+    if (other.bytes)
+        bytes->assign(other.bytes->data(), other.bytes->count());
     pathCount = other.pathCount;
     last = other.last;
 }
@@ -79,13 +90,15 @@ void EdNotePathList::assignCompact(const EdNotePathList& other)
 bool EdNotePathList::operator==(const EdNotePathList& other) const
 {
     // The coding of a list of paths is unique: equal paths, equal bytes.
-    const int size = bytes.count();
-    return pathCount == other.pathCount && size == other.bytes.count() &&
-           (size == 0 || std::memcmp(bytes.data(), other.bytes.data(), std::size_t(size)) == 0);
+    const int size = byteCount();
+    if (pathCount != other.pathCount || size != other.byteCount())
+        return false;
+    return size == 0 || bytes == other.bytes ||
+           std::memcmp(bytes->data(), other.bytes->data(), std::size_t(size)) == 0;
 }
 
 EdNotePathList::Reader::Reader(const EdNotePathList& list)
-    : at(list.bytes.data()), end(list.bytes.data() + list.bytes.count())
+    : at(list.bytes ? list.bytes->data() : nullptr), end(at + list.byteCount())
 {
 }
 

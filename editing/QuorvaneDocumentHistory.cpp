@@ -381,7 +381,22 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
         if (!other.path.isUnset())
             captured.others.add(other);
     }
-    out->selectedPaths.assignCompact(captured.selected);
+    // The selection an edit starts with is mostly the one the step before
+    // ended with, and one that moves nothing ends as it started: equal
+    // paths are shared with the state the document stands at, or with the
+    // one before the step just made.
+    const EdSelectionState* standing[2] = {
+        currentIndex >= 0 && currentIndex < afterStates.count() ? afterStates[currentIndex] : nullptr,
+        currentIndex > 0 && currentIndex <= beforeStates.count() ? beforeStates[currentIndex - 1] : nullptr};
+    bool shared = false;
+    for (const EdSelectionState* state : standing) {
+        if (!shared && state && state != out && state->selectedPaths == captured.selected) {
+            out->selectedPaths = state->selectedPaths;
+            shared = true;
+        }
+    }
+    if (!shared)
+        out->selectedPaths.assignCompact(captured.selected);
     out->otherPaths.assign(captured.others.data(), captured.others.count());
     EdCursor& cursor = view->cursor();
     if (MnStaff* staff = cursor.staff())

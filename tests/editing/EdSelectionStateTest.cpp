@@ -107,6 +107,29 @@ TEST(EdNotePathList, GivesBackEveryPathInOrder)
     EXPECT_TRUE(sameLevels(again[0], paths[3]));
 }
 
+// A copy shares the bytes: adding to or clearing either leaves the other.
+TEST(EdNotePathList, ACopyStaysAsItWasWhenTheOriginalChanges)
+{
+    EdNotePathList original;
+    original.add(Levels{0, 1, 2, 0, 3, 4, 5});
+    original.add(Levels{0, 1, 2, 0, 3, 6, 5});
+    EdNotePathList copy = original;
+    EXPECT_EQ(copy, original);
+    original.add(Levels{0, 1, 2, 1, 0, -1, -1});
+    EXPECT_EQ(copy.count(), 2);
+    EXPECT_EQ(original.count(), 3);
+    const std::vector<Levels> kept = readAll(copy);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(sameLevels(kept[1], Levels{0, 1, 2, 0, 3, 6, 5}));
+    EdNotePathList second = copy;
+    copy.clear();
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(readAll(second).size(), 2u);
+    copy.add(Levels{9, 9, 9, 9, 9, 9, 9});
+    EXPECT_EQ(readAll(second).size(), 2u);
+    EXPECT_EQ(readAll(copy).size(), 1u);
+}
+
 TEST(EdNotePathList, ListsDifferingInOneLevelDiffer)
 {
     EdNotePathList a;
