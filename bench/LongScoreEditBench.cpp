@@ -306,18 +306,19 @@ BENCHMARK(BM_TransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_TransposeAllRealLong(benchmark::State& state) { runTransposeAll(state, makeRealisticSheet); }
 BENCHMARK(BM_TransposeAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Select all, then a semitone up of what it took.
+void selectAllAndTranspose()
+{
+    EdSelectCommands::cmdSelectAll();
+    EdTransposeCommands::cmdTransposeSemitoneUp();
+}
+
 void runUndoTransposeAll(benchmark::State& state, SheetMaker make)
 {
     LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
-        untimed(
-            state,
-            [] {
-                EdSelectCommands::cmdSelectAll();
-                EdTransposeCommands::cmdTransposeSemitoneUp();
-            },
-            score);
+        untimed(state, selectAllAndTranspose, score);
         timeStep([] { EdUndoRedo::undo(); }, score, columns);
     }
     report(state, score, columns);
@@ -367,13 +368,7 @@ void runUndoTransposeStep(benchmark::State& state, SheetMaker make)
 {
     LongScore score(make(10, int(state.range(0))));
     for (auto _ : state) {
-        untimed(
-            state,
-            [] {
-                EdSelectCommands::cmdSelectAll();
-                EdTransposeCommands::cmdTransposeSemitoneUp();
-            },
-            score);
+        untimed(state, selectAllAndTranspose, score);
         EdUndoRedo::undo();
         untimed(state, [] {}, score);
     }
