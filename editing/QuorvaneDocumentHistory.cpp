@@ -432,7 +432,9 @@ void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
     if (!view)
         return;
     EdSelection& selection = view->selection();
-    if (selection.isEmpty()) {
+    // Past this many paths a selection is filled whole.
+    constexpr int filledWhole = 4096;
+    if (selection.isEmpty() && state.selectedPaths.count() > filledWhole) {
         // A step empties the selection before it reads: the elements are
         // gathered in the selection's own storage, each kept the first time
         // it comes, and handed over whole, with no lookup in its table per

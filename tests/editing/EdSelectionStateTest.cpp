@@ -1,10 +1,12 @@
 #include "common/DocumentSheets.h"
 #include "common/EdFakeContext.h"
 
+#include "editing/EdCommand.h"
 #include "editing/EdNotePathList.h"
 #include "editing/EdSelection.h"
 #include "editing/EdSelectionState.h"
 #include "editing/EdTestScores.h"
+#include "editing/EdUndoRedo.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
@@ -350,6 +352,96 @@ TEST_F(EdSelectionStateTest, ASelectionPutBackAfterItsElementsWereRemovedIsWhatE
     const std::vector<MnElement*> back = selected();
     EXPECT_LT(back.size(), everything().size());
     EXPECT_GT(back.size(), everything().size() / 2);
+}
+
+// Two edits of one selection, the first moving its notes up, the second
+// changing no path: each step shares paths with the one before, and every
+// undo and redo gives back the selection that its step recorded.
+TEST_F(EdSelectionStateTest, EditsOfOneSelectionGiveItBackAtEveryStep)
+{
+    auto paths = [this] {
+        std::vector<EdNotePath> out;
+        for (int i = 0; i < selection().count(); ++i)
+            out.emplace_back(selection().element(i), document.works());
+        return out;
+    };
+    select({chord(0, 1, 0, 2)->note(1), chord(1, 0, 0, 0)->note(0), chord(0, 2, 1, 0), score()->staff(1)->lineArray()[0]});
+    const std::vector<EdNotePath> start = paths();
+    {
+        EdCommand edit;
+        for (int i = 0; i < selection().count(); ++i) {
+            MnNote* note = mnAs<MnNote>(selection().element(i));
+            if (!note)
+                continue;
+            ASSERT_TRUE(note->setKeyNumber(note->keyNumber() + 2));
+        }
+        edit.markModified();
+    }
+    const std::vector<EdNotePath> moved = paths();
+    ASSERT_NE(moved, start);
+    {
+        EdCommand edit;
+        ASSERT_TRUE(chord(0, 2, 1, 0)->setStemDirection(-1));
+        edit.markModified();
+    }
+    ASSERT_EQ(paths(), moved);
+    const std::vector<std::vector<EdNotePath>> back = {moved, start};
+    for (const std::vector<EdNotePath>& expected : back) {
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(paths(), expected);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(paths(), moved);
+    }
+}
+
+// A selection of thousands of elements is put back whole rather than one
+// element at a time: the same elements in the same order, with the
+// unisons and the elements an edit removed as each path alone gives them.
+TEST_F(EdSelectionStateTest, AWholeScoreSelectedIsPutBackAsEachPathAlone)
+{
+    MnScore* large = makeScore(3, 160, 3);
+    ASSERT_TRUE(document.addWork(large));
+    std::vector<MnElement*> elements;
+    for (int m = 0; m < large->staff(0)->measureCount(); ++m) {
+        for (int s = 0; s < large->staffCount(); ++s) {
+            MnMeasure* measure = large->staff(s)->measure(m);
+            if (m % 7 == 3) {
+                MnChord* unison = measure->voiceChords(0)[1];
+                unison->clearNotes();
+                unison->addNote(2, 4, MnAccidentalNone, false);
+                unison->addNote(2, 4, MnAccidentalFlat, false);
+            }
+            elements.push_back(measure);
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(v);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        elements.push_back(chords[c]->note(n));
+                    elements.push_back(chords[c]);
+                }
+            }
+        }
+    }
+    // The second half in reverse, back and forth between staves.
+    std::reverse(elements.begin() + long(elements.size() / 2), elements.end());
+    elements.push_back(score()->staff(1)->lineArray()[0]);
+    select(elements);
+    ASSERT_GT(selection().count(), 10000);
+    EdSelectionState state;
+    document.captureSelectionState(&state, nullptr);
+
+    select({});
+    document.restoreSelectionState(state);
+    EXPECT_EQ(selected(), eachPathAlone(state, {})) << "on the same works";
+
+    for (int m = 10; m < 150; m += 20) {
+        MnChord* thinned = large->staff(m % 3)->measure(m)->voiceChords(0)[0];
+        ASSERT_TRUE(thinned->removeChild(thinned->note(1)));
+    }
+    ASSERT_TRUE(large->removeMeasure(40));
+    expectPutBackAsEachPathAlone(state, {large->staff(0)->measure(0)});
 }
 
 }  // namespace
