@@ -306,18 +306,19 @@ BENCHMARK(BM_TransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_TransposeAllRealLong(benchmark::State& state) { runTransposeAll(state, makeRealisticSheet); }
 BENCHMARK(BM_TransposeAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Select all, then a semitone up of what it took.
+void selectAllAndTranspose()
+{
+    EdSelectCommands::cmdSelectAll();
+    EdTransposeCommands::cmdTransposeSemitoneUp();
+}
+
 void runUndoTransposeAll(benchmark::State& state, SheetMaker make)
 {
     LongScore score(make(10, int(state.range(0))));
     long long columns = 0;
     for (auto _ : state) {
-        untimed(
-            state,
-            [] {
-                EdSelectCommands::cmdSelectAll();
-                EdTransposeCommands::cmdTransposeSemitoneUp();
-            },
-            score);
+        untimed(state, selectAllAndTranspose, score);
         timeStep([] { EdUndoRedo::undo(); }, score, columns);
     }
     report(state, score, columns);
@@ -347,6 +348,33 @@ void BM_RelayoutTransposedLong(benchmark::State& state) { runRelayoutTransposed(
 BENCHMARK(BM_RelayoutTransposedLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_RelayoutTransposedRealLong(benchmark::State& state) { runRelayoutTransposed(state, makeRealisticSheet); }
 BENCHMARK(BM_RelayoutTransposedRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The command's own part of the transposition and of its undo: from the
+// transaction's opening to its close (the undo step with its selection put
+// back), the layout that the view asks for after it untimed.
+void runTransposeCommand(benchmark::State& state, SheetMaker make)
+{
+    LongScore score(make(10, int(state.range(0))));
+    for (auto _ : state) {
+        untimed(state, [] { EdSelectCommands::cmdSelectAll(); }, score);
+        EdTransposeCommands::cmdTransposeSemitoneUp();
+        untimed(state, [] {}, score);
+    }
+}
+void BM_TransposeCommandRealLong(benchmark::State& state) { runTransposeCommand(state, makeRealisticSheet); }
+BENCHMARK(BM_TransposeCommandRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void runUndoTransposeStep(benchmark::State& state, SheetMaker make)
+{
+    LongScore score(make(10, int(state.range(0))));
+    for (auto _ : state) {
+        untimed(state, selectAllAndTranspose, score);
+        EdUndoRedo::undo();
+        untimed(state, [] {}, score);
+    }
+}
+void BM_UndoTransposeStepRealLong(benchmark::State& state) { runUndoTransposeStep(state, makeRealisticSheet); }
+BENCHMARK(BM_UndoTransposeStepRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 // The meters the meter-change benchmarks set in turn, each undone after:
 // 3/4 and 6/8 bar the score into as many measures, and neither finds the

@@ -250,6 +250,7 @@ MnElement* EdNotePath::Resolver::resolve(const Levels& path)
     if (path.scoreIndex != lastScoreIndex) {
         lastScoreIndex = path.scoreIndex;
         lastScore = nullptr;
+        lastStaff = nullptr;
         walkScores(works, [&](const MnScore* candidate, int index) {
             if (index != path.scoreIndex)
                 return false;
@@ -263,18 +264,34 @@ MnElement* EdNotePath::Resolver::resolve(const Levels& path)
 
     if (path.staffIndex < 0 || path.staffIndex >= score->staffCount())
         return score;
-    MnStaff* staff = score->staff(path.staffIndex);
+    if (!lastStaff || path.staffIndex != lastStaffIndex) {
+        lastStaffIndex = path.staffIndex;
+        lastStaff = score->staff(path.staffIndex);
+        lastMeasure = nullptr;
+    }
+    MnStaff* staff = lastStaff;
 
     if (path.measureIndex < 0 || path.measureIndex >= staff->measureCount())
         return staff;
-    MnMeasure* measure = staff->measure(path.measureIndex);
+    if (!lastMeasure || path.measureIndex != lastMeasureIndex) {
+        lastMeasureIndex = path.measureIndex;
+        lastMeasure = staff->measure(path.measureIndex);
+        lastChord = nullptr;
+    }
+    MnMeasure* measure = lastMeasure;
 
-    if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount ||
-        path.chordIndex >= measure->chordCount(path.voice, false))
-        return measure;
-    MnChord* chord = measure->chordAt(path.chordIndex, path.voice, false);
-    if (!chord)
-        return measure;
+    if (!lastChord || path.voice != lastVoice || path.chordIndex != lastChordIndex) {
+        if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount ||
+            path.chordIndex >= measure->chordCount(path.voice, false))
+            return measure;
+        MnChord* chord = measure->chordAt(path.chordIndex, path.voice, false);
+        if (!chord)
+            return measure;
+        lastVoice = path.voice;
+        lastChordIndex = path.chordIndex;
+        lastChord = chord;
+    }
+    MnChord* chord = lastChord;
 
     if (path.noteStep < 0 || path.noteOctave < 0)
         return chord;

@@ -66,7 +66,8 @@ public:
     };
 
     // Many paths resolved in works that do not change meanwhile, as
-    // resolve(works) does: the score is looked up once per score index.
+    // resolve(works) does: the owners a path shares with the one before are
+    // not looked up again.
     class Resolver
     {
     public:
@@ -77,6 +78,15 @@ public:
         const BcArray<MnElement*>& works;
         int lastScoreIndex = -1;
         MnScore* lastScore = nullptr;
+        // Each level is kept for the levels above it as they were last;
+        // a change above forgets the levels below.
+        int lastStaffIndex = -1;
+        MnStaff* lastStaff = nullptr;
+        int lastMeasureIndex = -1;
+        MnMeasure* lastMeasure = nullptr;
+        int lastVoice = -1;
+        int lastChordIndex = -1;
+        MnChord* lastChord = nullptr;
     };
 
     // The deepest element of the path that still exists in the works: a path

@@ -1,10 +1,10 @@
 #include "editing/EdSelectionState.h"
 
-EdSelectionState::EdSelectionState() : selectedPaths(32), foldedItems(8) {}
+EdSelectionState::EdSelectionState() : foldedItems(8) {}
 
 void EdSelectionState::clear()
 {
-    selectedPaths.removeAll();
+    selectedPaths.clear();
     otherPaths.removeAll();
     cursorStaff = EdNotePath();
     cursorVoice = -1;

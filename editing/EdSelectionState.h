@@ -2,6 +2,7 @@
 
 #include "editing/EdElementPath.h"
 #include "editing/EdNotePath.h"
+#include "editing/EdNotePathList.h"
 #include "foundation/BcArray.h"
 #include "model/EdPath.h"
 
@@ -19,7 +20,7 @@ public:
 
     // One path per selected element, in selection order; an element that no
     // path can name keeps its place as an unset path.
-    BcArray<EdNotePath::Levels> selectedPaths;
+    EdNotePathList selectedPaths;
     // The selected elements that no note path names (works, parts, texts,
     // lines, tuplets...), with their places in the selection order.
     struct Other

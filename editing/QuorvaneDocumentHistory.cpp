@@ -1,6 +1,7 @@
 // The whole-document undo history of QuorvaneDocument.
 #include "editing/QuorvaneDocument.h"
 
+#include "editing/EdAddressSet.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
 #include "editing/EdRecordDiff.h"
@@ -324,6 +325,26 @@ bool QuorvaneDocument::stepRedo()
     return true;
 }
 
+namespace {
+
+// What a capture gathers, kept per thread: a whole score's paths fill the
+// same memory again instead of growing fresh blocks, which cost more to
+// touch than the paths to find, and each state keeps a copy of just their
+// size.
+struct CapturedPaths
+{
+    EdNotePathList selected;
+    BcArray<EdSelectionState::Other> others;
+};
+
+CapturedPaths& capturedPaths()
+{
+    thread_local CapturedPaths paths;
+    return paths;
+}
+
+}  // namespace
+
 void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSelectionState* from)
 {
     if (!out)
@@ -341,7 +362,9 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
         return;
     const BcArray<MnElement*>& selected = view->selection().elementArray();
     const int count = selected.count();
-    out->selectedPaths.setCapacity(count);
+    CapturedPaths& captured = capturedPaths();
+    captured.selected.clear();
+    captured.others.removeAll();
     // The selected elements of a large selection lie far apart in memory,
     // and a path climbs from each through its owners: the elements a few
     // places ahead, and their owners, are fetched while one is worked on.
@@ -360,20 +383,57 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
         // named by its place among the works instead.
         const bool named = kind == MnNote::staticClass() || kind == MnChord::staticClass() ||
                            !element->isKindOf(MnSheetMusic::staticClass());
-        out->selectedPaths.add(named ? finder.pathOf(element) : EdNotePath::Levels());
-        if (out->selectedPaths[i].scoreIndex >= 0)
+        const EdNotePath::Levels path = named ? finder.pathOf(element) : EdNotePath::Levels();
+        captured.selected.add(path);
+        if (path.scoreIndex >= 0)
             continue;
         EdSelectionState::Other other;
         other.position = i;
         other.path = EdElementPath::of(element, workList, finder);
         if (!other.path.isUnset())
-            out->otherPaths.add(other);
+            captured.others.add(other);
     }
+    // The selection an edit starts with is mostly the one the step before
+    // ended with, and one that moves nothing ends as it started: equal
+    // paths are shared with the state the document stands at, or with the
+    // one before the step just made.
+    const EdSelectionState* standing[2] = {
+        currentIndex >= 0 && currentIndex < afterStates.count() ? afterStates[currentIndex] : nullptr,
+        currentIndex > 0 && currentIndex <= beforeStates.count() ? beforeStates[currentIndex - 1] : nullptr};
+    bool shared = false;
+    for (const EdSelectionState* state : standing) {
+        if (!shared && state && state != out && state->selectedPaths == captured.selected) {
+            out->selectedPaths = state->selectedPaths;
+            shared = true;
+        }
+    }
+    if (!shared)
+        out->selectedPaths.assignCompact(captured.selected);
+    out->otherPaths.assign(captured.others.data(), captured.others.count());
     EdCursor& cursor = view->cursor();
     if (MnStaff* staff = cursor.staff())
         out->cursorStaff = EdNotePath(staff, workList);
     out->cursorVoice = cursor.voice();
     out->cursorTime = cursor.time();
+}
+
+// Calls found with each element of the state's selection that the works
+// still hold, in the selection's order: an element may come more than once.
+template <typename Found>
+static void forEachKeptElement(const EdSelectionState& state, const BcArray<MnElement*>& works, Found found)
+{
+    EdNotePath::Resolver resolver(works);
+    EdNotePathList::Reader paths(state.selectedPaths);
+    int other = 0;
+    for (int i = 0; !paths.atEnd(); ++i) {
+        MnElement* element = resolver.resolve(paths.next());
+        if (!element && other < state.otherPaths.count() && state.otherPaths[other].position == i)
+            element = state.otherPaths[other].path.resolve(works, resolver);
+        while (other < state.otherPaths.count() && state.otherPaths[other].position <= i)
+            ++other;
+        if (element)
+            found(element);
+    }
 }
 
 void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
@@ -384,17 +444,25 @@ void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
     if (!view)
         return;
     EdSelection& selection = view->selection();
-    selection.reserve(selection.count() + state.selectedPaths.count());
-    EdNotePath::Resolver resolver(workList);
-    int other = 0;
-    for (int i = 0; i < state.selectedPaths.count(); ++i) {
-        MnElement* element = resolver.resolve(state.selectedPaths[i]);
-        if (!element && other < state.otherPaths.count() && state.otherPaths[other].position == i)
-            element = state.otherPaths[other].path.resolve(workList, resolver);
-        while (other < state.otherPaths.count() && state.otherPaths[other].position <= i)
-            ++other;
-        if (element)
-            selection.add(element);
+    // Past this many paths a selection is filled whole.
+    constexpr int filledWhole = 4096;
+    if (selection.isEmpty() && state.selectedPaths.count() > filledWhole) {
+        // A step empties the selection before it reads: the elements are
+        // gathered in the selection's own storage, each kept the first time
+        // it comes, and handed over whole, with no lookup in its table per
+        // element.
+        thread_local EdAddressSet gatheredSet;
+        EdElementList gathered;
+        selection.lendStorage(gathered);
+        forEachKeptElement(state, workList, [&](MnElement* element) {
+            if (gatheredSet.insert(element))
+                gathered.appendNew(element);
+        });
+        gatheredSet.clear();
+        selection.takeAll(gathered);
+    } else {
+        selection.reserve(selection.count() + state.selectedPaths.count());
+        forEachKeptElement(state, workList, [&](MnElement* element) { selection.add(element); });
     }
     MnElement* staff = state.cursorStaff.resolve(workList);
     if (!staff || !staff->isKindOf(MnStaff::staticClass()))

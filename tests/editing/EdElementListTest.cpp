@@ -258,6 +258,12 @@ TEST(EdElementList, ElementsAppendedWithoutTheIndexAreFoundOnceAsked)
 // thread: it comes back empty and knows none of the elements it held.
 TEST(EdElementList, KeptStorageComesBackEmpty)
 {
+    // Storage that earlier tests left kept on the thread is taken first.
+    {
+        EdElementList earlier[2];
+        for (EdElementList& list : earlier)
+            EdElementList::takeStorage(list);
+    }
     const int large = 4800;
     {
         EdElementList ended;

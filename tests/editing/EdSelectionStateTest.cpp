@@ -1,0 +1,447 @@
+#include "common/DocumentSheets.h"
+#include "common/EdFakeContext.h"
+
+#include "editing/EdCommand.h"
+#include "editing/EdNotePathList.h"
+#include "editing/EdSelection.h"
+#include "editing/EdSelectionState.h"
+#include "editing/EdTestScores.h"
+#include "editing/EdUndoRedo.h"
+#include "editing/QuorvaneDocument.h"
+#include "model/MnChord.h"
+#include "model/MnCodes.h"
+#include "model/MnCredit.h"
+#include "model/MnDynamic.h"
+#include "model/MnLyric.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnPart.h"
+#include "model/MnPartGroup.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+#include "model/MnTablature.h"
+#include "model/MnTuplet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Levels = EdNotePath::Levels;
+
+bool sameLevels(const Levels& a, const Levels& b)
+{
+    return EdNotePath(a) == EdNotePath(b);
+}
+
+std::vector<Levels> readAll(const EdNotePathList& list)
+{
+    std::vector<Levels> out;
+    EdNotePathList::Reader reader(list);
+    while (!reader.atEnd())
+        out.push_back(reader.next());
+    return out;
+}
+
+// Paths that move by every size in both directions, to and from the
+// extremes of an int, and that repeat.
+TEST(EdNotePathList, GivesBackEveryPathInOrder)
+{
+    std::vector<Levels> paths = {
+        Levels(),
+        Levels{0, 0, 0, 0, 0, 0, 4},
+        Levels{0, 0, 0, 0, 0, 0, 4},
+        Levels{0, 0, 0, 0, 1, 6, 3},
+        Levels{0, 9, 3999, 1, 1, -1, -1},
+        Levels{INT_MAX, INT_MIN, INT_MAX, INT_MIN, 0, -1, INT_MAX},
+        Levels{INT_MIN, INT_MAX, -1, INT_MAX, INT_MIN, INT_MAX, INT_MIN},
+        Levels{0, -1, -1, -1, -1, -1, -1},
+        Levels(),
+        Levels{3, 127, 128, 16383, 16384, 2097151, 2097152},
+        Levels{3, 128, 127, 16384, 16383, 2097152, 2097151},
+    };
+    std::mt19937 random(86);
+    for (int i = 0; i < 2000; ++i) {
+        Levels path = paths.back();
+        int* fields[] = {&path.scoreIndex, &path.staffIndex, &path.measureIndex, &path.voice,
+                         &path.chordIndex, &path.noteStep,   &path.noteOctave};
+        for (int* field : fields) {
+            if (random() % 3 == 0)
+                *field = int(random() % 40000) - 1;
+        }
+        paths.push_back(path);
+    }
+
+    EdNotePathList list;
+    for (const Levels& path : paths)
+        list.add(path);
+    ASSERT_EQ(list.count(), int(paths.size()));
+    const std::vector<Levels> read = readAll(list);
+    ASSERT_EQ(read.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(sameLevels(read[i], paths[i])) << "path " << i;
+
+    EdNotePathList copy;
+    copy.add(Levels{1, 2, 3, 4, 5, 6, 0});
+    copy.assignCompact(list);
+    EXPECT_EQ(copy, list);
+    EXPECT_EQ(copy.byteCount(), list.byteCount());
+    EXPECT_EQ(readAll(copy).size(), paths.size());
+
+    // Added to after the copy, each is told from its own last path.
+    copy.add(paths[1]);
+    list.add(paths[1]);
+    EXPECT_EQ(copy, list);
+
+    list.clear();
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_TRUE(readAll(list).empty());
+    EXPECT_NE(list, copy);
+    list.add(paths[3]);
+    const std::vector<Levels> again = readAll(list);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(sameLevels(again[0], paths[3]));
+}
+
+// A copy shares the bytes: adding to or clearing either leaves the other.
+TEST(EdNotePathList, ACopyStaysAsItWasWhenTheOriginalChanges)
+{
+    EdNotePathList original;
+    original.add(Levels{0, 1, 2, 0, 3, 4, 5});
+    original.add(Levels{0, 1, 2, 0, 3, 6, 5});
+    EdNotePathList copy = original;
+    EXPECT_EQ(copy, original);
+    original.add(Levels{0, 1, 2, 1, 0, -1, -1});
+    EXPECT_EQ(copy.count(), 2);
+    EXPECT_EQ(original.count(), 3);
+    const std::vector<Levels> kept = readAll(copy);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(sameLevels(kept[1], Levels{0, 1, 2, 0, 3, 6, 5}));
+    EdNotePathList second = copy;
+    copy.clear();
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(readAll(second).size(), 2u);
+    copy.add(Levels{9, 9, 9, 9, 9, 9, 9});
+    EXPECT_EQ(readAll(second).size(), 2u);
+    EXPECT_EQ(readAll(copy).size(), 1u);
+}
+
+TEST(EdNotePathList, ListsDifferingInOneLevelDiffer)
+{
+    EdNotePathList a;
+    EdNotePathList b;
+    a.add(Levels{0, 1, 2, 0, 3, 4, 5});
+    b.add(Levels{0, 1, 2, 0, 3, 4, 5});
+    EXPECT_EQ(a, b);
+    a.add(Levels{0, 1, 2, 0, 4, 4, 5});
+    b.add(Levels{0, 1, 2, 0, 4, 5, 5});
+    EXPECT_NE(a, b);
+}
+
+// A sheet of two staves whose measures hold chords of two and three notes
+// in the first voice and one in the second, a chord of a letter with its
+// sharp (two notes of one path), dynamics, words, a tablature, a tuplet, a
+// credit and a part group, shown in the active view.
+class EdSelectionStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        auto* sheet = new MnSheetMusic;
+        MnScore* score = sheet->score();
+        score->insertStaff(-1);
+        score->insertMeasure(-1);
+        score->insertMeasure(-1);
+        for (int s = 0; s < 2; ++s) {
+            MnStaff* staff = score->staff(s);
+            for (int m = 0; m < staff->measureCount(); ++m) {
+                fillVoice(staff->measure(m), 0, 2 + (m + s) % 2);
+                fillVoice(staff->measure(m), 1, 1, 2 * Quarter);
+            }
+            ASSERT_NE(staff->addLine<MnDynamic>(0), nullptr);
+            ASSERT_NE(staff->addLine<MnDynamic>(4 * Quarter), nullptr);
+            auto* lyric = new MnLyric(staff);
+            lyric->setText(BcString("la la la"));
+            staff->editableLyricArray().add(lyric);
+        }
+        MnChord* unison = score->staff(1)->measure(2)->voiceChords(0)[3];
+        unison->clearNotes();
+        unison->addNote(0, 4, MnAccidentalNone, false);
+        unison->addNote(0, 4, MnAccidentalSharp, false);
+        score->staff(0)->setTablature(new MnTablature(score->staff(0)));
+        MnChord* tupletChord = score->staff(0)->measure(1)->voiceChords(0)[1];
+        tupletChord->setTuplet(new MnTuplet(tupletChord, Quarter, 3, false));
+        ASSERT_NE(score->addPartGroup(0, 2), nullptr);
+        ASSERT_NE(sheet->addCredit(0), nullptr);
+        ASSERT_TRUE(document.addWork(sheet));
+        document.clearUndo();
+        ASSERT_TRUE(document.pushUndoSnapshot());
+        context.activate(&document);
+    }
+
+    MnSheetMusic* sheet() const { return firstSheetOf(document); }
+    MnScore* score() const { return sheet()->score(); }
+    MnChord* chord(int staff, int measure, int voice, int index) const
+    {
+        return score()->staff(staff)->measure(measure)->voiceChords(voice)[index];
+    }
+    EdSelection& selection() { return context.view.selection(); }
+
+    void select(const std::vector<MnElement*>& elements)
+    {
+        selection().clear();
+        for (MnElement* element : elements)
+            selection().add(element);
+    }
+    std::vector<MnElement*> selected()
+    {
+        std::vector<MnElement*> out;
+        for (int i = 0; i < selection().count(); ++i)
+            out.push_back(selection().element(i));
+        return out;
+    }
+
+    // Every element a note path or an element path names, staff after
+    // staff and measure after measure, as a whole score selected holds
+    // them, the containers included.
+    std::vector<MnElement*> everything() const
+    {
+        std::vector<MnElement*> all = {sheet(), sheet()->credit(0), score()->partGroup(0)};
+        for (int s = 0; s < score()->staffCount(); ++s) {
+            MnStaff* staff = score()->staff(s);
+            all.push_back(staff);
+            all.push_back(score()->part(s));
+            for (int m = 0; m < staff->measureCount(); ++m) {
+                all.push_back(staff->measure(m));
+                for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                    const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(v);
+                    for (int c = 0; c < chords.count(); ++c) {
+                        for (int n = 0; n < chords[c]->noteCount(); ++n)
+                            all.push_back(chords[c]->note(n));
+                        if (chords[c]->tuplet())
+                            all.push_back(chords[c]->tuplet());
+                        all.push_back(chords[c]);
+                    }
+                }
+            }
+            for (int i = 0; i < staff->lineArray().count(); ++i)
+                all.push_back(staff->lineArray()[i]);
+            all.push_back(staff->lyricArray()[0]);
+            if (staff->tablature())
+                all.push_back(staff->tablature());
+        }
+        return all;
+    }
+
+    // What putting the state back must give: each path resolved alone, in
+    // order, added one by one after the elements already selected.
+    std::vector<MnElement*> eachPathAlone(const EdSelectionState& state, const std::vector<MnElement*>& start)
+    {
+        const BcArray<MnElement*>& works = document.works();
+        EdSelection expected;
+        for (MnElement* element : start)
+            expected.add(element);
+        const std::vector<Levels> paths = readAll(state.selectedPaths);
+        for (int i = 0; i < int(paths.size()); ++i) {
+            MnElement* element = EdNotePath(paths[i]).resolve(works);
+            for (int o = 0; o < state.otherPaths.count() && !element; ++o) {
+                if (state.otherPaths[o].position != i)
+                    continue;
+                EdNotePath::Resolver resolver(works);
+                element = state.otherPaths[o].path.resolve(works, resolver);
+            }
+            expected.add(element);
+        }
+        std::vector<MnElement*> out;
+        for (int i = 0; i < expected.count(); ++i)
+            out.push_back(expected.element(i));
+        return out;
+    }
+
+    // Puts the state back into an empty selection and into one holding
+    // start, and compares each with the paths resolved alone.
+    void expectPutBackAsEachPathAlone(const EdSelectionState& state, const std::vector<MnElement*>& start)
+    {
+        select({});
+        document.restoreSelectionState(state);
+        EXPECT_EQ(selected(), eachPathAlone(state, {})) << "into an empty selection";
+        select(start);
+        document.restoreSelectionState(state);
+        EXPECT_EQ(selected(), eachPathAlone(state, start)) << "after a selection";
+    }
+
+    EdFakeContext context;
+    QuorvaneDocument document;
+};
+
+// A selection recorded and put back on the same works is the same
+// selection, element for element and in order, however it was made; two
+// notes of one pitch in a chord are one path, which names the last.
+TEST_F(EdSelectionStateTest, ASelectionPutBackOnTheSameWorksIsTheSame)
+{
+    MnStaff* second = score()->staff(1);
+    MnChord* unison = chord(1, 2, 0, 3);
+    std::vector<MnElement*> everythingBack = everything();
+    everythingBack.erase(std::find(everythingBack.begin(), everythingBack.end(), unison->note(0)));
+    struct Row
+    {
+        const char* name;
+        std::vector<MnElement*> elements;
+        std::vector<MnElement*> expected;  // empty: the elements
+    };
+    const Row rows[] = {
+        {"a few notes, the later first", {chord(1, 2, 0, 1)->note(1), chord(0, 0, 1, 0)->note(0), chord(0, 0, 0, 0)->note(1)}, {}},
+        {"every element, containers and marks included", everything(), everythingBack},
+        {"marks, words, the tablature, a tuplet, a credit and a part group",
+         {second->lineArray()[1], score()->staff(0)->lineArray()[0], second->lyricArray()[0],
+          score()->staff(0)->tablature(), chord(0, 1, 0, 1)->tuplet(), sheet()->credit(0), score()->partGroup(0),
+          score()->part(1)},
+         {}},
+        {"chords and the measures and staves that hold them",
+         {chord(0, 2, 1, 1), score()->staff(0)->measure(2), chord(0, 2, 1, 0), score()->staff(0), sheet()},
+         {}},
+        {"two notes of one pitch", {unison->note(0), unison->note(1), chord(1, 2, 0, 2)},
+         {unison->note(1), chord(1, 2, 0, 2)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        select(row.elements);
+        EdSelectionState state;
+        document.captureSelectionState(&state, nullptr);
+        EXPECT_EQ(state.selectedPaths.count(), int(row.elements.size()));
+        select({});
+        document.restoreSelectionState(state);
+        EXPECT_EQ(selected(), row.expected.empty() ? row.elements : row.expected);
+        expectPutBackAsEachPathAlone(state, {chord(0, 1, 0, 0), row.elements.back()});
+    }
+}
+
+// A selection put back after an edit that removed some of its elements
+// gives what each path alone gives: the owner that is left in place of a
+// note, a chord or a measure that is gone, once.
+TEST_F(EdSelectionStateTest, ASelectionPutBackAfterItsElementsWereRemovedIsWhatEachPathGives)
+{
+    select(everything());
+    EdSelectionState state;
+    document.captureSelectionState(&state, nullptr);
+    // Notes of two chords, a whole chord, a dynamic and a measure go.
+    MnChord* thinned = chord(0, 0, 0, 1);
+    ASSERT_TRUE(thinned->removeChild(thinned->note(0)));
+    MnChord* emptied = chord(1, 1, 0, 0);
+    while (emptied->noteCount() > 0)
+        ASSERT_TRUE(emptied->removeChild(emptied->note(0)));
+    BcArray<MnChord*>& chords = score()->staff(1)->measure(1)->editableVoiceChords(0);
+    delete chords[2];
+    chords.removeAt(2);
+    MnStaff* first = score()->staff(0);
+    MnElement* mark = first->lineArray()[0];
+    first->editableLineArray().removeAt(0);
+    delete mark;
+    ASSERT_TRUE(score()->removeMeasure(2));
+
+    expectPutBackAsEachPathAlone(state, {chord(0, 0, 0, 0), chord(0, 0, 0, 1)});
+    select({});
+    document.restoreSelectionState(state);
+    const std::vector<MnElement*> back = selected();
+    EXPECT_LT(back.size(), everything().size());
+    EXPECT_GT(back.size(), everything().size() / 2);
+}
+
+// Two edits of one selection, the first moving its notes up, the second
+// changing no path: each step shares paths with the one before, and every
+// undo and redo gives back the selection that its step recorded.
+TEST_F(EdSelectionStateTest, EditsOfOneSelectionGiveItBackAtEveryStep)
+{
+    auto paths = [this] {
+        std::vector<EdNotePath> out;
+        for (int i = 0; i < selection().count(); ++i)
+            out.emplace_back(selection().element(i), document.works());
+        return out;
+    };
+    select({chord(0, 1, 0, 2)->note(1), chord(1, 0, 0, 0)->note(0), chord(0, 2, 1, 0), score()->staff(1)->lineArray()[0]});
+    const std::vector<EdNotePath> start = paths();
+    {
+        EdCommand edit;
+        for (int i = 0; i < selection().count(); ++i) {
+            MnNote* note = mnAs<MnNote>(selection().element(i));
+            if (!note)
+                continue;
+            ASSERT_TRUE(note->setKeyNumber(note->keyNumber() + 2));
+        }
+        edit.markModified();
+    }
+    const std::vector<EdNotePath> moved = paths();
+    ASSERT_NE(moved, start);
+    {
+        EdCommand edit;
+        ASSERT_TRUE(chord(0, 2, 1, 0)->setStemDirection(-1));
+        edit.markModified();
+    }
+    ASSERT_EQ(paths(), moved);
+    const std::vector<std::vector<EdNotePath>> back = {moved, start};
+    for (const std::vector<EdNotePath>& expected : back) {
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(paths(), expected);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(paths(), moved);
+    }
+}
+
+// A selection of thousands of elements is put back whole rather than one
+// element at a time: the same elements in the same order, with the
+// unisons and the elements an edit removed as each path alone gives them.
+TEST_F(EdSelectionStateTest, AWholeScoreSelectedIsPutBackAsEachPathAlone)
+{
+    MnScore* large = makeScore(3, 160, 3);
+    ASSERT_TRUE(document.addWork(large));
+    std::vector<MnElement*> elements;
+    for (int m = 0; m < large->staff(0)->measureCount(); ++m) {
+        for (int s = 0; s < large->staffCount(); ++s) {
+            MnMeasure* measure = large->staff(s)->measure(m);
+            if (m % 7 == 3) {
+                MnChord* unison = measure->voiceChords(0)[1];
+                unison->clearNotes();
+                unison->addNote(2, 4, MnAccidentalNone, false);
+                unison->addNote(2, 4, MnAccidentalFlat, false);
+            }
+            elements.push_back(measure);
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(v);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        elements.push_back(chords[c]->note(n));
+                    elements.push_back(chords[c]);
+                }
+            }
+        }
+    }
+    // The second half in reverse, back and forth between staves.
+    std::reverse(elements.begin() + long(elements.size() / 2), elements.end());
+    elements.push_back(score()->staff(1)->lineArray()[0]);
+    select(elements);
+    ASSERT_GT(selection().count(), 10000);
+    EdSelectionState state;
+    document.captureSelectionState(&state, nullptr);
+
+    select({});
+    document.restoreSelectionState(state);
+    EXPECT_EQ(selected(), eachPathAlone(state, {})) << "on the same works";
+
+    for (int m = 10; m < 150; m += 20) {
+        MnChord* thinned = large->staff(m % 3)->measure(m)->voiceChords(0)[0];
+        ASSERT_TRUE(thinned->removeChild(thinned->note(1)));
+    }
+    ASSERT_TRUE(large->removeMeasure(40));
+    expectPutBackAsEachPathAlone(state, {large->staff(0)->measure(0)});
+}
+
+}  // namespace
