@@ -139,7 +139,7 @@ void ReSystem::composeStaffHeaders(ReScorePass& pass)
             if (F > 0 || j > 0)
                 markHeader(pass, j, D0, top, -staff->height(), e);
             if (tablature)
-                markHeader(pass, j, tablature, top + s * tablature->position().y, -s * tablature->height(), e);
+                markHeader(pass, j, tablature, pass.tablatureTop(j, top, tablature), -s * tablature->height(), e);
             continue;
         }
         openStaffScope(j, origin.x, top, s);
