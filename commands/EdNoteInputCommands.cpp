@@ -211,8 +211,13 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
         measure = staff->measure(0);
     } else {
         measure = staff->measureAtTime(time);
-        if (!measure)
+        if (!measure) {
+            // Played past the last bar line: nothing takes the note, and a key
+            // that sounds but writes nothing must say so.
+            if (time >= staff->totalTicks())
+                context.showNotice(BcStringResources::noteAfterStaffEnd);
             return entry;
+        }
         time -= measure->startTime();
     }
     const int graceIndex = cursor.graceIndex();

@@ -222,6 +222,8 @@ static const BcStringResources::Entry englishTexts[] = {
     // Why Remove beat left a measure as it was.
     {10252, "The beats were not removed: a measure keeps at least one beat, and its music in every staff must be cut "
             "at them."},
+    // A note played where the staff has ended.
+    {10253, "The note was not entered: the staff ends here. Add measures with Measure > New to write on."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -25,6 +25,8 @@ public:
     static constexpr unsigned midiInputDeviceFailed = 10123; // %1: the device's name
     // A value entered or changed that came out shorter than asked for.
     static constexpr unsigned valueCutShort = 10240;
+    // A note played past the last measure of a staff, where it has no place.
+    static constexpr unsigned noteAfterStaffEnd = 10253;
     // Copied notes that a paste could not write. %1: how many.
     static constexpr unsigned notesLeftOutOfPaste = 10243;
     // Copied notes that a paste gave the ratio of the tuplet they landed in.

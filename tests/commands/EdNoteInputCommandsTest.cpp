@@ -434,6 +434,37 @@ TEST_F(EdNoteInputCommandsTest, aValueCutShortBeforeATupletIsToldInTheStatusBar)
     EXPECT_EQ(context.noticeIds.size(), 2u);
 }
 
+// The last chord of the staff entered, the cursor waits at the staff's end;
+// a key played there has no measure to go to. It writes nothing, records no
+// step, and the status bar says why, whatever the key and with Shift too.
+TEST_F(EdNoteInputCommandsTest, aNotePlayedPastTheStaffsEndIsToldNotLostInSilence)
+{
+    EdCursor& cursor = context.view.cursor();
+    ASSERT_TRUE(cursor.setAtChord(chord(1, 0, 3), 0, false));
+    C::enterNote(keyE4, false);
+    EXPECT_EQ(keysOf(chord(1, 0, 3)), std::vector<int>{keyE4});
+    EXPECT_EQ(cursor.time(), staff->totalTicks());
+    EXPECT_TRUE(context.noticeIds.empty()) << "the last place took the note";
+    EXPECT_EQ(steps(), 1);
+
+    for (const bool shift : {false, true}) {
+        context.shift = shift;
+        C::enterNote(keyG4, false);
+        EXPECT_EQ(steps(), 1) << "shift " << shift;
+        EXPECT_EQ(staff->measureCount(), 2);
+        EXPECT_EQ(keysOf(chord(1, 0, 3)), std::vector<int>{keyE4});
+        EXPECT_EQ(cursor.time(), staff->totalTicks());
+    }
+    EXPECT_EQ(context.noticeIds,
+              (std::vector<unsigned>{BcStringResources::noteAfterStaffEnd, BcStringResources::noteAfterStaffEnd}));
+    context.shift = false;
+
+    // A chord played on the last place joins it: nothing to tell.
+    C::enterNote(keyC5, true);
+    EXPECT_EQ(keysOf(chord(1, 0, 3)), (std::vector<int>{keyE4, keyC5}));
+    EXPECT_EQ(context.noticeIds.size(), 2u);
+}
+
 TEST_F(EdNoteInputCommandsTest, enterNoteIgnoresTheDotAndRestInput)
 {
     input().inputDuration = 30240;
