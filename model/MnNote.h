@@ -108,6 +108,8 @@ public:
     // The written accidental carried from earlier in the measure (at or
     // after a key change in it) to a note of that step and octave at this
     // note's chord, 3 when none; key receives the key signature in effect.
+    // Grace chords come before the chord whose time they share: its signs
+    // do not reach them.
     int accidentalInMeasure(int step, int octave, int& key) const;
     // The alteration a note at this staff position without an accidental
     // takes from before its chord: carried from earlier in the measure, else
@@ -136,11 +138,6 @@ private:
     bool spellKey(int key, bool keepOldPitch);
     // accidentalInMeasure, with or without the notes of the note's own chord.
     int carriedAccidental(int step, int octave, int& key, bool ownChord) const;
-    // The first notes after the note's chord in its measure (by time, then
-    // voice, then place) at the note's own staff position, when oldPitchToo,
-    // and at the given one; untouched where there is none.
-    void firstLaterNotesOf(int step, int octave, bool oldPitchToo, MnNote*& oldPitchNote,
-                           MnNote*& newPitchNote) const;
 
     // In this order a note fills one cache line (64 bytes): a score holds
     // them by the ten thousand.

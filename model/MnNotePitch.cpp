@@ -13,6 +13,9 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 
+#include <algorithm>
+#include <vector>
+
 static int clampedStep(int step)
 {
     return step < 0 ? 0 : (step > 6 ? 6 : step);
@@ -65,6 +68,18 @@ int MnNote::alterationBeforeChord() const
     return mnKeySignatureAlteration(key, noteStep);
 }
 
+namespace {
+
+// Where a chord stands in the order in which its measure is read: by time,
+// and at one time the grace chords before the chords they precede, since
+// they sound before them.
+long long readingMoment(const MnChord* chord)
+{
+    return static_cast<long long>(chord->time()) * 2 + (chord->isGrace() ? 0 : 1);
+}
+
+} // namespace
+
 int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) const
 {
     const MnMeasure* measure = owner ? owner->measure() : nullptr;
@@ -95,28 +110,51 @@ int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) con
         }
     }
 
+    // The latest sign read before the note wins: in its own voice the last
+    // one before its chord, in another voice the last one up to its moment,
+    // and at one moment the upper voice's.
+    const int ownVoice = owner->voice();
+    const long long ownMoment = readingMoment(owner);
     int carried = MnAccidentalNone;
-    int carriedTime = -1;
-    const MnChord* excluded = ownChord ? nullptr : owner;
+    long long carriedMoment = -1;
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-        const int count = chords.count();
-        for (int i = 0; i < count; ++i) {
+        // A voice's chords are in reading order: walked backwards, the first
+        // sign found is the voice's latest.
+        bool ownReached = false;
+        for (int i = chords.count() - 1; i >= 0; --i) {
             const MnChord* chord = chords[i];
-            const int time = chord->time();
-            // The latest time wins; at equal times the first one visited.
-            if (time < searchStart || time > chordTime || time <= carriedTime || chord == excluded)
+            if (chord->time() < searchStart)
+                break;
+            const long long moment = readingMoment(chord);
+            if (moment > ownMoment)
                 continue;
+            if (voice == ownVoice && !ownReached) {
+                // The grace chords after the note's own at its moment come
+                // after it.
+                ownReached = chord == owner;
+                if (!ownReached && moment == ownMoment)
+                    continue;
+                ownReached = true;
+                if (chord == owner && !ownChord)
+                    continue;
+            }
+            // Nothing earlier in this voice outranks what is found.
+            if (moment <= carriedMoment)
+                break;
             const int notesInChord = chord->noteCount();
-            for (int n = 0; n < notesInChord; ++n) {
+            bool found = false;
+            for (int n = 0; n < notesInChord && !found; ++n) {
                 const MnNote* note = chord->note(n);
                 if (note->noteAccidental == MnAccidentalNone || note->noteStep != step ||
                     note->noteOctave != octave || note == this)
                     continue;
                 carried = note->noteAccidental;
-                carriedTime = time;
-                break;
+                carriedMoment = moment;
+                found = true;
             }
+            if (found)
+                break;
         }
     }
     return carried;
@@ -158,6 +196,62 @@ bool MnNote::setAlteration(int alteration)
     }
     return true;
 }
+
+namespace {
+
+// A note of the measure with the alteration it sounded before an edit, and
+// its place in the order the measure is read.
+struct HeardNote
+{
+    MnNote* note;
+    long long moment;
+    int voice;
+    int index;
+    int alteration;
+};
+
+// The notes of the chord's measure at the staff position that a sign of the
+// chord may reach: those of other chords from its moment on.
+void heardLaterNotes(const MnChord* owner, int step, int octave, std::vector<HeardNote>& heard)
+{
+    const MnMeasure* measure = owner->measure();
+    const long long ownMoment = readingMoment(owner);
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int i = 0; i < chords.count(); ++i) {
+            MnChord* chord = chords[i];
+            const long long moment = readingMoment(chord);
+            if (chord == owner || moment < ownMoment)
+                continue;
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                MnNote* note = chord->note(n);
+                if (note->step() == step && note->octave() == octave)
+                    heard.push_back({note, moment, voice, i, note->effectiveAccidental()});
+            }
+        }
+    }
+}
+
+// Gives each note that no longer sounds as it did a sign of its own. That
+// sign carries on to later notes and, at one moment, to the other voice's:
+// each round writes at least one sign, which no later round changes, so
+// the rounds end.
+void keepHearing(const std::vector<HeardNote>& heard)
+{
+    for (size_t round = 0; round <= heard.size(); ++round) {
+        bool written = false;
+        for (const HeardNote& note : heard) {
+            if (note.note->effectiveAccidental() != note.alteration) {
+                note.note->setAlteration(note.alteration);
+                written = true;
+            }
+        }
+        if (!written)
+            return;
+    }
+}
+
+} // namespace
 
 bool MnNote::setKeyNumber(int key)
 {
@@ -202,17 +296,18 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
         mates.hold(owner, this, noteStep, noteOctave);
 
     // Later notes of the old and of the new pitch keep sounding as they do:
-    // remember the first of each before the note changes.
-    MnNote* oldPitchNote = nullptr;
-    int oldPitchAlteration = 0;
-    MnNote* newPitchNote = nullptr;
-    int newPitchAlteration = 0;
-    if (owner && owner->measure())
-        firstLaterNotesOf(step, octave, keepOldPitch, oldPitchNote, newPitchNote);
-    if (oldPitchNote)
-        oldPitchAlteration = oldPitchNote->effectiveAccidental();
-    if (newPitchNote)
-        newPitchAlteration = newPitchNote->effectiveAccidental();
+    // remember what each sounds before the note changes.
+    static thread_local std::vector<HeardNote> later;
+    later.clear();
+    if (owner && owner->measure()) {
+        heardLaterNotes(owner, step, octave, later);
+        if (keepOldPitch && (step != noteStep || octave != noteOctave))
+            heardLaterNotes(owner, noteStep, noteOctave, later);
+        std::sort(later.begin(), later.end(), [](const HeardNote& a, const HeardNote& b) {
+            return a.moment != b.moment ? a.moment < b.moment
+                                        : (a.voice != b.voice ? a.voice < b.voice : a.index < b.index);
+        });
+    }
 
     noteAccidental = written;
     noteStep = step;
@@ -220,54 +315,18 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     if (owner)
         owner->sortNotes();
     mates.keepSounding();
-    if (oldPitchNote)
-        oldPitchNote->setAlteration(oldPitchAlteration);
-    if (newPitchNote && newPitchNote != oldPitchNote)
-        newPitchNote->setAlteration(newPitchAlteration);
-    return true;
-}
-
-void MnNote::firstLaterNotesOf(int step, int octave, bool oldPitchToo, MnNote*& oldPitchNote,
-                               MnNote*& newPitchNote) const
-{
-    // The onsets of both voices from the note's own on, in time order, and
-    // at one time voice by voice: a note of one voice may start under a
-    // longer note of the other. Found in one pass: of the chords after the
-    // note's own, the earliest by time, voice and place in the voice.
-    const MnMeasure* measure = owner->measure();
-    const int ownVoice = owner->voice();
-    const int ownTime = owner->time();
-    const int chordIndex = measure->voiceChords(ownVoice).indexOf(owner);
-    const int measureLength = measure->length();
-    int oldTime = measureLength;
-    int oldVoice = MnMeasure::voiceCount;
-    int newTime = measureLength;
-    int newVoice = MnMeasure::voiceCount;
-    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-        for (int i = 0; i < chords.count(); ++i) {
-            MnChord* chord = chords[i];
-            const int time = chord->time();
-            if (time < ownTime || time >= measureLength || (voice == ownVoice && i <= chordIndex))
-                continue;
-            // Of one voice and time, the chord visited first comes first.
-            const bool beforeOld = oldPitchToo && (time < oldTime || (time == oldTime && voice < oldVoice));
-            const bool beforeNew = time < newTime || (time == newTime && voice < newVoice);
-            for (int n = 0; n < chord->noteCount() && (beforeOld || beforeNew); ++n) {
-                MnNote* note = chord->note(n);
-                if (beforeOld && note->noteStep == noteStep && note->noteOctave == noteOctave &&
-                    (oldTime != time || oldVoice != voice)) {
-                    oldPitchNote = note;
-                    oldTime = time;
-                    oldVoice = voice;
-                }
-                if (beforeNew && note->noteStep == step && note->noteOctave == octave &&
-                    (newTime != time || newVoice != voice)) {
-                    newPitchNote = note;
-                    newTime = time;
-                    newVoice = voice;
-                }
-            }
-        }
+    // The first later note of each position writes what it now needs,
+    // dropping a sign the note gives it anyway; then every later note that
+    // no longer sounds as it did writes its own.
+    bool oldPitchSet = !keepOldPitch;
+    bool newPitchSet = false;
+    for (const HeardNote& heard : later) {
+        const bool atNew = heard.note->noteStep == step && heard.note->noteOctave == octave;
+        if (atNew ? newPitchSet : oldPitchSet)
+            continue;
+        (atNew ? newPitchSet : oldPitchSet) = true;
+        heard.note->setAlteration(heard.alteration);
     }
+    keepHearing(later);
+    return true;
 }

@@ -36,6 +36,10 @@ struct MnPagination
     BcArray<double> pageDistances;
     MnLayoutKey sheetKey;
     BcArray<MnLayoutKey> columns;
+    // Per lyric line, staff by staff: the times its words start and end at
+    // (ticks from its staff's start). A system's room reads whether a line
+    // is sung on it, which no column tells.
+    BcArray<int> lyricSpans;
     // The settling of the score under which the pass read every column
     // (MnScore::settledEpoch); 0 for none.
     unsigned long long columnsEpoch = 0;

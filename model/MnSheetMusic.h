@@ -243,6 +243,10 @@ private:
     // and from which syllable on: an edit before the system moves the words
     // over its chords.
     void addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int count) const;
+    // Adds the start and end of every lyric line to spans; against the last
+    // pass's spans, widens the changed measures to where a line's start or
+    // end moved.
+    void readLyricSpans(BcArray<int>& spans, const BcArray<int>* last, int& firstChanged, int& lastChanged) const;
     // The index of the paginated system that starts at the measure; -1.
     int systemStartingAt(int measure) const;
     // One of the pagination's values kept per system and staff.

@@ -315,6 +315,57 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
     }
 }
 
+// The measure of the staff that holds the time: the last one starting at
+// or before it, the first or the last one outside the staff.
+static int measureHoldingTime(const MnStaff* staff, int time)
+{
+    int low = 0;
+    int high = staff->measureCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (staff->measureStartTime(middle) <= time)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+void MnSheetMusic::readLyricSpans(BcArray<int>& spans, const BcArray<int>* last, int& firstChanged,
+                                  int& lastChanged) const
+{
+    const int measures = sheetScore->staff(0)->measureCount();
+    for (int k = 0; k < sheetScore->staffCount(); ++k) {
+        const MnStaff* staff = sheetScore->staff(k);
+        const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        for (int i = 0; i < lyrics.count(); ++i) {
+            const MnLyric* lyric = lyrics[i];
+            const int at = spans.count();
+            spans.add(lyric ? lyric->start() : -1);
+            spans.add(lyric ? lyric->start() + lyric->duration() : -1);
+            if (!last || at + 1 >= last->count() || staff->measureCount() == 0)
+                continue;
+            // A start or end that moved changes which systems between its
+            // two places sing the line, and a line that ends where a system
+            // starts is sung on it: the measures from just before the
+            // earlier place to the later one read it anew.
+            for (int e = at; e <= at + 1; ++e) {
+                const int was = (*last)[e];
+                const int is = spans[e];
+                if (was == is)
+                    continue;
+                firstChanged = std::min(firstChanged, measureHoldingTime(staff, std::max(0, std::min(was, is) - 1)));
+                lastChanged = std::max(lastChanged, measureHoldingTime(staff, std::max(was, is)));
+            }
+        }
+    }
+    // Lines added or taken away: every measure reads them anew.
+    if (last && last->count() != spans.count()) {
+        firstChanged = 0;
+        lastChanged = measures - 1;
+    }
+}
+
 void MnSheetMusic::addRecordSerials(MnLayoutKey& key, int firstMeasure, int count) const
 {
     for (int k = 0; k < sheetScore->staffCount(); ++k) {
@@ -496,6 +547,8 @@ int MnSheetMusic::pageCount() const
                 }
             }
         }
+        if (sheetScore->hasLyrics())
+            readLyricSpans(next.lyricSpans, comparable ? &last.lyricSpans : nullptr, firstChanged, lastChanged);
         const double height = sheetScore->height();
         const double scoreHeight = height * sheetScore->scale();
         int restart = 0;

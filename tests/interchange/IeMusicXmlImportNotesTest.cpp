@@ -1,3 +1,4 @@
+#include "ExportedMusicXml.h"
 #include "IeMusicXmlImportSupport.h"
 
 #include "model/MnChord.h"
@@ -206,6 +207,40 @@ TEST_F(MusicXmlImport, TiedSharpAcrossTheBarKeepsItsPitch)
     EXPECT_TRUE(second->isTied());
     EXPECT_EQ(second->effectiveAccidental(), 1);
     EXPECT_FALSE(sheet->score()->staff(0)->measure(0)->voiceChords(0)[0]->note(0)->isTied());
+}
+
+// Grace notes sound before the note they lead to: its sign does not reach
+// back to them, and theirs carries on to it. Each note keeps the pitch the
+// file gives, with no sign that the bar does not need, and is written back
+// with that pitch.
+TEST_F(MusicXmlImport, GraceNotesKeepTheirPitchBesideTheNoteTheyLeadTo)
+{
+    auto f = [](bool grace, int alter, const std::string& accidental) {
+        return std::string("<note>") + (grace ? "<grace/>" : "") + "<pitch><step>F</step>" +
+               (alter != 0 ? "<alter>" + std::to_string(alter) + "</alter>" : "") + "<octave>4</octave></pitch>" +
+               (grace ? "<type>eighth</type>" : "<duration>1</duration>") +
+               (accidental.empty() ? "" : "<accidental>" + accidental + "</accidental>") + "</note>";
+    };
+    MnSheetMusic* sheet = importText(onePart(measure(
+        "1", quarters + f(true, 0, "") + f(false, 1, "sharp") + f(true, 0, "natural") + f(false, 0, "") +
+                 note("C", 5, 2, ""))));
+    ASSERT_NE(sheet, nullptr);
+    const BcArray<MnChord*>& chords = sheet->score()->staff(0)->measure(0)->voiceChords(0);
+    ASSERT_GE(chords.count(), 4);
+    // F4 is key 44 of the piano.
+    const std::vector<int> keys = {44, 45, 44, 44};
+    const std::vector<int> written = {MnAccidentalNone, MnAccidentalSharp, MnAccidentalNatural, MnAccidentalNone};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(chords[i]->note(0)->keyNumber(), keys[size_t(i)]) << "note " << i;
+        EXPECT_EQ(chords[i]->note(0)->accidental(), written[size_t(i)]) << "note " << i;
+    }
+    ExportedMusicXml exported(sheet, nullptr, "GraceNotesKeepTheirPitch");
+    ASSERT_TRUE(exported.exported);
+    const std::vector<const TiXmlElement*> notes = exported.notes();
+    ASSERT_GE(notes.size(), 4u);
+    const std::vector<std::string> alters = {"-", "1", "-", "-"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(childText(notes[i]->FirstChildElement("pitch"), "alter"), alters[i]) << "note " << i;
 }
 
 TEST_F(MusicXmlImport, ChordSettings)

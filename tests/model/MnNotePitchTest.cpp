@@ -230,6 +230,70 @@ TEST_F(Pitch, CarriedAccidentalsComeFromEveryVoiceAndTheLatestOnset)
     (void)graceNatural;
 }
 
+// Grace notes sound before the chord whose onset they share: its sign does
+// not reach back to them, theirs carries on to it, and of two signs at one
+// onset in a voice the later one read holds for the rest of the bar. The
+// grace notes and the bar's last note keep sounding when the main note is
+// respelled.
+TEST_F(Pitch, GraceNotesReadBeforeTheChordTheyLeadTo)
+{
+    struct Row
+    {
+        const char* name;
+        int graceFirst;   // accidentals of the F4s of up to two grace chords, 99 for none there
+        int graceSecond;
+        int main;         // of the main F4 in the upper voice at the second beat
+        int otherVoice;   // of an F4 in the lower voice at that beat, 99 for none there
+        int heardGraces;  // what the grace notes sound (the last one)
+        int heardMain;
+        int heardLast;    // a plain F4 at the last beat
+    };
+    const Row rows[] = {
+        {"a sharp main note leaves its plain grace note natural", none, 99, 1, 99, 0, 1, 1},
+        {"a grace note's sharp carries on to its main note", 1, 99, none, 99, 1, 1, 1},
+        {"the main note's natural outlasts the grace note's sharp", 1, 99, 0, 99, 1, 0, 0},
+        {"of two grace chords the later one's sign holds", 1, 0, none, 99, 0, 0, 0},
+        {"a sign at the onset in the other voice skips the grace notes", none, 99, none, -1, 0, -1, -1},
+        {"the upper voice's sign outranks the lower's at one onset", none, 99, 1, -1, 0, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MnScore fresh;
+        fresh.insertMeasure(-1);
+        MnMeasure* measure = fresh.staff(0)->measure(0);
+        VoiceBuilder upper(measure, 0);
+        upper.chord(quarter);
+        std::vector<MnNote*> graces;
+        for (int accidental : {row.graceFirst, row.graceSecond}) {
+            if (accidental != 99)
+                graces.push_back(upper.grace(eighth)->addNote(F, 4, accidental, false));
+        }
+        MnNote* main = upper.note(quarter, F, 4, row.main)->note(0);
+        upper.chord(quarter);
+        MnNote* last = upper.note(quarter, F, 4)->note(0);
+        if (row.otherVoice != 99) {
+            VoiceBuilder lower(measure, 1);
+            lower.chord(quarter);
+            lower.note(quarter, F, 4, row.otherVoice);
+        }
+        EXPECT_EQ(graces.back()->effectiveAccidental(), row.heardGraces);
+        EXPECT_EQ(main->effectiveAccidental(), row.heardMain);
+        EXPECT_EQ(last->effectiveAccidental(), row.heardLast);
+
+        std::vector<int> keys;
+        for (const MnNote* grace : graces)
+            keys.push_back(grace->keyNumber());
+        const int lastKey = last->keyNumber();
+        for (int key : {main->keyNumber() + 1, main->keyNumber() - 2, 45 /* F sharp */}) {
+            ASSERT_TRUE(main->setKeyNumber(key));
+            EXPECT_EQ(main->keyNumber(), key);
+            for (size_t i = 0; i < graces.size(); ++i)
+                EXPECT_EQ(graces[i]->keyNumber(), keys[i]) << "grace " << i << " after key " << key;
+            EXPECT_EQ(last->keyNumber(), lastKey) << "after key " << key;
+        }
+    }
+}
+
 TEST_F(Pitch, SetAlterationWritesOnlyWhatIsNeeded)
 {
     struct Row
@@ -431,14 +495,17 @@ TEST_F(Pitch, AKeyJoiningAChordKeepsTheNoteAtItsPosition)
 namespace {
 
 // What a reader of the bar hears for a note without a sign of its own: the
-// sign of the latest note of its staff position at or before its onset (at
-// one onset the upper voice's first), but none from before a key change in
-// the bar, else the key's.
+// sign of the latest note of its staff position read before it, but none
+// from before a key change in the bar, else the key's. The bar is read by
+// onset, grace notes before the chord they lead to; in the note's own voice
+// up to its chord, in another voice up to its moment, and at one moment
+// the upper voice's sign first.
 int heardAlteration(const MnStaff* staff, const MnMeasure* measure, const MnNote* asked)
 {
     if (asked->accidental() != MnAccidentalNone)
         return asked->accidental();
-    const int onset = asked->chord()->time();
+    const MnChord* own = asked->chord();
+    const int onset = own->time();
     const int barStart = measure->startTime();
     int fifths = staff->key();
     int from = 0;
@@ -449,20 +516,29 @@ int heardAlteration(const MnStaff* staff, const MnMeasure* measure, const MnNote
         fifths = change->key();
         from = std::max(0, change->startTime() - barStart);
     }
+    auto moment = [](const MnChord* chord) { return 2LL * chord->time() + (chord->isGrace() ? 0 : 1); };
+    const int ownIndex = measure->voiceChords(own->voice()).indexOf(const_cast<MnChord*>(own));
     int best = MnAccidentalNone;
-    int bestOnset = -1;
+    long long bestMoment = -1;
+    int bestVoice = 0;
+    int bestIndex = 0;
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
         for (int c = 0; c < chords.count(); ++c) {
             const MnChord* chord = chords[c];
-            if (chord->time() < from || chord->time() > onset || chord->time() <= bestOnset)
+            const bool read = voice == own->voice() ? c <= ownIndex : moment(chord) <= moment(own);
+            if (!read || chord->time() < from)
                 continue;
-            for (int n = 0; n < chord->noteCount(); ++n) {
+            const bool later = moment(chord) > bestMoment ||
+                               (moment(chord) == bestMoment && voice == bestVoice && c > bestIndex);
+            for (int n = 0; n < chord->noteCount() && later; ++n) {
                 const MnNote* note = chord->note(n);
                 if (note != asked && note->step() == asked->step() && note->octave() == asked->octave() &&
                     note->accidental() != MnAccidentalNone) {
                     best = note->accidental();
-                    bestOnset = chord->time();
+                    bestMoment = moment(chord);
+                    bestVoice = voice;
+                    bestIndex = c;
                     break;
                 }
             }
@@ -488,12 +564,10 @@ std::vector<MnNote*> notesOf(const MnMeasure* measure)
 
 // Notes respelled, given another alteration, added to chords and tied, again
 // and again, in keys with sharps and flats and across a key change in the
-// bar: the note edited sounds what it was asked to, and every note sounds
-// what the bar's signs and the keys say. Where the voices share no onset,
-// every other note of both voices keeps sounding as it did, but after an
-// alteration set alone. (At a shared onset a note may take its sign from the
-// other voice's note there once the respelled one no longer outranks it: a
-// respelling keeps only the first later note of each staff position.)
+// bar, with the voices apart or meeting at onsets, and with grace notes: the
+// note edited sounds what it was asked to, every note sounds what the bar's
+// signs and the keys say, and every other note of both voices keeps
+// sounding as it did, but after an alteration set alone.
 TEST_F(Pitch, EditedNotesKeepTheWholeBarSounding)
 {
     struct Row
@@ -502,6 +576,7 @@ TEST_F(Pitch, EditedNotesKeepTheWholeBarSounding)
         int fifths;
         int changeFifths; // key from the half bar on; 99 for no change
         bool sharedOnsets;
+        bool graces = false;
     };
     const Row rows[] = {
         {"C major", 0, 99, false},
@@ -511,6 +586,9 @@ TEST_F(Pitch, EditedNotesKeepTheWholeBarSounding)
         {"one sharp, then C major", 1, 0, false},
         {"C major, shared onsets", 0, 99, true},
         {"two flats, then two sharps, shared onsets", -2, 2, true},
+        {"one sharp, shared onsets and grace notes", 1, 99, true, true},
+        {"C major, grace notes", 0, 99, false, true},
+        {"two flats, then C major, shared onsets and grace notes", -2, 0, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -524,20 +602,32 @@ TEST_F(Pitch, EditedNotesKeepTheWholeBarSounding)
             freshStaff->change(0)->setKey(row.changeFifths);
         }
         MnMeasure* measure = freshStaff->measure(1);
+        // Grace notes lead to chords of both voices, one at an onset the
+        // voices share (where they do), and one closes the bar.
+        auto grace = [&row](VoiceBuilder& voice, int step, int accidental) {
+            if (row.graces)
+                voice.grace(eighth)->addNote(step, 4, accidental, false);
+        };
         VoiceBuilder upper(measure, 0);
+        grace(upper, F, none);
         MnChord* chord = upper.note(quarter, F, 4, 1);
         chord->addNote(A, 4, none, false);
         upper.note(eighth, G, 4);
+        grace(upper, F, 0);
+        grace(upper, F, none);
         upper.note(eighth, F, 4);
         upper.note(quarter, B, 4, -1)->addNote(F, 4, none, false);
         upper.note(quarter, G, 4);
+        grace(upper, F, none);
         VoiceBuilder lower(measure, 1);
         // A sixteenth's rest moves every onset of the lower voice off the
         // upper one's.
         if (!row.sharedOnsets)
             lower.chord(Sixteenth);
         lower.note(row.sharedOnsets ? dottedQuarter : quarter, F, 4, 0);
+        grace(lower, G, none);
         lower.note(eighth, E, 4);
+        grace(lower, F, none);
         lower.note(quarter, G, 4, 1);
         lower.note(quarter, F, 4);
 
@@ -582,7 +672,7 @@ TEST_F(Pitch, EditedNotesKeepTheWholeBarSounding)
                 EXPECT_EQ(notes[i]->effectiveAccidental(), heardAlteration(freshStaff, measure, notes[i]))
                     << "note " << i;
                 // An alteration set alone leaves the later notes to the signs.
-                const bool othersKept = edit % 4 != 2 && !row.sharedOnsets;
+                const bool othersKept = edit % 4 != 2;
                 if (notes[i] != target && notes[i] != added && othersKept) {
                     EXPECT_EQ(notes[i]->keyNumber(), before[i]) << "note " << i;
                 }

@@ -358,3 +358,74 @@ TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenTheWordsComeToReachTheTablat
         ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
     }
 }
+
+// Two verses under low notes push the tablature down; one does not. The
+// second verse ends on the first chord of a later page, and a note written
+// into a rest of the first page moves each of its syllables back by one
+// chord: the verse now ends right where that page starts, and its system
+// sings one verse only. The first verse sings on every chord, wider, so no
+// column's layout changes but that of the note, and page breaks keep every
+// page's first measure. The kept pages, and those of the undo and the redo,
+// are those of a fresh layout.
+TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenAVerseComesToEndWhereAPageStarts)
+{
+    EdFakeContext context;
+    SongWithTablature song(24);
+    song.sheet->setPaperSize(148, 148);
+    song.sing(4, 3);
+    MnStaff* voice = song.score->staff(0);
+    ASSERT_TRUE(voice->measure(1)->setRest(0, Q, Q));
+    for (int m = 1; m < 24; m += 2)
+        voice->measure(m)->setSystemBreak(MnSystemBreakPage);
+    std::string wide;
+    std::string narrow;
+    for (int i = 0; i < 4 * 24; ++i)
+        wide += "Laa ";
+    // The chords before the fourth page, less the rest, and its first.
+    const int pageStart = 6;
+    for (int i = 0; i < 4 * pageStart; ++i)
+        narrow += "a ";
+    voice->addLyric(0, 0)->setText(BcString(wide.c_str()));
+    MnLyric* second = voice->addLyric(0, 0);
+    second->setText(BcString(narrow.c_str()));
+    second->setPassThrough(2);
+    auto endOfSecondVerse = [](const QuorvaneDocument& document) {
+        MnCache scope;
+        const BcArray<MnLyric*>& lyrics = firstSheetOf(document)->score()->staff(0)->lyricArray();
+        const MnLyric* verse = lyrics[0]->passThrough() == 2 ? lyrics[0] : lyrics[1];
+        return verse->start() + verse->duration() - verse->staff()->measureStartTime(pageStart);
+    };
+    QuorvaneDocument& document = song.document;
+    {
+        MnCache scope;
+        ASSERT_EQ(song.sheet->firstMeasureOfPage(3), pageStart);
+        ASSERT_GT(song.sheet->tablatureDrop(pageStart, 0), 0.0) << "two verses at the page's start";
+        ASSERT_EQ(endOfSecondVerse(document), Q);
+    }
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    context.activate(&document);
+    auto asEdit = [&](const std::function<bool()>& step) {
+        document.beginEdit();
+        const bool done = step();
+        document.endEdit();
+        return done;
+    };
+    const std::vector<double> before = pagesOf(*firstSheetOf(document));
+    ASSERT_TRUE(asEdit([&] {
+        MnStaff* staff = firstSheetOf(document)->score()->staff(0);
+        staff->measure(1)->setNote(0, Q, 5, 3, MnAccidentalNone, Q, false);
+        return document.pushUndoSnapshot();
+    }));
+    ASSERT_EQ(endOfSecondVerse(document), 0);
+    const std::vector<double> edited = pagesOf(*firstSheetOf(document));
+    EXPECT_EQ(edited, freshPagesOf(*firstSheetOf(document)));
+    EXPECT_NE(edited, before);
+
+    ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
+    EXPECT_EQ(pagesOf(*firstSheetOf(document)), before);
+    EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+    ASSERT_TRUE(asEdit([&] { return document.stepRedo(); }));
+    EXPECT_EQ(pagesOf(*firstSheetOf(document)), edited);
+    EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+}
