@@ -31,6 +31,8 @@ struct MnPagination
     // its place under the dropped staff the staff's tablature stands, in the
     // same units, for the words between them.
     BcArray<double> tablatureDrops;
+    // Both drops are NaN for every staff of a system whose room the pass
+    // left to be measured when first asked for (MnSheetMusic::staffDrop).
     // Per page.
     BcArray<double> pageRooms;
     BcArray<double> pageDistances;
