@@ -21,6 +21,8 @@ struct MnPagination
     BcArray<int> systemStarts;
     BcArray<int> systemPages;
     BcArray<int> systemSlots;
+    // Per system: the stretch that it was fitted with (MnSheetMusic::fitSystem).
+    BcArray<double> systemStretches;
     // Per system: how far its top stands below the top of its page's first
     // system, in page units; and per system and staff (the staff count at a
     // stride), how much further down than its stored place the staff

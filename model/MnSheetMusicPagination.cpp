@@ -108,6 +108,16 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
         stretch = fitStretches[firstMeasure];
         return fitCounts[firstMeasure];
     }
+    // The pages of this scope fitted their systems already: drawing every
+    // page fits none again.
+    if (MnCache::isCurrent(paginationStamp)) {
+        const int system = systemStartingAt(firstMeasure);
+        if (system >= 0 && system < paginated.systemStretches.count()) {
+            const int end = system + 1 < paginated.systems ? paginated.systemStarts[system + 1] : measures;
+            stretch = paginated.systemStretches[system];
+            return end - firstMeasure;
+        }
+    }
 
     // The room for measures: the usable width less the indent of the
     // labels and the header of clef, key and time signature.
@@ -264,6 +274,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             appendRange(next.systemStarts, last.systemStarts, lastFirst, last.systems);
             appendRange(next.systemPages, last.systemPages, lastFirst, last.systems);
             appendRange(next.systemSlots, last.systemSlots, lastFirst, last.systems);
+            appendRange(next.systemStretches, last.systemStretches, lastFirst, last.systems);
             appendRange(next.systemTops, last.systemTops, lastFirst, last.systems);
             appendRange(next.staffDrops, last.staffDrops, lastFirst * staves, last.systems * staves);
             appendRange(next.tablatureDrops, last.tablatureDrops, lastFirst * staves, last.systems * staves);
@@ -325,6 +336,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             next.systemStarts.add(measure);
             next.systemPages.add(page);
             next.systemSlots.add(onPage);
+            next.systemStretches.add(stretch);
             next.systemTops.add(systemTop);
             const int drops = next.staffDrops.count();
             next.staffDrops.setSize(drops + staves);
@@ -581,6 +593,7 @@ int MnSheetMusic::pageCount() const
         appendRange(next.systemStarts, last.systemStarts, 0, system);
         appendRange(next.systemPages, last.systemPages, 0, system);
         appendRange(next.systemSlots, last.systemSlots, 0, system);
+        appendRange(next.systemStretches, last.systemStretches, 0, system);
         appendRange(next.systemTops, last.systemTops, 0, system);
         appendRange(next.staffDrops, last.staffDrops, 0, system * sheetScore->staffCount());
         appendRange(next.tablatureDrops, last.tablatureDrops, 0, system * sheetScore->staffCount());
