@@ -21,6 +21,8 @@ struct MnPagination
     BcArray<int> systemStarts;
     BcArray<int> systemPages;
     BcArray<int> systemSlots;
+    // Per system: the stretch that it was fitted with (MnSheetMusic::fitSystem).
+    BcArray<double> systemStretches;
     // Per system: how far its top stands below the top of its page's first
     // system, in page units; and per system and staff (the staff count at a
     // stride), how much further down than its stored place the staff
@@ -31,6 +33,8 @@ struct MnPagination
     // its place under the dropped staff the staff's tablature stands, in the
     // same units, for the words between them.
     BcArray<double> tablatureDrops;
+    // Both drops are NaN for every staff of a system whose room the pass
+    // left to be measured when first asked for (MnSheetMusic::staffDrop).
     // Per page.
     BcArray<double> pageRooms;
     BcArray<double> pageDistances;

@@ -252,6 +252,11 @@ private:
     // One of the pagination's values kept per system and staff.
     double systemStaffValue(const BcArray<double> MnPagination::*values, int firstMeasureOfSystem,
                             int staff) const;
+    // Fills in the drops of the paginated system that the pass left
+    // unmeasured.
+    void measureDropsOfSystem(int system) const;
+    // The measured room if it has the shape of one; null otherwise.
+    const BcArray<double>* validRoom(const BcArray<double>* measured) const;
 
     GePoint2d sheetPosition;
     MnScore* sheetScore = nullptr;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 // Air kept between the words under a staff and the next staff's ink, in
 // staff steps, where the systems' room is measured.
@@ -107,6 +108,16 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
         stretch = fitStretches[firstMeasure];
         return fitCounts[firstMeasure];
     }
+    // The pages of this scope fitted their systems already: drawing every
+    // page fits none again.
+    if (MnCache::isCurrent(paginationStamp)) {
+        const int system = systemStartingAt(firstMeasure);
+        if (system >= 0 && system < paginated.systemStretches.count()) {
+            const int end = system + 1 < paginated.systems ? paginated.systemStarts[system + 1] : measures;
+            stretch = paginated.systemStretches[system];
+            return end - firstMeasure;
+        }
+    }
 
     // The room for measures: the usable width less the indent of the
     // labels and the header of clef, key and time signature.
@@ -190,6 +201,46 @@ MnLayoutKey MnSheetMusic::columnPrint(int measure) const
     return print;
 }
 
+// A system's measured room as MnMeasurer::systemRoom gives it: the room
+// under each staff but the last, under the last and over the first, then
+// each staff's tablature drop. Null for a measurement of another shape.
+const BcArray<double>* MnSheetMusic::validRoom(const BcArray<double>* measured) const
+{
+    return measured && measured->count() == 2 * sheetScore->staffCount() + 1 ? measured : nullptr;
+}
+
+// A staff's tablature goes down as far as the staff's words need, and every
+// staff below it with it: the staff below goes down by that or by what its
+// own ink needs against the words, whichever is more. The last staff's
+// tablature makes the system taller.
+static double roomTablatureDrop(const BcArray<double>* measured, int staves, int k)
+{
+    return measured ? (*measured)[staves + 1 + k] : 0.0;
+}
+
+static double roomDropBelow(const BcArray<double>& measured, int staves, int k)
+{
+    return std::max(measured[k], roomTablatureDrop(&measured, staves, k));
+}
+
+static void dropsOfSystem(const BcArray<double>* measured, int staves, double* staffDrops, double* tablatureDrops)
+{
+    double drop = 0.0;
+    for (int k = 0; k < staves; ++k) {
+        staffDrops[k] = drop;
+        tablatureDrops[k] = roomTablatureDrop(measured, staves, k);
+        if (measured && k + 1 < staves)
+            drop += roomDropBelow(*measured, staves, k);
+    }
+}
+
+// The drops of a system not measured yet: no measured drop is NaN.
+static void markDropsUnmeasured(double* staffDrops, double* tablatureDrops, int staves)
+{
+    for (int k = 0; k < staves; ++k)
+        staffDrops[k] = tablatureDrops[k] = std::numeric_limits<double>::quiet_NaN();
+}
+
 // Adds the values of from in first..end - 1 to the end of to.
 template <typename T>
 static void appendRange(BcArray<T>& to, const BcArray<T>& from, int first, int end)
@@ -223,6 +274,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             appendRange(next.systemStarts, last.systemStarts, lastFirst, last.systems);
             appendRange(next.systemPages, last.systemPages, lastFirst, last.systems);
             appendRange(next.systemSlots, last.systemSlots, lastFirst, last.systems);
+            appendRange(next.systemStretches, last.systemStretches, lastFirst, last.systems);
             appendRange(next.systemTops, last.systemTops, lastFirst, last.systems);
             appendRange(next.staffDrops, last.staffDrops, lastFirst * staves, last.systems * staves);
             appendRange(next.tablatureDrops, last.tablatureDrops, lastFirst * staves, last.systems * staves);
@@ -255,23 +307,20 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
         for (;;) {
             double stretch = 1.0;
             const int count = fitSystem(measure, stretch);
-            const BcArray<double>* measured = systemRoom(measure, count, stretch);
-            if (measured && measured->count() != 2 * staves + 1)
-                measured = nullptr;
-            // A staff's tablature goes down as far as the staff's words
-            // need, and every staff below it with it: the staff below goes
-            // down by that or by what its own ink needs against the words,
-            // whichever is more. The last staff's tablature makes the
-            // system taller.
-            auto tablatureDrop = [&](int k) { return measured ? (*measured)[staves + 1 + k] : 0.0; };
-            auto dropBelow = [&](int k) { return std::max((*measured)[k], tablatureDrop(k)); };
+            // A page's first system that the page holds alone reads no room
+            // for where the page ends: its drops are measured when first
+            // asked for (systemStaffValue), mostly for the pages in view.
+            const bool alone = fits == 1 || measure + count >= measures ||
+                               staff->measure(measure + count - 1)->systemBreak() == 2;
+            const bool deferred = onPage == 0 && alone && sheetScore->hasLyrics();
+            const BcArray<double>* measured = deferred ? nullptr : validRoom(systemRoom(measure, count, stretch));
             double inner = 0.0;
             double below = 0.0;
             double above = 0.0;
             if (measured) {
                 for (int k = 0; k + 1 < staves; ++k)
-                    inner += dropBelow(k);
-                inner += tablatureDrop(staves - 1);
+                    inner += roomDropBelow(*measured, staves, k);
+                inner += roomTablatureDrop(measured, staves, staves - 1);
                 below = (*measured)[staves - 1];
                 above = (*measured)[staves];
             }
@@ -287,14 +336,15 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             next.systemStarts.add(measure);
             next.systemPages.add(page);
             next.systemSlots.add(onPage);
+            next.systemStretches.add(stretch);
             next.systemTops.add(systemTop);
-            double drop = 0.0;
-            for (int k = 0; k < staves; ++k) {
-                next.staffDrops.add(drop);
-                next.tablatureDrops.add(tablatureDrop(k));
-                if (measured && k + 1 < staves)
-                    drop += dropBelow(k);
-            }
+            const int drops = next.staffDrops.count();
+            next.staffDrops.setSize(drops + staves);
+            next.tablatureDrops.setSize(drops + staves);
+            if (deferred)
+                markDropsUnmeasured(&next.staffDrops[drops], &next.tablatureDrops[drops], staves);
+            else
+                dropsOfSystem(measured, staves, &next.staffDrops[drops], &next.tablatureDrops[drops]);
             top = systemTop;
             lastInner = inner;
             lastBelow = below;
@@ -481,7 +531,23 @@ double MnSheetMusic::systemStaffValue(const BcArray<double> MnPagination::*value
     const BcArray<double>& kept = paginated.*values;
     if (system < 0 || kept.count() < (system + 1) * staves)
         return 0.0;
+    if (std::isnan(kept[system * staves + staff]))
+        measureDropsOfSystem(system);
     return kept[system * staves + staff];
+}
+
+void MnSheetMusic::measureDropsOfSystem(int system) const
+{
+    const int staves = sheetScore->staffCount();
+    const int measures = sheetScore->staff(0)->measureCount();
+    const int first = paginated.systemStarts[system];
+    const int end = system + 1 < paginated.systems ? paginated.systemStarts[system + 1] : measures;
+    // Fitted as the pass fitted it: a system fits the same whatever stands
+    // before it.
+    double stretch = 1.0;
+    fitSystem(first, stretch);
+    const BcArray<double>* measured = validRoom(systemRoom(first, end - first, stretch));
+    dropsOfSystem(measured, staves, &paginated.staffDrops[system * staves], &paginated.tablatureDrops[system * staves]);
 }
 
 double MnSheetMusic::tablatureDrop(int firstMeasureOfSystem, int staff) const
@@ -580,6 +646,7 @@ int MnSheetMusic::pageCount() const
         appendRange(next.systemStarts, last.systemStarts, 0, system);
         appendRange(next.systemPages, last.systemPages, 0, system);
         appendRange(next.systemSlots, last.systemSlots, 0, system);
+        appendRange(next.systemStretches, last.systemStretches, 0, system);
         appendRange(next.systemTops, last.systemTops, 0, system);
         appendRange(next.staffDrops, last.staffDrops, 0, system * sheetScore->staffCount());
         appendRange(next.tablatureDrops, last.tablatureDrops, 0, system * sheetScore->staffCount());

@@ -95,14 +95,18 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
                     group.layout(measure, v, i);
                 else if (link == 2)
                     group.reset();
-                int stem = chord->autoStemDirection();
+                // A beamed chord's stem goes the beam's way: its own is not
+                // asked for.
+                int stem = 0;
                 if (group.chords.count() > 0) {
                     stem = group.direction;
                     const int j = group.chords.indexOf(i);
                     if (j >= 0 && group.beamY.count() == group.chords.count() && group.direction < 0)
                         low = std::min(low, group.beamY[j] - (grace ? ReSystem::graceScale : 1.0));
-                } else if (chord->undottedDuration() != MnTicksPerWhole && stem < 0) {
-                    low = std::min(low, double(lowestStemEnd(lowestNote, grace)));
+                } else {
+                    stem = chord->autoStemDirection();
+                    if (chord->undottedDuration() != MnTicksPerWhole && stem < 0)
+                        low = std::min(low, double(lowestStemEnd(lowestNote, grace)));
                 }
                 // Marks below the notes stand where the pass puts them; a
                 // dot or a line is drawn about its place.

@@ -28,9 +28,12 @@ ReScorePass::ReScorePass(ReSystem* system, MnScore* score, int firstMeasure, int
     // A paginated system's staves stand apart by their spacings, and
     // further where its words need room. Measuring that room, and the
     // depth view's whole score, take the spacings alone. A pass with no
-    // system (the view's element boxes) stands where the page draws.
+    // system (the view's element boxes) stands where the page draws. A
+    // picker of marks alone learns nowhere: the room, measured for the
+    // pages in view, is not measured for every page it marks.
     const MnSheetMusic* sheet = score->sheetMusic();
-    const bool grows = sheet && (!system || (!system->measuredRoom && !system->depthMode));
+    const bool grows =
+        sheet && (!system || (!system->measuredRoom && !system->depthMode && !system->picksMarksOnly()));
     for (int k = 0; k < staffCount; ++k) {
         staffDrops.push_back(grows ? sheet->staffDrop(firstMeasure, k) : 0.0);
         tablatureDrops.push_back(grows ? sheet->tablatureDrop(firstMeasure, k) : 0.0);

@@ -94,6 +94,37 @@ MnLyric* sungVerse(MnStaff* staff, int number, int start, const char* text)
     return lyric;
 }
 
+// The drops of every system, as pagination keeps them, against those the
+// measurer's own room of the system gives: a staff goes down by the room
+// under every staff above it (or that staff's tablature drop, if more).
+void expectDropsOfTheMeasuredRoom(const MnSheetMusic& sheet)
+{
+    MnCache scope;
+    const MnScore& score = *sheet.score();
+    const ReMeasurer measurer;
+    const int staves = score.staffCount();
+    for (int page = 0; page < sheet.pageCount(); ++page) {
+        int start = sheet.firstMeasureOfPage(page);
+        for (int slot = 0; slot < sheet.systemsOnPage(page); ++slot) {
+            int count = 0;
+            sheet.locateMeasure(start, nullptr, nullptr, &count);
+            double stretch = 1.0;
+            sheet.fitSystem(start, stretch);
+            BcArray<double> room;
+            ASSERT_TRUE(measurer.systemRoom(score, start, count, stretch, room));
+            ASSERT_EQ(room.count(), 2 * staves + 1);
+            double drop = 0.0;
+            for (int k = 0; k < staves; ++k) {
+                const double tablature = room[staves + 1 + k];
+                EXPECT_EQ(sheet.staffDrop(start, k), drop) << "system at " << start << ", staff " << k;
+                EXPECT_EQ(sheet.tablatureDrop(start, k), tablature) << "system at " << start << ", staff " << k;
+                drop += std::max(room[k], tablature);
+            }
+            start += count;
+        }
+    }
+}
+
 } // namespace
 
 TEST(ReSystemRoom, theRealisticSheetMeasuresAsItComposes)
@@ -102,6 +133,32 @@ TEST(ReSystemRoom, theRealisticSheetMeasuresAsItComposes)
     const ComparedRooms compared = expectComposedRoomOfEverySystem(*sheet);
     EXPECT_GE(compared.systems, 10);
     EXPECT_GE(compared.grown, 1) << "some system grows for its words";
+}
+
+TEST(ReSystemRoom, aPageOfOneSystemMeasuresItsRoomWhenItsDropsAreAskedFor)
+{
+    // A page of A4 holds one system of the realistic sheet's ten staves:
+    // where its pages end reads no room.
+    std::unique_ptr<MnSheetMusic> alone = makeRealisticSheet(10, 24);
+    {
+        MnCache scope;
+        const long long before = MnSheetMusic::roomMeasurementCount();
+        ASSERT_GE(alone->pageCount(), 3);
+        for (int page = 0; page < alone->pageCount(); ++page)
+            ASSERT_EQ(alone->systemsOnPage(page), 1);
+        EXPECT_EQ(MnSheetMusic::roomMeasurementCount(), before) << "fitting the pages measures no system";
+        alone->staffDrop(alone->firstMeasureOfPage(1), 3);
+        EXPECT_EQ(MnSheetMusic::roomMeasurementCount(), before + 1) << "the page asked for measures its system";
+    }
+    expectDropsOfTheMeasuredRoom(*alone);
+    // Two staves: a page holds several systems, and where it ends reads
+    // their room.
+    std::unique_ptr<MnSheetMusic> several = makeRealisticSheet(2, 60);
+    {
+        MnCache scope;
+        ASSERT_GT(several->systemsOnPage(0), 1);
+    }
+    expectDropsOfTheMeasuredRoom(*several);
 }
 
 TEST(ReSystemRoom, theShowcaseSheetMeasuresAsItComposes)
