@@ -240,6 +240,8 @@ public:
     // direction (-2: its own), with a chord of the other voice at its time:
     // the x shifts of its heads, accidentals and dots, and the smallest head
     // shift of the records (at most 0). Records are filled for the notes.
+    // Within an MnCache scope the layout is kept for the last direction
+    // asked, so that the column layout and the room of a system share it.
     void layoutNoteHeads(double& headOffset, double& accidentalOffset, double& dotOffset, int& smallestHeadShift,
                          BcArray<MnNoteLayout>& records, int direction) const;
     // The notes of this chord and the other one in one list, ascending; each
@@ -279,6 +281,9 @@ public:
     }
 
 private:
+    // Keeps its answer for the scope: each chord of a beam group asks it of
+    // every chord of the group.
+    friend bool otherVoiceTakesPartDuring(const MnChord* chord);
     // Most chords hold one or two notes: the list grows from room for two.
     static constexpr int noteGrowStep = 2;
 
@@ -310,6 +315,13 @@ private:
     // position and the heads' left extent: a column asks every chord for
     // both.
     void cacheHeadExtents() const;
+    // layoutNoteHeads for a resolved direction, without the scope's copy.
+    void computeNoteHeads(double& headOffset, double& accidentalOffset, double& dotOffset, int& smallestHeadShift,
+                          BcArray<MnNoteLayout>& records, int stemUp) const;
+    // Keeps a layout for the scope; false, keeping nothing, when a record
+    // does not fit the notes' packed fields.
+    bool keepNoteHeads(double headOffset, double accidentalOffset, double dotOffset, int smallestHeadShift,
+                       const BcArray<MnNoteLayout>& records, int stemUp) const;
 
     // A score holds chords by the ten thousand: each setting is kept in the
     // narrowest field that holds every value its setter and the record
@@ -353,6 +365,8 @@ private:
         CachedExtent = 1 << 8, // and the next three bits, one for each kind
         CachedRest = 1 << 12,
         CachedBeamLink = 1 << 13,
+        CachedHeads = 1 << 14,
+        CachedOtherVoice = 1 << 15,
     };
     bool isCached(unsigned value) const { return MnCache::isCurrent(cacheStamp) && (cachedValues & value) != 0; }
     void markCached(unsigned value) const
@@ -373,6 +387,11 @@ private:
     mutable double rightCached = 0.0;
     mutable double syllableCached = 0.0;
     mutable double extents[4] = {};
+    // The head layout for the stem direction kept with it: the offsets
+    // here, each note's record in the note.
+    mutable double headOffsetCached = 0.0;
+    mutable double accidentalOffsetCached = 0.0;
+    mutable double dotOffsetCached = 0.0;
     mutable int cacheStamp = 0;
     mutable int syllableStamp = 0;
     mutable unsigned short cachedValues = 0;
@@ -382,4 +401,7 @@ private:
     mutable signed char restCached = defaultRestPosition; // -64..63
     mutable signed char beamLinkCached = 2; // MnMeasure::beamLink
     mutable bool secondsCached = false;
+    mutable bool otherVoiceCached = false;
+    mutable signed char headsDirectionCached = 0;
+    mutable signed char smallestShiftCached = 0;
 };

@@ -118,7 +118,7 @@ static bool otherVoiceNotesDuring(const MnChord* chord, long long from, long lon
 // measure leaves the chord alone. Grace chords take no time and meet
 // nothing. Only what the measure's column layout is keyed by may decide
 // (the hidden flag is not).
-bool otherVoiceTakesPartDuring(const MnChord* chord)
+static bool computeOtherVoiceTakesPart(const MnChord* chord)
 {
     const MnMeasure* measure = chord->measure();
     if (!measure || chord->isGrace() || chord->voice() < 0 || chord->voice() >= MnMeasure::voiceCount)
@@ -141,6 +141,16 @@ bool otherVoiceTakesPartDuring(const MnChord* chord)
         restDuring = true;
     }
     return restDuring && notesInMeasure;
+}
+
+bool otherVoiceTakesPartDuring(const MnChord* chord)
+{
+    if (chord->isCached(MnChord::CachedOtherVoice))
+        return chord->otherVoiceCached;
+    const bool takesPart = computeOtherVoiceTakesPart(chord);
+    chord->otherVoiceCached = takesPart;
+    chord->markCached(MnChord::CachedOtherVoice);
+    return takesPart;
 }
 
 double MnChord::headHalfWidth() const
@@ -366,6 +376,27 @@ static void takeOwnRecords(const BcArray<MnNote*>& ownNotes, const BcArray<MnNot
     }
 }
 
+// A record's head shift, side of the stem and dot shift in one byte, each
+// field kept if it fits; the accidental column has a byte of its own.
+static bool packHeadCodes(const MnNoteLayout& record, unsigned char& codes)
+{
+    if (record.headShift < -1 || record.headShift > 1 || record.leftOfStem < 0 || record.leftOfStem > 1 ||
+        record.dotShift < -1 || record.dotShift > 1)
+        return false;
+    codes = static_cast<unsigned char>((record.headShift + 1) | record.leftOfStem << 2 | (record.dotShift + 1) << 3);
+    return true;
+}
+
+static MnNoteLayout unpackHeadCodes(int accidentalColumn, unsigned char codes)
+{
+    MnNoteLayout record;
+    record.accidentalColumn = accidentalColumn;
+    record.headShift = (codes & 3) - 1;
+    record.leftOfStem = (codes >> 2) & 1;
+    record.dotShift = ((codes >> 3) & 3) - 1;
+    return record;
+}
+
 void MnChord::layoutNoteHeads(double& headOffset, double& accidentalOffset, double& dotOffset,
                               int& smallestHeadShift, BcArray<MnNoteLayout>& records, int direction) const
 {
@@ -377,6 +408,46 @@ void MnChord::layoutNoteHeads(double& headOffset, double& accidentalOffset, doub
     if (notes.isEmpty())
         return;
     const int stemUp = direction == -2 ? stemDirection() : direction;
+    if (isCached(CachedHeads) && headsDirectionCached == stemUp) {
+        headOffset = headOffsetCached;
+        accidentalOffset = accidentalOffsetCached;
+        dotOffset = dotOffsetCached;
+        smallestHeadShift = smallestShiftCached;
+        records.setSize(notes.count());
+        for (int i = 0; i < notes.count(); ++i)
+            records[i] = unpackHeadCodes(notes[i]->keptAccidentalColumn, notes[i]->keptHeadCodes);
+        return;
+    }
+    computeNoteHeads(headOffset, accidentalOffset, dotOffset, smallestHeadShift, records, stemUp);
+    keepNoteHeads(headOffset, accidentalOffset, dotOffset, smallestHeadShift, records, stemUp);
+}
+
+bool MnChord::keepNoteHeads(double headOffset, double accidentalOffset, double dotOffset, int smallestHeadShift,
+                            const BcArray<MnNoteLayout>& records, int stemUp) const
+{
+    // Outside any scope nothing is kept.
+    if (MnCache::currentStamp() == 0 || records.count() != notes.count() || stemUp < -1 || stemUp > 1 ||
+        smallestHeadShift < -1)
+        return false;
+    for (int i = 0; i < notes.count(); ++i) {
+        unsigned char codes = 0;
+        if (records[i].accidentalColumn < -127 || records[i].accidentalColumn > 0 || !packHeadCodes(records[i], codes))
+            return false;
+        notes[i]->keptAccidentalColumn = static_cast<signed char>(records[i].accidentalColumn);
+        notes[i]->keptHeadCodes = codes;
+    }
+    headOffsetCached = headOffset;
+    accidentalOffsetCached = accidentalOffset;
+    dotOffsetCached = dotOffset;
+    smallestShiftCached = static_cast<signed char>(smallestHeadShift);
+    headsDirectionCached = static_cast<signed char>(stemUp);
+    markCached(CachedHeads);
+    return true;
+}
+
+void MnChord::computeNoteHeads(double& headOffset, double& accidentalOffset, double& dotOffset,
+                               int& smallestHeadShift, BcArray<MnNoteLayout>& records, int stemUp) const
+{
     const MnChord* other = otherVoiceChord(this);
     if (!other || other->notes.isEmpty()) {
         layoutNoteColumns(notes, records, stemUp, true, true);

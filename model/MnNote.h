@@ -149,6 +149,11 @@ private:
     int arpeggioTypeCode = 0;
     bool tied = false;
     bool arpeggio = false;
+    // The note's record of its chord's head layout, which the chord keeps
+    // for one MnCache scope (MnChord::layoutNoteHeads): the accidental
+    // column, and the head shift, side of the stem and dot shift packed.
+    mutable signed char keptAccidentalColumn = 0;
+    mutable unsigned char keptHeadCodes = 0;
     // Cache of the arpeggio chain that holds the note (MnCache stamp).
     int chainStamp = 0;
     int chainIndex = 0;

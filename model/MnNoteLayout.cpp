@@ -126,6 +126,15 @@ static void layoutAccidentals(const BcArray<MnNote*>& notes, BcArray<MnNoteLayou
 void layoutNoteColumns(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records, int direction, bool heads,
                        bool accidentals)
 {
+    if (records.isEmpty() && notes.count() == 1) {
+        // A lone note has no neighbour to move aside from or to stack its
+        // accidental against: only a note on a line moves its dot.
+        records.setSize(1);
+        records[0] = MnNoteLayout();
+        if (heads && liesOnLine(notes[0]))
+            records[0].dotShift = 1;
+        return;
+    }
     if (records.isEmpty()) {
         records.setSize(notes.count());
         for (int i = 0; i < records.count(); ++i)

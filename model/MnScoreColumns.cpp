@@ -86,65 +86,11 @@ static void shiftFrom(BcArray<double>& x, int from, double by)
 
 // Pagination keys the columns in order, and a long score's measures, chords
 // and notes lie far from the cache: while one column is keyed, the memory of
-// the next ones is asked for, one link of the chain per column ahead, each
-// link read from memory asked for one column before (the measures five
-// columns on, their chord lists four on, the chords three on, their note
-// lists two on, the notes of the next column).
-//
-// A measure or a chord spans several cache lines, and the key and the
-// layout read fields from most of them: every line of the object is asked
-// for.
-template <typename T>
-static void prefetchObject(const T* object)
-{
-    const char* bytes = reinterpret_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < sizeof(T); offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
+// the next ones is asked for (MnStaff::prefetchMeasuresAhead).
 void MnScore::prefetchColumnsAhead(int index) const
 {
-    // The compiler takes a prefetch for no effect at all and drops every
-    // call of a function that does nothing else: the empty volatile
-    // statement keeps the calls.
-    asm volatile("");
-    for (int s = 0; s < staves.count(); ++s) {
-        const MnStaff* staff = staves[s];
-        const int count = staff->measureCount();
-        if (index + 5 < count)
-            prefetchObject(staff->measure(index + 5));
-        if (index + 4 < count) {
-            const MnMeasure* measure = staff->measure(index + 4);
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
-                __builtin_prefetch(measure->voiceChords(voice).data());
-        }
-        if (index + 3 < count) {
-            const MnMeasure* measure = staff->measure(index + 3);
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int i = 0; i < chords.count(); ++i)
-                    prefetchObject(chords[i]);
-            }
-        }
-        if (index + 2 < count) {
-            const MnMeasure* measure = staff->measure(index + 2);
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int i = 0; i < chords.count(); ++i)
-                    chords[i]->prefetchNotes();
-            }
-        }
-        if (index + 1 < count) {
-            const MnMeasure* measure = staff->measure(index + 1);
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int i = 0; i < chords.count(); ++i) {
-                    for (int n = 0; n < chords[i]->noteCount(); ++n)
-                        __builtin_prefetch(chords[i]->note(n));
-                }
-            }
-        }
-    }
+    for (int s = 0; s < staves.count(); ++s)
+        staves[s]->prefetchMeasuresAhead(index);
 }
 
 const MnColumnLayout* MnScore::columnLayout(int measureIndex) const

@@ -79,6 +79,10 @@ public:
     // scope; while the walk holds but for measures marked changed in place
     // (unsettleSyllablesIn), only the syllables of those are walked again.
     void measureSyllables() const;
+    // Asks for the memory of the measures after the one at the index, their
+    // chords and notes, a link of the chain per measure ahead, for a walk
+    // that reads them in order.
+    void prefetchMeasuresAhead(int index) const;
     // Whether the widths a walk of measureSyllables measured under the stamp
     // are current: in that walk's scope, and in later ones while the score
     // is settled (MnScore::settleColumns) and no measure of the staff has

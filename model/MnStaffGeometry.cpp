@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 // Slack kept above the bottom margin when a drag lowers the score.
@@ -356,6 +357,59 @@ bool MnStaff::remeasureMarkedSyllables() const
     return true;
 }
 
+// A measure or a chord spans several cache lines, and the column layout and
+// the walk of the words read fields from most of them: every line of the
+// object is asked for.
+template <typename T>
+static void prefetchWholeObject(const T* object)
+{
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(T); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+void MnStaff::prefetchMeasuresAhead(int index) const
+{
+    // The compiler takes a prefetch for no effect at all and drops every
+    // call of a function that does nothing else: the empty volatile
+    // statement keeps the calls.
+    asm volatile("");
+    const int count = measureCount();
+    if (index + 5 < count)
+        prefetchWholeObject(measure(index + 5));
+    if (index + 4 < count) {
+        const MnMeasure* ahead = measure(index + 4);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+            __builtin_prefetch(ahead->voiceChords(voice).data());
+    }
+    if (index + 3 < count) {
+        const MnMeasure* ahead = measure(index + 3);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                prefetchWholeObject(chords[i]);
+        }
+    }
+    if (index + 2 < count) {
+        const MnMeasure* ahead = measure(index + 2);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                chords[i]->prefetchNotes();
+        }
+    }
+    if (index + 1 < count) {
+        const MnMeasure* ahead = measure(index + 1);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i) {
+                for (int n = 0; n < chords[i]->noteCount(); ++n)
+                    __builtin_prefetch(chords[i]->note(n));
+            }
+        }
+    }
+}
+
 void MnStaff::measureSyllables() const
 {
     if (!syllableMeasures.isEmpty() && syllableWalkHolds()) {
@@ -376,7 +430,15 @@ void MnStaff::measureSyllables() const
         const MnChord* last = nullptr;
         // A line that sings nothing keeps no point, but holds as walked.
         lyric->forgetWalkPoints();
+        const MnMeasure* entered = nullptr;
         for (walk.begin(); !walk.atEnd(); walk.next()) {
+            // The walk reads the staff's chords in order: the memory of the
+            // measures ahead is asked for on entering each measure.
+            if (walk.start->measure() != entered) {
+                entered = walk.start->measure();
+                if (entered && entered->staff() == this)
+                    prefetchMeasuresAhead(entered->index() - 1);
+            }
             lyric->keepWalkPoint(walk);
             walk.start->raiseSyllableWidth(lyric->syllableWidth(walk.syllable));
             last = walk.end;

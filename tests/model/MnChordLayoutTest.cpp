@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -534,4 +536,158 @@ TEST(MnChordLayout, AnEditOfTheOtherVoiceTurnsStemsAndMovesRestsInTheNextScope)
     MnCache scope;
     EXPECT_EQ(first(0)->layoutRestPosition(), 0) << "a quarter rest over G4";
     EXPECT_EQ(first(1)->stemDirection(), -1) << "G4 alone, inverted";
+}
+
+namespace {
+
+// What layoutNoteHeads answers for a chord, to compare layouts whole.
+struct HeadLayout
+{
+    double head = 0.0;
+    double accidentals = 0.0;
+    double dots = 0.0;
+    int smallestShift = 0;
+    std::vector<std::vector<int>> records;
+    bool operator==(const HeadLayout&) const = default;
+};
+
+void PrintTo(const HeadLayout& layout, std::ostream* out)
+{
+    *out << "{" << layout.head << " " << layout.accidentals << " " << layout.dots << " " << layout.smallestShift;
+    for (const std::vector<int>& record : layout.records)
+        *out << " [" << record[0] << " " << record[1] << " " << record[2] << " " << record[3] << "]";
+    *out << "}";
+}
+
+HeadLayout headsOf(const MnChord* chord, int direction)
+{
+    HeadLayout layout;
+    BcArray<MnNoteLayout> records;
+    chord->layoutNoteHeads(layout.head, layout.accidentals, layout.dots, layout.smallestShift, records, direction);
+    for (int i = 0; i < records.count(); ++i)
+        layout.records.push_back(
+            {records[i].accidentalColumn, records[i].headShift, records[i].leftOfStem, records[i].dotShift});
+    return layout;
+}
+
+// Outside every scope nothing is kept: the layout as computed afresh.
+HeadLayout freshHeadsOf(const MnChord* chord, int direction)
+{
+    EXPECT_EQ(MnCache::nesting(), 0);
+    return headsOf(chord, direction);
+}
+
+MnChord* chordWith(VoiceBuilder& voice, int duration, std::initializer_list<NotePitch> pitches,
+                   int accidental = MnAccidentalNone)
+{
+    MnChord* chord = voice.chord(duration);
+    for (const NotePitch& pitch : pitches)
+        chord->addNote(pitch.first, pitch.second, accidental, false);
+    return chord;
+}
+
+} // namespace
+
+// A scope keeps each chord's head layout for the column layout and the room
+// of its system to share: whatever direction is asked in turn, the layout
+// handed out equals one computed afresh.
+TEST(MnChordLayout, KeptHeadLayoutsEqualFreshOnesInEveryDirection)
+{
+    StaffFixture fixture(1);
+    MnMeasure* measure = fixture.measure(0);
+    VoiceBuilder upper(measure, 0);
+    chordWith(upper, Quarter, {{4, 4}, {5, 4}, {0, 5}}, MnAccidentalSharp); // G4 A4 C5, all sharp
+    chordWith(upper, Half, {{1, 5}, {2, 5}, {3, 5}});                       // a cluster
+    chordWith(upper, Eighth, {{6, 4}});
+    chordWith(upper, Eighth, {{0, 5}, {6, 5}}, MnAccidentalFlat);
+    VoiceBuilder lower(measure, 1);
+    chordWith(lower, Quarter, {{3, 4}, {5, 4}});      // F4 A4: meets the upper voice
+    chordWith(lower, Quarter, {{2, 5}}, MnAccidentalNatural); // a unison with the cluster
+    chordWith(lower, Half, {{0, 4}, {1, 4}, {2, 4}});
+
+    const int directions[] = {-2, -2, 1, 1, -1, -2, -1};
+    std::vector<const MnChord*> chords;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        for (int i = 0; i < measure->voiceChords(voice).count(); ++i)
+            chords.push_back(measure->voiceChords(voice)[i]);
+    }
+    std::vector<std::vector<HeadLayout>> fresh;
+    for (const MnChord* chord : chords) {
+        fresh.emplace_back();
+        for (int direction : directions)
+            fresh.back().push_back(freshHeadsOf(chord, direction));
+    }
+    MnCache scope;
+    for (size_t d = 0; d < std::size(directions); ++d) {
+        for (size_t c = 0; c < chords.size(); ++c)
+            EXPECT_EQ(headsOf(chords[c], directions[d]), fresh[c][d])
+                << "chord " << c << ", direction " << directions[d] << ", asked " << d + 1 << ". in the scope";
+    }
+}
+
+// Everything a chord's head layout reads, edited between two scopes: the
+// next scope lays the heads out afresh.
+TEST(MnChordLayout, AnEditOfWhatTheHeadsReadLaysThemOutAgainInTheNextScope)
+{
+    struct Row
+    {
+        const char* what;
+        void (*edit)(MnMeasure* voices, MnMeasure* lone, MnStaff* staff);
+    };
+    const Row rows[] = {
+        {"a note's pitch",
+         [](MnMeasure* voices, MnMeasure*, MnStaff*) { voices->voiceChords(0)[0]->note(0)->setStep(2); }},
+        {"accidentals",
+         [](MnMeasure* voices, MnMeasure*, MnStaff*) {
+             voices->voiceChords(0)[0]->note(0)->setAccidental(MnAccidentalSharp);
+             voices->voiceChords(0)[0]->note(1)->setAccidental(MnAccidentalSharp);
+         }},
+        {"the other voice's pitch",
+         [](MnMeasure* voices, MnMeasure*, MnStaff*) { voices->voiceChords(1)[0]->note(0)->setStep(3); }},
+        {"the other voice's value",
+         [](MnMeasure* voices, MnMeasure*, MnStaff*) {
+             ASSERT_NE(voices->setNote(1, 0, 4, 4, MnAccidentalNone, Half, false), nullptr);
+         }},
+        {"the stem the user set",
+         [](MnMeasure* voices, MnMeasure*, MnStaff*) { voices->voiceChords(0)[0]->setStemDirection(-1); }},
+        {"the other voice's stem",
+         [](MnMeasure* voices, MnMeasure*, MnStaff*) { voices->voiceChords(1)[0]->setStemInverted(false); }},
+        {"an inverted stem",
+         [](MnMeasure*, MnMeasure* lone, MnStaff*) { lone->voiceChords(0)[0]->setStemInverted(true); }},
+        {"the clef", [](MnMeasure*, MnMeasure*, MnStaff* staff) { ASSERT_TRUE(staff->setClef(MnClefBass)); }},
+    };
+    for (const Row& row : rows) {
+        StaffFixture fixture(2);
+        VoiceBuilder upper(fixture.measure(0), 0);
+        chordWith(upper, Quarter, {{4, 4}, {5, 4}, {0, 5}}); // G4 A4 C5
+        upper.chord(Half + Quarter);
+        VoiceBuilder lower(fixture.measure(0), 1);
+        chordWith(lower, Quarter, {{4, 4}}); // G4, a unison
+        lower.chord(Quarter);
+        lower.chord(Half);
+        VoiceBuilder alone(fixture.measure(1), 0);
+        chordWith(alone, Whole, {{3, 4}, {4, 4}}); // F4 G4: a second under the middle line
+
+        auto chords = [&] {
+            return std::vector<const MnChord*>{fixture.measure(0)->voiceChords(0)[0],
+                                               fixture.measure(0)->voiceChords(1)[0],
+                                               fixture.measure(1)->voiceChords(0)[0]};
+        };
+        std::vector<HeadLayout> before;
+        {
+            MnCache scope;
+            for (const MnChord* chord : chords())
+                before.push_back(headsOf(chord, -2));
+        }
+        row.edit(fixture.measure(0), fixture.measure(1), fixture.staff);
+        std::vector<HeadLayout> fresh;
+        for (const MnChord* chord : chords())
+            fresh.push_back(freshHeadsOf(chord, -2));
+        EXPECT_NE(fresh, before) << row.what << ": the edit changes no layout";
+        MnCache scope;
+        std::vector<HeadLayout> after;
+        for (const MnChord* chord : chords())
+            after.push_back(headsOf(chord, -2));
+        EXPECT_EQ(after, fresh) << row.what;
+    }
 }
