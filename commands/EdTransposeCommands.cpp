@@ -147,6 +147,7 @@ void runPitchWork(const std::function<bool(EdSelection&)>& work)
     if (!context.activeView())
         return;
     EdCommand edit;
+    edit.movesPitchesOnly = true;
     EdView* view = context.activeView();
     if (view && work(view->selection()))
         edit.markModified();
@@ -701,6 +702,7 @@ void EdTransposeCommands::cmdTransposeKeyInterval()
     bool confirmed = false;
     {
         EdCommand edit;
+        edit.movesPitchesOnly = true;
         view = context.activeView();
         if (!view)
             return;
