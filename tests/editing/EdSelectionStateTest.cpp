@@ -398,7 +398,7 @@ TEST_F(EdSelectionStateTest, EditsOfOneSelectionGiveItBackAtEveryStep)
 
 // An edit that moves only pitches keeps for its step the paths it opened
 // with, the notes' pitches read again; one whose selection changed, even to
-// as many elements, captures its own. Either way Undo and Redo give back
+// as many elements in the same places, captures its own. Either way Undo and Redo give back
 // the selections that captures afresh at the two ends of the step give,
 // with the marks, the words, the tablature, the tuplet and the unison of a
 // whole sheet.
@@ -413,8 +413,12 @@ TEST_F(EdSelectionStateTest, AChangeOfPitchesOnlyGivesBackWhatCapturesAfreshGive
         SCOPED_TRACE(swapsANote ? "a note swapped for another" : "the selection kept");
         MnNote* left = chord(1, 0, 1, 0)->note(0);
         MnNote* swapped = chord(0, 0, 0, 0)->note(0);
+        // The swapped note last, so that the one taking its place takes its
+        // place in the order too.
         std::vector<MnElement*> elements = everything();
         elements.erase(std::find(elements.begin(), elements.end(), left));
+        elements.erase(std::find(elements.begin(), elements.end(), swapped));
+        elements.push_back(swapped);
         select(elements);
         EdSelectionState before;
         document.captureSelectionState(&before, nullptr);
