@@ -147,6 +147,7 @@ void runPitchWork(const std::function<bool(EdSelection&)>& work)
     if (!context.activeView())
         return;
     EdCommand edit;
+    edit.movesPitchesOnly = true;
     EdView* view = context.activeView();
     if (view && work(view->selection()))
         edit.markModified();
@@ -211,10 +212,13 @@ bool moveStaffPosition(EdSelection& selection, bool up)
     });
 }
 
-bool setKeyWithin(MnNote* note, int key)
+// Moves the note from the key it sounds, sounding, by the semitones, to no
+// further than the ends of the piano. What a note sounds is found from the
+// notes before it in its measure: the caller has it already.
+bool moveKeyWithin(MnNote* note, int sounding, int semitones)
 {
-    key = std::clamp(key, 0, 87);
-    return key != note->keyNumber() && note->setKeyNumber(key);
+    const int key = std::clamp(sounding + semitones, 0, 87);
+    return key != sounding && note->setKeyNumber(key);
 }
 
 bool moveOctave(MnNote* note, bool up)
@@ -225,7 +229,7 @@ bool moveOctave(MnNote* note, bool up)
     // down to A0.
     const bool byOctave = up ? (octave < 7 || (octave == 7 && key == 75)) : (octave > 1 || (octave == 1 && key > 11));
     if (!byOctave)
-        return setKeyWithin(note, up ? key + 12 : key - 12);
+        return moveKeyWithin(note, key, up ? 12 : -12);
     if (!note->setOctave(up ? octave + 1 : octave - 1))
         return false;
     note->chord()->sortNotes();
@@ -664,14 +668,14 @@ void EdTransposeCommands::cmdTransposeStaffPositionDown()
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
     runPitchWork([](EdSelection& selection) {
-        return forEachNote(selection, [](MnNote* note) { return setKeyWithin(note, note->keyNumber() + 1); });
+        return forEachNote(selection, [](MnNote* note) { return moveKeyWithin(note, note->keyNumber(), 1); });
     });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
     runPitchWork([](EdSelection& selection) {
-        return forEachNote(selection, [](MnNote* note) { return setKeyWithin(note, note->keyNumber() - 1); });
+        return forEachNote(selection, [](MnNote* note) { return moveKeyWithin(note, note->keyNumber(), -1); });
     });
 }
 
@@ -701,6 +705,7 @@ void EdTransposeCommands::cmdTransposeKeyInterval()
     bool confirmed = false;
     {
         EdCommand edit;
+        edit.movesPitchesOnly = true;
         view = context.activeView();
         if (!view)
             return;

@@ -6,7 +6,24 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcClassManager.h"
 
+#include <cstring>
+#include <utility>
+
 BC_IMPLEMENT_CREATABLE_CLASS(EdCommand)
+
+namespace {
+
+// The block that the last transaction of this thread held its opening
+// selection in: a whole score selected takes megabytes, which fresh memory
+// would make the system clear page by page at every edit. A transaction
+// opened inside another finds it taken and gets its own.
+BcArray<MnElement*>& spareSelectionBlock()
+{
+    thread_local BcArray<MnElement*> spare;
+    return spare;
+}
+
+}  // namespace
 
 EdCommand::EdCommand()
 {
@@ -28,7 +45,15 @@ void EdCommand::open(bool keepStartState)
         view->discardPendingTool();
         // Copied whole: a large selection's list is not cleared first.
         const BcArray<MnElement*>& selected = view->selection().elementArray();
-        selectionAtStart.assign(selected.data(), selected.count());
+        BcArray<MnElement*>& spare = spareSelectionBlock();
+        const int count = selected.count();
+        if (spare.capacity() >= count)
+            selectionAtStart = std::move(spare);
+        else
+            selectionAtStart.setCapacity(count);
+        selectionAtStart.setSizeWithin(count);
+        if (count > 0)
+            std::memcpy(static_cast<void*>(selectionAtStart.data()), selected.data(), sizeof(MnElement*) * size_t(count));
     }
     if (context.playerIsPlaying())
         context.playerPosition(0, playbackPosition);
@@ -47,6 +72,9 @@ void EdCommand::open(bool keepStartState)
 EdCommand::~EdCommand()
 {
     close();
+    BcArray<MnElement*>& spare = spareSelectionBlock();
+    if (selectionAtStart.capacity() > spare.capacity())
+        spare = std::move(selectionAtStart);
 }
 
 bool EdCommand::close()
@@ -68,7 +96,8 @@ bool EdCommand::close()
         if (!cancel)
             rebuildCollapsedItems();
         if (!cancel && !(joinsCurrentStep ? document->joinUndoSnapshotIfChanged(pushed)
-                                          : document->pushUndoSnapshotIfChanged(pushed))) {
+                                          : document->pushUndoSnapshotIfChanged(
+                                                pushed, movesPitchesOnly && view && !selectionChanged))) {
             // Without its snapshot the edit could be neither undone nor
             // redone: it is taken back as if cancelled.
             recorded = false;

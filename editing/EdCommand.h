@@ -55,6 +55,11 @@ public:
     bool noUndo = false;         // the model came from the history: push nothing
     bool cancel = false;         // discard the edit: reload the current snapshot
     bool refreshViews = false;   // redraw even when nothing else asks for it
+    // The edit moved notes to other pitches and did nothing else that names
+    // an element (no element added, removed or put elsewhere): the paths
+    // the step keeps of a selection it leaves as it was are those it opened
+    // with, the notes' pitches read again.
+    bool movesPitchesOnly = false;
     // The edit goes on the one the current undo step holds (the next letter
     // of a word typed into a box): the step takes it where it can.
     bool joinsCurrentStep = false;

@@ -54,15 +54,29 @@ int indexInScore(const MnScore* score, EdElementPath::Slot slot, const MnElement
     }
 }
 
-int indexInStaff(MnStaff* staff, EdElementPath::Slot slot, const MnElement* element)
+// As indexIn, the place after the hint tried first; the hint becomes the
+// place found. An element stands in its owner's list once.
+template <typename T>
+int indexAfter(const BcArray<T*>& list, const MnElement* element, int& hint)
+{
+    const int next = hint + 1;
+    if (next >= 0 && next < list.count() && list[next] == element)
+        return hint = next;
+    const int found = indexIn(list, element);
+    if (found >= 0)
+        hint = found;
+    return found;
+}
+
+int indexInStaff(MnStaff* staff, EdElementPath::Slot slot, const MnElement* element, int& hint)
 {
     switch (slot) {
     case EdElementPath::staffChange:
-        return indexIn(staff->changeArray(), element);
+        return indexAfter(staff->changeArray(), element, hint);
     case EdElementPath::line:
-        return indexIn(staff->lineArray(), element);
+        return indexAfter(staff->lineArray(), element, hint);
     case EdElementPath::lyric:
-        return indexIn(staff->lyricArray(), element);
+        return indexAfter(staff->lyricArray(), element, hint);
     case EdElementPath::tablature:
         return staff->tablature() == element ? 0 : -1;
     default:
@@ -176,7 +190,8 @@ EdElementPath EdElementPath::of(const MnElement* element, const BcArray<MnElemen
     const MnElement* owner = element->parent();
     if (!owner || !owner->isKindOf(MnStaff::staticClass()))
         return path;
-    const int index = indexInStaff(const_cast<MnStaff*>(static_cast<const MnStaff*>(owner)), slot, element);
+    const int index =
+        indexInStaff(const_cast<MnStaff*>(static_cast<const MnStaff*>(owner)), slot, element, finder.lastListPlace);
     if (index < 0)
         return path;
     path.owner = finder.pathOf(owner);

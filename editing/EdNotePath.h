@@ -52,6 +52,11 @@ public:
         explicit Finder(const BcArray<MnElement*>& works) : works(works) {}
         Levels pathOf(const MnElement* element);
 
+        // Where EdElementPath::of last found an element in one of a staff's
+        // lists: a selection holds the lines of a staff in their list's
+        // order, so the next one is looked for first just after it.
+        int lastListPlace = -1;
+
     private:
         const BcArray<MnElement*>& works;
         const MnScore* lastScore = nullptr;

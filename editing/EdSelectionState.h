@@ -6,6 +6,8 @@
 #include "foundation/BcArray.h"
 #include "model/EdPath.h"
 
+#include <memory>
+
 // The selection and cursor of the active view as note paths, which survive
 // the reload of every element that an undo or redo makes, and the folded
 // project-browser items as they stood at the step. A plain record, kept per
@@ -27,8 +29,26 @@ public:
     {
         int position = 0;
         EdElementPath path;
+
+        bool operator==(const Other& other) const;
     };
-    BcArray<Other> otherPaths;
+    // The others' paths, which copies of a state share: a whole score's
+    // lines and tuplets run to tens of thousands, and the states before
+    // and after a step that moved none of them hold the same.
+    class OtherList
+    {
+    public:
+        int count() const { return list ? list->count() : 0; }
+        const Other& operator[](int index) const { return (*list)[index]; }
+        void assign(const BcArray<Other>& others);
+        void removeAll() { list.reset(); }
+        bool operator==(const OtherList& other) const;
+        bool operator==(const BcArray<Other>& others) const;
+
+    private:
+        std::shared_ptr<const BcArray<Other>> list;
+    };
+    OtherList otherPaths;
     EdNotePath cursorStaff;
     int cursorVoice = -1;
     // Ticks from the start of the staff.

@@ -13,6 +13,7 @@
 class BcMemoryFiler;
 class EdGuideLine;
 class EdUndoSnapshot;
+class EdView;
 class MnElement;
 class MnMeasure;
 class MnScore;
@@ -165,8 +166,11 @@ public:
     bool pushUndoSnapshot();
     // The same for a committed edit, which is a step only when it changed
     // the works: when they equal the current snapshot, nothing is appended
-    // or dropped and pushed is false.
-    bool pushUndoSnapshotIfChanged(bool& pushed);
+    // or dropped and pushed is false. pitchesOnly tells that the edit moved
+    // notes to other pitches and nothing else, and that the selection holds
+    // the elements it opened with: the state after the step is the one the
+    // edit opened with (startState), the notes' pitches read again.
+    bool pushUndoSnapshotIfChanged(bool& pushed, bool pitchesOnly = false);
     // The same for a later part of the edit that made the current step (a
     // word typed on letter by letter): the step takes it in place of a new
     // one when it is the newest of the history, and keeps the state before
@@ -231,7 +235,18 @@ private:
     // (changed, from EdRecordDiff; every column when null) to be checked
     // again when the scores are next settled.
     void settleLayouts(int from, int to, const BcArray<int>* changed);
-    bool recordSnapshot(bool onlyWhenChanged, bool& pushed);
+    bool recordSnapshot(bool onlyWhenChanged, bool& pushed, bool pitchesOnly = false);
+    // The state after an edit that moved only pitches, of the selection the
+    // state before it was captured from: its paths with the selected notes'
+    // pitches now. False, with out not filled, when the selection does not
+    // match the paths.
+    bool captureMovedPitches(EdSelectionState* out, const EdSelectionState& before);
+    // What every capture of a state ends with once the paths are found:
+    // they are kept, shared with a standing state's where equal, with the
+    // others given (none: out holds them already), and the cursor.
+    void finishCapture(EdSelectionState* out, EdView* view, const BcArray<EdSelectionState::Other>* others);
+    // Where the build checks itself: the state equals a capture afresh.
+    void checkCapture(const EdSelectionState& state);
     // Where the build checks itself: the snapshot equals the works written
     // whole, as the records it took over from the last one must.
     void checkSnapshot(const EdUndoSnapshot& snapshot) const;

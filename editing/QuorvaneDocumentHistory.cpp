@@ -60,9 +60,9 @@ bool QuorvaneDocument::pushUndoSnapshot()
     return recordSnapshot(false, pushed);
 }
 
-bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed)
+bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed, bool pitchesOnly)
 {
-    return recordSnapshot(true, pushed);
+    return recordSnapshot(true, pushed, pitchesOnly);
 }
 
 bool QuorvaneDocument::joinUndoSnapshotIfChanged(bool& pushed)
@@ -133,7 +133,7 @@ void QuorvaneDocument::checkSnapshot(const EdUndoSnapshot& snapshot) const
 #endif
 }
 
-bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
+bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed, bool pitchesOnly)
 {
     // Written before anything is dropped, so a snapshot that cannot be made
     // leaves the whole history, redo steps included, as it was.
@@ -177,7 +177,11 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed)
     // restored, say) has no folds of its own to put back.
     openingState.foldedItems.removeAll();
     openingState.foldsKnown = false;
-    captureSelectionState(afterStates[currentIndex], nullptr);
+    // The before state is the one the edit opened with only when the step
+    // has one.
+    if (!pitchesOnly || currentIndex == 0 ||
+        !captureMovedPitches(afterStates[currentIndex], *beforeStates[currentIndex - 1]))
+        captureSelectionState(afterStates[currentIndex], nullptr);
     pushed = true;
 
     // The layouts of the measures the edit left as they were hold.
@@ -393,6 +397,13 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
         if (!other.path.isUnset())
             captured.others.add(other);
     }
+    finishCapture(out, view, &captured.others);
+}
+
+void QuorvaneDocument::finishCapture(EdSelectionState* out, EdView* view,
+                                     const BcArray<EdSelectionState::Other>* others)
+{
+    const EdNotePathList& selected = capturedPaths().selected;
     // The selection an edit starts with is mostly the one the step before
     // ended with, and one that moves nothing ends as it started: equal
     // paths are shared with the state the document stands at, or with the
@@ -400,21 +411,87 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
     const EdSelectionState* standing[2] = {
         currentIndex >= 0 && currentIndex < afterStates.count() ? afterStates[currentIndex] : nullptr,
         currentIndex > 0 && currentIndex <= beforeStates.count() ? beforeStates[currentIndex - 1] : nullptr};
-    bool shared = false;
+    bool sharedPaths = false;
+    bool sharedOthers = !others;
     for (const EdSelectionState* state : standing) {
-        if (!shared && state && state != out && state->selectedPaths == captured.selected) {
+        if (!state || state == out)
+            continue;
+        if (!sharedPaths && state->selectedPaths == selected) {
             out->selectedPaths = state->selectedPaths;
-            shared = true;
+            sharedPaths = true;
+        }
+        if (!sharedOthers && state->otherPaths == *others) {
+            out->otherPaths = state->otherPaths;
+            sharedOthers = true;
         }
     }
-    if (!shared)
-        out->selectedPaths.assignCompact(captured.selected);
-    out->otherPaths.assign(captured.others.data(), captured.others.count());
+    if (!sharedPaths)
+        out->selectedPaths.assignCompact(selected);
+    if (!sharedOthers)
+        out->otherPaths.assign(*others);
     EdCursor& cursor = view->cursor();
     if (MnStaff* staff = cursor.staff())
         out->cursorStaff = EdNotePath(staff, workList);
     out->cursorVoice = cursor.voice();
     out->cursorTime = cursor.time();
+}
+
+bool QuorvaneDocument::captureMovedPitches(EdSelectionState* out, const EdSelectionState& before)
+{
+    EdView* view = viewOf(this);
+    if (!out || !view || &before == out)
+        return false;
+    const BcArray<MnElement*>& selected = view->selection().elementArray();
+    const int count = selected.count();
+    if (count != before.selectedPaths.count())
+        return false;
+    CapturedPaths& captured = capturedPaths();
+    captured.selected.clear();
+    // Every element but the notes keeps its path, and the paths tell the
+    // notes: only those are looked at, a few places ahead fetched.
+    constexpr int ahead = 8;
+    EdNotePathList::Reader paths(before.selectedPaths);
+    for (int i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            __builtin_prefetch(selected[i + ahead]);
+        EdNotePath::Levels path = paths.next();
+        if (path.noteStep >= 0) {
+            const MnElement* element = selected[i];
+            if (element->dynamicClass() != MnNote::staticClass())
+                return false;
+            const MnNote* note = static_cast<const MnNote*>(element);
+            path.noteStep = note->step();
+            path.noteOctave = note->octave();
+        }
+        captured.selected.add(path);
+    }
+    out->clear();
+    out->foldedItems = collapsedPaths;
+    out->foldsKnown = true;
+    // Moving no other element, the edit leaves their paths as they were.
+    out->otherPaths = before.otherPaths;
+    finishCapture(out, view, nullptr);
+    checkCapture(*out);
+    return true;
+}
+
+void QuorvaneDocument::checkCapture(const EdSelectionState& state)
+{
+#ifndef NDEBUG
+    EdSelectionState fresh;
+    captureSelectionState(&fresh, nullptr);
+    const bool same = fresh.selectedPaths == state.selectedPaths && fresh.otherPaths == state.otherPaths &&
+                      fresh.cursorStaff == state.cursorStaff && fresh.cursorVoice == state.cursorVoice &&
+                      fresh.cursorTime == state.cursorTime;
+    if (same)
+        return;
+    // An edit said to move only pitches did more: an undo step would put
+    // back another selection than the one the edit left.
+    std::fprintf(stderr, "Selection state after a change of pitches differs from a fresh capture\n");
+    std::abort();
+#else
+    (void)state;
+#endif
 }
 
 // Calls found with each element of the state's selection that the works

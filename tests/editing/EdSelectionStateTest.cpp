@@ -396,6 +396,61 @@ TEST_F(EdSelectionStateTest, EditsOfOneSelectionGiveItBackAtEveryStep)
     }
 }
 
+// An edit that moves only pitches keeps for its step the paths it opened
+// with, the notes' pitches read again; one whose selection changed, even to
+// as many elements in the same places, captures its own. Either way Undo and Redo give back
+// the selections that captures afresh at the two ends of the step give,
+// with the marks, the words, the tablature, the tuplet and the unison of a
+// whole sheet.
+TEST_F(EdSelectionStateTest, AChangeOfPitchesOnlyGivesBackWhatCapturesAfreshGive)
+{
+    auto putBack = [this](const EdSelectionState& state) {
+        select({});
+        document.restoreSelectionState(state);
+        return selected();
+    };
+    for (bool swapsANote : {false, true}) {
+        SCOPED_TRACE(swapsANote ? "a note swapped for another" : "the selection kept");
+        MnNote* left = chord(1, 0, 1, 0)->note(0);
+        MnNote* swapped = chord(0, 0, 0, 0)->note(0);
+        // The swapped note last, so that the one taking its place takes its
+        // place in the order too.
+        std::vector<MnElement*> elements = everything();
+        elements.erase(std::find(elements.begin(), elements.end(), left));
+        elements.erase(std::find(elements.begin(), elements.end(), swapped));
+        elements.push_back(swapped);
+        select(elements);
+        EdSelectionState before;
+        document.captureSelectionState(&before, nullptr);
+        {
+            EdCommand edit;
+            edit.movesPitchesOnly = true;
+            for (int i = 0; i < selection().count(); ++i) {
+                MnNote* note = mnAs<MnNote>(selection().element(i));
+                if (note) {
+                    ASSERT_TRUE(note->setKeyNumber(note->keyNumber() + 1));
+                }
+            }
+            if (swapsANote) {
+                ASSERT_TRUE(selection().remove(swapped));
+                selection().add(left);
+            }
+            edit.markModified();
+        }
+        EdSelectionState after;
+        document.captureSelectionState(&after, nullptr);
+        ASSERT_NE(after.selectedPaths, before.selectedPaths);
+
+        ASSERT_TRUE(EdUndoRedo::undo());
+        const std::vector<MnElement*> undone = selected();
+        EXPECT_EQ(undone, putBack(before));
+        ASSERT_TRUE(EdUndoRedo::redo());
+        const std::vector<MnElement*> redone = selected();
+        EXPECT_EQ(redone, putBack(after));
+        EXPECT_EQ(std::find(redone.begin(), redone.end(), swapped) == redone.end(), swapsANote);
+    }
+}
+
 // A selection of thousands of elements is put back whole rather than one
 // element at a time: the same elements in the same order, with the
 // unisons and the elements an edit removed as each path alone gives them.
