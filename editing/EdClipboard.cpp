@@ -7,6 +7,7 @@
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureAccidentals.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -495,18 +496,16 @@ bool EdClipboard::copyMeasures(MnStaff* staff, int first, int last)
                 __builtin_prefetch(chords[i]);
         }
     };
-    // The records are counted first, so that the block grows once.
-    int recordCount = records.count();
+    // A record a chord at least, to start with: counting the notes would
+    // fetch every chord of the staff twice, and a clipboard that re-bars
+    // one staff after another keeps the block that the first one grew.
+    long long chordCount = records.count();
     for (int m = first; m <= last; ++m) {
-        prefetchChords(m + 1);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
-            for (int i = 0; i < chords.count(); ++i)
-                recordCount += chords[i]->isRest() ? (chords[i]->tuplet() ? 1 : 0) : chords[i]->noteCount();
-        }
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+            chordCount += staff->measure(m)->voiceChords(voice).count();
     }
-    if (recordCount > records.capacity())
-        records.setCapacity(recordCount);
+    if (chordCount > records.capacity() && chordCount <= INT_MAX)
+        records.setCapacity(int(chordCount));
     int offset = 0;
     for (int m = first; m <= last; ++m) {
         const MnMeasure* measure = staff->measure(m);
@@ -515,6 +514,10 @@ bool EdClipboard::copyMeasures(MnStaff* staff, int first, int last)
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i)
                 chords[i]->prefetchNotes();
+        }
+        const MnMeasureAccidentals accidentals(measure);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i) {
                 const MnChord* chord = chords[i];
                 // A rest that begins a tuplet carries the tuplet back.
@@ -535,7 +538,7 @@ bool EdClipboard::copyMeasures(MnStaff* staff, int first, int last)
                 for (int n = 0; n < chord->noteCount(); ++n) {
                     const MnNote* note = chord->note(n);
                     record.tied = note->isTied();
-                    record.key = note->keyNumber();
+                    record.key = accidentals.keyNumber(note);
                     record.takeWritingOf(note);
                     records.add(record);
                 }

@@ -116,6 +116,18 @@ public:
     // music (MnClipboard).
     static void installModelClipboard();
 
+    // One place of the table in which a paste of note records finds each
+    // tuplet's first copied record: the tuplet's line, voice and first time,
+    // and what the record gives.
+    struct TupletPlace
+    {
+        int line = 0;
+        int voice = 0;
+        int time = 0;
+        int offset = 0;
+        bool used = false;
+    };
+
 private:
     // A record of the chord, for the note or, without one, as a rest.
     static EdClipNote recordOf(const MnChord* chord, const MnNote* note, int line);
@@ -150,4 +162,8 @@ private:
     bool valueCut = false;
     int leftOut = 0;
     int squeezed = 0;
+    // Kept from one paste to the next: a re-barring pastes staff after
+    // staff through one clipboard, and a table of a staff's tuplets is
+    // large.
+    std::vector<TupletPlace> tupletPlaces;
 };

@@ -14,8 +14,10 @@
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
-#include <map>
+#include <algorithm>
+#include <cstddef>
 #include <tuple>
+#include <vector>
 
 bool EdClipboard::paste(MnStaff* staff, int time, EdSelection* pasted)
 {
@@ -71,6 +73,78 @@ TupletKey tupletKeyOf(const EdClipNote& record)
 {
     return TupletKey(record.line, record.voice, record.time - record.tupletOffset);
 }
+
+// The notated offset of each tuplet's first copied record less its sounding
+// one, under the tuplet's key. A re-barring pastes tens of thousands of
+// tuplets: the keys go into one open-addressed table, made at once, and as
+// each record of a tuplet follows the one before it, the last key met
+// answers most lookups.
+class TupletOffsets
+{
+public:
+    using Place = EdClipboard::TupletPlace;
+
+    TupletOffsets(const BcArray<EdClipNote>& records, std::vector<Place>& places) : places(places)
+    {
+        // Records of one tuplet mostly follow each other: those that begin
+        // a new run bound the count of keys.
+        std::size_t keys = 0;
+        const EdClipNote* before = nullptr;
+        for (int i = 0; i < records.count(); ++i) {
+            const EdClipNote& record = records[i];
+            if (!record.startsTuplet && record.tupletOffset == 0)
+                continue;
+            if (!before || tupletKeyOf(*before) != tupletKeyOf(record))
+                ++keys;
+            before = &record;
+        }
+        std::size_t size = 16;
+        while (size < 2 * keys)
+            size *= 2;
+        places.assign(size, Place());
+        for (int i = 0; i < records.count(); ++i) {
+            const EdClipNote& record = records[i];
+            if (!record.startsTuplet && record.tupletOffset == 0)
+                continue;
+            const TupletKey key = tupletKeyOf(record);
+            if (last && keyOf(*last) == key)
+                continue;
+            Place& place = find(key);
+            if (!place.used)
+                place = Place{record.line, record.voice, std::get<2>(key),
+                              record.tupletNotatedOffset - record.tupletOffset, true};
+            last = &place;
+        }
+    }
+
+    // The offset of a key that a record given to the constructor has.
+    int of(const TupletKey& key)
+    {
+        if (!last || keyOf(*last) != key)
+            last = &find(key);
+        return last->offset;
+    }
+
+private:
+    static TupletKey keyOf(const Place& place) { return TupletKey(place.line, place.voice, place.time); }
+
+    // The key's place, or the free one where it would go.
+    Place& find(const TupletKey& key)
+    {
+        const unsigned long long mixed = ((unsigned long long)(unsigned)std::get<2>(key) * 0x9E3779B97F4A7C15ULL) ^
+                                         ((unsigned long long)(unsigned)std::get<1>(key) << 40) ^
+                                         ((unsigned long long)(unsigned)std::get<0>(key) << 48);
+        const std::size_t mask = places.size() - 1;
+        for (std::size_t at = std::size_t(mixed ^ (mixed >> 31)) & mask;; at = (at + 1) & mask) {
+            Place& place = places[at];
+            if (!place.used || keyOf(place) == key)
+                return place;
+        }
+    }
+
+    std::vector<Place>& places;
+    const Place* last = nullptr;
+};
 
 // The state of one line of a paste: the source and target times of the
 // last record placed, and the shift that squeezing into a tuplet started.
@@ -209,14 +283,10 @@ MnElement* EdClipboard::placeRecord(int index, MnMeasure* measure, int slot)
 
 bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
 {
-    std::map<TupletKey, int> firstOffsets;
+    TupletOffsets firstOffsets(records, tupletPlaces);
     int maxLine = 0;
-    for (int i = 0; i < records.count(); ++i) {
-        const EdClipNote& record = records[i];
-        maxLine = std::max(maxLine, record.line);
-        if (record.startsTuplet || record.tupletOffset != 0)
-            firstOffsets.try_emplace(tupletKeyOf(record), record.tupletNotatedOffset - record.tupletOffset);
-    }
+    for (int i = 0; i < records.count(); ++i)
+        maxLine = std::max(maxLine, records[i].line);
 
     long long shift = 0;
     long long shiftFrom = -1;
@@ -266,8 +336,7 @@ bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
                     pasted->add(first->tuplet());
             }
             if (record.startsTuplet || record.tupletOffset != 0) {
-                const auto found = firstOffsets.find(tupletKeyOf(record));
-                onset += record.tupletNotatedOffset - record.tupletOffset - found->second;
+                onset += record.tupletNotatedOffset - record.tupletOffset - firstOffsets.of(tupletKeyOf(record));
             }
 
             Fit fit{onset, shift, shiftFrom};

@@ -94,6 +94,9 @@ public:
     // The piano key (0 = A0 .. 87 = C8) that the note sounds, with its
     // effective accidental and the octave lines of its staff.
     int keyNumber() const;
+    // The piano key of a step (0 C .. 6 B) in an octave, altered by -2..2,
+    // within 0..87.
+    static int soundingKey(int step, int octave, int alteration);
     // Spells the key in the key signature of the chord (flats in a key with
     // flats, sharps otherwise) and writes only the accidental needed; later
     // notes of the measure keep sounding as before. False for a key outside

@@ -173,8 +173,12 @@ int MnNote::effectiveAccidental() const
 
 int MnNote::keyNumber() const
 {
-    const long long key = MnStepSemitones[clampedStep(noteStep)] +
-                          12LL * ((long long)noteOctave + MnOctave::shiftAt(owner) - 1) + effectiveAccidental();
+    return soundingKey(noteStep, noteOctave + MnOctave::shiftAt(owner), effectiveAccidental());
+}
+
+int MnNote::soundingKey(int step, int octave, int alteration)
+{
+    const long long key = MnStepSemitones[clampedStep(step)] + 12LL * ((long long)octave - 1) + alteration;
     if (key < 0)
         return 0;
     return key > MnHighestKey ? MnHighestKey : int(key);

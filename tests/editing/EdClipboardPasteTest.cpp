@@ -275,3 +275,43 @@ TEST(EdClipboardPaste, NotesFromTheMiddleOfATupletKeepTheirDistances)
     expectVoice(into, 0,
                 {{0, 60480, -1}, {60480, 30240, D4}, {90720, 30240, E4}, {120960, 60480, -1}, {181440, 60480, -1}});
 }
+
+// Both voices hold tuplets that begin together, so the records of one
+// tuplet alternate with those of the other voice's: each tuplet comes back
+// whole, its notes at their own distances, in a measure of another staff.
+TEST(EdClipboardPaste, TupletsOfBothVoicesComeBackWhole)
+{
+    std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
+    MnMeasure* measure = source->staff(0)->measure(0);
+    EdSelection selection;
+    for (int voice = 0; voice < 2; ++voice) {
+        for (int beat : {0, 2}) {
+            const int start = beat * 60480;
+            ASSERT_TRUE(measure->makeTuplet(voice, start, 60480, 3, false));
+            for (int k = 0; k < 3; ++k)
+                selection.add(putNote(measure, voice, start + k * 20160, 30240, (k + voice + beat) % 7, 4));
+        }
+    }
+    EdClipboard clipboard;
+    ASSERT_TRUE(clipboard.copy(selection));
+
+    std::unique_ptr<MnScore> target(makeScore(1, 2, 0));
+    ASSERT_TRUE(clipboard.paste(target->staff(0), 0, nullptr));
+    MnMeasure* into = target->staff(0)->measure(0);
+    for (int voice = 0; voice < 2; ++voice) {
+        SCOPED_TRACE(testing::Message() << "voice " << voice);
+        const BcArray<MnChord*>& copied = measure->voiceChords(voice);
+        const BcArray<MnChord*>& pasted = into->voiceChords(voice);
+        ASSERT_EQ(pasted.count(), copied.count());
+        for (int i = 0; i < copied.count(); ++i) {
+            EXPECT_EQ(pasted[i]->time(), copied[i]->time()) << i;
+            EXPECT_EQ(pasted[i]->duration(), copied[i]->duration()) << i;
+            EXPECT_EQ(pasted[i]->actual(), copied[i]->actual()) << i;
+            EXPECT_EQ(pasted[i]->normal(), copied[i]->normal()) << i;
+            EXPECT_EQ(pasted[i]->tuplet() != nullptr, copied[i]->tuplet() != nullptr) << i;
+            EXPECT_EQ(pasted[i]->isRest() ? -1 : pasted[i]->note(0)->keyNumber(),
+                      copied[i]->isRest() ? -1 : copied[i]->note(0)->keyNumber())
+                << i;
+        }
+    }
+}
