@@ -444,4 +444,82 @@ TEST_F(EdSelectionStateTest, AWholeScoreSelectedIsPutBackAsEachPathAlone)
     expectPutBackAsEachPathAlone(state, {large->staff(0)->measure(0)});
 }
 
+// An undo or a redo of an edit of every measure resolves the paths of a
+// whole score's selection as it reads each measure again: the selection it
+// puts back is what each path alone gives in the works it leaves, with the
+// notes the edit moved, removed or doubled and the chords it removed.
+TEST_F(EdSelectionStateTest, AStepOverEveryMeasurePutsAWholeScoreBackAsEachPathAlone)
+{
+    MnScore* large = makeScore(3, 160, 3);
+    ASSERT_TRUE(document.addWork(large));
+    // The steps then read the measures in place, as after any edit.
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    std::vector<MnElement*> elements;
+    for (int m = 0; m < large->staff(0)->measureCount(); ++m) {
+        for (int s = 0; s < large->staffCount(); ++s) {
+            MnMeasure* measure = large->staff(s)->measure(m);
+            if (m % 3 == 0) {
+                MnChord* tupletChord = measure->voiceChords(0)[2];
+                tupletChord->setTuplet(new MnTuplet(tupletChord, Quarter, 3, false));
+            }
+            elements.push_back(measure);
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(v);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        elements.push_back(chords[c]->note(n));
+                    if (chords[c]->tuplet())
+                        elements.push_back(chords[c]->tuplet());
+                    elements.push_back(chords[c]);
+                }
+            }
+        }
+    }
+    std::reverse(elements.begin() + long(elements.size() / 3), elements.end());
+    elements.push_back(score()->staff(0)->measure(1));
+    elements.push_back(score()->staff(1)->lineArray()[0]);
+    select(elements);
+    ASSERT_GT(selection().count(), 10000);
+    EdSelectionState before;
+    document.captureSelectionState(&before, nullptr);
+    {
+        EdCommand edit;
+        for (int s = 0; s < large->staffCount(); ++s) {
+            for (int m = 0; m < large->staff(s)->measureCount(); ++m) {
+                MnMeasure* measure = large->staff(s)->measure(m);
+                BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = chords[c]->noteCount() - 1; n >= 0; --n) {
+                        MnNote* note = chords[c]->note(n);
+                        ASSERT_TRUE(note->setKeyNumber(note->keyNumber() + 1 + (m + n) % 2));
+                    }
+                }
+                if (m % 6 == 3)
+                    chords[2]->setTuplet(nullptr);
+                if (m % 5 == 1) {
+                    ASSERT_TRUE(chords[0]->removeChild(chords[0]->note(1)));
+                } else if (m % 5 == 2) {
+                    delete chords[chords.count() - 1];
+                    chords.removeAt(chords.count() - 1);
+                } else if (m % 5 == 3) {
+                    MnNote* note = chords[1]->note(0);
+                    chords[1]->addNote(note->step(), note->octave(), MnAccidentalFlat, false);
+                }
+            }
+        }
+        edit.markModified();
+    }
+    EdSelectionState after;
+    document.captureSelectionState(&after, nullptr);
+    ASSERT_NE(after.selectedPaths, before.selectedPaths);
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(selected(), eachPathAlone(before, {})) << "undone";
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(selected(), eachPathAlone(after, {})) << "redone";
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(selected(), eachPathAlone(before, {})) << "undone again";
+}
+
 }  // namespace
