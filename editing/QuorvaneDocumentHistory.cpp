@@ -256,7 +256,41 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed, con
     // notes take the record's where it holds as many: a step over an edit of
     // every measure makes and deletes none of them.
     BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
+    // Reading a measure writes over each of its chords, which lie apart in
+    // memory: the measures a few records ahead are fetched in stages (the
+    // measure, its lists of chords, the chords) so that each chord is in the
+    // cache when its measure is read.
+    constexpr int fetchedAhead = 4;
+    MnMeasure* ahead[fetchedAhead + 1] = {};
+    auto measureOfChange = [&](int at) {
+        MnStaff* staff = nullptr;
+        int index = 0;
+        locateRecord(staves, firstRecords, changed[at], staff, index);
+        return index < staff->measureCount() ? staff->measure(index) : nullptr;
+    };
+    for (int at = 0; at < fetchedAhead && at < changed.count(); ++at)
+        ahead[at] = measureOfChange(at);
     for (int i = 0; i < changed.count(); ++i) {
+        if (i + fetchedAhead < changed.count()) {
+            MnMeasure* measure = measureOfChange(i + fetchedAhead);
+            ahead[(i + fetchedAhead) % (fetchedAhead + 1)] = measure;
+            for (std::size_t line = 0; measure && line < sizeof(MnMeasure); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(measure) + line);
+        }
+        if (const MnMeasure* soon = i + 2 < changed.count() ? ahead[(i + 2) % (fetchedAhead + 1)] : nullptr) {
+            for (int v = 0; v < MnMeasure::voiceCount; ++v)
+                __builtin_prefetch(soon->voiceChords(v).data());
+        }
+        if (const MnMeasure* next = i + 1 < changed.count() ? ahead[(i + 1) % (fetchedAhead + 1)] : nullptr) {
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = next->voiceChords(v);
+                for (int c = 0; c < chords.count(); ++c) {
+                    const char* chord = reinterpret_cast<const char*>(chords[c]);
+                    for (std::size_t line = 0; line < sizeof(MnChord); line += 64)
+                        __builtin_prefetch(chord + line, 1);
+                }
+            }
+        }
         const EdUndoSnapshot::Record& record = target.record(changed[i]);
         bytes.setSizeWithin(record.size);
         if (record.size > 0)
