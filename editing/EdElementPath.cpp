@@ -217,7 +217,11 @@ MnElement* EdElementPath::resolve(const BcArray<MnElement*>& works, EdNotePath::
             return sheet->credit(index);
         return nullptr;
     }
-    MnElement* holder = resolver.resolve(owner);
+    return resolveFrom(resolver.resolve(owner));
+}
+
+MnElement* EdElementPath::resolveFrom(MnElement* holder) const
+{
     if (!holder)
         return nullptr;
     // The resolver answers the deepest owner that is left: only the owner

@@ -37,6 +37,9 @@ public:
     // The element at the path in the works, or null when its owner or its
     // place is gone, or holds an element of another kind.
     MnElement* resolve(const BcArray<MnElement*>& works, EdNotePath::Resolver& resolver) const;
+    // The element at the path, given what its owner's note path resolves to
+    // in the works (for a path owned by a note path).
+    MnElement* resolveFrom(MnElement* holder) const;
 
     bool isUnset() const { return workIndex < 0 && owner.scoreIndex < 0; }
 

@@ -9,6 +9,35 @@
 
 BC_IMPLEMENT_CREATABLE_CLASS(EdNotePath)
 
+namespace {
+
+// The chord a path names in its measure; null where the measure holds none
+// there.
+MnChord* pathChordIn(MnMeasure* measure, const EdNotePath::Levels& path)
+{
+    if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount ||
+        path.chordIndex >= measure->chordCount(path.voice, false))
+        return nullptr;
+    return measure->chordAt(path.chordIndex, path.voice, false);
+}
+
+// The note a path names in its chord, found by pitch, the last match
+// winning; the chord for a chord path or a note that is gone.
+MnElement* pathNoteIn(MnChord* chord, const EdNotePath::Levels& path)
+{
+    if (path.noteStep < 0 || path.noteOctave < 0)
+        return chord;
+    MnElement* result = chord;
+    for (int i = 0; i < chord->noteCount(); ++i) {
+        MnNote* note = chord->note(i);
+        if (note->step() == path.noteStep && note->octave() == path.noteOctave)
+            result = note;
+    }
+    return result;
+}
+
+}  // namespace
+
 EdNotePath::EdNotePath(int scoreIndex, int staffIndex, int measureIndex, int voice, int chordIndex,
                        int noteStep, int noteOctave)
     : scoreIndex(scoreIndex), staffIndex(staffIndex), measureIndex(measureIndex), voice(voice),
@@ -281,28 +310,20 @@ MnElement* EdNotePath::Resolver::resolve(const Levels& path)
     MnMeasure* measure = lastMeasure;
 
     if (!lastChord || path.voice != lastVoice || path.chordIndex != lastChordIndex) {
-        if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount ||
-            path.chordIndex >= measure->chordCount(path.voice, false))
-            return measure;
-        MnChord* chord = measure->chordAt(path.chordIndex, path.voice, false);
+        MnChord* chord = pathChordIn(measure, path);
         if (!chord)
             return measure;
         lastVoice = path.voice;
         lastChordIndex = path.chordIndex;
         lastChord = chord;
     }
-    MnChord* chord = lastChord;
+    return pathNoteIn(lastChord, path);
+}
 
-    if (path.noteStep < 0 || path.noteOctave < 0)
-        return chord;
-    // Notes are found by pitch; the last match wins.
-    MnElement* result = chord;
-    for (int i = 0; i < chord->noteCount(); ++i) {
-        MnNote* note = chord->note(i);
-        if (note->step() == path.noteStep && note->octave() == path.noteOctave)
-            result = note;
-    }
-    return result;
+MnElement* EdNotePath::resolveInMeasure(MnMeasure* measure, const Levels& path)
+{
+    MnChord* chord = pathChordIn(measure, path);
+    return chord ? pathNoteIn(chord, path) : measure;
 }
 
 EdNotePath& EdNotePath::adjustForRemoval(const EdNotePath& removed)

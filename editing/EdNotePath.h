@@ -94,6 +94,11 @@ public:
         MnChord* lastChord = nullptr;
     };
 
+    // What the path's levels below the measure give in the measure, as
+    // resolve does once it has found the measure: the chord, its note, or
+    // the measure itself where the chord is gone.
+    static MnElement* resolveInMeasure(MnMeasure* measure, const Levels& path);
+
     // The deepest element of the path that still exists in the works: a path
     // to a deleted measure gives its staff, to a deleted note its chord. Null
     // when the score level is unset or names no score.

@@ -12,6 +12,7 @@
 
 class BcMemoryFiler;
 class EdGuideLine;
+class EdResolvedPaths;
 class EdUndoSnapshot;
 class EdView;
 class MnElement;
@@ -205,19 +206,24 @@ public:
     void endEdit();
 
     void captureSelectionState(EdSelectionState* out, const EdSelectionState* from);
-    void restoreSelectionState(const EdSelectionState& state);
+    // resolved, when readied for the state, holds the elements of its paths
+    // in the measures a step just read.
+    void restoreSelectionState(const EdSelectionState& state, const EdResolvedPaths* resolved = nullptr);
     EdSelectionState& startState() { return openingState; }
 
 private:
     // freeFirst as for readWorks.
     bool readSnapshot(int index, bool freeFirst = false);
-    // Reads the snapshot of an undo or redo step over the works.
-    bool readStep(int index);
+    // Reads the snapshot of an undo or redo step over the works; restored,
+    // the selection the step puts back, has its paths resolved into resolved
+    // as the measures they lie in are read, where that pays.
+    bool readStep(int index, const EdSelectionState& restored, EdResolvedPaths& resolved);
     // Reads again only the measures whose records differ between the
     // current snapshot, which the works equal, and the one at the index.
     // False, with the works untouched, when anything else differs.
     // changed receives the indices of the measures' records read.
-    bool readChangedMeasures(int index, BcArray<int>& changed);
+    bool readChangedMeasures(int index, BcArray<int>& changed, const EdSelectionState* restored = nullptr,
+                             EdResolvedPaths* resolved = nullptr);
     // The works' scores and their staves in the order writeWorks writes
     // them; firstRecords receives, per staff, the index of its first
     // measure's record among all of them, and one more entry for the count.

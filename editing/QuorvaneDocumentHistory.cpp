@@ -5,6 +5,7 @@
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
 #include "editing/EdRecordDiff.h"
+#include "editing/EdResolvedPaths.h"
 #include "editing/EdSelection.h"
 #include "editing/EdUndoSnapshot.h"
 #include "editing/EdView.h"
@@ -227,7 +228,8 @@ bool QuorvaneDocument::reloadCurrentSnapshot()
     return true;
 }
 
-bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
+bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed, const EdSelectionState* restored,
+                                           EdResolvedPaths* resolved)
 {
     if (currentIndex < 0 || currentIndex >= snapshots.count() || index < 0 || index >= snapshots.count())
         return false;
@@ -252,11 +254,47 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
     // step puts back, and nothing of what was selected before.
     if (EdView* view = viewOf(this))
         view->selection().clear();
+    if (restored && resolved)
+        resolved->prepare(*restored, workList, staves, firstRecords, target.recordCount(), changed);
     // Each record is read into the measure in its place, whose chords and
     // notes take the record's where it holds as many: a step over an edit of
     // every measure makes and deletes none of them.
     BcArray<MnMeasure*> read(changed.count() > 0 ? changed.count() : 1);
+    // Reading a measure writes over each of its chords, which lie apart in
+    // memory: the measures a few records ahead are fetched in stages (the
+    // measure, its lists of chords, the chords) so that each chord is in the
+    // cache when its measure is read.
+    constexpr int fetchedAhead = 4;
+    MnMeasure* ahead[fetchedAhead + 1] = {};
+    auto measureOfChange = [&](int at) {
+        MnStaff* staff = nullptr;
+        int index = 0;
+        locateRecord(staves, firstRecords, changed[at], staff, index);
+        return index < staff->measureCount() ? staff->measure(index) : nullptr;
+    };
+    for (int at = 0; at < fetchedAhead && at < changed.count(); ++at)
+        ahead[at] = measureOfChange(at);
     for (int i = 0; i < changed.count(); ++i) {
+        if (i + fetchedAhead < changed.count()) {
+            MnMeasure* measure = measureOfChange(i + fetchedAhead);
+            ahead[(i + fetchedAhead) % (fetchedAhead + 1)] = measure;
+            for (std::size_t line = 0; measure && line < sizeof(MnMeasure); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(measure) + line);
+        }
+        if (const MnMeasure* soon = i + 2 < changed.count() ? ahead[(i + 2) % (fetchedAhead + 1)] : nullptr) {
+            for (int v = 0; v < MnMeasure::voiceCount; ++v)
+                __builtin_prefetch(soon->voiceChords(v).data());
+        }
+        if (const MnMeasure* next = i + 1 < changed.count() ? ahead[(i + 1) % (fetchedAhead + 1)] : nullptr) {
+            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                const BcArray<MnChord*>& chords = next->voiceChords(v);
+                for (int c = 0; c < chords.count(); ++c) {
+                    const char* chord = reinterpret_cast<const char*>(chords[c]);
+                    for (std::size_t line = 0; line < sizeof(MnChord); line += 64)
+                        __builtin_prefetch(chord + line, 1);
+                }
+            }
+        }
         const EdUndoSnapshot::Record& record = target.record(changed[i]);
         bytes.setSizeWithin(record.size);
         if (record.size > 0)
@@ -268,6 +306,8 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
         if (!staff->readMeasureAgain(index, filer) || filer.position() != record.size) {
             // The measures read so far are taken back: the works stand as
             // the snapshot they stood as before the step.
+            if (resolved)
+                resolved->forget();
             readSnapshot(currentIndex);
             return false;
         }
@@ -279,6 +319,8 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
         measure->markRecordKept();
         measure->takeRecordSerial(record.serial);
         read.add(measure);
+        if (resolved)
+            resolved->measureRead(i, measure);
     }
     // The measures that the works stood as pass over, with those read in
     // their places.
@@ -286,12 +328,12 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed)
     return true;
 }
 
-bool QuorvaneDocument::readStep(int index)
+bool QuorvaneDocument::readStep(int index, const EdSelectionState& restored, EdResolvedPaths& resolved)
 {
     // An undo step usually differs from the works in a few measures: those
     // alone are read again, the rest, with the layouts it keeps, stays.
     BcArray<int> changed;
-    if (readChangedMeasures(index, changed)) {
+    if (readChangedMeasures(index, changed, &restored, &resolved)) {
         settleLayouts(currentIndex, index, &changed);
         return true;
     }
@@ -309,24 +351,44 @@ bool QuorvaneDocument::readStep(int index)
     return true;
 }
 
+// The paths a step resolves as it reads, kept per thread: a whole score's
+// selection fills the same memory again instead of fresh blocks.
+static EdResolvedPaths& stepResolvedPaths()
+{
+    thread_local EdResolvedPaths paths;
+    return paths;
+}
+
 bool QuorvaneDocument::stepUndo()
 {
-    if (!canUndo() || !readStep(currentIndex - 1))
+    if (!canUndo())
         return false;
-    --currentIndex;
-    restoreSelectionState(*beforeStates[currentIndex]);
-    SetModifiedFlag(savedSnapshot != currentIndex);
-    return true;
+    EdResolvedPaths& resolved = stepResolvedPaths();
+    const EdSelectionState& restored = *beforeStates[currentIndex - 1];
+    const bool read = readStep(currentIndex - 1, restored, resolved);
+    if (read) {
+        --currentIndex;
+        restoreSelectionState(restored, &resolved);
+        SetModifiedFlag(savedSnapshot != currentIndex);
+    }
+    resolved.forget();
+    return read;
 }
 
 bool QuorvaneDocument::stepRedo()
 {
-    if (!canRedo() || !readStep(currentIndex + 1))
+    if (!canRedo())
         return false;
-    ++currentIndex;
-    restoreSelectionState(*afterStates[currentIndex]);
-    SetModifiedFlag(savedSnapshot != currentIndex);
-    return true;
+    EdResolvedPaths& resolved = stepResolvedPaths();
+    const EdSelectionState& restored = *afterStates[currentIndex + 1];
+    const bool read = readStep(currentIndex + 1, restored, resolved);
+    if (read) {
+        ++currentIndex;
+        restoreSelectionState(restored, &resolved);
+        SetModifiedFlag(savedSnapshot != currentIndex);
+    }
+    resolved.forget();
+    return read;
 }
 
 namespace {
@@ -497,13 +559,21 @@ void QuorvaneDocument::checkCapture(const EdSelectionState& state)
 // Calls found with each element of the state's selection that the works
 // still hold, in the selection's order: an element may come more than once.
 template <typename Found>
-static void forEachKeptElement(const EdSelectionState& state, const BcArray<MnElement*>& works, Found found)
+static void forEachKeptElement(const EdSelectionState& state, const BcArray<MnElement*>& works,
+                               const EdResolvedPaths* resolved, Found found)
 {
     EdNotePath::Resolver resolver(works);
+    if (resolved && (!resolved->isFor(state) || resolved->count() != state.selectedPaths.count()))
+        resolved = nullptr;
     EdNotePathList::Reader paths(state.selectedPaths);
+    const int count = state.selectedPaths.count();
     int other = 0;
-    for (int i = 0; !paths.atEnd(); ++i) {
-        MnElement* element = resolver.resolve(paths.next());
+    for (int i = 0; i < count; ++i) {
+        MnElement* element = nullptr;
+        if (!resolved)
+            element = resolver.resolve(paths.next());
+        else if (!(element = resolved->element(i)))
+            element = resolver.resolve(resolved->path(i));
         if (!element && other < state.otherPaths.count() && state.otherPaths[other].position == i)
             element = state.otherPaths[other].path.resolve(works, resolver);
         while (other < state.otherPaths.count() && state.otherPaths[other].position <= i)
@@ -513,7 +583,7 @@ static void forEachKeptElement(const EdSelectionState& state, const BcArray<MnEl
     }
 }
 
-void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
+void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state, const EdResolvedPaths* resolved)
 {
     if (state.foldsKnown)
         collapsedPaths = state.foldedItems;
@@ -531,7 +601,7 @@ void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
         thread_local EdAddressSet gatheredSet;
         EdElementList gathered;
         selection.lendStorage(gathered);
-        forEachKeptElement(state, workList, [&](MnElement* element) {
+        forEachKeptElement(state, workList, resolved, [&](MnElement* element) {
             if (gatheredSet.insert(element))
                 gathered.appendNew(element);
         });
@@ -539,7 +609,7 @@ void QuorvaneDocument::restoreSelectionState(const EdSelectionState& state)
         selection.takeAll(gathered);
     } else {
         selection.reserve(selection.count() + state.selectedPaths.count());
-        forEachKeptElement(state, workList, [&](MnElement* element) { selection.add(element); });
+        forEachKeptElement(state, workList, resolved, [&](MnElement* element) { selection.add(element); });
     }
     MnElement* staff = state.cursorStaff.resolve(workList);
     if (!staff || !staff->isKindOf(MnStaff::staticClass()))

@@ -208,6 +208,22 @@ protected:
         return out;
     }
 
+    // The measure, then the notes, the tuplet and the chord of each chord.
+    static void addMeasure(MnMeasure* measure, std::vector<MnElement*>& out)
+    {
+        out.push_back(measure);
+        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(v);
+            for (int c = 0; c < chords.count(); ++c) {
+                for (int n = 0; n < chords[c]->noteCount(); ++n)
+                    out.push_back(chords[c]->note(n));
+                if (chords[c]->tuplet())
+                    out.push_back(chords[c]->tuplet());
+                out.push_back(chords[c]);
+            }
+        }
+    }
+
     // Every element a note path or an element path names, staff after
     // staff and measure after measure, as a whole score selected holds
     // them, the containers included.
@@ -218,19 +234,8 @@ protected:
             MnStaff* staff = score()->staff(s);
             all.push_back(staff);
             all.push_back(score()->part(s));
-            for (int m = 0; m < staff->measureCount(); ++m) {
-                all.push_back(staff->measure(m));
-                for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-                    const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(v);
-                    for (int c = 0; c < chords.count(); ++c) {
-                        for (int n = 0; n < chords[c]->noteCount(); ++n)
-                            all.push_back(chords[c]->note(n));
-                        if (chords[c]->tuplet())
-                            all.push_back(chords[c]->tuplet());
-                        all.push_back(chords[c]);
-                    }
-                }
-            }
+            for (int m = 0; m < staff->measureCount(); ++m)
+                addMeasure(staff->measure(m), all);
             for (int i = 0; i < staff->lineArray().count(); ++i)
                 all.push_back(staff->lineArray()[i]);
             all.push_back(staff->lyricArray()[0]);
@@ -275,6 +280,23 @@ protected:
         select(start);
         document.restoreSelectionState(state);
         EXPECT_EQ(selected(), eachPathAlone(state, start)) << "after a selection";
+    }
+
+    // The measures of the score with their notes, tuplets and chords,
+    // measure after measure across the staves; shape changes each measure
+    // (given with its index) before its elements are taken.
+    template <typename Shape>
+    static std::vector<MnElement*> measureContents(MnScore* score, Shape shape)
+    {
+        std::vector<MnElement*> elements;
+        for (int m = 0; m < score->staff(0)->measureCount(); ++m) {
+            for (int s = 0; s < score->staffCount(); ++s) {
+                MnMeasure* measure = score->staff(s)->measure(m);
+                shape(measure, m);
+                addMeasure(measure, elements);
+            }
+        }
+        return elements;
     }
 
     EdFakeContext context;
@@ -458,27 +480,14 @@ TEST_F(EdSelectionStateTest, AWholeScoreSelectedIsPutBackAsEachPathAlone)
 {
     MnScore* large = makeScore(3, 160, 3);
     ASSERT_TRUE(document.addWork(large));
-    std::vector<MnElement*> elements;
-    for (int m = 0; m < large->staff(0)->measureCount(); ++m) {
-        for (int s = 0; s < large->staffCount(); ++s) {
-            MnMeasure* measure = large->staff(s)->measure(m);
-            if (m % 7 == 3) {
-                MnChord* unison = measure->voiceChords(0)[1];
-                unison->clearNotes();
-                unison->addNote(2, 4, MnAccidentalNone, false);
-                unison->addNote(2, 4, MnAccidentalFlat, false);
-            }
-            elements.push_back(measure);
-            for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(v);
-                for (int c = 0; c < chords.count(); ++c) {
-                    for (int n = 0; n < chords[c]->noteCount(); ++n)
-                        elements.push_back(chords[c]->note(n));
-                    elements.push_back(chords[c]);
-                }
-            }
-        }
-    }
+    std::vector<MnElement*> elements = measureContents(large, [](MnMeasure* measure, int m) {
+        if (m % 7 != 3)
+            return;
+        MnChord* unison = measure->voiceChords(0)[1];
+        unison->clearNotes();
+        unison->addNote(2, 4, MnAccidentalNone, false);
+        unison->addNote(2, 4, MnAccidentalFlat, false);
+    });
     // The second half in reverse, back and forth between staves.
     std::reverse(elements.begin() + long(elements.size() / 2), elements.end());
     elements.push_back(score()->staff(1)->lineArray()[0]);
@@ -497,6 +506,69 @@ TEST_F(EdSelectionStateTest, AWholeScoreSelectedIsPutBackAsEachPathAlone)
     }
     ASSERT_TRUE(large->removeMeasure(40));
     expectPutBackAsEachPathAlone(state, {large->staff(0)->measure(0)});
+}
+
+// An undo or a redo of an edit of every measure resolves the paths of a
+// whole score's selection as it reads each measure again: the selection it
+// puts back is what each path alone gives in the works it leaves, with the
+// notes the edit moved, removed or doubled and the chords it removed.
+TEST_F(EdSelectionStateTest, AStepOverEveryMeasurePutsAWholeScoreBackAsEachPathAlone)
+{
+    MnScore* large = makeScore(3, 160, 3);
+    ASSERT_TRUE(document.addWork(large));
+    // The steps then read the measures in place, as after any edit.
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    std::vector<MnElement*> elements = measureContents(large, [](MnMeasure* measure, int m) {
+        if (m % 3 != 0)
+            return;
+        MnChord* tupletChord = measure->voiceChords(0)[2];
+        tupletChord->setTuplet(new MnTuplet(tupletChord, Quarter, 3, false));
+    });
+    std::reverse(elements.begin() + long(elements.size() / 3), elements.end());
+    elements.push_back(score()->staff(0)->measure(1));
+    elements.push_back(score()->staff(1)->lineArray()[0]);
+    select(elements);
+    ASSERT_GT(selection().count(), 10000);
+    EdSelectionState before;
+    document.captureSelectionState(&before, nullptr);
+    {
+        EdCommand edit;
+        for (int s = 0; s < large->staffCount(); ++s) {
+            for (int m = 0; m < large->staff(s)->measureCount(); ++m) {
+                MnMeasure* measure = large->staff(s)->measure(m);
+                BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = chords[c]->noteCount() - 1; n >= 0; --n) {
+                        MnNote* note = chords[c]->note(n);
+                        ASSERT_TRUE(note->setKeyNumber(note->keyNumber() + 1 + (m + n) % 2));
+                    }
+                }
+                if (m % 6 == 3)
+                    chords[2]->setTuplet(nullptr);
+                if (m % 5 == 1) {
+                    ASSERT_TRUE(chords[0]->removeChild(chords[0]->note(1)));
+                } else if (m % 5 == 2) {
+                    delete chords[chords.count() - 1];
+                    chords.removeAt(chords.count() - 1);
+                } else if (m % 5 == 3) {
+                    MnNote* note = chords[1]->note(0);
+                    chords[1]->addNote(note->step(), note->octave(), MnAccidentalFlat, false);
+                }
+            }
+        }
+        edit.markModified();
+    }
+    EdSelectionState after;
+    document.captureSelectionState(&after, nullptr);
+    ASSERT_NE(after.selectedPaths, before.selectedPaths);
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(selected(), eachPathAlone(before, {})) << "undone";
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(selected(), eachPathAlone(after, {})) << "redone";
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(selected(), eachPathAlone(before, {})) << "undone again";
 }
 
 }  // namespace
