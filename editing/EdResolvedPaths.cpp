@@ -49,7 +49,7 @@ bool EdResolvedPaths::prepare(const EdSelectionState& state, const BcArray<MnEle
     int lastStaffIndex = -1;
     int staffPlace = -1;
     EdNotePathList::Reader reader(state.selectedPaths);
-    const BcArray<EdSelectionState::Other>& others = state.otherPaths;
+    const EdSelectionState::OtherList& others = state.otherPaths;
     int other = 0;
     for (int i = 0; i < total; ++i) {
         paths[i] = reader.next();
@@ -105,7 +105,7 @@ void EdResolvedPaths::measureRead(int read, MnMeasure* measure)
     if (!readiedFor || !measure || read < 0 || read + 1 >= firstOfRecord.count())
         return;
     const int end = firstOfRecord[read + 1];
-    const BcArray<EdSelectionState::Other>& others = readiedFor->otherPaths;
+    const EdSelectionState::OtherList& others = readiedFor->otherPaths;
     for (int k = firstOfRecord[read]; k < end; ++k) {
         const int index = byRecord[k];
         const int other = otherOfPath[index];

@@ -24,7 +24,8 @@ MnMeasureAccidentals::MnMeasureAccidentals(const MnMeasure* measure) : measure(m
             for (int n = 0; n < chord->noteCount(); ++n) {
                 const MnNote* note = chord->note(n);
                 if (note->accidental() != MnAccidentalNone)
-                    written.add(Written{note, chord->time(), note->step(), note->octave(), note->accidental()});
+                    written.add(Written{note, voice, i, MnNote::readingMoment(chord), note->step(), note->octave(),
+                                        note->accidental()});
             }
         }
     }
@@ -37,17 +38,35 @@ int MnMeasureAccidentals::keyNumber(const MnNote* note) const
         return note->keyNumber();
     int alteration = note->accidental();
     if (alteration == MnAccidentalNone) {
-        // As the walk of the measure finds it: the latest time at or before
-        // the note's chord wins, and at equal times the first one walked.
-        const int chordTime = chord->time();
-        int carriedTime = -1;
-        for (int i = 0; i < written.count(); ++i) {
-            const Written& other = written[i];
-            if (other.time > chordTime || other.time <= carriedTime || other.note == note ||
-                other.step != note->step() || other.octave != note->octave())
-                continue;
-            alteration = other.accidental;
-            carriedTime = other.time;
+        // As MnNote::carriedAccidental reads the measure: in each voice the
+        // latest sign read up to the note (in its own voice, up to its own
+        // chord), of those the one read last, and at one moment the upper
+        // voice's; within a chord, its first note's.
+        const int ownVoice = chord->voice();
+        const long long ownMoment = MnNote::readingMoment(chord);
+        int ownIndex = -1;
+        const BcArray<MnChord*>& ownChords = measure->voiceChords(ownVoice);
+        for (int i = 0; i < ownChords.count() && ownIndex < 0; ++i)
+            if (ownChords[i] == chord)
+                ownIndex = i;
+        long long carriedMoment = -1;
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const Written* found = nullptr;
+            for (int i = written.count() - 1; i >= 0; --i) {
+                const Written& other = written[i];
+                if (other.voice != voice)
+                    continue;
+                if (found && other.chordIndex != found->chordIndex)
+                    break;
+                if (other.moment > ownMoment || (voice == ownVoice && other.chordIndex > ownIndex) ||
+                    other.note == note || other.step != note->step() || other.octave != note->octave())
+                    continue;
+                found = &other;
+            }
+            if (found && found->moment > carriedMoment) {
+                alteration = found->accidental;
+                carriedMoment = found->moment;
+            }
         }
         if (alteration == MnAccidentalNone)
             alteration = mnKeySignatureAlteration(key, note->step());

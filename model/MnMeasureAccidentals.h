@@ -21,7 +21,11 @@ private:
     struct Written
     {
         const MnNote* note;
-        int time;
+        int voice;
+        // The chord's place in its voice.
+        int chordIndex;
+        // Where the chord is read in the measure: see MnNote::carriedAccidental.
+        long long moment;
         int step;
         int octave;
         int accidental;

@@ -97,6 +97,10 @@ public:
     // The piano key of a step (0 C .. 6 B) in an octave, altered by -2..2,
     // within 0..87.
     static int soundingKey(int step, int octave, int alteration);
+    // Where a chord stands in the order in which its measure is read, as
+    // accidentals carry: by time, and at one time the grace chords before
+    // the chords they lead to, since they sound before them.
+    static long long readingMoment(const MnChord* chord);
     // Spells the key in the key signature of the chord (flats in a key with
     // flats, sharps otherwise) and writes only the accidental needed; later
     // notes of the measure keep sounding as before. False for a key outside

@@ -68,17 +68,10 @@ int MnNote::alterationBeforeChord() const
     return mnKeySignatureAlteration(key, noteStep);
 }
 
-namespace {
-
-// Where a chord stands in the order in which its measure is read: by time,
-// and at one time the grace chords before the chords they precede, since
-// they sound before them.
-long long readingMoment(const MnChord* chord)
+long long MnNote::readingMoment(const MnChord* chord)
 {
     return static_cast<long long>(chord->time()) * 2 + (chord->isGrace() ? 0 : 1);
 }
-
-} // namespace
 
 int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) const
 {
@@ -219,12 +212,12 @@ struct HeardNote
 void heardLaterNotes(const MnChord* owner, int step, int octave, std::vector<HeardNote>& heard)
 {
     const MnMeasure* measure = owner->measure();
-    const long long ownMoment = readingMoment(owner);
+    const long long ownMoment = MnNote::readingMoment(owner);
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
         for (int i = 0; i < chords.count(); ++i) {
             MnChord* chord = chords[i];
-            const long long moment = readingMoment(chord);
+            const long long moment = MnNote::readingMoment(chord);
             if (chord == owner || moment < ownMoment)
                 continue;
             for (int n = 0; n < chord->noteCount(); ++n) {
