@@ -8,6 +8,8 @@
 #include "model/MnLimits.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+#include "model/MnTablature.h"
 #include "model/MnWork.h"
 
 #include <algorithm>
@@ -56,7 +58,42 @@ struct HeldLayouts
     bool score = false;
     MnSheetMusic::KeptLayouts sheetLayouts;
     MnKeptColumns columns;
+    // Per staff of the work's score, the lowest inks its tablature kept.
+    std::vector<MnTablature::KeptInks> inks;
 };
+
+const MnScore* scoreOfWork(const MnElement* work)
+{
+    if (work->isKindOf(MnSheetMusic::staticClass()))
+        return static_cast<const MnSheetMusic*>(work)->score();
+    if (work->isKindOf(MnScore::staticClass()))
+        return static_cast<const MnScore*>(work);
+    return nullptr;
+}
+
+void releaseInks(const MnElement* work, std::vector<MnTablature::KeptInks>& inks)
+{
+    const MnScore* score = scoreOfWork(work);
+    if (!score)
+        return;
+    inks.resize(size_t(score->staffCount()));
+    for (int s = 0; s < score->staffCount(); ++s) {
+        if (const MnTablature* tablature = score->staff(s)->tablature())
+            tablature->releaseMeasureInks(inks[size_t(s)]);
+    }
+}
+
+void takeInks(std::vector<MnTablature::KeptInks>& inks, const MnElement* work)
+{
+    const MnScore* score = scoreOfWork(work);
+    if (!score)
+        return;
+    const int count = std::min(int(inks.size()), score->staffCount());
+    for (int s = 0; s < count; ++s) {
+        if (MnTablature* tablature = score->staff(s)->tablature())
+            tablature->takeMeasureInks(inks[size_t(s)]);
+    }
+}
 
 void releaseLayouts(const BcArray<MnElement*>& works, std::vector<HeldLayouts>& held)
 {
@@ -71,6 +108,7 @@ void releaseLayouts(const BcArray<MnElement*>& works, std::vector<HeldLayouts>& 
             layouts.score = true;
             static_cast<const MnScore*>(works[i])->releaseColumnLayouts(layouts.columns);
         }
+        releaseInks(works[i], layouts.inks);
     }
 }
 
@@ -84,6 +122,7 @@ void takeLayouts(std::vector<HeldLayouts>& held, const BcArray<MnElement*>& work
             static_cast<MnSheetMusic*>(works[i])->takeLayouts(layouts.sheetLayouts);
         else if (layouts.score && works[i]->isKindOf(MnScore::staticClass()))
             static_cast<MnScore*>(works[i])->takeColumnLayouts(layouts.columns);
+        takeInks(layouts.inks, works[i]);
     }
 }
 
