@@ -151,6 +151,26 @@ private:
     const MnMeasurer* previous;
 };
 
+// Counts the texts it measures, as wide as their number of characters at
+// half the size; installed while it lives.
+class CountingMeasurer : public MnMeasurer
+{
+public:
+    CountingMeasurer() : previous(MnMeasurer::install(this)) {}
+    ~CountingMeasurer() override { MnMeasurer::install(previous); }
+    double textWidth(const BcString& text, int, double size, bool) const override
+    {
+        ++measured;
+        return 0.5 * text.length() * size;
+    }
+    double labelsLeftmostX(const MnScore&, bool) const override { return 0.0; }
+
+    mutable long long measured = 0;
+
+private:
+    const MnMeasurer* previous;
+};
+
 } // namespace
 
 // The column keeps its layout from before the note, which the undo and
@@ -185,6 +205,11 @@ TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutNoColumnAndGivesThe
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 }
 
+namespace {
+std::vector<double> wordsOf(const MnSheetMusic& sheet);
+std::vector<double> freshWordsOf(const MnSheetMusic& sheet);
+} // namespace
+
 // The distance at which the tablature under the sheet's first staff stands
 // clear of its notation.
 double tablatureDistanceOf(const MnSheetMusic& sheet)
@@ -200,11 +225,14 @@ double tablatureDistanceOf(const MnSheetMusic& sheet)
 // tablature, whether the change starts the score or a later measure.
 TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayoutsOfTheColumnsItRebarred)
 {
+    const CountingMeasurer measurer;
+    singUnderSecondStaff();
     MnStaff* first = sheet()->score()->staff(0);
     first->setTablature(new MnTablature(first));
     ASSERT_TRUE(record());
     // The pages and the tablature's distance, with the columns laid out and
-    // the measures whose ink was measured for them.
+    // the measures whose ink was measured for them; the texts measured are
+    // counted by the measurer.
     auto pass = [this](long long& columns, long long& inks) {
         const long long inksBefore = MnTablature::inkMeasurementCount();
         std::vector<double> pages = pagesOf(*sheet(), &columns);
@@ -241,16 +269,22 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
 
         for (int round = 0; round < 2; ++round) {
             ASSERT_TRUE(undo()) << change.first;
+            long long texts = measurer.measured;
             EXPECT_EQ(pass(columns, inks), before) << change.first;
             EXPECT_EQ(columns, 0) << change.first;
             EXPECT_EQ(inks, 0) << change.first;
+            EXPECT_EQ(measurer.measured, texts) << change.first << ": the syllables are measured again";
             EXPECT_EQ(pass(columns, inks), freshPass()) << change.first;
+            EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
 
             ASSERT_TRUE(redo()) << change.first;
+            texts = measurer.measured;
             EXPECT_EQ(pass(columns, inks), edited) << change.first;
             EXPECT_EQ(columns, 0) << change.first;
             EXPECT_EQ(inks, 0) << change.first;
+            EXPECT_EQ(measurer.measured, texts) << change.first << ": the syllables are measured again";
             EXPECT_EQ(pass(columns, inks), freshPass()) << change.first;
+            EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
         }
         ASSERT_TRUE(undo()) << change.first;
     }
