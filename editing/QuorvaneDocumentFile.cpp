@@ -6,8 +6,11 @@
 #include "model/MnColumnLayout.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
+#include "model/MnLyric.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
+#include "model/MnStaff.h"
+#include "model/MnTablature.h"
 #include "model/MnWork.h"
 
 #include <algorithm>
@@ -56,7 +59,62 @@ struct HeldLayouts
     bool score = false;
     MnSheetMusic::KeptLayouts sheetLayouts;
     MnKeptColumns columns;
+    // Per staff of the work's score, the lowest inks its tablature kept and
+    // the widths of its lyric lines' syllables.
+    std::vector<MnTablature::KeptInks> inks;
+    std::vector<std::vector<MnLyric::KeptWidths>> widths;
 };
+
+const MnScore* scoreOfWork(const MnElement* work)
+{
+    if (work->isKindOf(MnSheetMusic::staticClass()))
+        return static_cast<const MnSheetMusic*>(work)->score();
+    if (work->isKindOf(MnScore::staticClass()))
+        return static_cast<const MnScore*>(work);
+    return nullptr;
+}
+
+// What the staves of a work measured and kept under keys that hold
+// whatever objects hold the staves: their tablatures' inks and their
+// syllables' widths.
+void releaseStaffMeasures(const MnElement* work, HeldLayouts& held)
+{
+    const MnScore* score = scoreOfWork(work);
+    if (!score)
+        return;
+    held.inks.resize(size_t(score->staffCount()));
+    held.widths.resize(size_t(score->staffCount()));
+    for (int s = 0; s < score->staffCount(); ++s) {
+        const MnStaff* staff = score->staff(s);
+        if (const MnTablature* tablature = staff->tablature())
+            tablature->releaseMeasureInks(held.inks[size_t(s)]);
+        const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        std::vector<MnLyric::KeptWidths>& widths = held.widths[size_t(s)];
+        widths.resize(size_t(lyrics.count()));
+        for (int i = 0; i < lyrics.count(); ++i)
+            lyrics[i]->releaseWidths(widths[size_t(i)]);
+    }
+}
+
+// Staff by staff, to the staff in the same place of the work read; each
+// lyric line to the line in its place.
+void takeStaffMeasures(HeldLayouts& held, const MnElement* work)
+{
+    const MnScore* score = scoreOfWork(work);
+    if (!score)
+        return;
+    const int count = std::min(int(held.inks.size()), score->staffCount());
+    for (int s = 0; s < count; ++s) {
+        const MnStaff* staff = score->staff(s);
+        if (MnTablature* tablature = staff->tablature())
+            tablature->takeMeasureInks(held.inks[size_t(s)]);
+        const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        std::vector<MnLyric::KeptWidths>& widths = held.widths[size_t(s)];
+        const int lines = std::min(lyrics.count(), int(widths.size()));
+        for (int i = 0; i < lines; ++i)
+            lyrics[i]->takeWidths(widths[size_t(i)]);
+    }
+}
 
 void releaseLayouts(const BcArray<MnElement*>& works, std::vector<HeldLayouts>& held)
 {
@@ -71,6 +129,7 @@ void releaseLayouts(const BcArray<MnElement*>& works, std::vector<HeldLayouts>& 
             layouts.score = true;
             static_cast<const MnScore*>(works[i])->releaseColumnLayouts(layouts.columns);
         }
+        releaseStaffMeasures(works[i], layouts);
     }
 }
 
@@ -84,6 +143,7 @@ void takeLayouts(std::vector<HeldLayouts>& held, const BcArray<MnElement*>& work
             static_cast<MnSheetMusic*>(works[i])->takeLayouts(layouts.sheetLayouts);
         else if (layouts.score && works[i]->isKindOf(MnScore::staticClass()))
             static_cast<MnScore*>(works[i])->takeColumnLayouts(layouts.columns);
+        takeStaffMeasures(layouts, works[i]);
     }
 }
 

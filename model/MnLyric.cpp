@@ -154,6 +154,34 @@ void MnLyric::splitSyllables()
     }
 }
 
+void MnLyric::releaseWidths(KeptWidths& kept) const
+{
+    kept.font = widthsFont;
+    if (widthsFont < 0)
+        return;
+    kept.text = text();
+    kept.underline = widthsUnderline;
+    kept.measurer = widthsMeasurer;
+    kept.size = widthsSize;
+    kept.widths.setCapacity(syllables.count());
+    for (int i = 0; i < syllables.count(); ++i)
+        kept.widths.add(syllables[i].width);
+}
+
+void MnLyric::takeWidths(KeptWidths& kept) const
+{
+    // The same text splits into the same syllables; the style and the
+    // measurer they were measured with are checked as ever by syllableWidth.
+    if (kept.font < 0 || kept.widths.count() != syllables.count() || kept.text != text())
+        return;
+    widthsFont = kept.font;
+    widthsUnderline = kept.underline;
+    widthsMeasurer = kept.measurer;
+    widthsSize = kept.size;
+    for (int i = 0; i < syllables.count(); ++i)
+        syllables[i].width = kept.widths[i];
+}
+
 double MnLyric::syllableWidth(int index) const
 {
     if (index < 0 || index >= syllables.count())

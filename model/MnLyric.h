@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/BcArray.h"
+#include "foundation/BcString.h"
 #include "model/MnText.h"
 
 class MnChord;
@@ -53,6 +55,13 @@ public:
     // The width of the syllable in the line's font, size and underline, as
     // the installed measurer lays it out; 0 for an index out of range.
     double syllableWidth(int index) const;
+    // The widths hold for the same text in the same style, whatever line
+    // object holds it: a whole-works undo reads every lyric line anew. The
+    // widths measured are taken out of the line going and given to the one
+    // read in its place, which keeps them only for the same text.
+    struct KeptWidths;
+    void releaseWidths(KeptWidths& kept) const;
+    void takeWidths(KeptWidths& kept) const;
 
     // Ticks from the staff's start: the onset of the first syllable's chord.
     int start() const { return lyricStart; }
@@ -153,4 +162,14 @@ private:
     MnStaff* lyricStaff;
     mutable BcArray<WalkPoint> walkPoints;
     mutable int walkPointsStamp = 0;
+};
+
+struct MnLyric::KeptWidths
+{
+    BcString text;
+    BcArray<double> widths;
+    signed char font = -1;
+    bool underline = false;
+    unsigned int measurer = 0;
+    double size = 0.0;
 };

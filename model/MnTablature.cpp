@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 BC_IMPLEMENT_CLASS(MnTablature)
@@ -163,7 +164,10 @@ double MnTablature::lowestInkOfStaff() const
     // One scope for all the measures measured anew.
     MnCache scope;
     const int count = staff.measureCount();
-    measureInks.resize(size_t(count));
+    // Never shortened: a meter change undone and redone takes the measures
+    // past the shorter count back with their inks.
+    if (measureInks.size() < size_t(count))
+        measureInks.resize(size_t(count));
     std::vector<double> measured;
     double lowest = MnMeasurer::bottomLine;
     // The measures whose kept ink no longer holds are measured in runs.
@@ -220,6 +224,23 @@ double MnTablature::lowestInkOfStaff() const
     inkClefs = clefs;
     inkLowest = lowest;
     return lowest;
+}
+
+void MnTablature::releaseMeasureInks(KeptInks& kept) const
+{
+    kept.inks = std::move(measureInks);
+    kept.measurer = inkMeasurer;
+    measureInks.clear();
+    inkStaff = nullptr;
+}
+
+void MnTablature::takeMeasureInks(KeptInks& kept)
+{
+    measureInks = std::move(kept.inks);
+    inkMeasurer = kept.measurer;
+    kept.inks.clear();
+    // Every measure is gone through again, under its serial.
+    inkStaff = nullptr;
 }
 
 double MnTablature::width() const

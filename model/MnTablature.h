@@ -70,6 +70,15 @@ public:
 
     MnStaff* staff() const { return tablatureStaff; }
     void setStaff(MnStaff* staff) { tablatureStaff = staff; }
+    // The lowest ink kept per measure holds under the measure's record
+    // serial and clef, whatever objects hold the measure and the staff: a
+    // whole-works undo reads the staff and its tablature anew, with the
+    // records (and serials) that stood before the edit. The kept inks are
+    // taken out of the tablature going and given to the one read in its
+    // place, which goes through its measures again.
+    struct KeptInks;
+    void releaseMeasureInks(KeptInks& kept) const;
+    void takeMeasureInks(KeptInks& kept);
 
     // The distance the user set (and the file keeps).
     double distance() const { return tablatureDistance; }
@@ -165,4 +174,10 @@ private:
     bool tablatureCapoOn = false;
     int tablatureCapoFret = 1;
     bool tablatureFretsFromCapo = false;
+};
+
+struct MnTablature::KeptInks
+{
+    std::vector<MeasureInk> inks;
+    unsigned int measurer = 0;
 };

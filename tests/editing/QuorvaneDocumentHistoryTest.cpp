@@ -151,6 +151,26 @@ private:
     const MnMeasurer* previous;
 };
 
+// Counts the texts it measures, as wide as their number of characters at
+// half the size; installed while it lives.
+class CountingMeasurer : public MnMeasurer
+{
+public:
+    CountingMeasurer() : previous(MnMeasurer::install(this)) {}
+    ~CountingMeasurer() override { MnMeasurer::install(previous); }
+    double textWidth(const BcString& text, int, double size, bool) const override
+    {
+        ++measured;
+        return 0.5 * text.length() * size;
+    }
+    double labelsLeftmostX(const MnScore&, bool) const override { return 0.0; }
+
+    mutable long long measured = 0;
+
+private:
+    const MnMeasurer* previous;
+};
+
 } // namespace
 
 // The column keeps its layout from before the note, which the undo and
@@ -185,43 +205,10 @@ TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutNoColumnAndGivesThe
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 }
 
-// A meter change re-bars every staff from a measure on: its undo and redo
-// read the whole works back, and lay out again none of the columns the
-// other step left, whether the change starts the score or a later measure.
-TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayoutsOfTheColumnsItRebarred)
-{
-    const std::vector<std::pair<const char*, std::function<bool(MnStaff*)>>> changes = {
-        {"from the first measure", [](MnStaff* staff) { return staff->setTime(MnTime3_4); }},
-        {"from a later measure", [](MnStaff* staff) {
-             const int at = staff->measure(50)->startTime();
-             return staff->insertStaffChange(at) && staff->definitionAt(at, true)->setTime(MnTime6_8);
-         }},
-    };
-    for (const auto& change : changes) {
-        const std::vector<double> before = pagesOf(*sheet());
-        const int measures = sheet()->score()->staff(0)->measureCount();
-        ASSERT_TRUE(asEdit([&] { return change.second(sheet()->score()->staff(0)) && document.pushUndoSnapshot(); }))
-            << change.first;
-        long long columns = 0;
-        const std::vector<double> edited = pagesOf(*sheet(), &columns);
-        ASSERT_NE(sheet()->score()->staff(0)->measureCount(), measures) << change.first;
-        EXPECT_GT(columns, 0) << change.first;
-        EXPECT_EQ(edited, freshPagesOf(*sheet())) << change.first;
-
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(undo()) << change.first;
-            EXPECT_EQ(pagesOf(*sheet(), &columns), before) << change.first;
-            EXPECT_EQ(columns, 0) << change.first;
-            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.first;
-
-            ASSERT_TRUE(redo()) << change.first;
-            EXPECT_EQ(pagesOf(*sheet(), &columns), edited) << change.first;
-            EXPECT_EQ(columns, 0) << change.first;
-            EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << change.first;
-        }
-        ASSERT_TRUE(undo()) << change.first;
-    }
-}
+namespace {
+std::vector<double> wordsOf(const MnSheetMusic& sheet);
+std::vector<double> freshWordsOf(const MnSheetMusic& sheet);
+} // namespace
 
 // The distance at which the tablature under the sheet's first staff stands
 // clear of its notation.
@@ -230,6 +217,77 @@ double tablatureDistanceOf(const MnSheetMusic& sheet)
     MnCache scope;
     const MnTablature* tablature = sheet.score()->staff(0)->tablature();
     return tablature ? tablature->shownDistance() : 0.0;
+}
+
+// A meter change re-bars every staff from a measure on: its undo and redo
+// read the whole works back, and lay out again none of the columns the
+// other step left, nor measure again the ink of any measure over the
+// tablature, whether the change starts the score or a later measure.
+TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayoutsOfTheColumnsItRebarred)
+{
+    const CountingMeasurer measurer;
+    singUnderSecondStaff();
+    MnStaff* first = sheet()->score()->staff(0);
+    first->setTablature(new MnTablature(first));
+    ASSERT_TRUE(record());
+    // The pages and the tablature's distance, with the columns laid out and
+    // the measures whose ink was measured for them; the texts measured are
+    // counted by the measurer.
+    auto pass = [this](long long& columns, long long& inks) {
+        const long long inksBefore = MnTablature::inkMeasurementCount();
+        std::vector<double> pages = pagesOf(*sheet(), &columns);
+        pages.push_back(tablatureDistanceOf(*sheet()));
+        inks = MnTablature::inkMeasurementCount() - inksBefore;
+        return pages;
+    };
+    auto freshPass = [this] {
+        MnSheetMusic fresh;
+        std::vector<double> pages = freshPagesOf(*sheet());
+        pages.push_back(fresh.copyFrom(sheet()) ? tablatureDistanceOf(fresh) : -1.0);
+        return pages;
+    };
+    long long columns = 0;
+    long long inks = 0;
+    const std::vector<std::pair<const char*, std::function<bool(MnStaff*)>>> changes = {
+        {"from the first measure", [](MnStaff* staff) { return staff->setTime(MnTime3_4); }},
+        {"from a later measure", [](MnStaff* staff) {
+             const int at = staff->measure(50)->startTime();
+             return staff->insertStaffChange(at) && staff->definitionAt(at, true)->setTime(MnTime6_8);
+         }},
+    };
+    for (const auto& change : changes) {
+        const std::vector<double> before = pass(columns, inks);
+        EXPECT_EQ(before, freshPass()) << change.first;
+        const int measures = sheet()->score()->staff(0)->measureCount();
+        ASSERT_TRUE(asEdit([&] { return change.second(sheet()->score()->staff(0)) && document.pushUndoSnapshot(); }))
+            << change.first;
+        const std::vector<double> edited = pass(columns, inks);
+        ASSERT_NE(sheet()->score()->staff(0)->measureCount(), measures) << change.first;
+        EXPECT_GT(columns, 0) << change.first;
+        EXPECT_GT(inks, 0) << change.first;
+        EXPECT_EQ(edited, freshPass()) << change.first;
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(undo()) << change.first;
+            long long texts = measurer.measured;
+            EXPECT_EQ(pass(columns, inks), before) << change.first;
+            EXPECT_EQ(columns, 0) << change.first;
+            EXPECT_EQ(inks, 0) << change.first;
+            EXPECT_EQ(measurer.measured, texts) << change.first << ": the syllables are measured again";
+            EXPECT_EQ(pass(columns, inks), freshPass()) << change.first;
+            EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
+
+            ASSERT_TRUE(redo()) << change.first;
+            texts = measurer.measured;
+            EXPECT_EQ(pass(columns, inks), edited) << change.first;
+            EXPECT_EQ(columns, 0) << change.first;
+            EXPECT_EQ(inks, 0) << change.first;
+            EXPECT_EQ(measurer.measured, texts) << change.first << ": the syllables are measured again";
+            EXPECT_EQ(pass(columns, inks), freshPass()) << change.first;
+            EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
+        }
+        ASSERT_TRUE(undo()) << change.first;
+    }
 }
 
 // An edit of every measure under words and over a tablature (every note a
