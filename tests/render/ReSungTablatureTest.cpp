@@ -288,6 +288,26 @@ bool anyTablatureDropped(const MnSheetMusic& sheet)
     return false;
 }
 
+// The history started again from the document as it stands, the document
+// active as the editor's: false when its first step cannot be kept.
+bool startHistory(QuorvaneDocument& document, EdFakeContext& context)
+{
+    document.clearUndo();
+    if (!document.pushUndoSnapshot())
+        return false;
+    context.activate(&document);
+    return true;
+}
+
+// One step run as an edit of the document, as a command runs it.
+bool asEditOf(QuorvaneDocument& document, const std::function<bool()>& step)
+{
+    document.beginEdit();
+    const bool done = step();
+    document.endEdit();
+    return done;
+}
+
 } // namespace
 
 // The pages kept from before an edit that makes the words reach the
@@ -301,15 +321,8 @@ TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenTheWordsComeToReachTheTablat
     song.sing(0, 5);
     song.verse(1);
     QuorvaneDocument& document = song.document;
-    document.clearUndo();
-    ASSERT_TRUE(document.pushUndoSnapshot());
-    context.activate(&document);
-    auto asEdit = [&](const std::function<bool()>& step) {
-        document.beginEdit();
-        const bool done = step();
-        document.endEdit();
-        return done;
-    };
+    ASSERT_TRUE(startHistory(document, context));
+    auto asEdit = [&](const std::function<bool()>& step) { return asEditOf(document, step); };
     auto voice = [&] { return firstSheetOf(document)->score()->staff(0); };
 
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
@@ -402,15 +415,8 @@ TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenAVerseComesToEndWhereAPageSt
         ASSERT_GT(song.sheet->tablatureDrop(pageStart, 0), 0.0) << "two verses at the page's start";
         ASSERT_EQ(endOfSecondVerse(document), Q);
     }
-    document.clearUndo();
-    ASSERT_TRUE(document.pushUndoSnapshot());
-    context.activate(&document);
-    auto asEdit = [&](const std::function<bool()>& step) {
-        document.beginEdit();
-        const bool done = step();
-        document.endEdit();
-        return done;
-    };
+    ASSERT_TRUE(startHistory(document, context));
+    auto asEdit = [&](const std::function<bool()>& step) { return asEditOf(document, step); };
     const std::vector<double> before = pagesOf(*firstSheetOf(document));
     ASSERT_TRUE(asEdit([&] {
         MnStaff* staff = firstSheetOf(document)->score()->staff(0);
