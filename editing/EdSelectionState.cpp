@@ -17,12 +17,8 @@ void EdSelectionState::clear()
 
 bool EdSelectionState::Other::operator==(const Other& other) const
 {
-    const EdNotePath::Levels& a = path.owner;
-    const EdNotePath::Levels& b = other.path.owner;
     return position == other.position && path.workIndex == other.path.workIndex && path.slot == other.path.slot &&
-           path.index == other.path.index && a.scoreIndex == b.scoreIndex && a.staffIndex == b.staffIndex &&
-           a.measureIndex == b.measureIndex && a.voice == b.voice && a.chordIndex == b.chordIndex &&
-           a.noteStep == b.noteStep && a.noteOctave == b.noteOctave;
+           path.index == other.path.index && EdNotePath(path.owner) == EdNotePath(other.path.owner);
 }
 
 void EdSelectionState::OtherList::assign(const BcArray<Other>& others)
