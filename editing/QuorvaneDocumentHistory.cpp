@@ -10,6 +10,7 @@
 #include "editing/EdUndoSnapshot.h"
 #include "editing/EdView.h"
 #include "foundation/BcMemoryFiler.h"
+#include "foundation/BcPrefetch.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureRecords.h"
@@ -278,8 +279,8 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed, con
         if (i + fetchedAhead < changed.count()) {
             MnMeasure* measure = measureOfChange(i + fetchedAhead);
             ahead[(i + fetchedAhead) % (fetchedAhead + 1)] = measure;
-            for (std::size_t line = 0; measure && line < sizeof(MnMeasure); line += 64)
-                __builtin_prefetch(reinterpret_cast<const char*>(measure) + line);
+            if (measure)
+                BcPrefetch::wholeObject(measure);
         }
         if (const MnMeasure* soon = i + 2 < changed.count() ? ahead[(i + 2) % (fetchedAhead + 1)] : nullptr) {
             for (int v = 0; v < MnMeasure::voiceCount; ++v)
@@ -288,11 +289,8 @@ bool QuorvaneDocument::readChangedMeasures(int index, BcArray<int>& changed, con
         if (const MnMeasure* next = i + 1 < changed.count() ? ahead[(i + 1) % (fetchedAhead + 1)] : nullptr) {
             for (int v = 0; v < MnMeasure::voiceCount; ++v) {
                 const BcArray<MnChord*>& chords = next->voiceChords(v);
-                for (int c = 0; c < chords.count(); ++c) {
-                    const char* chord = reinterpret_cast<const char*>(chords[c]);
-                    for (std::size_t line = 0; line < sizeof(MnChord); line += 64)
-                        __builtin_prefetch(chord + line, 1);
-                }
+                for (int c = 0; c < chords.count(); ++c)
+                    BcPrefetch::wholeObjectForWriting(chords[c]);
             }
         }
         const EdUndoSnapshot::Record& record = target.record(changed[i]);

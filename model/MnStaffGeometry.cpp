@@ -5,6 +5,7 @@
 
 #include "model/MnStaff.h"
 
+#include "foundation/BcPrefetch.h"
 #include "model/EdHorizontalGuideLine.h"
 #include "model/EdPath.h"
 #include "model/MnCache.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <utility>
 
 // Slack kept above the bottom margin when a drag lowers the score.
@@ -357,17 +357,6 @@ bool MnStaff::remeasureMarkedSyllables() const
     return true;
 }
 
-// A measure or a chord spans several cache lines, and the column layout and
-// the walk of the words read fields from most of them: every line of the
-// object is asked for.
-template <typename T>
-static void prefetchWholeObject(const T* object)
-{
-    const char* bytes = reinterpret_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < sizeof(T); offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
 void MnStaff::prefetchMeasuresAhead(int index) const
 {
     // The compiler takes a prefetch for no effect at all and drops every
@@ -376,7 +365,7 @@ void MnStaff::prefetchMeasuresAhead(int index) const
     asm volatile("");
     const int count = measureCount();
     if (index + 5 < count)
-        prefetchWholeObject(measure(index + 5));
+        BcPrefetch::wholeObject(measure(index + 5));
     if (index + 4 < count) {
         const MnMeasure* ahead = measure(index + 4);
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
@@ -387,7 +376,7 @@ void MnStaff::prefetchMeasuresAhead(int index) const
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i)
-                prefetchWholeObject(chords[i]);
+                BcPrefetch::wholeObject(chords[i]);
         }
     }
     if (index + 2 < count) {
