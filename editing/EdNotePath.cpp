@@ -81,18 +81,6 @@ const EdNotePath& EdNotePath::unset()
     return path;
 }
 
-// The score a work shows: itself, or the score of a sheet music.
-static const MnScore* scoreOfWork(const MnElement* work)
-{
-    if (!work)
-        return nullptr;
-    if (work->isKindOf(MnScore::staticClass()))
-        return static_cast<const MnScore*>(work);
-    if (work->isKindOf(MnSheetMusic::staticClass()))
-        return static_cast<const MnSheetMusic*>(work)->score();
-    return nullptr;
-}
-
 static bool countsAsScore(const MnElement* work)
 {
     return work && (work->isKindOf(MnScore::staticClass()) ||
@@ -155,7 +143,7 @@ static void walkScores(const BcArray<MnElement*>& works, Step step)
     for (int i = 0; i < works.count(); ++i) {
         if (!countsAsScore(works[i]))
             continue;
-        if (step(scoreOfWork(works[i]), counted))
+        if (step(MnSheetMusic::scoreOfWork(works[i]), counted))
             return;
         ++counted;
     }

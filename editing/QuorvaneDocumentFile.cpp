@@ -65,21 +65,12 @@ struct HeldLayouts
     std::vector<std::vector<MnLyric::KeptWidths>> widths;
 };
 
-const MnScore* scoreOfWork(const MnElement* work)
-{
-    if (work->isKindOf(MnSheetMusic::staticClass()))
-        return static_cast<const MnSheetMusic*>(work)->score();
-    if (work->isKindOf(MnScore::staticClass()))
-        return static_cast<const MnScore*>(work);
-    return nullptr;
-}
-
 // What the staves of a work measured and kept under keys that hold
 // whatever objects hold the staves: their tablatures' inks and their
 // syllables' widths.
 void releaseStaffMeasures(const MnElement* work, HeldLayouts& held)
 {
-    const MnScore* score = scoreOfWork(work);
+    const MnScore* score = MnSheetMusic::scoreOfWork(work);
     if (!score)
         return;
     held.inks.resize(size_t(score->staffCount()));
@@ -100,7 +91,7 @@ void releaseStaffMeasures(const MnElement* work, HeldLayouts& held)
 // lyric line to the line in its place.
 void takeStaffMeasures(HeldLayouts& held, const MnElement* work)
 {
-    const MnScore* score = scoreOfWork(work);
+    const MnScore* score = MnSheetMusic::scoreOfWork(work);
     if (!score)
         return;
     const int count = std::min(int(held.inks.size()), score->staffCount());

@@ -437,13 +437,18 @@ double MnSheetMusic::bottomMargin() const
     return linkBottomToTop ? topMargin() : marginBottom;
 }
 
-MnScore* MnSheetMusic::scoreOfWork(MnElement* work)
+const MnScore* MnSheetMusic::scoreOfWork(const MnElement* work)
 {
     if (!work)
         return nullptr;
     if (work->isKindOf(MnSheetMusic::staticClass()))
-        return static_cast<MnSheetMusic*>(work)->score();
+        return static_cast<const MnSheetMusic*>(work)->score();
     if (work->isKindOf(MnScore::staticClass()))
-        return static_cast<MnScore*>(work);
+        return static_cast<const MnScore*>(work);
     return nullptr;
+}
+
+MnScore* MnSheetMusic::scoreOfWork(MnElement* work)
+{
+    return const_cast<MnScore*>(scoreOfWork(static_cast<const MnElement*>(work)));
 }

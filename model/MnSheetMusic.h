@@ -50,6 +50,7 @@ public:
     // The score of a work: a score itself, or a sheet music's score; null
     // for anything else.
     static MnScore* scoreOfWork(MnElement* work);
+    static const MnScore* scoreOfWork(const MnElement* work);
     // Whether the score's parent is this sheet.
     bool ownsScore() const;
     // Shows another sheet's score, or takes a free score over (a score
