@@ -365,22 +365,6 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
     }
 }
 
-// The measure of the staff that holds the time: the last one starting at
-// or before it, the first or the last one outside the staff.
-static int measureHoldingTime(const MnStaff* staff, int time)
-{
-    int low = 0;
-    int high = staff->measureCount() - 1;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (staff->measureStartTime(middle) <= time)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
-}
-
 void MnSheetMusic::readLyricSpans(BcArray<int>& spans, const BcArray<int>* last, int& firstChanged,
                                   int& lastChanged) const
 {
@@ -404,8 +388,8 @@ void MnSheetMusic::readLyricSpans(BcArray<int>& spans, const BcArray<int>* last,
                 const int is = spans[e];
                 if (was == is)
                     continue;
-                firstChanged = std::min(firstChanged, measureHoldingTime(staff, std::max(0, std::min(was, is) - 1)));
-                lastChanged = std::max(lastChanged, measureHoldingTime(staff, std::max(was, is)));
+                firstChanged = std::min(firstChanged, staff->measureIndexHolding(std::max(0, std::min(was, is) - 1)));
+                lastChanged = std::max(lastChanged, staff->measureIndexHolding(std::max(was, is)));
             }
         }
     }

@@ -165,6 +165,10 @@ public:
 
     // The measure whose span holds the time; null outside the staff.
     MnMeasure* measureAtTime(int time) const;
+    // The index of the last measure starting at or before the time: the
+    // first measure for a time before the staff, the last for one past it
+    // (0 for a staff of no measures).
+    int measureIndexHolding(int time) const;
     // The first chord of the voice that is not a grace chord and starts at
     // the time; null when none does.
     MnChord* chordAt(int time, int voice) const;

@@ -28,6 +28,11 @@ MnMeasure* MnStaff::measureAtTime(int time) const
 {
     if (time < 0 || measures.isEmpty() || time >= measureStartTime(measures.count()))
         return nullptr;
+    return measures[measureIndexHolding(time)];
+}
+
+int MnStaff::measureIndexHolding(int time) const
+{
     // Every measure has a length, so the starts ascend: the measure is the
     // last one starting at or before the time. Performances ask at every
     // step, so a long staff is searched, not walked.
@@ -40,7 +45,7 @@ MnMeasure* MnStaff::measureAtTime(int time) const
         else
             high = middle - 1;
     }
-    return measures[low];
+    return low;
 }
 
 MnChord* MnStaff::chordAt(int time, int voice) const
