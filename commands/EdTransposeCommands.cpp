@@ -10,6 +10,7 @@
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureAccidentals.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -212,26 +213,52 @@ bool moveStaffPosition(EdSelection& selection, bool up)
     });
 }
 
-// Moves the note from the key it sounds, sounding, by the semitones, to no
-// further than the ends of the piano. What a note sounds is found from the
-// notes before it in its measure: the caller has it already.
-bool moveKeyWithin(MnNote* note, int sounding, int semitones)
+// Calls f for every selected note, in the selection's order, with the index
+// of the positions of the note's measure. A note's spelling reaches no
+// other measure, so one index serves each run of notes of one measure, and
+// every note's measure is read once whatever its length, not once per note.
+bool forEachNoteOfMeasure(EdSelection& selection, const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f)
 {
-    const int key = std::clamp(sounding + semitones, 0, 87);
-    return key != sounding && note->setKeyNumber(key);
+    MnMeasureAccidentals accidentals;
+    bool changed = false;
+    for (int i = 0; i < selection.count(); ++i) {
+        MnNote* note = mnAs<MnNote>(selection.element(i));
+        if (!note)
+            continue;
+        const MnMeasure* measure = note->chord() ? note->chord()->measure() : nullptr;
+        if (measure != accidentals.measure()) {
+            // A whole selection takes a staff's measures in order: the
+            // memory of those ahead is asked for while this one is spelled.
+            if (measure && measure->staff())
+                measure->staff()->prefetchMeasuresAhead(measure->index() - 1);
+            accidentals.gather(measure);
+        }
+        changed |= f(note, accidentals);
+    }
+    return changed;
 }
 
-bool moveOctave(MnNote* note, bool up)
+// Moves the note by the semitones from the key it sounds, to no further
+// than the ends of the piano.
+bool moveKeyWithin(MnNote* note, int semitones, MnMeasureAccidentals& accidentals)
+{
+    const int sounding = accidentals.keyNumber(note);
+    const int key = std::clamp(sounding + semitones, 0, 87);
+    return key != sounding && accidentals.setKeyNumber(note, key);
+}
+
+bool moveOctave(MnNote* note, bool up, MnMeasureAccidentals& accidentals)
 {
     const int octave = note->octave();
-    const int key = note->keyNumber();
+    const int key = accidentals.keyNumber(note);
     // C7 goes to C8 by its octave; above it the key stops at C8. The same
     // down to A0.
     const bool byOctave = up ? (octave < 7 || (octave == 7 && key == 75)) : (octave > 1 || (octave == 1 && key > 11));
     if (!byOctave)
-        return moveKeyWithin(note, key, up ? 12 : -12);
+        return moveKeyWithin(note, up ? 12 : -12, accidentals);
     if (!note->setOctave(up ? octave + 1 : octave - 1))
         return false;
+    accidentals.noteMoved(note);
     note->chord()->sortNotes();
     return true;
 }
@@ -668,26 +695,36 @@ void EdTransposeCommands::cmdTransposeStaffPositionDown()
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
     runPitchWork([](EdSelection& selection) {
-        return forEachNote(selection, [](MnNote* note) { return moveKeyWithin(note, note->keyNumber(), 1); });
+        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+            return moveKeyWithin(note, 1, accidentals);
+        });
     });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
     runPitchWork([](EdSelection& selection) {
-        return forEachNote(selection, [](MnNote* note) { return moveKeyWithin(note, note->keyNumber(), -1); });
+        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+            return moveKeyWithin(note, -1, accidentals);
+        });
     });
 }
 
 void EdTransposeCommands::cmdTransposeOctaveUp()
 {
-    runPitchWork([](EdSelection& selection) { return forEachNote(selection, [](MnNote* note) { return moveOctave(note, true); }); });
+    runPitchWork([](EdSelection& selection) {
+        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+            return moveOctave(note, true, accidentals);
+        });
+    });
 }
 
 void EdTransposeCommands::cmdTransposeOctaveDown()
 {
     runPitchWork([](EdSelection& selection) {
-        return forEachNote(selection, [](MnNote* note) { return moveOctave(note, false); });
+        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+            return moveOctave(note, false, accidentals);
+        });
     });
 }
 

@@ -1,75 +1,148 @@
 #include "model/MnMeasureAccidentals.h"
 
+#include "model/MnCarriedSign.h"
 #include "model/MnChord.h"
-#include "model/MnCodes.h"
+#include "model/MnLine.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnOctave.h"
 #include "model/MnStaff.h"
 
-MnMeasureAccidentals::MnMeasureAccidentals(const MnMeasure* measure) : measure(measure)
+MnMeasureAccidentals::MnMeasureAccidentals()
 {
+    for (int list = 0; list < listCount; ++list)
+        first[list] = -1;
+    entries.useSmallBlocks();
+    used.useSmallBlocks();
+}
+
+MnMeasureAccidentals::MnMeasureAccidentals(const MnMeasure* measure) : MnMeasureAccidentals()
+{
+    gather(measure);
+}
+
+int MnMeasureAccidentals::positionOf(int step, int octave)
+{
+    if (step < 0 || step > 6 || octave < 0 || octave > MnHighestOctave)
+        return -1;
+    return octave * 7 + step;
+}
+
+void MnMeasureAccidentals::add(int list, int index)
+{
+    // Gathered in walk order, a chord's next note at a position finds its
+    // chord at the head of the list.
+    int before = -1;
+    int e = first[list];
+    if (e < 0)
+        used.add(list);
+    for (; e >= 0 && entries[e].index >= index; before = e, e = entries[e].next) {
+        if (entries[e].index == index)
+            return;
+    }
+    if (before >= 0)
+        entries[before].next = entries.count();
+    else
+        first[list] = entries.count();
+    entries.add(Entry{index, e});
+}
+
+void MnMeasureAccidentals::gather(const MnMeasure* measure)
+{
+    for (int i = 0; i < used.count(); ++i)
+        first[used[i]] = -1;
+    used.removeAll();
+    entries.removeAll();
+    gathered = measure;
+    plainStaff = true;
+    wholeKey = 0;
+    noOctaveLine = true;
     if (!measure)
         return;
-    written.useSmallBlocks();
-    const MnStaff* staff = measure->staff();
-    if (staff && staff->changeCount() > 0)
-        return;
-    plainStaff = true;
-    key = staff ? staff->key() : 0;
+    if (const MnStaff* staff = measure->staff()) {
+        plainStaff = staff->changeCount() == 0;
+        wholeKey = staff->key();
+        const BcArray<MnLine*>& lines = staff->octaveLines();
+        if (!lines.isEmpty()) {
+            const long long start = measure->startTime();
+            const long long end = start + measure->length();
+            for (int i = 0; i < lines.count() && noOctaveLine; ++i)
+                noOctaveLine = lines[i]->start() > end || lines[i]->start() + lines[i]->length() <= start;
+        }
+    }
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
         for (int i = 0; i < chords.count(); ++i) {
             const MnChord* chord = chords[i];
             for (int n = 0; n < chord->noteCount(); ++n) {
                 const MnNote* note = chord->note(n);
-                if (note->accidental() != MnAccidentalNone)
-                    written.add(Written{note, voice, i, MnNote::readingMoment(chord), note->step(), note->octave(),
-                                        note->accidental()});
+                const int position = positionOf(note->step(), note->octave());
+                if (position >= 0)
+                    add(voice * positionCount + position, i);
             }
         }
     }
 }
 
-int MnMeasureAccidentals::keyNumber(const MnNote* note) const
+int MnMeasureAccidentals::octaveShift(const MnChord* chord) const
+{
+    return noOctaveLine && holds(chord) ? 0 : MnOctave::shiftAt(chord);
+}
+
+void MnMeasureAccidentals::noteMoved(const MnNote* note)
 {
     const MnChord* chord = note->chord();
-    if (!plainStaff || !chord || chord->measure() != measure)
-        return note->keyNumber();
-    int alteration = note->accidental();
-    if (alteration == MnAccidentalNone) {
-        // As MnNote::carriedAccidental reads the measure: in each voice the
-        // latest sign read up to the note (in its own voice, up to its own
-        // chord), of those the one read last, and at one moment the upper
-        // voice's; within a chord, its first note's.
-        const int ownVoice = chord->voice();
-        const long long ownMoment = MnNote::readingMoment(chord);
-        int ownIndex = -1;
-        const BcArray<MnChord*>& ownChords = measure->voiceChords(ownVoice);
-        for (int i = 0; i < ownChords.count() && ownIndex < 0; ++i)
-            if (ownChords[i] == chord)
-                ownIndex = i;
-        long long carriedMoment = -1;
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const Written* found = nullptr;
-            for (int i = written.count() - 1; i >= 0; --i) {
-                const Written& other = written[i];
-                if (other.voice != voice)
-                    continue;
-                if (found && other.chordIndex != found->chordIndex)
+    const int position = positionOf(note->step(), note->octave());
+    if (!holds(chord) || position < 0)
+        return;
+    const int voice = chord->voice();
+    const int index = gathered->voiceChords(voice).indexOf(const_cast<MnChord*>(chord));
+    if (index >= 0)
+        add(voice * positionCount + position, index);
+}
+
+void MnMeasureAccidentals::walk(const MnChord* owner, int step, int octave, MnCarriedSign& rule) const
+{
+    const int position = positionOf(step, octave);
+    const int ownVoice = owner->voice();
+    const int ownIndex = gathered->voiceChords(ownVoice).indexOf(const_cast<MnChord*>(owner));
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = gathered->voiceChords(voice);
+        rule.beginVoice(voice);
+        if (position < 0 || ownIndex < 0) {
+            for (int i = chords.count() - 1; i >= 0; --i)
+                if (!rule.visit(chords[i]))
                     break;
-                if (other.moment > ownMoment || (voice == ownVoice && other.chordIndex > ownIndex) ||
-                    other.note == note || other.step != note->step() || other.octave != note->octave())
-                    continue;
-                found = &other;
-            }
-            if (found && found->moment > carriedMoment) {
-                alteration = found->accidental;
-                carriedMoment = found->moment;
-            }
+            continue;
         }
-        if (alteration == MnAccidentalNone)
-            alteration = mnKeySignatureAlteration(key, note->step());
+        if (voice == ownVoice && !rule.visit(owner))
+            continue;
+        for (int e = first[voice * positionCount + position]; e >= 0; e = entries[e].next) {
+            const int index = entries[e].index;
+            if (voice == ownVoice && index >= ownIndex)
+                continue;
+            if (!rule.visit(chords[index]))
+                break;
+        }
     }
-    return MnNote::soundingKey(note->step(), note->octave() + MnOctave::shiftAt(chord), alteration);
+}
+
+int MnMeasureAccidentals::effectiveAccidental(const MnNote* note) const
+{
+    return note->effectiveAccidental(holds(note->chord()) ? this : nullptr);
+}
+
+int MnMeasureAccidentals::keyNumber(const MnNote* note) const
+{
+    return note->keyNumber(holds(note->chord()) ? this : nullptr);
+}
+
+bool MnMeasureAccidentals::setKeyNumber(MnNote* note, int key)
+{
+    return note->spellKey(key, true, holds(note->chord()) ? this : nullptr);
+}
+
+bool MnMeasureAccidentals::setAlteration(MnNote* note, int alteration) const
+{
+    return note->setAlteration(alteration, holds(note->chord()) ? this : nullptr);
 }

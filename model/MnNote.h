@@ -4,6 +4,7 @@
 #include "model/MnElement.h"
 
 class MnChord;
+class MnMeasureAccidentals;
 
 // One written note of a chord: step and octave with a written accidental,
 // the flag that it is tied from the previous chord of its voice, the
@@ -126,6 +127,9 @@ public:
 
 private:
     friend class MnChord;
+    // Its answers and edits, the same as the note's own, find the notes of
+    // the measure through its index.
+    friend class MnMeasureAccidentals;
     // Every change of what the note's record holds tells its chord
     // (MnChord::recordChanged).
     void recordChanged();
@@ -142,9 +146,14 @@ private:
     bool writeRecord(Filer& filer) const;
     // setKeyNumber; a note that is being added to its chord has no old
     // pitch whose later notes would need keeping.
-    bool spellKey(int key, bool keepOldPitch);
+    bool spellKey(int key, bool keepOldPitch, MnMeasureAccidentals* index = nullptr);
     // accidentalInMeasure, with or without the notes of the note's own chord.
-    int carriedAccidental(int step, int octave, int& key, bool ownChord) const;
+    int carriedAccidental(int step, int octave, int& key, bool ownChord, const MnMeasureAccidentals* index) const;
+    // The public rules, reading the measure through the index of its
+    // positions when one is given, else by walking it.
+    int effectiveAccidental(const MnMeasureAccidentals* index) const;
+    int keyNumber(const MnMeasureAccidentals* index) const;
+    bool setAlteration(int alteration, const MnMeasureAccidentals* index);
 
     // In this order a note fills one cache line (64 bytes): a score holds
     // them by the ten thousand.

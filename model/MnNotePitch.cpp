@@ -4,10 +4,12 @@
 
 #include "model/MnNote.h"
 
+#include "model/MnCarriedSign.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
+#include "model/MnMeasureAccidentals.h"
 #include "model/MnOctave.h"
 #include "model/MnSoundingMates.h"
 #include "model/MnStaff.h"
@@ -56,13 +58,13 @@ static int writtenAccidentalFor(int wanted, int carried, int keyAlteration)
 
 int MnNote::accidentalInMeasure(int step, int octave, int& key) const
 {
-    return carriedAccidental(step, octave, key, true);
+    return carriedAccidental(step, octave, key, true, nullptr);
 }
 
 int MnNote::alterationBeforeChord() const
 {
     int key = 0;
-    const int carried = carriedAccidental(noteStep, noteOctave, key, false);
+    const int carried = carriedAccidental(noteStep, noteOctave, key, false, nullptr);
     if (carried != MnAccidentalNone)
         return carried;
     return mnKeySignatureAlteration(key, noteStep);
@@ -73,7 +75,7 @@ long long MnNote::readingMoment(const MnChord* chord)
     return static_cast<long long>(chord->time()) * 2 + (chord->isGrace() ? 0 : 1);
 }
 
-int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) const
+int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord, const MnMeasureAccidentals* index) const
 {
     const MnMeasure* measure = owner ? owner->measure() : nullptr;
     if (!measure) {
@@ -85,7 +87,10 @@ int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) con
     // over the change.
     int searchStart = 0;
     key = 0;
-    if (const MnStaff* staff = measure->staff()) {
+    const bool indexed = index && index->holds(owner);
+    if (indexed && index->keyOfWholeMeasure(key)) {
+        // The index read the staff's key once for the measure.
+    } else if (const MnStaff* staff = measure->staff()) {
         // Most staves never change key or clef: their own definition holds
         // everywhere, and the measure's start need not be found.
         if (staff->changeCount() == 0) {
@@ -103,62 +108,33 @@ int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord) con
         }
     }
 
-    // The latest sign read before the note wins: in its own voice the last
-    // one before its chord, in another voice the last one up to its moment,
-    // and at one moment the upper voice's.
-    const int ownVoice = owner->voice();
-    const long long ownMoment = readingMoment(owner);
-    int carried = MnAccidentalNone;
-    long long carriedMoment = -1;
+    MnCarriedSign rule(this, owner, step, octave, ownChord, searchStart);
+    if (indexed) {
+        index->walk(owner, step, octave, rule);
+        return rule.sign();
+    }
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-        // A voice's chords are in reading order: walked backwards, the first
-        // sign found is the voice's latest.
-        bool ownReached = false;
+        rule.beginVoice(voice);
         for (int i = chords.count() - 1; i >= 0; --i) {
-            const MnChord* chord = chords[i];
-            if (chord->time() < searchStart)
-                break;
-            const long long moment = readingMoment(chord);
-            if (moment > ownMoment)
-                continue;
-            if (voice == ownVoice && !ownReached) {
-                // The grace chords after the note's own at its moment come
-                // after it.
-                ownReached = chord == owner;
-                if (!ownReached && moment == ownMoment)
-                    continue;
-                ownReached = true;
-                if (chord == owner && !ownChord)
-                    continue;
-            }
-            // Nothing earlier in this voice outranks what is found.
-            if (moment <= carriedMoment)
-                break;
-            const int notesInChord = chord->noteCount();
-            bool found = false;
-            for (int n = 0; n < notesInChord && !found; ++n) {
-                const MnNote* note = chord->note(n);
-                if (note->noteAccidental == MnAccidentalNone || note->noteStep != step ||
-                    note->noteOctave != octave || note == this)
-                    continue;
-                carried = note->noteAccidental;
-                carriedMoment = moment;
-                found = true;
-            }
-            if (found)
+            if (!rule.visit(chords[i]))
                 break;
         }
     }
-    return carried;
+    return rule.sign();
 }
 
 int MnNote::effectiveAccidental() const
 {
+    return effectiveAccidental(nullptr);
+}
+
+int MnNote::effectiveAccidental(const MnMeasureAccidentals* index) const
+{
     if (noteAccidental != MnAccidentalNone)
         return noteAccidental;
     int key = 0;
-    const int carried = accidentalInMeasure(noteStep, noteOctave, key);
+    const int carried = carriedAccidental(noteStep, noteOctave, key, true, index);
     if (carried != MnAccidentalNone)
         return carried;
     return mnKeySignatureAlteration(key, noteStep);
@@ -166,7 +142,13 @@ int MnNote::effectiveAccidental() const
 
 int MnNote::keyNumber() const
 {
-    return soundingKey(noteStep, noteOctave + MnOctave::shiftAt(owner), effectiveAccidental());
+    return keyNumber(nullptr);
+}
+
+int MnNote::keyNumber(const MnMeasureAccidentals* index) const
+{
+    const int shift = index ? index->octaveShift(owner) : MnOctave::shiftAt(owner);
+    return soundingKey(noteStep, noteOctave + shift, effectiveAccidental(index));
 }
 
 int MnNote::soundingKey(int step, int octave, int alteration)
@@ -179,11 +161,16 @@ int MnNote::soundingKey(int step, int octave, int alteration)
 
 bool MnNote::setAlteration(int alteration)
 {
+    return setAlteration(alteration, nullptr);
+}
+
+bool MnNote::setAlteration(int alteration, const MnMeasureAccidentals* index)
+{
     recordChanged();
     if (alteration < MnAccidentalDoubleFlat || alteration > MnAccidentalDoubleSharp)
         return false;
     int key = 0;
-    const int carried = accidentalInMeasure(noteStep, noteOctave, key);
+    const int carried = carriedAccidental(noteStep, noteOctave, key, true, index);
     const int wanted = alteration == 0 ? MnAccidentalNone : alteration;
     const int written = writtenAccidentalFor(wanted, carried, mnKeySignatureAlteration(key, noteStep));
     if (written != noteAccidental) {
@@ -208,24 +195,32 @@ struct HeardNote
 };
 
 // The notes of the chord's measure at the staff position that a sign of the
-// chord may reach: those of other chords from its moment on.
-void heardLaterNotes(const MnChord* owner, int step, int octave, std::vector<HeardNote>& heard)
+// chord may reach: those of other chords from its moment on, in the order
+// the measure is walked, by voice, chord and note.
+void heardLaterNotes(const MnChord* owner, int step, int octave, const MnMeasureAccidentals* index,
+                     std::vector<HeardNote>& heard)
 {
-    const MnMeasure* measure = owner->measure();
     const long long ownMoment = MnNote::readingMoment(owner);
+    auto hear = [&](MnChord* chord, int voice, int i) {
+        const long long moment = MnNote::readingMoment(chord);
+        if (chord == owner || moment < ownMoment)
+            return;
+        for (int n = 0; n < chord->noteCount(); ++n) {
+            MnNote* note = chord->note(n);
+            if (note->step() == step && note->octave() == octave)
+                heard.push_back({note, moment, voice, i, index ? index->effectiveAccidental(note)
+                                                                : note->effectiveAccidental()});
+        }
+    };
+    if (index && index->holds(owner)) {
+        index->forEachChordAt(step, octave, hear);
+        return;
+    }
+    const MnMeasure* measure = owner->measure();
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-        for (int i = 0; i < chords.count(); ++i) {
-            MnChord* chord = chords[i];
-            const long long moment = MnNote::readingMoment(chord);
-            if (chord == owner || moment < ownMoment)
-                continue;
-            for (int n = 0; n < chord->noteCount(); ++n) {
-                MnNote* note = chord->note(n);
-                if (note->step() == step && note->octave() == octave)
-                    heard.push_back({note, moment, voice, i, note->effectiveAccidental()});
-            }
-        }
+        for (int i = 0; i < chords.count(); ++i)
+            hear(chords[i], voice, i);
     }
 }
 
@@ -233,13 +228,17 @@ void heardLaterNotes(const MnChord* owner, int step, int octave, std::vector<Hea
 // sign carries on to later notes and, at one moment, to the other voice's:
 // each round writes at least one sign, which no later round changes, so
 // the rounds end.
-void keepHearing(const std::vector<HeardNote>& heard)
+void keepHearing(const std::vector<HeardNote>& heard, const MnMeasureAccidentals* index)
 {
     for (size_t round = 0; round <= heard.size(); ++round) {
         bool written = false;
         for (const HeardNote& note : heard) {
-            if (note.note->effectiveAccidental() != note.alteration) {
-                note.note->setAlteration(note.alteration);
+            const int now = index ? index->effectiveAccidental(note.note) : note.note->effectiveAccidental();
+            if (now != note.alteration) {
+                if (index)
+                    index->setAlteration(note.note, note.alteration);
+                else
+                    note.note->setAlteration(note.alteration);
                 written = true;
             }
         }
@@ -255,13 +254,13 @@ bool MnNote::setKeyNumber(int key)
     return spellKey(key, true);
 }
 
-bool MnNote::spellKey(int key, bool keepOldPitch)
+bool MnNote::spellKey(int key, bool keepOldPitch, MnMeasureAccidentals* index)
 {
     recordChanged();
     if (key < 0 || key > MnHighestKey)
         return false;
     const int fifths = owner ? owner->keySignature() : 0;
-    const int octave = (key >= 3 ? (key - 3) / 12 + 1 : 0) - MnOctave::shiftAt(owner);
+    const int octave = (key >= 3 ? (key - 3) / 12 + 1 : 0) - (index ? index->octaveShift(owner) : MnOctave::shiftAt(owner));
     const int pitchClass = (key + 9) % 12;
     // Every step of the octave must be a pitch the record reads back.
     if (!mnIsWrittenPitch(0, octave))
@@ -280,14 +279,14 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     }
 
     int measureKey = 0;
-    const int carried = accidentalInMeasure(step, octave, measureKey);
+    const int carried = carriedAccidental(step, octave, measureKey, true, index);
     const int written = writtenAccidentalFor(alteration == 0 ? MnAccidentalNone : alteration, carried,
                                              mnKeySignatureAlteration(measureKey, step));
 
     // The chord's other notes at the new staff position (and at the old one,
     // when the note moves) keep sounding as they do: the chord would carry
     // this note's accidental onto them.
-    MnSoundingMates mates;
+    MnSoundingMates mates(index);
     mates.hold(owner, this, step, octave);
     if (keepOldPitch)
         mates.hold(owner, this, noteStep, noteOctave);
@@ -297,9 +296,9 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     static thread_local std::vector<HeardNote> later;
     later.clear();
     if (owner && owner->measure()) {
-        heardLaterNotes(owner, step, octave, later);
+        heardLaterNotes(owner, step, octave, index, later);
         if (keepOldPitch && (step != noteStep || octave != noteOctave))
-            heardLaterNotes(owner, noteStep, noteOctave, later);
+            heardLaterNotes(owner, noteStep, noteOctave, index, later);
         std::sort(later.begin(), later.end(), [](const HeardNote& a, const HeardNote& b) {
             return a.moment != b.moment ? a.moment < b.moment
                                         : (a.voice != b.voice ? a.voice < b.voice : a.index < b.index);
@@ -309,6 +308,8 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
     noteAccidental = written;
     noteStep = step;
     noteOctave = octave;
+    if (index)
+        index->noteMoved(this);
     if (owner)
         owner->sortNotes();
     mates.keepSounding();
@@ -322,8 +323,8 @@ bool MnNote::spellKey(int key, bool keepOldPitch)
         if (atNew ? newPitchSet : oldPitchSet)
             continue;
         (atNew ? newPitchSet : oldPitchSet) = true;
-        heard.note->setAlteration(heard.alteration);
+        heard.note->setAlteration(heard.alteration, index);
     }
-    keepHearing(later);
+    keepHearing(later, index);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnMeasureAccidentals.h"
 #include "model/MnNote.h"
 
 static_assert(MnChord::maxNotes <= 255, "a chord's notes fit the held list");
@@ -20,7 +21,7 @@ void MnSoundingMates::hold(const MnChord* chord, const MnNote* except, int step,
         if (held || count >= capacity)
             continue;
         notes[count] = mate;
-        alterations[count++] = mate->effectiveAccidental();
+        alterations[count++] = index ? index->effectiveAccidental(mate) : mate->effectiveAccidental();
     }
 }
 
@@ -36,7 +37,11 @@ bool MnSoundingMates::anyWritten() const
 void MnSoundingMates::keepSounding() const
 {
     for (int i = 0; i < count; ++i) {
-        if (notes[i]->effectiveAccidental() != alterations[i])
+        if (index) {
+            if (index->effectiveAccidental(notes[i]) != alterations[i])
+                index->setAlteration(notes[i], alterations[i]);
+        } else if (notes[i]->effectiveAccidental() != alterations[i]) {
             notes[i]->setAlteration(alterations[i]);
+        }
     }
 }

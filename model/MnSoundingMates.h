@@ -1,6 +1,7 @@
 #pragma once
 
 class MnChord;
+class MnMeasureAccidentals;
 class MnNote;
 
 // Notes of a chord, each with the alteration it sounds now, held while a
@@ -11,6 +12,9 @@ class MnSoundingMates
 {
 public:
     MnSoundingMates() = default;
+    // The notes' pitch rules read their measure through the index of its
+    // positions, where it holds their chord.
+    explicit MnSoundingMates(const MnMeasureAccidentals* index) : index(index) {}
     MnSoundingMates(const MnSoundingMates&) = delete;
     MnSoundingMates& operator=(const MnSoundingMates&) = delete;
 
@@ -26,4 +30,5 @@ private:
     MnNote* notes[capacity];
     int alterations[capacity];
     int count = 0;
+    const MnMeasureAccidentals* index = nullptr;
 };

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -98,5 +100,174 @@ TEST(MnMeasureAccidentals, EveryNoteSoundsTheKeyItGivesAlone)
             staff->change(staff->changeCount() - 1)->setKey(-2);
         }
         expectSameKeys(staff);
+    }
+}
+
+namespace {
+
+// A staff of three measures filled at random from the seed, the same for
+// the same seed: a key, ties, and now and then an octave line and a key
+// change inside a measure.
+void fillStaff(MnScore& score, unsigned seed)
+{
+    std::mt19937 random(seed);
+    for (int m = 1; m < 3; ++m)
+        score.insertMeasure(-1);
+    MnStaff* staff = score.staff(0);
+    staff->setKey(int(random() % 15) - 7);
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        MnMeasure* measure = staff->measure(m);
+        fillWithAccidentals(measure, random);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                for (int n = 0; n < chords[i]->noteCount(); ++n)
+                    chords[i]->note(n)->setTied(random() % 4 == 0);
+        }
+    }
+    if (seed % 3 == 0) {
+        MnOctave* line = new MnOctave(staff);
+        line->setStart(staff->measure(1)->startTime() + Quarter, true);
+        line->setLength(Whole);
+        line->setOffset(6.0);
+        line->setKind(1 + int(seed % 2));
+        staff->editableLineArray().add(line);
+    }
+    if (seed % 4 == 0) {
+        ASSERT_TRUE(staff->insertStaffChange(staff->measure(1)->startTime() + Half));
+        staff->change(staff->changeCount() - 1)->setKey(int(seed % 5) - 2);
+    }
+}
+
+// The staff's notes in walk order: measure, voice, chord, note.
+std::vector<MnNote*> notesOf(const MnStaff* staff)
+{
+    std::vector<MnNote*> notes;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        const MnMeasure* measure = staff->measure(m);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                for (int n = 0; n < chords[i]->noteCount(); ++n)
+                    notes.push_back(chords[i]->note(n));
+        }
+    }
+    return notes;
+}
+
+// One edit of a note, as the transposition commands make them.
+struct PitchEdit
+{
+    enum Kind { BySemitones, ByOctave, ToAlteration } kind;
+    size_t note;
+    int amount;
+};
+
+void applyAlone(MnNote* note, const PitchEdit& edit)
+{
+    switch (edit.kind) {
+    case PitchEdit::BySemitones: {
+        const int key = note->keyNumber();
+        note->setKeyNumber(std::clamp(key + edit.amount, 0, 87));
+        break;
+    }
+    case PitchEdit::ByOctave:
+        if (note->setOctave(note->octave() + edit.amount))
+            note->chord()->sortNotes();
+        break;
+    case PitchEdit::ToAlteration:
+        note->setAlteration(edit.amount);
+        break;
+    }
+}
+
+void applyIndexed(MnNote* note, const PitchEdit& edit, MnMeasureAccidentals& accidentals)
+{
+    const MnMeasure* measure = note->chord()->measure();
+    if (measure != accidentals.measure())
+        accidentals.gather(measure);
+    switch (edit.kind) {
+    case PitchEdit::BySemitones: {
+        const int key = accidentals.keyNumber(note);
+        accidentals.setKeyNumber(note, std::clamp(key + edit.amount, 0, 87));
+        break;
+    }
+    case PitchEdit::ByOctave:
+        if (note->setOctave(note->octave() + edit.amount)) {
+            accidentals.noteMoved(note);
+            note->chord()->sortNotes();
+        }
+        break;
+    case PitchEdit::ToAlteration:
+        accidentals.setAlteration(note, edit.amount);
+        break;
+    }
+}
+
+} // namespace
+
+// Runs of pitch edits on the notes of a measure, made through the index of
+// its positions, leave every note of the staff written and ordered in its
+// chord as the same edits made note by note: by semitones and by whole
+// octaves up and down, and to an alteration, in both voices, on unisons,
+// grace notes and tied notes, under octave lines and key changes.
+TEST(MnMeasureAccidentals, EditsThroughTheIndexWriteWhatNoteByNoteEditsWrite)
+{
+    static const int semitones[] = {1, -1, 2, -2, 3, 5, -7, 11, 12, -12, 13};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        MnScore alone;
+        MnScore indexed;
+        fillStaff(alone, seed);
+        fillStaff(indexed, seed);
+        const std::vector<MnNote*> aloneNotes = notesOf(alone.staff(0));
+        const std::vector<MnNote*> indexedNotes = notesOf(indexed.staff(0));
+        ASSERT_EQ(aloneNotes.size(), indexedNotes.size());
+        if (aloneNotes.empty())
+            continue;
+
+        // Runs of edits on one measure, the notes of a run in any order,
+        // as a selection may hold them.
+        std::mt19937 random(seed * 7919);
+        std::vector<PitchEdit> edits;
+        for (int run = 0; run < 12; ++run) {
+            const size_t from = random() % aloneNotes.size();
+            const MnMeasure* measure = aloneNotes[from]->chord()->measure();
+            std::vector<size_t> inMeasure;
+            for (size_t i = 0; i < aloneNotes.size(); ++i)
+                if (aloneNotes[i]->chord()->measure() == measure)
+                    inMeasure.push_back(i);
+            std::shuffle(inMeasure.begin(), inMeasure.end(), random);
+            const int kind = int(random() % 3);
+            const int amount = kind == 0 ? semitones[random() % 11] : kind == 1 ? (random() % 2 ? 1 : -1) : int(random() % 5) - 2;
+            for (size_t i : inMeasure) {
+                // Mostly one edit for the whole run, as a command makes.
+                if (random() % 4 == 0)
+                    edits.push_back({PitchEdit::Kind(random() % 3), i, int(random() % 5) - 2});
+                else
+                    edits.push_back({PitchEdit::Kind(kind), i, amount});
+            }
+        }
+
+        MnMeasureAccidentals accidentals;
+        for (const PitchEdit& edit : edits) {
+            EXPECT_EQ(accidentals.measure() == indexedNotes[edit.note]->chord()->measure()
+                          ? accidentals.keyNumber(indexedNotes[edit.note])
+                          : indexedNotes[edit.note]->keyNumber(),
+                      aloneNotes[edit.note]->keyNumber());
+            applyAlone(aloneNotes[edit.note], edit);
+            applyIndexed(indexedNotes[edit.note], edit, accidentals);
+        }
+
+        const std::vector<MnNote*> aloneAfter = notesOf(alone.staff(0));
+        const std::vector<MnNote*> indexedAfter = notesOf(indexed.staff(0));
+        ASSERT_EQ(aloneAfter.size(), indexedAfter.size());
+        for (size_t i = 0; i < aloneAfter.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "note " << i);
+            EXPECT_EQ(aloneAfter[i]->step(), indexedAfter[i]->step());
+            EXPECT_EQ(aloneAfter[i]->octave(), indexedAfter[i]->octave());
+            EXPECT_EQ(aloneAfter[i]->accidental(), indexedAfter[i]->accidental());
+            EXPECT_EQ(aloneAfter[i]->keyNumber(), indexedAfter[i]->keyNumber());
+        }
     }
 }
