@@ -88,9 +88,12 @@ int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord, con
     int searchStart = 0;
     key = 0;
     const bool indexed = index && index->holds(owner);
-    if (indexed && index->keyOfWholeMeasure(key)) {
-        // The index read the staff's key once for the measure.
-    } else if (const MnStaff* staff = measure->staff()) {
+    const MnStaff* staff = measure->staff();
+    // The index read the staff's key once for a measure that one key holds
+    // across.
+    if (indexed && index->keyOfWholeMeasure(key))
+        staff = nullptr;
+    if (staff) {
         // Most staves never change key or clef: their own definition holds
         // everywhere, and the measure's start need not be found.
         if (staff->changeCount() == 0) {
@@ -260,7 +263,8 @@ bool MnNote::spellKey(int key, bool keepOldPitch, MnMeasureAccidentals* index)
     if (key < 0 || key > MnHighestKey)
         return false;
     const int fifths = owner ? owner->keySignature() : 0;
-    const int octave = (key >= 3 ? (key - 3) / 12 + 1 : 0) - (index ? index->octaveShift(owner) : MnOctave::shiftAt(owner));
+    const int shift = index ? index->octaveShift(owner) : MnOctave::shiftAt(owner);
+    const int octave = (key >= 3 ? (key - 3) / 12 + 1 : 0) - shift;
     const int pitchClass = (key + 9) % 12;
     // Every step of the octave must be a pitch the record reads back.
     if (!mnIsWrittenPitch(0, octave))

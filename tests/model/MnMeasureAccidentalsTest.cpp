@@ -46,6 +46,18 @@ void fillWithAccidentals(MnMeasure* measure, std::mt19937& random)
     }
 }
 
+// An octave line of the kind over a whole note's time from the second beat
+// of the second measure.
+void addOctaveLine(MnStaff* staff, int kind)
+{
+    MnOctave* line = new MnOctave(staff);
+    line->setStart(staff->measure(1)->startTime() + Quarter, true);
+    line->setLength(Whole);
+    line->setOffset(6.0);
+    line->setKind(kind);
+    staff->editableLineArray().add(line);
+}
+
 // The sounding key of every note of the staff, each found by walking its
 // measure and found from the measure's gathered accidentals.
 void expectSameKeys(const MnStaff* staff)
@@ -86,14 +98,8 @@ TEST(MnMeasureAccidentals, EveryNoteSoundsTheKeyItGivesAlone)
         staff->setKey(int(random() % 9) - 4);
         for (int m = 0; m < staff->measureCount(); ++m)
             fillWithAccidentals(staff->measure(m), random);
-        if (seed % 3 == 0) {
-            MnOctave* line = new MnOctave(staff);
-            line->setStart(staff->measure(1)->startTime() + Quarter, true);
-            line->setLength(Whole);
-            line->setOffset(6.0);
-            line->setKind(1 + int(seed % 2));
-            staff->editableLineArray().add(line);
-        }
+        if (seed % 3 == 0)
+            addOctaveLine(staff, 1 + int(seed % 2));
         if (seed % 4 == 0) {
             const int at = staff->measure(2)->startTime() + Half;
             ASSERT_TRUE(staff->insertStaffChange(at));
@@ -125,14 +131,8 @@ void fillStaff(MnScore& score, unsigned seed)
                     chords[i]->note(n)->setTied(random() % 4 == 0);
         }
     }
-    if (seed % 3 == 0) {
-        MnOctave* line = new MnOctave(staff);
-        line->setStart(staff->measure(1)->startTime() + Quarter, true);
-        line->setLength(Whole);
-        line->setOffset(6.0);
-        line->setKind(1 + int(seed % 2));
-        staff->editableLineArray().add(line);
-    }
+    if (seed % 3 == 0)
+        addOctaveLine(staff, 1 + int(seed % 2));
     if (seed % 4 == 0) {
         ASSERT_TRUE(staff->insertStaffChange(staff->measure(1)->startTime() + Half));
         staff->change(staff->changeCount() - 1)->setKey(int(seed % 5) - 2);
@@ -239,7 +239,9 @@ TEST(MnMeasureAccidentals, EditsThroughTheIndexWriteWhatNoteByNoteEditsWrite)
                     inMeasure.push_back(i);
             std::shuffle(inMeasure.begin(), inMeasure.end(), random);
             const int kind = int(random() % 3);
-            const int amount = kind == 0 ? semitones[random() % 11] : kind == 1 ? (random() % 2 ? 1 : -1) : int(random() % 5) - 2;
+            const int amount = kind == 0   ? semitones[random() % 11]
+                               : kind == 1 ? (random() % 2 ? 1 : -1)
+                                           : int(random() % 5) - 2;
             for (size_t i : inMeasure) {
                 // Mostly one edit for the whole run, as a command makes.
                 if (random() % 4 == 0)
