@@ -1,5 +1,6 @@
 #include "editing/EdUndoSnapshot.h"
 
+#include "editing/EdSnapshotBlocks.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnLineEdits.h"
 #include "model/MnMeasure.h"
@@ -78,8 +79,22 @@ const BcArray<int>& noPlaces()
 
 EdUndoSnapshot::EdUndoSnapshot() : serial(++lastSerial) {}
 
+EdUndoSnapshot::~EdUndoSnapshot()
+{
+    giveBlocksBack();
+}
+
+void EdUndoSnapshot::giveBlocksBack()
+{
+    for (const Block& block : written)
+        EdSnapshotBlocks::give(block.bytes, block.size);
+    written.clear();
+    writtenUsed = 0;
+    writtenBlockSize = 0;
+}
+
 bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves,
-                           const EdUndoSnapshot* previous, int sizeHint)
+                           const EdUndoSnapshot* previous)
 {
     WriteScratch& scratch = writeScratch();
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
@@ -190,12 +205,11 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
 
     // Each record to write goes through one filer into the snapshot's own
     // blocks, which never move.
-    written.clear();
-    writtenUsed = 0;
+    giveBlocksBack();
     writtenCount = 0;
     // A snapshot after an edit usually writes a few records: its blocks
     // start small, so that each edit does not take a large block anew.
-    nextBlockSize = previous ? smallestBlock : sizeHint > 0 ? size_t(sizeHint) + size_t(sizeHint) / 8 : largestBlock;
+    nextBlockSize = previous ? smallestBlock : EdSnapshotBlocks::commonSize;
     BcMemoryFiler recordFiler(BcMemoryFiler::currentVersion);
     // The measures of previous sorted by identity, made once a measure is
     // not found in its old place.
@@ -258,6 +272,9 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
                 measures[at + i] = measure;
                 if (measure->isRecordKept())
                     continue;
+                // An edit of every measure writes them all, one after
+                // another, and their chords and notes lie apart in memory.
+                staff->prefetchMeasuresAhead(i);
                 if (!writeRecord(at + i, measure))
                     return false;
                 writtenRecords.add(at + i);
@@ -287,9 +304,11 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
             }
             if (from >= 0) {
                 records[at] = previous->records[from];
-            } else if (!writeRecord(at, measure)) {
-                return false;
+                continue;
             }
+            staff->prefetchMeasuresAhead(i);
+            if (!writeRecord(at, measure))
+                return false;
         }
     }
 
@@ -345,9 +364,8 @@ bool EdUndoSnapshot::writeWhole(const FrameWriter& writeFrame)
     placeList.setSize(count);
     records.setCapacity(count);
     records.setSize(count);
-    written.clear();
-    writtenUsed = 0;
-    nextBlockSize = size_t(whole.count());
+    giveBlocksBack();
+    nextBlockSize = EdSnapshotBlocks::commonSize;
     int last = 0;
     for (int i = 0; i < count; ++i) {
         const int start = marks[2 * i];
@@ -510,18 +528,18 @@ const unsigned char* EdUndoSnapshot::keep(const unsigned char* bytes, int size)
     if (size <= 0)
         return nullptr;
     if (written.empty() || writtenUsed + size_t(size) > writtenBlockSize) {
-        // Each block twice the one before, up to a quarter megabyte, unless
-        // the hint says how much a whole snapshot takes.
+        // Each block twice the one before, up to the size of those kept for
+        // reuse, which a large write then takes one after another.
         const std::size_t blockSize = std::max(size_t(size), nextBlockSize);
-        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[blockSize]);
+        unsigned char* block = EdSnapshotBlocks::take(blockSize);
         if (!block)
             return nullptr;
-        written.push_back(std::move(block));
+        written.push_back(Block{block, blockSize});
         writtenBlockSize = blockSize;
-        nextBlockSize = std::min(2 * blockSize, largestBlock);
+        nextBlockSize = std::min(2 * blockSize, EdSnapshotBlocks::commonSize);
         writtenUsed = 0;
     }
-    unsigned char* at = written.back().get() + writtenUsed;
+    unsigned char* at = written.back().bytes + writtenUsed;
     std::memcpy(at, bytes, size_t(size));
     writtenUsed += size_t(size);
     return at;

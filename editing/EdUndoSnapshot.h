@@ -36,6 +36,7 @@ public:
     using FrameWriter = std::function<bool(BcMemoryFiler&)>;
 
     EdUndoSnapshot();
+    ~EdUndoSnapshot();
     EdUndoSnapshot(const EdUndoSnapshot&) = delete;
     EdUndoSnapshot& operator=(const EdUndoSnapshot&) = delete;
 
@@ -44,11 +45,8 @@ public:
     // works equalled when their measures' records were last kept (null for
     // none): the records of the measures that kept theirs since are taken
     // over from it. False, with nothing kept, when the works cannot be
-    // written. On success the measures and staves are marked kept. The
-    // size of the last snapshot, when there is no previous one, saves the
-    // bytes of a large score from growing a dozen times.
-    bool write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves, const EdUndoSnapshot* previous,
-               int sizeHint);
+    // written. On success the measures and staves are marked kept.
+    bool write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves, const EdUndoSnapshot* previous);
 
     // The works now stand as this snapshot, after a step of the history read
     // the measures of its records back (every record when whole): the
@@ -120,11 +118,17 @@ private:
     unsigned long long lineEdits = 0;
     BcArray<Record> records;
     // The bytes of the records this snapshot wrote, in blocks that never
-    // move; keep copies a record into them.
+    // move (EdSnapshotBlocks); keep copies a record into them.
     const unsigned char* keep(const unsigned char* bytes, int size);
+    // Gives the blocks back, for a later snapshot to fill.
+    void giveBlocksBack();
+    struct Block
+    {
+        unsigned char* bytes;
+        std::size_t size;
+    };
     static constexpr std::size_t smallestBlock = 4096;
-    static constexpr std::size_t largestBlock = 256 * 1024;
-    std::vector<std::unique_ptr<unsigned char[]>> written;
+    std::vector<Block> written;
     std::size_t writtenUsed = 0;
     std::size_t writtenBlockSize = 0;
     std::size_t nextBlockSize = 0;

@@ -269,9 +269,6 @@ private:
     unsigned long long modifiedTick = 0;
 
     BcArray<EdUndoSnapshot*> snapshots;
-    // The size of the last snapshot written, kept when the history is
-    // cleared: the next one is about as large.
-    int lastSnapshotSize = 0;
     BcArray<EdSelectionState*> afterStates;
     BcArray<EdSelectionState*> beforeStates;
     int currentIndex = -1;

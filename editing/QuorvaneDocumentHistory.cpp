@@ -50,8 +50,6 @@ void QuorvaneDocument::dropHistoryAbove(int index)
 
 void QuorvaneDocument::clearUndo()
 {
-    if (!snapshots.isEmpty())
-        lastSnapshotSize = snapshots[snapshots.count() - 1]->size();
     dropHistoryAbove(-1);
     currentIndex = -1;
 }
@@ -146,8 +144,7 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed, bool p
     stavesInWriteOrder(staves);
     EdUndoSnapshot* previous =
         currentIndex >= 0 && currentIndex < snapshots.count() ? snapshots[currentIndex] : nullptr;
-    if (!snapshot->write([this](BcMemoryFiler& filer) { return writeWorks(filer); }, staves, previous,
-                         lastSnapshotSize))
+    if (!snapshot->write([this](BcMemoryFiler& filer) { return writeWorks(filer); }, staves, previous))
         return false;
     checkSnapshot(*snapshot);
     BcArray<int> changed;
@@ -161,7 +158,6 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed, bool p
         pushed = false;
         return true;
     }
-    lastSnapshotSize = snapshot->size();
 
     // The saved state is among the redo steps about to be dropped.
     if (savedSnapshot > currentIndex)
