@@ -4,19 +4,6 @@
 
 EdAddressSet::EdAddressSet() : places(64) {}
 
-bool EdAddressSet::insert(const void* object)
-{
-    if (!object)
-        return false;
-    const std::size_t granule = granuleOf(object);
-    std::uint64_t& word = bits[blockOf(regionOf(object)) * wordsPerBlock + granule / 64];
-    const std::uint64_t bit = std::uint64_t(1) << (granule % 64);
-    if (word & bit)
-        return false;
-    word |= bit;
-    return true;
-}
-
 bool EdAddressSet::contains(const void* object) const
 {
     if (!object)

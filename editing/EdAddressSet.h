@@ -19,8 +19,24 @@ class EdAddressSet
 public:
     EdAddressSet();
 
-    // Enters the address; false when it is there already (or null).
-    bool insert(const void* object);
+    // Enters the address; false when it is there already (or null). Inline,
+    // as a pass over a whole score enters hundreds of thousands, nearly all
+    // in a region met a moment before.
+    bool insert(const void* object)
+    {
+        if (!object)
+            return false;
+        const std::uintptr_t region = regionOf(object);
+        const Recent& met = recent[region % recentCount];
+        const std::size_t block = met.region == region ? met.block : blockOf(region);
+        const std::size_t granule = granuleOf(object);
+        std::uint64_t& word = bits[block * wordsPerBlock + granule / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (granule % 64);
+        if (word & bit)
+            return false;
+        word |= bit;
+        return true;
+    }
     bool contains(const void* object) const;
     // Forgets every address; the memory stays for the next pass.
     void clear();
@@ -60,9 +76,10 @@ private:
     std::size_t regionCount = 0;
     std::vector<std::uint64_t> bits;
     // The regions met last and their blocks, by the region's low bits: a
-    // layout's marks go back and forth between a few regions (the chords',
-    // the notes', the measures'), and most lookups end here.
-    static constexpr std::size_t recentCount = 16;
+    // layout's marks go back and forth between a few regions for each
+    // staff of a column (the chords', the notes', the words'), and most
+    // lookups end here.
+    static constexpr std::size_t recentCount = 256;
     struct Recent
     {
         std::uintptr_t region = 0;

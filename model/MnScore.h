@@ -139,8 +139,10 @@ public:
     // first staff.
     const MnColumnLayout* columnLayout(int measureIndex) const;
     // Asks memory for the measures, chords and notes of the columns a few
-    // after the index, for a walk over the columns in order.
-    void prefetchColumnsAhead(int index) const;
+    // after the index, for a walk over the columns in order; for a walk
+    // that marks the notes by address, the tuplets instead of the notes
+    // (MnStaff::prefetchMeasuresAhead).
+    void prefetchColumnsAhead(int index, bool forMarks = false) const;
     // How many column layouts this thread has computed; the kept layouts
     // spare a pass every column that did not change.
     static long long columnLayoutCount();

@@ -87,10 +87,10 @@ static void shiftFrom(BcArray<double>& x, int from, double by)
 // Pagination keys the columns in order, and a long score's measures, chords
 // and notes lie far from the cache: while one column is keyed, the memory of
 // the next ones is asked for (MnStaff::prefetchMeasuresAhead).
-void MnScore::prefetchColumnsAhead(int index) const
+void MnScore::prefetchColumnsAhead(int index, bool forMarks) const
 {
     for (int s = 0; s < staves.count(); ++s)
-        staves[s]->prefetchMeasuresAhead(index);
+        staves[s]->prefetchMeasuresAhead(index, forMarks);
 }
 
 const MnColumnLayout* MnScore::columnLayout(int measureIndex) const

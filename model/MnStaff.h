@@ -81,8 +81,10 @@ public:
     void measureSyllables() const;
     // Asks for the memory of the measures after the one at the index, their
     // chords and notes, a link of the chain per measure ahead, for a walk
-    // that reads them in order.
-    void prefetchMeasuresAhead(int index) const;
+    // that reads them in order. A walk that marks the notes by their
+    // addresses alone (forMarks) asks for the chords' tuplets instead of
+    // the notes, which it would read a cache line each of for nothing.
+    void prefetchMeasuresAhead(int index, bool forMarks = false) const;
     // Whether the widths a walk of measureSyllables measured under the stamp
     // are current: in that walk's scope, and in later ones while the score
     // is settled (MnScore::settleColumns) and no measure of the staff has

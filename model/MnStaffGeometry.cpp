@@ -17,6 +17,7 @@
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnTablature.h"
+#include "model/MnTuplet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,7 +358,7 @@ bool MnStaff::remeasureMarkedSyllables() const
     return true;
 }
 
-void MnStaff::prefetchMeasuresAhead(int index) const
+void MnStaff::prefetchMeasuresAhead(int index, bool forMarks) const
 {
     // The compiler takes a prefetch for no effect at all and drops every
     // call of a function that does nothing else: the empty volatile
@@ -387,7 +388,19 @@ void MnStaff::prefetchMeasuresAhead(int index) const
                 chords[i]->prefetchNotes();
         }
     }
-    if (index + 1 < count) {
+    if (forMarks && index + 1 < count) {
+        const MnMeasure* ahead = measure(index + 1);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
+            const MnTuplet* asked = nullptr;
+            for (int i = 0; i < chords.count(); ++i) {
+                const MnTuplet* tuplet = chords[i]->tuplet();
+                if (tuplet && tuplet != asked)
+                    BcPrefetch::wholeObject(tuplet);
+                asked = tuplet;
+            }
+        }
+    } else if (index + 1 < count) {
         const MnMeasure* ahead = measure(index + 1);
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = ahead->voiceChords(voice);

@@ -56,11 +56,21 @@ double ReLine::horizontalFactor() const
 
 void ReLine::addMeasure(int measureStart, double measureX, const BcArray<int>& onsets, const BcArray<double>& offsets)
 {
+    const int count = std::min(onsets.count(), offsets.count());
     if (gridTimes.isEmpty()) {
+        // Room for the system's measures if they hold about as many onsets
+        // as its first: a grid grown step by step is copied several times
+        // over, on every system of a whole score.
+        const int expected = 1 + count * std::max(1, measureCount);
+        gridTimes.setCapacity(expected);
+        gridX.setCapacity(expected);
+        if (keepsExtents) {
+            topExtents.setCapacity(expected * staffCount);
+            bottomExtents.setCapacity(expected * staffCount);
+        }
         gridTimes.add(measureStart);
         gridX.add(measureX);
     }
-    const int count = std::min(onsets.count(), offsets.count());
     for (int i = 0; i < count; ++i) {
         const int time = measureStart + onsets[i];
         const double x = measureX + offsets[i];

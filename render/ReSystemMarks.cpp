@@ -53,7 +53,7 @@ void ReSystem::composeVoiceMarks(ReScorePass& pass, MeasureStaff& at)
         const MnTuplet* asked = nullptr;
         for (int i = 0; i < chords.count() && !beamsDecide; ++i) {
             const MnTuplet* tuplet = chords[i]->tuplet();
-            if (!tuplet || tuplet->isHidden() || tuplet == asked)
+            if (!tuplet || tuplet == asked || tuplet->isHidden())
                 continue;
             tuplets = true;
             asked = tuplet;

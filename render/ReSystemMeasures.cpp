@@ -116,9 +116,10 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
     // spared them.
     const bool marksOnly = picksMarksOnly();
     // Marking a whole score waits mostly on reading its chords from memory:
-    // the columns ahead are asked for meanwhile.
+    // the columns ahead are asked for meanwhile. The notes are marked by
+    // their addresses alone, which their chords hold.
     if (marksOnly)
-        score->prefetchColumnsAhead(X);
+        score->prefetchColumnsAhead(X, true);
 
     for (int j = 0; j < pass.staffCount; ++j) {
         MnStaff* staff = score->staff(j);

@@ -95,9 +95,12 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     const MnMeasure* lastColumn = staff0->measure(last);
     const int duration = staff0->measureStartTime(last) - t0 + lastColumn->length();
     line = std::make_unique<ReLine>(system, t0, duration, staffCount, pathIndex, first, count);
-    // Measuring the room draws no voltas: the chords' extents are kept for
-    // the octave lines alone.
-    if (system->roomInkOnly) {
+    // A picker of marks alone places nothing by the chords' extents, and
+    // measuring the room draws no voltas: there they are kept for the
+    // octave lines alone.
+    if (system->picksMarksOnly()) {
+        line->keepsExtents = false;
+    } else if (system->roomInkOnly) {
         bool octaves = false;
         for (int k = 0; k < staffCount && !octaves; ++k)
             octaves = score->staff(k)->octaveLines().count() > 0;

@@ -14,6 +14,7 @@
 #include "model/MnText.h"
 #include "model/MnTicks.h"
 #include "render/RePartExtents.h"
+#include "render/RePicker.h"
 #include "render/ReRenderer.h"
 #include "render/ReSystem.h"
 
@@ -210,8 +211,10 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
 
     int end = std::min(firstStaff + staffCount, score->staffCount());
     double topY = score->staff(0)->position().y;
+    // A picker of marks alone that took a part and its tablature already
+    // learns nothing more from their names.
+    const RePicker* picker = picksMarksOnly() ? static_cast<const RePicker*>(renderer) : nullptr;
     for (int staff = std::max(firstStaff, 0); staff < end;) {
-        double staffOffset = score->staff(staff)->position().y - topY - staffDrop(staff);
         MnPartGroup* group = score->childPartGroup(staff, ownerGroup);
         if (group) {
             composeGroupLabel(score, group, pickWork, origin, bracketEndX, abbreviated);
@@ -220,6 +223,12 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
         }
 
         MnPart* part = score->part(staff);
+        MnTablature* tablature = score->staff(staff)->tablature();
+        if (picker && !picker->takesMark(part) && !(tablature && picker->takesMark(tablature))) {
+            ++staff;
+            continue;
+        }
+        double staffOffset = score->staff(staff)->position().y - topY - staffDrop(staff);
         double partScale = part->partScale();
         setColorBySelection(part);
         GePoint2d labelOrigin(origin.x, origin.y + staffOffset - 4 * partScale);  // the middle of the staff
@@ -232,7 +241,6 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
         label->setText(abbreviated ? part->abbreviation() : part->name());
         composeText(label, labelOrigin, part);
 
-        MnTablature* tablature = score->staff(staff)->tablature();
         if (tablature) {
             setColorBySelection(tablature);
             double tablatureMiddle = origin.y + staffOffset + tablature->position().y * partScale
