@@ -238,41 +238,6 @@ TEST(ReSungTablature, wordsThatStayClearOfTheTablatureMoveNothing)
 
 namespace {
 
-// The pages of the sheet as a view lays them out: the systems of each page
-// with their tops, and per system where its staves and their tablatures
-// stand.
-std::vector<double> pagesOf(const MnSheetMusic& sheet)
-{
-    std::vector<double> values;
-    MnCache scope;
-    const int pages = sheet.pageCount();
-    values.push_back(pages);
-    for (int page = 0; page < pages; ++page) {
-        for (int slot = 0; slot < sheet.systemsOnPage(page); ++slot)
-            values.push_back(sheet.systemTop(page, slot));
-    }
-    const MnScore* score = sheet.score();
-    for (int first = 0; first < score->staff(0)->measureCount();) {
-        int slot = -1;
-        int count = 0;
-        values.push_back(sheet.locateMeasure(first, &slot, nullptr, &count));
-        values.push_back(slot);
-        values.push_back(first);
-        for (int k = 0; k < score->staffCount(); ++k) {
-            values.push_back(sheet.staffDrop(first, k));
-            values.push_back(sheet.tablatureDrop(first, k));
-        }
-        first += std::max(count, 1);
-    }
-    return values;
-}
-
-// The same of a fresh copy of the sheet, which keeps no layout.
-std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
-{
-    return ofFreshCopy(sheet, pagesOf);
-}
-
 // Whether a tablature of the sheet stands lower than stored in any system.
 bool anyTablatureDropped(const MnSheetMusic& sheet)
 {
@@ -348,24 +313,24 @@ TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenTheWordsComeToReachTheTablat
     }
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.first);
-        const std::vector<double> before = pagesOf(*firstSheetOf(document));
+        const std::vector<double> before = sheetPages(*firstSheetOf(document));
         ASSERT_TRUE(asEdit([&] {
             edit.second();
             return document.pushUndoSnapshot();
         }));
-        const std::vector<double> edited = pagesOf(*firstSheetOf(document));
+        const std::vector<double> edited = sheetPages(*firstSheetOf(document));
         EXPECT_TRUE(anyTablatureDropped(*firstSheetOf(document)));
         EXPECT_NE(edited, before);
-        EXPECT_EQ(edited, freshPagesOf(*firstSheetOf(document)));
+        EXPECT_EQ(edited, freshSheetPages(*firstSheetOf(document)));
 
         ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), before);
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), before);
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
         EXPECT_FALSE(anyTablatureDropped(*firstSheetOf(document)));
 
         ASSERT_TRUE(asEdit([&] { return document.stepRedo(); }));
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), edited);
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), edited);
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
 
         // The next edit starts from the sheet without it.
         ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
@@ -417,21 +382,21 @@ TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenAVerseComesToEndWhereAPageSt
     }
     ASSERT_TRUE(startHistory(document, context));
     auto asEdit = [&](const std::function<bool()>& step) { return asEditOf(document, step); };
-    const std::vector<double> before = pagesOf(*firstSheetOf(document));
+    const std::vector<double> before = sheetPages(*firstSheetOf(document));
     ASSERT_TRUE(asEdit([&] {
         MnStaff* staff = firstSheetOf(document)->score()->staff(0);
         staff->measure(1)->setNote(0, Q, 5, 3, MnAccidentalNone, Q, false);
         return document.pushUndoSnapshot();
     }));
     ASSERT_EQ(endOfSecondVerse(document), 0);
-    const std::vector<double> edited = pagesOf(*firstSheetOf(document));
-    EXPECT_EQ(edited, freshPagesOf(*firstSheetOf(document)));
+    const std::vector<double> edited = sheetPages(*firstSheetOf(document));
+    EXPECT_EQ(edited, freshSheetPages(*firstSheetOf(document)));
     EXPECT_NE(edited, before);
 
     ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), before);
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), before);
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
     ASSERT_TRUE(asEdit([&] { return document.stepRedo(); }));
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), edited);
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), edited);
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
 }
