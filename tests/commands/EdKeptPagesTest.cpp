@@ -12,6 +12,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
 #include "model/MnTicks.h"
+#include "tests/render/ExportedPages.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(document.OnNewDocument());
-        auto* sheet = new MnSheetMusic;
-        MnScore* score = sheet->score();
-        score->insertStaff(-1);
-        while (score->staff(0)->measureCount() < keptPagesMeasures)
-            score->insertMeasure(-1);
-        score->staff(1)->setClef(MnClefBass);
+        MnScore* score = addTrebleOverBass(document, keptPagesMeasures)->score();
         MnStaff* voice = score->staff(0);
         voice->setTablature(new MnTablature(voice));
         for (int m = 0; m < keptPagesMeasures; ++m) {
@@ -79,7 +75,6 @@ protected:
         MnLyric* second = voice->addLyric(0, 0);
         second->setText(BcString(evenVerse(-1).c_str()));
         second->setPassThrough(2);
-        ASSERT_TRUE(document.addWork(sheet));
         document.clearUndo();
         ASSERT_TRUE(document.pushUndoSnapshot());
         context.activate(&document);
