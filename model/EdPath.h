@@ -12,7 +12,8 @@ class MnElement;
 //
 // Kinds written by the pickers and read by the model's drag operations:
 // 0 a staff in one system, 1 a line element in one system, 2 a lyric line in
-// one system, 3 one half of a part group's bracket.
+// one system, 3 one half of a part group's bracket: {3, work, 0, first
+// staff, staff count, half, first measure of its system or -1, -1}.
 //
 // Kind 3 has a second use: a project-browser item, {3, work index - 1,
 // part-group index or -1, first staff, staff count, -1, -1, -1} (the work

@@ -29,7 +29,8 @@ public:
     double height() const override;
     bool moveTo(const GePoint2d& point) override;
     // The handles of the bracket, addressed by a group path: the top one at
-    // the first staff's top line, the bottom one the group's height below.
+    // the first staff's top line, the bottom one the group's height below,
+    // where the system the path names draws them (MnSheetMusic::staffDrop).
     GePoint2d dragPosition(const EdPath* path) const override;
     // Drags a handle to the staff under the point: the nearest range the
     // score allows becomes the group; the bottom handle also decides
@@ -77,8 +78,9 @@ private:
     // The group names staves that the score has.
     bool hasValidRange() const;
     // The staff whose band holds a height of the score, and whether the
-    // height lies in the part of the band that goes to its tablature.
-    void staffAtHeight(double y, int& staffIndex, bool& inTablature) const;
+    // height lies in the part of the band that goes to its tablature, with
+    // the staves where the system the path names draws them.
+    void staffAtHeight(double y, const EdPath* path, int& staffIndex, bool& inTablature) const;
 
     MnScore* groupScore;
     int groupFirstStaff;

@@ -226,7 +226,9 @@ private:
     // What the fitting of every system reads of the sheet and the score
     // beyond the columns it fits.
     MnLayoutKey fittingKey() const;
-    // The key of the column's layout with the break of its measure.
+    // The key of the column's layout with the break of its measure; on a
+    // score with words, also the records of its measures and the syllables
+    // sung in it.
     MnLayoutKey columnPrint(int measure) const;
     // Fits the systems from the measure on into next, page by page from its
     // own end; takes last's pages over from the first one that starts with
@@ -244,6 +246,11 @@ private:
     // and from which syllable on: an edit before the system moves the words
     // over its chords.
     void addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int count) const;
+    // Per lyric line of each staff, the first syllable it sings in the
+    // measure, or -1: syllables of equal widths that an edit moves over
+    // the chords change no column's layout, yet the ink they leave below
+    // the staff.
+    void addSyllablesOfColumn(MnLayoutKey& key, int measure) const;
     // Adds the start and end of every lyric line to spans; against the last
     // pass's spans, widens the changed measures to where a line's start or
     // end moved.

@@ -195,9 +195,12 @@ MnLayoutKey MnSheetMusic::columnPrint(int measure) const
     MnLayoutKey print = layout ? layout->key : MnLayoutKey();
     print.add(sheetScore->staff(0)->measure(measure)->systemBreak());
     // The room for words reads the ink of every measure of the column, more
-    // than its layout does (a fermata, a tie).
-    if (sheetScore->hasLyrics())
+    // than its layout does (a fermata, a tie), and the syllables themselves,
+    // where the layout reads only their widths.
+    if (sheetScore->hasLyrics()) {
         addRecordSerials(print, measure, 1);
+        addSyllablesOfColumn(print, measure);
+    }
     return print;
 }
 
@@ -432,6 +435,27 @@ void MnSheetMusic::addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int coun
             while (!walk.atEnd() && walk.start->measure()->startTime() + walk.start->time() < start)
                 walk.next();
             key.add(walk.atEnd() ? -1 : walk.syllable);
+        }
+    }
+}
+
+void MnSheetMusic::addSyllablesOfColumn(MnLayoutKey& key, int measure) const
+{
+    for (int k = 0; k < sheetScore->staffCount(); ++k) {
+        const MnStaff* staff = sheetScore->staff(k);
+        const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        if (lyrics.isEmpty() || measure < 0 || measure >= staff->measureCount())
+            continue;
+        // The walk kept where each line stood at the first syllable of
+        // every measure it sings in.
+        staff->measureSyllables();
+        const int start = staff->measureStartTime(measure);
+        const int end = start + staff->measure(measure)->length();
+        for (int i = 0; i < lyrics.count(); ++i) {
+            MnLyricIterator walk(lyrics[i]);
+            const bool sung = lyrics[i]->resumeWalkAt(end - 1, walk) && walk.start->measure() &&
+                              walk.start->measure()->startTime() + walk.start->time() >= start;
+            key.add(sung ? walk.syllable : -1);
         }
     }
 }

@@ -188,6 +188,9 @@ public:
     {
         return k >= 0 && k < int(tablatureDrops.size()) ? tablatureDrops[size_t(k)] : 0.0;
     }
+    // The first measure of the system being composed, which the pick paths
+    // of its brackets name; -1 outside a system.
+    int systemFirstMeasure = -1;
     double horizontalScale = 1.0;
     double horizontalPivot = 0.0;
 

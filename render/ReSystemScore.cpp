@@ -230,6 +230,7 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
     }
     staffDrops = pass.staffDrops;
     tablatureDrops = pass.tablatureDrops;
+    systemFirstMeasure = firstMeasure;
 
     // A tablature's strings and frets are ink that no room is measured
     // against: the measurement leaves them out.
@@ -270,6 +271,7 @@ void ReSystem::composeScore(MnScore* score, int firstMeasure, int measureCount, 
         pass.measureRoom(*measuredRoom);
     staffDrops.clear();
     tablatureDrops.clear();
+    systemFirstMeasure = -1;
     renderer->setClip(false, 0.0);
     renderer->popTransform();
 }

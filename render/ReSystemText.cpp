@@ -333,7 +333,9 @@ void ReSystem::composeGroupLabel(MnScore* score, MnPartGroup* group, int pickWor
             renderer->markRect(groupOrigin, pickWidth, -bracketHeight, group);
         } else {
             for (int half = 0; half < 2; ++half) {
-                renderer->pickPath = EdPath(EdPath::KindPartGroup, pickWork, 0, first, group->staffCount(), half);
+                // The system drawn, where the bracket's handles stand.
+                renderer->pickPath =
+                    EdPath(EdPath::KindPartGroup, pickWork, 0, first, group->staffCount(), half, systemFirstMeasure);
                 GePoint2d corner(groupOrigin.x, groupOrigin.y - half * bracketHeight / 2);
                 renderer->markRect(corner, pickWidth, -bracketHeight / 2, group);
             }

@@ -3,7 +3,10 @@
 #include "model/MnCache.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
+#include "model/MnPartGroup.h"
 #include "model/MnTablature.h"
+#include "render/ReExportSheets.h"
+#include "render/RePicker.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
@@ -236,42 +239,87 @@ TEST(ReSungTablature, wordsThatStayClearOfTheTablatureMoveNothing)
     }
 }
 
-namespace {
-
-// The pages of the sheet as a view lays them out: the systems of each page
-// with their tops, and per system where its staves and their tablatures
-// stand.
-std::vector<double> pagesOf(const MnSheetMusic& sheet)
+// Where the words push the tablature and the staff below it down, a group's
+// bracket is drawn longer or lower than the stored staves stand: a click on
+// it picks it, with the system it is drawn in, and its handles stand where
+// it is drawn, so that a drag starts from the bracket seen.
+TEST(ReSungTablature, aBracketPickedInASystemHasItsHandlesWhereTheSystemDrawsIt)
 {
-    std::vector<double> values;
+    SongWithTablature song(8);
+    song.sing(0, 4);
+    song.verse(1);
+    song.verse(2);
+    // A third staff, and two brackets: the voice with its tablature, and the
+    // two staves under it, which go down with the tablature.
+    ASSERT_TRUE(song.score->insertStaff(-1));
+    MnPartGroup* voiceGroup = song.score->addPartGroup(0, 1);
+    MnPartGroup* lowerGroup = song.score->addPartGroup(1, 2);
+    ASSERT_NE(voiceGroup, nullptr);
+    ASSERT_NE(lowerGroup, nullptr);
+    ASSERT_TRUE(voiceGroup->coversTablature());
+    const double scale = song.score->scale();
     MnCache scope;
-    const int pages = sheet.pageCount();
-    values.push_back(pages);
-    for (int page = 0; page < pages; ++page) {
-        for (int slot = 0; slot < sheet.systemsOnPage(page); ++slot)
-            values.push_back(sheet.systemTop(page, slot));
-    }
-    const MnScore* score = sheet.score();
-    for (int first = 0; first < score->staff(0)->measureCount();) {
-        int slot = -1;
-        int count = 0;
-        values.push_back(sheet.locateMeasure(first, &slot, nullptr, &count));
-        values.push_back(slot);
-        values.push_back(first);
-        for (int k = 0; k < score->staffCount(); ++k) {
-            values.push_back(sheet.staffDrop(first, k));
-            values.push_back(sheet.tablatureDrop(first, k));
+    ASSERT_GT(song.sheet->tablatureDrop(0, 0), 0.0);
+    ASSERT_GT(song.sheet->staffDrop(0, 1), 0.0);
+
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(song.document, song.sheet, "ReSungTablature-brackets");
+    ASSERT_FALSE(pages.empty());
+    // Per group, the boxes of the bracket's two halves in the first system.
+    struct Halves
+    {
+        const MnPartGroup* group;
+        GeBox2d box[2];
+        EdPath path[2];
+        int found = 0;
+    } halves[] = {{voiceGroup, {}, {}}, {lowerGroup, {}, {}}};
+    for (const RecordingRenderer::Call* mark : pages[0]->callsNamed("markRect")) {
+        for (Halves& drawn : halves) {
+            const int half = mark->pickPath.level(5);
+            if (mark->element != drawn.group || mark->pickPath.kind() != EdPath::KindPartGroup ||
+                mark->pickPath.level(6) != 0 || half < 0 || half > 1)
+                continue;
+            drawn.box[half] = markBox(*mark);
+            drawn.path[half] = mark->pickPath;
+            ++drawn.found;
         }
-        first += std::max(count, 1);
     }
-    return values;
+    for (const Halves& drawn : halves)
+        ASSERT_EQ(drawn.found, 2) << "both halves of each bracket in the first system";
+    const Halves& voice = halves[0];
+    const Halves& lower = halves[1];
+
+    // The handles as far apart as the brackets drawn, and the lower one's
+    // top as far below the voice's as drawn.
+    EXPECT_NEAR(voiceGroup->dragPosition(&voice.path[0]).y - voiceGroup->dragPosition(&voice.path[1]).y,
+                (voice.box[0].b.y - voice.box[1].a.y) / scale, 1e-6);
+    EXPECT_NEAR(lowerGroup->dragPosition(&lower.path[0]).y - voiceGroup->dragPosition(&voice.path[0]).y,
+                (lower.box[0].b.y - voice.box[0].b.y) / scale, 1e-6);
+    EXPECT_NEAR(lowerGroup->dragPosition(&lower.path[0]).y - lowerGroup->dragPosition(&lower.path[1]).y,
+                (lower.box[0].b.y - lower.box[1].a.y) / scale, 1e-6);
+
+    const double width = song.sheet->pageWidth();
+    const double height = song.sheet->pageHeight();
+    GePoint2d origin;
+    ASSERT_TRUE(ReExportSheets::pageOrigin(song.sheet, 0, origin));
+    auto pick = [&](const GePoint2d& point) {
+        RePicker picker;
+        picker.setPickPoint(point);
+        picker.render(&song.document, origin.x + width / 2, origin.y - height / 2, width, width, height, 0, 0);
+        return std::make_pair(picker.hitElement, picker.hitPath);
+    };
+    // The lower bracket's top half where it is drawn, and where its staves
+    // are stored, above it.
+    const GePoint2d drawn((lower.box[0].a.x + lower.box[0].b.x) / 2, lower.box[0].b.y - 0.5 * scale);
+    const auto hit = pick(drawn);
+    EXPECT_EQ(hit.first, lowerGroup);
+    EXPECT_EQ(hit.second, lower.path[0]);
+    const GePoint2d stored(drawn.x, drawn.y + song.sheet->staffDrop(0, 1) * scale);
+    ASSERT_GT(stored.y, lower.box[0].b.y) << "the stored place lies above the bracket drawn";
+    EXPECT_NE(pick(stored).first, lowerGroup);
 }
 
-// The same of a fresh copy of the sheet, which keeps no layout.
-std::vector<double> freshPagesOf(const MnSheetMusic& sheet)
-{
-    return ofFreshCopy(sheet, pagesOf);
-}
+namespace {
 
 // Whether a tablature of the sheet stands lower than stored in any system.
 bool anyTablatureDropped(const MnSheetMusic& sheet)
@@ -348,24 +396,24 @@ TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenTheWordsComeToReachTheTablat
     }
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.first);
-        const std::vector<double> before = pagesOf(*firstSheetOf(document));
+        const std::vector<double> before = sheetPages(*firstSheetOf(document));
         ASSERT_TRUE(asEdit([&] {
             edit.second();
             return document.pushUndoSnapshot();
         }));
-        const std::vector<double> edited = pagesOf(*firstSheetOf(document));
+        const std::vector<double> edited = sheetPages(*firstSheetOf(document));
         EXPECT_TRUE(anyTablatureDropped(*firstSheetOf(document)));
         EXPECT_NE(edited, before);
-        EXPECT_EQ(edited, freshPagesOf(*firstSheetOf(document)));
+        EXPECT_EQ(edited, freshSheetPages(*firstSheetOf(document)));
 
         ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), before);
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), before);
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
         EXPECT_FALSE(anyTablatureDropped(*firstSheetOf(document)));
 
         ASSERT_TRUE(asEdit([&] { return document.stepRedo(); }));
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), edited);
-        EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), edited);
+        EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
 
         // The next edit starts from the sheet without it.
         ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
@@ -417,21 +465,21 @@ TEST(ReSungTablature, keptPagesEqualAFreshLayoutWhenAVerseComesToEndWhereAPageSt
     }
     ASSERT_TRUE(startHistory(document, context));
     auto asEdit = [&](const std::function<bool()>& step) { return asEditOf(document, step); };
-    const std::vector<double> before = pagesOf(*firstSheetOf(document));
+    const std::vector<double> before = sheetPages(*firstSheetOf(document));
     ASSERT_TRUE(asEdit([&] {
         MnStaff* staff = firstSheetOf(document)->score()->staff(0);
         staff->measure(1)->setNote(0, Q, 5, 3, MnAccidentalNone, Q, false);
         return document.pushUndoSnapshot();
     }));
     ASSERT_EQ(endOfSecondVerse(document), 0);
-    const std::vector<double> edited = pagesOf(*firstSheetOf(document));
-    EXPECT_EQ(edited, freshPagesOf(*firstSheetOf(document)));
+    const std::vector<double> edited = sheetPages(*firstSheetOf(document));
+    EXPECT_EQ(edited, freshSheetPages(*firstSheetOf(document)));
     EXPECT_NE(edited, before);
 
     ASSERT_TRUE(asEdit([&] { return document.stepUndo(); }));
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), before);
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), before);
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
     ASSERT_TRUE(asEdit([&] { return document.stepRedo(); }));
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), edited);
-    EXPECT_EQ(pagesOf(*firstSheetOf(document)), freshPagesOf(*firstSheetOf(document)));
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), edited);
+    EXPECT_EQ(sheetPages(*firstSheetOf(document)), freshSheetPages(*firstSheetOf(document)));
 }

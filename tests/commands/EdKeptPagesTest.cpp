@@ -1,0 +1,160 @@
+#include "common/DocumentSheets.h"
+#include "common/EdFakeContext.h"
+#include "commands/EdNoteInputCommands.h"
+#include "editing/EdCommand.h"
+#include "editing/EdUndoRedo.h"
+#include "editing/QuorvaneDocument.h"
+#include "model/MnCache.h"
+#include "model/MnCodes.h"
+#include "model/MnLyric.h"
+#include "model/MnMeasure.h"
+#include "model/MnScore.h"
+#include "model/MnStaff.h"
+#include "model/MnTablature.h"
+#include "model/MnTicks.h"
+#include "tests/render/ExportedPages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// An edit may change what the words under a staff need below it (their
+// depth, the rows of its verses, the tablature under them) without changing
+// any column's layout: the syllables keep their widths. The pages that the
+// pagination takes over from before such an edit, its undo and its redo
+// must still be those of a fresh layout.
+
+namespace {
+
+constexpr int keptPagesMeasures = 18;
+
+// The second verse: syllables as wide as each other, a descender on every
+// eighth, and on the one at the index besides (none for -1).
+std::string evenVerse(int descenderAt)
+{
+    std::string text;
+    for (int i = 0; i < 4 * keptPagesMeasures + 8; ++i)
+        text += i == descenderAt ? "p " : i % 8 == 7 ? "g " : "a ";
+    return text;
+}
+
+// The piano key of the F below middle C, low enough for the words of two
+// verses to reach the tablature.
+constexpr int lowKey = 44;
+
+// A voice over a tablature and a bass staff, one measure per system, its
+// pages holding one system and three in turn. Under the voice two verses:
+// the first, wide, on every chord; the second of syllables as wide as each
+// other, with a descender on the last chord of every other measure. Both
+// have syllables to spare, so that they end on the last chord whatever
+// chords come before. The first beat of the second measure is a rest.
+class EdKeptPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        MnScore* score = addTrebleOverBass(document, keptPagesMeasures)->score();
+        MnStaff* voice = score->staff(0);
+        voice->setTablature(new MnTablature(voice));
+        for (int m = 0; m < keptPagesMeasures; ++m) {
+            for (int q = 0; q < 4; ++q)
+                voice->measure(m)->setNote(0, q * MnTicksQuarter, (4 + q) % 7, 3 + (4 + q) / 7, MnAccidentalNone,
+                                           MnTicksQuarter, false);
+            score->staff(1)->measure(m)->setNote(0, 0, 0, 3, MnAccidentalNone, MnTicksPerWhole, false);
+            const bool pageEnds = m % 4 == 0 || m % 4 == 3;
+            voice->measure(m)->setSystemBreak(pageEnds ? MnSystemBreakPage : MnSystemBreakSystem);
+        }
+        ASSERT_TRUE(voice->measure(1)->setRest(0, 0, MnTicksQuarter));
+        std::string wide;
+        for (int i = 0; i < 4 * keptPagesMeasures + 8; ++i)
+            wide += "Laa ";
+        voice->addLyric(0, 0)->setText(BcString(wide.c_str()));
+        MnLyric* second = voice->addLyric(0, 0);
+        second->setText(BcString(evenVerse(-1).c_str()));
+        second->setPassThrough(2);
+        document.clearUndo();
+        ASSERT_TRUE(document.pushUndoSnapshot());
+        context.activate(&document);
+    }
+
+    MnSheetMusic& sheet() { return *firstSheetOf(document); }
+    MnStaff* voice() { return sheet().score()->staff(0); }
+
+    EdFakeContext context;
+    QuorvaneDocument document;
+};
+
+} // namespace
+
+TEST_F(EdKeptPagesTest, keptPagesEqualAFreshLayoutAfterAnEditThatChangesNoColumn)
+{
+    struct Row
+    {
+        const char* name;
+        // Makes the edit as the editor makes it; false when it could not.
+        std::function<bool()> edit;
+    };
+    const Row rows[] = {
+        {"a note in a rest moves every later syllable on by one chord",
+         [&] {
+             if (!context.view.cursor().setAtMeasureStart(voice()->measure(1), 0))
+                 return false;
+             EdNoteInputCommands::enterNote(lowKey, false);
+             return true;
+         }},
+        {"a syllable of a later page gains a descender, as the lyric's dialog sets it",
+         [&] {
+             EdCommand command;
+             // The second chord of the eleventh measure.
+             voice()->lyricArray()[1]->setText(BcString(evenVerse(4 * 10 + 1).c_str()));
+             command.markModified();
+             return true;
+         }},
+        {"the tablature loses two strings, as its dialog sets it",
+         [&] {
+             EdCommand command;
+             voice()->tablature()->setStringCount(4);
+             command.markModified();
+             return true;
+         }},
+        {"the words grow, as the lyric's dialog sets their size",
+         [&] {
+             EdCommand command;
+             if (!voice()->lyricArray()[1]->setSize(12.0))
+                 return false;
+             command.markModified();
+             return true;
+         }},
+    };
+    {
+        MnCache scope;
+        ASSERT_GE(sheet().pageCount(), 8);
+        ASSERT_GT(sheet().tablatureDrop(0, 0), 0.0) << "two verses reach the tablature";
+        ASSERT_EQ(sheet().systemsOnPage(0), 1);
+        ASSERT_EQ(sheet().systemsOnPage(1), 3);
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<double> before = sheetPages(sheet());
+        const int steps = document.undoIndex();
+        ASSERT_TRUE(row.edit());
+        ASSERT_EQ(document.undoIndex(), steps + 1) << "one undo step";
+        const std::vector<double> edited = sheetPages(sheet());
+        EXPECT_NE(edited, before) << "the edit moves a system";
+        EXPECT_EQ(edited, freshSheetPages(sheet()));
+
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(sheetPages(sheet()), before);
+        EXPECT_EQ(sheetPages(sheet()), freshSheetPages(sheet()));
+
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(sheetPages(sheet()), edited);
+        EXPECT_EQ(sheetPages(sheet()), freshSheetPages(sheet()));
+
+        // The next row edits the piece as it was.
+        ASSERT_TRUE(EdUndoRedo::undo());
+    }
+}
