@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -287,6 +288,56 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
             EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
         }
         ASSERT_TRUE(undo()) << change.first;
+    }
+}
+
+// A meter change's Undo frees every chord, note and tuplet of the works and
+// reads as many again into the memory just freed: round after round, each
+// step gives back the score byte for byte, and pages equal to a fresh
+// layout, with nothing the freed objects held showing through.
+TEST_F(QuorvaneDocumentHistoryTest, UndoAndRedoOfAMeterChangeGiveBackTheSameScoreRoundAfterRound)
+{
+    MnScore* score = sheet()->score();
+    for (int s = 0; s < score->staffCount(); ++s) {
+        for (int i = s; i < 120; i += 3) {
+            MnMeasure* measure = score->staff(s)->measure(i);
+            ASSERT_TRUE(measure->makeTuplet(0, Quarter, Quarter, 3, false));
+            ASSERT_NE(measure->addNote(1, 0, (i + s) % 7, 3, MnAccidentalFlat, 2 * Quarter, false), nullptr);
+            ASSERT_NE(measure->addGraceNote(measure->voiceChords(0)[0], 4, 5, MnAccidentalSharp, Quarter / 2), nullptr);
+        }
+    }
+    singUnderSecondStaff();
+    ASSERT_TRUE(record());
+    BcArray<unsigned char> before;
+    ASSERT_TRUE(document.saveScoreBytes(before));
+    const std::vector<double> pagesBefore = pagesOf(*sheet());
+
+    ASSERT_TRUE(asEdit([&] { return sheet()->score()->staff(0)->setTime(MnTime3_4) && document.pushUndoSnapshot(); }));
+    BcArray<unsigned char> after;
+    ASSERT_TRUE(document.saveScoreBytes(after));
+    const std::vector<double> pagesAfter = pagesOf(*sheet());
+    ASSERT_NE(pagesAfter, pagesBefore);
+
+    auto savedEquals = [this](const BcArray<unsigned char>& expected) {
+        BcArray<unsigned char> saved;
+        return document.saveScoreBytes(saved) && saved.count() == expected.count() &&
+               std::equal(saved.data(), saved.data() + saved.count(), expected.data());
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(savedEquals(before));
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
+        EXPECT_EQ(pagesOf(*sheet()), pagesBefore);
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet()));
+
+        ASSERT_TRUE(redo());
+        EXPECT_TRUE(savedEquals(after));
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
+        EXPECT_EQ(pagesOf(*sheet()), pagesAfter);
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet()));
     }
 }
 
