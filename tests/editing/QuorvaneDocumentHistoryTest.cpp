@@ -318,26 +318,24 @@ TEST_F(QuorvaneDocumentHistoryTest, UndoAndRedoOfAMeterChangeGiveBackTheSameScor
     const std::vector<double> pagesAfter = pagesOf(*sheet());
     ASSERT_NE(pagesAfter, pagesBefore);
 
-    auto savedEquals = [this](const BcArray<unsigned char>& expected) {
+    // The score as the step left it: saved, as the history holds it, and
+    // laid out.
+    auto expectScore = [this](const BcArray<unsigned char>& bytes, const std::vector<double>& pages) {
         BcArray<unsigned char> saved;
-        return document.saveScoreBytes(saved) && saved.count() == expected.count() &&
-               std::equal(saved.data(), saved.data() + saved.count(), expected.data());
+        ASSERT_TRUE(document.saveScoreBytes(saved));
+        EXPECT_TRUE(saved.count() == bytes.count() &&
+                    std::equal(saved.data(), saved.data() + saved.count(), bytes.data()));
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
+        EXPECT_EQ(pagesOf(*sheet()), pages);
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet()));
     };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(undo());
-        EXPECT_TRUE(savedEquals(before));
-        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
-        EXPECT_EQ(pagesOf(*sheet()), pagesBefore);
-        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
-        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet()));
-
+        expectScore(before, pagesBefore);
         ASSERT_TRUE(redo());
-        EXPECT_TRUE(savedEquals(after));
-        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
-        EXPECT_EQ(pagesOf(*sheet()), pagesAfter);
-        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
-        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet()));
+        expectScore(after, pagesAfter);
     }
 }
 
