@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/BcSmallBlocks.h"
 #include "model/MnCache.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
@@ -21,13 +20,6 @@ class MnChord final : public MnElement
 {
     BC_DECLARE_CLASS(MnChord)
 public:
-    // A whole-score undo frees and makes again every chord: from the small
-    // blocks, each chord read takes the block of the one freed in its place
-    // in the score, so a staff's chords stay in the order of addresses the
-    // layout walks them in.
-    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
-    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
-
     static constexpr int maxNotes = 255;
     // A rest at the middle line has not been placed by the user: beside
     // notes of the other voice the layout moves it clear of them.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/BcSmallBlocks.h"
 #include "model/MnText.h"
 
 class MnChord;
@@ -13,9 +12,6 @@ class MnTuplet : public MnText
 {
     BC_DECLARE_CLASS(MnTuplet)
 public:
-    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
-    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
-
     // The text reads the number, at size 10.
     MnTuplet(MnChord* chord, int span, int number, bool alternative);
     ~MnTuplet() override = default;
