@@ -459,4 +459,17 @@ BENCHMARK(BM_UndoMeterChangeLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_UndoMeterChangeRealLong(benchmark::State& state) { runUndoMeterChange(state, makeRealisticSheet); }
 BENCHMARK(BM_UndoMeterChangeRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The Undo step of a meter change alone: the whole works read back from
+// the snapshot before the change; the change and the layouts untimed.
+void BM_UndoMeterChangeStepRealLong(benchmark::State& state)
+{
+    LongScore score(makeRealisticSheet(10, int(state.range(0))));
+    for (auto _ : state) {
+        untimed(state, [&] { score.setFirstMeter(MnTime3_4); }, score);
+        EdUndoRedo::undo();
+        untimed(state, [] {}, score);
+    }
+}
+BENCHMARK(BM_UndoMeterChangeStepRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 } // namespace

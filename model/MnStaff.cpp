@@ -55,8 +55,12 @@ void MnStaff::deleteTimeContent()
     for (int i = 0; i < changes.count(); ++i)
         delete changes[i];
     changes.removeAll();
-    for (int i = 0; i < measures.count(); ++i)
+    // Deleting a measure reads each of its chords and notes, which lie far
+    // apart in a long score: the memory of those ahead is asked for first.
+    for (int i = 0; i < measures.count(); ++i) {
+        prefetchMeasuresAhead(i);
         delete measures[i];
+    }
     measures.removeAll();
     for (int i = 0; i < lines.count(); ++i)
         delete lines[i];

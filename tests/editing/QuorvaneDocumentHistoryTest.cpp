@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -287,6 +288,54 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
             EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
         }
         ASSERT_TRUE(undo()) << change.first;
+    }
+}
+
+// A meter change's Undo frees every chord, note and tuplet of the works and
+// reads as many again into the memory just freed: round after round, each
+// step gives back the score byte for byte, and pages equal to a fresh
+// layout, with nothing the freed objects held showing through.
+TEST_F(QuorvaneDocumentHistoryTest, UndoAndRedoOfAMeterChangeGiveBackTheSameScoreRoundAfterRound)
+{
+    MnScore* score = sheet()->score();
+    for (int s = 0; s < score->staffCount(); ++s) {
+        for (int i = s; i < 120; i += 3) {
+            MnMeasure* measure = score->staff(s)->measure(i);
+            ASSERT_TRUE(measure->makeTuplet(0, Quarter, Quarter, 3, false));
+            ASSERT_NE(measure->addNote(1, 0, (i + s) % 7, 3, MnAccidentalFlat, 2 * Quarter, false), nullptr);
+            ASSERT_NE(measure->addGraceNote(measure->voiceChords(0)[0], 4, 5, MnAccidentalSharp, Quarter / 2), nullptr);
+        }
+    }
+    singUnderSecondStaff();
+    ASSERT_TRUE(record());
+    BcArray<unsigned char> before;
+    ASSERT_TRUE(document.saveScoreBytes(before));
+    const std::vector<double> pagesBefore = pagesOf(*sheet());
+
+    ASSERT_TRUE(asEdit([&] { return sheet()->score()->staff(0)->setTime(MnTime3_4) && document.pushUndoSnapshot(); }));
+    BcArray<unsigned char> after;
+    ASSERT_TRUE(document.saveScoreBytes(after));
+    const std::vector<double> pagesAfter = pagesOf(*sheet());
+    ASSERT_NE(pagesAfter, pagesBefore);
+
+    // The score as the step left it: saved, as the history holds it, and
+    // laid out.
+    auto expectScore = [this](const BcArray<unsigned char>& bytes, const std::vector<double>& pages) {
+        BcArray<unsigned char> saved;
+        ASSERT_TRUE(document.saveScoreBytes(saved));
+        EXPECT_TRUE(saved.count() == bytes.count() &&
+                    std::equal(saved.data(), saved.data() + saved.count(), bytes.data()));
+        EXPECT_TRUE(document.worksEqualSnapshot(document.undoIndex()));
+        EXPECT_EQ(pagesOf(*sheet()), pages);
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
+        EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet()));
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(undo());
+        expectScore(before, pagesBefore);
+        ASSERT_TRUE(redo());
+        expectScore(after, pagesAfter);
     }
 }
 
