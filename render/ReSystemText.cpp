@@ -211,7 +211,9 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
     int end = std::min(firstStaff + staffCount, score->staffCount());
     double topY = score->staff(0)->position().y;
     for (int staff = std::max(firstStaff, 0); staff < end;) {
-        double staffOffset = score->staff(staff)->position().y - topY - staffDrop(staff);
+        // A staff below a tablature stands below the tablature's place.
+        const double staffOffset =
+            labelsAcrossOnly ? 0.0 : score->staff(staff)->position().y - topY - staffDrop(staff);
         MnPartGroup* group = score->childPartGroup(staff, ownerGroup);
         if (group) {
             composeGroupLabel(score, group, pickWork, origin, bracketEndX, abbreviated);
@@ -235,8 +237,10 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
         MnTablature* tablature = score->staff(staff)->tablature();
         if (tablature) {
             setColorBySelection(tablature);
-            double tablatureMiddle = origin.y + staffOffset + tablature->position().y * partScale
-                - tablature->height() * partScale / 2 - tablatureDrop(staff);
+            const double tablatureMiddle = labelsAcrossOnly
+                                               ? labelOrigin.y
+                                               : origin.y + staffOffset + tablature->position().y * partScale -
+                                                     tablature->height() * partScale / 2 - tablatureDrop(staff);
             composeText(tablature->labelText(abbreviated), GePoint2d(labelOrigin.x, tablatureMiddle), tablature);
         }
         ++staff;
