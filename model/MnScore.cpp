@@ -282,7 +282,7 @@ bool MnScore::moveTo(const GePoint2d& point)
         MnCache scope;
         const double usableWidth = sheet->pageWidth() - sheet->leftMargin(0) - sheet->rightMargin(0);
         const double usableHeight = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
-        const double labels = partsExtents(false).x;
+        const double labels = partsLeftExtent(false);
         if (at.x + drawingScale * labels < 0.0)
             at.x = -drawingScale * labels;
         const MnMeasure* first = staves[0]->measure(0);

@@ -108,6 +108,10 @@ public:
     // measurer (MnMeasurer) lays the labels out; x is cached within one
     // MnCache scope.
     GeVector2d partsExtents(bool abbreviated) const;
+    // Its x alone: the height reads where each tablature stands, and so
+    // the ink of every measure of its staff, which fitting systems across
+    // does not need.
+    double partsLeftExtent(bool abbreviated) const;
 
     // System measurement (MnScoreMeasurement.cpp, MnScoreColumns.cpp), in
     // the score's unscaled units; measure indices are 0-based columns.
@@ -229,6 +233,7 @@ private:
     // Column layout (MnScoreColumns.cpp).
     void columnKey(int index, MnLayoutKey& key) const;
     void computeColumnLayout(int index, MnColumnLayout& layout) const;
+    void keepTablatureInksOfColumn(int index) const;
 
     BcString scoreName;
     GePoint2d origin;

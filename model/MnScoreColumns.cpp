@@ -8,6 +8,7 @@
 
 #include "model/MnScore.h"
 
+#include "foundation/BcScratchUse.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnColumnLayout.h"
@@ -17,6 +18,7 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnTablature.h"
 #include "model/MnTicks.h"
 #include "model/MnTuplet.h"
 
@@ -119,6 +121,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
             layout.key = key;
             layout.computed = true;
             ++columnLayouts;
+            keepTablatureInksOfColumn(measureIndex);
         }
         // Laid out from music that an unsettled score may still change.
         layout.settled = false;
@@ -128,6 +131,17 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     layout.stamp = stamp;
     layout.column = measureIndex;
     return &layout;
+}
+
+// A column laid out anew has most often changed for its tablatures too, and
+// its chords were just read: their inks are measured now, while the chords
+// are at hand, rather than in a walk over every measure of each staff.
+void MnScore::keepTablatureInksOfColumn(int index) const
+{
+    for (int s = 0; s < staves.count(); ++s) {
+        if (const MnTablature* tablature = staves[s]->tablature())
+            tablature->keepInkOfMeasure(index);
+    }
 }
 
 void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) const
@@ -358,44 +372,35 @@ struct OnsetChord
 struct ColumnScratch
 {
     BcArray<int> starts;
+    BcArray<int> onsetTimes;
     BcArray<OnsetChord> placed;
     BcArray<double> sung;
     BcArray<double> syllables;
     BcArray<char> sings;
     BcArray<OnsetChord> byOnset;
     BcArray<int> onsetStarts;
-    bool busy = false;
 };
 
+// Takes the thread's scratch arrays emptied.
 class ScratchUse
 {
 public:
     ScratchUse()
     {
-        thread_local ColumnScratch kept;
-        if (kept.busy) {
-            own = std::make_unique<ColumnScratch>();
-            scratch = own.get();
-        } else {
-            scratch = &kept;
-        }
-        scratch->busy = true;
-        scratch->starts.removeAll();
-        scratch->placed.removeAll();
-        scratch->sung.removeAll();
-        scratch->syllables.removeAll();
-        scratch->sings.removeAll();
-        scratch->byOnset.removeAll();
-        scratch->onsetStarts.removeAll();
+        ColumnScratch& scratch = *use;
+        scratch.starts.removeAll();
+        scratch.onsetTimes.removeAll();
+        scratch.placed.removeAll();
+        scratch.sung.removeAll();
+        scratch.syllables.removeAll();
+        scratch.sings.removeAll();
+        scratch.byOnset.removeAll();
+        scratch.onsetStarts.removeAll();
     }
-    ~ScratchUse() { scratch->busy = false; }
-    ScratchUse(const ScratchUse&) = delete;
-    ScratchUse& operator=(const ScratchUse&) = delete;
-    ColumnScratch& operator*() const { return *scratch; }
+    ColumnScratch& operator*() const { return *use; }
 
 private:
-    ColumnScratch* scratch;
-    std::unique_ptr<ColumnScratch> own;
+    BcScratchUse<ColumnScratch> use;
 };
 
 // Orders the chords by their onsets, those of one onset as they came
@@ -446,6 +451,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
     // Onsets: the grid points where a chord starts; grace chords count for
     // the natural width only.
     BcArray<int>& starts = scratch.starts;
+    BcArray<int>& onsetTimes = scratch.onsetTimes;
     for (int s = 0; s < staves.count(); ++s) {
         if (index >= staves[s]->measureCount())
             continue;
@@ -457,7 +463,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
                 if (time < 0 || time >= length || time % step != 0)
                     continue;
                 if (!chords[i]->isGrace())
-                    onsets.add(time);
+                    onsetTimes.add(time);
                 if (time > 0)
                     starts.add(time);
             }
@@ -473,8 +479,12 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
     layout.naturalWidth = natural + durationSpacing(length - previous);
 
     // 1, 2: the onsets with the measure's end, spaced by their durations.
-    sortUnique(onsets);
-    onsets.add(length);
+    // Gathered apart, so that the kept arrays take their size once.
+    sortUnique(onsetTimes);
+    onsets.setSize(onsetTimes.count() + 1);
+    for (int j = 0; j < onsetTimes.count(); ++j)
+        onsets[j] = onsetTimes[j];
+    onsets[onsetTimes.count()] = length;
     const int last = onsets.count() - 1;
     x.setSize(onsets.count());
     weights.setSize(onsets.count());

@@ -44,6 +44,11 @@ double MnScore::scaledByLargestPart(double length) const
 
 GeVector2d MnScore::partsExtents(bool abbreviated) const
 {
+    return GeVector2d(partsLeftExtent(abbreviated), -height());
+}
+
+double MnScore::partsLeftExtent(bool abbreviated) const
+{
     // Pagination asks for the labels of every later system; they are laid
     // out once per pass.
     const int variant = abbreviated ? 1 : 0;
@@ -51,7 +56,7 @@ GeVector2d MnScore::partsExtents(bool abbreviated) const
         extentsLeft[variant] = MnMeasurer::current().labelsLeftmostX(*this, abbreviated);
         extentsStamps[variant] = MnCache::currentStamp();
     }
-    return GeVector2d(extentsLeft[variant], -height());
+    return extentsLeft[variant];
 }
 
 double MnScore::clefWidth() const

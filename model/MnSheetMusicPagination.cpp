@@ -122,7 +122,7 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
     // The room for measures: the usable width less the indent of the
     // labels and the header of clef, key and time signature.
     const double scale = sheetScore->scale();
-    const double indent = firstMeasure == 0 ? sheetScore->position().x : -sheetScore->partsExtents(true).x * scale;
+    const double indent = firstMeasure == 0 ? sheetScore->position().x : -sheetScore->partsLeftExtent(true) * scale;
     double room = (usableWidth() - indent) / scale;
     const MnMeasure* first = staff->measure(firstMeasure);
     const int start = first->startTime();
@@ -178,7 +178,7 @@ MnLayoutKey MnSheetMusic::fittingKey() const
     key.add(usableWidth());
     key.add(sheetScore->scale());
     key.add(sheetScore->position().x);
-    key.add(sheetScore->partsExtents(true).x);
+    key.add(sheetScore->partsLeftExtent(true));
     key.add(sheetScore->clefWidth());
     key.add(sheetScore->scaledByLargestPart(1.0));
     key.add(sheetScore->staffCount());

@@ -139,11 +139,80 @@ long long MnTablature::inkMeasurementCount()
     return inkMeasurements;
 }
 
+void MnTablature::prepareMeasureInks() const
+{
+    const unsigned int generation = MnMeasurer::generation();
+    if (inkMeasurer != generation) {
+        measureInks.clear();
+        inkMeasurer = generation;
+        inkStaff = nullptr;
+    }
+    // Never shortened: a meter change undone and redone takes the measures
+    // past the shorter count back with their inks.
+    const int count = tablatureStaff->measureCount();
+    if (measureInks.size() < size_t(count))
+        measureInks.resize(size_t(count));
+}
+
+bool MnTablature::measureInkHolds(int index) const
+{
+    MeasureInk& ink = measureInks[size_t(index)];
+    if (MnCache::isCurrent(ink.stamp))
+        return true;
+    const MnStaff& staff = *tablatureStaff;
+    const MnMeasure* measure = staff.measure(index);
+    // Notes stand by the clef at their time: a measure read in one clef
+    // throughout is kept under it, one with a clef change in it is
+    // measured each time.
+    const int start = staff.measureStartTime(index);
+    const MnStaffDefinition* atStart = staff.definitionAt(start, false);
+    const bool oneClef =
+        measure->length() <= 1 || staff.definitionAt(start + measure->length() - 1, false) == atStart;
+    const int clef = atStart->clef();
+    // The serial names the record's state whichever measure object holds
+    // it: a measure read back from the history is a new one.
+    const unsigned long long serial = measure->recordSerial();
+    const auto matches = [&](const MeasureInk::Kept& kept) {
+        return oneClef && kept.holds && kept.serial == serial && kept.clef == clef;
+    };
+    if (!matches(ink.kept[ink.current]) && matches(ink.kept[1 - ink.current]))
+        ink.current = 1 - ink.current;
+    if (matches(ink.kept[ink.current])) {
+        ink.stamp = MnCache::currentStamp();
+        return true;
+    }
+    // Measured over the older of the two.
+    ink.current = 1 - ink.current;
+    MeasureInk::Kept& kept = ink.kept[ink.current];
+    kept.holds = oneClef;
+    kept.serial = serial;
+    kept.clef = clef;
+    return false;
+}
+
+void MnTablature::keepInkOfMeasure(int index) const
+{
+    if (!tablatureStaff || MnCache::currentStamp() == 0 || index < 0 || index >= tablatureStaff->measureCount())
+        return;
+    prepareMeasureInks();
+    if (measureInkHolds(index))
+        return;
+    MeasureInk& ink = measureInks[size_t(index)];
+    MeasureInk::Kept& kept = ink.kept[ink.current];
+    // A measure with a clef change in it is measured by each walk alone.
+    if (!kept.holds)
+        return;
+    double lowest = MnMeasurer::bottomLine;
+    MnMeasurer::current().lowestInkOfEach(*tablatureStaff, index, 1, &lowest);
+    ++inkMeasurements;
+    kept.lowest = lowest;
+    ink.stamp = MnCache::currentStamp();
+}
+
 double MnTablature::lowestInkOfStaff() const
 {
     const MnStaff& staff = *tablatureStaff;
     const MnMeasurer& measurer = MnMeasurer::current();
-    const unsigned int generation = MnMeasurer::generation();
     // The clefs of the staff, in the order of their changes.
     unsigned long long clefs = 0xCBF29CE484222325ull;
     auto addToClefs = [&clefs](long long value) { clefs = (clefs ^ (unsigned long long)value) * 0x100000001B3ull; };
@@ -152,9 +221,8 @@ double MnTablature::lowestInkOfStaff() const
         addToClefs(staff.change(c)->startTime());
         addToClefs(staff.change(c)->clef());
     }
-    if (inkMeasurer != generation) {
+    if (inkMeasurer != MnMeasurer::generation()) {
         measureInks.clear();
-        inkMeasurer = generation;
         inkStaff = nullptr;
     }
     // No measure's record, order or length and no clef changed since the
@@ -163,11 +231,8 @@ double MnTablature::lowestInkOfStaff() const
         return inkLowest;
     // One scope for all the measures measured anew.
     MnCache scope;
+    prepareMeasureInks();
     const int count = staff.measureCount();
-    // Never shortened: a meter change undone and redone takes the measures
-    // past the shorter count back with their inks.
-    if (measureInks.size() < size_t(count))
-        measureInks.resize(size_t(count));
     std::vector<double> measured;
     double lowest = MnMeasurer::bottomLine;
     // The measures whose kept ink no longer holds are measured in runs.
@@ -181,40 +246,18 @@ double MnTablature::lowestInkOfStaff() const
         for (int m = staleFrom; m < end; ++m) {
             MeasureInk& ink = measureInks[size_t(m)];
             ink.kept[ink.current].lowest = measured[size_t(m - staleFrom)];
+            ink.stamp = MnCache::currentStamp();
             lowest = std::min(lowest, ink.kept[ink.current].lowest);
         }
         staleFrom = -1;
     };
     for (int m = 0; m < count; ++m) {
-        const MnMeasure* measure = staff.measure(m);
-        MeasureInk& ink = measureInks[size_t(m)];
-        // Notes stand by the clef at their time: a measure read in one
-        // clef throughout is kept under it, one with a clef change in it
-        // is measured each time.
-        const int start = staff.measureStartTime(m);
-        const MnStaffDefinition* atStart = staff.definitionAt(start, false);
-        const bool oneClef =
-            measure->length() <= 1 || staff.definitionAt(start + measure->length() - 1, false) == atStart;
-        const int clef = atStart->clef();
-        // The serial names the record's state whichever measure object
-        // holds it: a measure read back from the history is a new one.
-        const unsigned long long serial = measure->recordSerial();
-        const auto matches = [&](const MeasureInk::Kept& kept) {
-            return oneClef && kept.holds && kept.serial == serial && kept.clef == clef;
-        };
-        if (!matches(ink.kept[ink.current]) && matches(ink.kept[1 - ink.current]))
-            ink.current = 1 - ink.current;
-        if (matches(ink.kept[ink.current])) {
+        if (measureInkHolds(m)) {
             measureRun(m);
+            const MeasureInk& ink = measureInks[size_t(m)];
             lowest = std::min(lowest, ink.kept[ink.current].lowest);
             continue;
         }
-        // Measured over the older of the two.
-        ink.current = 1 - ink.current;
-        MeasureInk::Kept& kept = ink.kept[ink.current];
-        kept.holds = oneClef;
-        kept.serial = serial;
-        kept.clef = clef;
         if (staleFrom < 0)
             staleFrom = m;
     }

@@ -79,6 +79,13 @@ public:
     struct KeptInks;
     void releaseMeasureInks(KeptInks& kept) const;
     void takeMeasureInks(KeptInks& kept);
+    // Measures the lowest ink of the staff's measure at the index now, in
+    // the open MnCache scope, unless it is kept under the measure's record
+    // and clef. A pass that lays out the measure's column has just read its
+    // chords: measured there, the walk over the staff's measures finds it
+    // kept instead of reading the whole staff again. Nothing happens
+    // outside a scope.
+    void keepInkOfMeasure(int index) const;
 
     // The distance the user set (and the file keeps).
     double distance() const { return tablatureDistance; }
@@ -134,6 +141,14 @@ private:
     // while the measure's record and the clef it is read in stay the same:
     // after an edit only the measures it changed are measured again.
     double lowestInkOfStaff() const;
+    // Drops the kept inks when another measurer measures, and makes room
+    // for a kept ink per measure of the staff.
+    void prepareMeasureInks() const;
+    // Whether the measure's kept ink holds under its record serial and the
+    // clef it is read in, making the slot that holds it current; if none
+    // does, the older slot becomes current, marked for the measure, for
+    // its ink to be measured into.
+    bool measureInkHolds(int index) const;
 
     MnStaff* tablatureStaff;
     double tablatureDistance = minDistance;
@@ -156,6 +171,9 @@ private:
         };
         Kept kept[2];
         int current = 0;
+        // The scope in which the current one was found to hold or was
+        // measured: nothing changes within it.
+        int stamp = 0;
     };
     mutable std::vector<MeasureInk> measureInks;
     mutable unsigned int inkMeasurer = 0;

@@ -31,6 +31,10 @@ double ReMeasurer::labelsLeftmostX(const MnScore& score, bool abbreviated) const
     MnCache cache;
     RePartExtents measure;
     ReSystem composer(&measure);
+    // Only how far left the labels reach counts: a label's height moves it
+    // up or down alone. A group's label still places itself against the
+    // labels inside the group at their heights (groupLabelShift).
+    composer.labelsAcrossOnly = true;
     // The composer fills the parts' scratch labels; the score itself only
     // supplies what it reads.
     MnScore* self = const_cast<MnScore*>(&score);

@@ -1,5 +1,6 @@
 #include "render/ReStaffDepth.h"
 
+#include "foundation/BcScratchUse.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -25,6 +26,18 @@ double lowestStemEnd(int lowestNote, bool grace)
 {
     return grace ? std::min(lowestNote - 4, -2) : std::min(lowestNote - 7, -4);
 }
+
+// The composers of a measurement, kept on the thread (BcScratchUse): a pass
+// that lays out a column measures its measures one by one
+// (MnTablature::keepInkOfMeasure), and the beams' arrays keep their room
+// from measure to measure.
+struct DepthComposers
+{
+    RePicker nothing;
+    ReSystem system{&nothing};
+    ReBeam beam{&system};
+    ReBeam graceBeam{&system};
+};
 
 }
 
@@ -54,10 +67,10 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
     const int end = std::min(staff->measureCount(), first + std::max(measureCount, 0));
     // The beams and the articulation marks are laid out as the measure pass
     // lays them out, through a renderer that draws nothing.
-    RePicker nothing;
-    ReSystem scratch(&nothing);
-    ReBeam beam(&scratch);
-    ReBeam graceBeam(&scratch);
+    const BcScratchUse<DepthComposers> use;
+    ReSystem& scratch = use->system;
+    ReBeam& beam = use->beam;
+    ReBeam& graceBeam = use->graceBeam;
     for (int m = first; m < end; ++m) {
         MnMeasure* measure = staff->measure(m);
         double& lowest = lowestOfMeasure[m - firstMeasure];

@@ -176,6 +176,12 @@ public:
     // the composers leave out what leaves no ink (the heads, ledger lines,
     // colours and marks) and lay every measure out on that renderer.
     bool roomInkOnly = false;
+    // While set, composePartNames lays the labels out for how far across
+    // they reach alone (ReMeasurer::labelsLeftmostX): the labels of the
+    // staves and tablatures stay at the first staff's height, as the place
+    // of a tablature, and so of every staff below it, reads the ink of
+    // every measure of its staff.
+    bool labelsAcrossOnly = false;
     // How much further down than its stored place each staff of the system
     // being composed stands (score units); empty outside a system.
     std::vector<double> staffDrops;

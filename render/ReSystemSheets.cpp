@@ -131,7 +131,7 @@ void ReSystem::composeSheetMusicPage(MnSheetMusic* sheet, int page, int workInde
     for (int s = 0; s < systems && first < measures; ++s) {
         double stretch = 1.0;
         const int count = sheet->fitSystem(first, stretch);
-        const double xOffset = page == 0 && s == 0 ? content.x : -score->partsExtents(true).x * score->scale();
+        const double xOffset = page == 0 && s == 0 ? content.x : -score->partsLeftExtent(true) * score->scale();
         const GePoint2d systemOrigin(sheet->leftMargin(page) + xOffset + x,
                                      content.y - sheet->topMargin() - sheet->systemTop(page, s) + y);
         composeScore(score, first, count, systemOrigin, stretch, workIndex);
@@ -185,7 +185,7 @@ void ReSystem::composeSheetPage(MnSheetMusic* sheet, int clefMode, int measuresP
     for (int i = 0; i < systems && first < measures; ++i) {
         double stretch = 1.0;
         const int count = sheet->fitSystem(first, stretch);
-        const double xOffset = i == 0 ? content.x : -score->partsExtents(true).x * score->scale();
+        const double xOffset = i == 0 ? content.x : -score->partsLeftExtent(true) * score->scale();
         const GePoint2d systemOrigin(sheet->leftMargin(0) + xOffset + x,
                                      content.y - sheet->topMargin() - sheet->systemDistance(0) * i + y);
         composeBlankSystem(clefMode, measuresPerSystem, score, first, count, systemOrigin, stretch);

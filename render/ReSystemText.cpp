@@ -228,7 +228,9 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
             ++staff;
             continue;
         }
-        double staffOffset = score->staff(staff)->position().y - topY - staffDrop(staff);
+        // A staff below a tablature stands below the tablature's place.
+        const double staffOffset =
+            labelsAcrossOnly ? 0.0 : score->staff(staff)->position().y - topY - staffDrop(staff);
         double partScale = part->partScale();
         setColorBySelection(part);
         GePoint2d labelOrigin(origin.x, origin.y + staffOffset - 4 * partScale);  // the middle of the staff
@@ -243,8 +245,10 @@ void ReSystem::composePartNames(MnElement* owner, int pickWork, int firstStaff, 
 
         if (tablature) {
             setColorBySelection(tablature);
-            double tablatureMiddle = origin.y + staffOffset + tablature->position().y * partScale
-                - tablature->height() * partScale / 2 - tablatureDrop(staff);
+            const double tablatureMiddle = labelsAcrossOnly
+                                               ? labelOrigin.y
+                                               : origin.y + staffOffset + tablature->position().y * partScale -
+                                                     tablature->height() * partScale / 2 - tablatureDrop(staff);
             composeText(tablature->labelText(abbreviated), GePoint2d(labelOrigin.x, tablatureMiddle), tablature);
         }
         ++staff;

@@ -2,6 +2,7 @@
 
 #include "common/TestPrinters.h"
 #include "foundation/BcClass.h"
+#include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 TEST(MnTablature, NewTablatureIsAGuitar)
 {
@@ -222,4 +224,85 @@ TEST(MnTablature, standsClearOfTheLowestNotationOfItsStaff)
     EXPECT_DOUBLE_EQ(tablature->shownDistance(), 15.0);
     ASSERT_TRUE(staff->setClef(MnClefTreble));
     EXPECT_DOUBLE_EQ(tablature->shownDistance(), 18.0);
+}
+
+// A pass that lays a column out anew measures there the ink of the column's
+// measures over a tablature, while it has their chords at hand: the walk
+// over the staff's measures then finds them kept, so each changed measure
+// is measured once, and the tablature stands where it stands on a score
+// made anew with the music as edited. Each edit changes what the kept ink
+// reads: the measure's record (a stem, a pitch) and the clef it is read in.
+TEST(MnTablature, aColumnLaidOutAnewMeasuresTheInkOfItsMeasuresOnce)
+{
+    struct Music
+    {
+        int step = 2; // E3
+        int stem = 0;
+        int clef = MnClefTreble;
+    };
+    struct Staves
+    {
+        MnScore score;
+        MnTablature* tablature = nullptr;
+        MnNote* low = nullptr;
+        explicit Staves(const Music& music)
+        {
+            score.insertStaff(-1);
+            for (int m = 0; m < 3; ++m)
+                score.insertMeasure(-1);
+            MnStaff* staff = score.staff(0);
+            tablature = new MnTablature(staff);
+            staff->setTablature(tablature);
+            low = staff->measure(1)->setNote(0, 0, music.step, 3, MnAccidentalNone, MnTicksQuarter, false);
+            low->chord()->setStemDirection(music.stem);
+            staff->setClef(music.clef);
+        }
+        // What pagination does: every column, then the tablature's place;
+        // with the measures measured for it.
+        double pass(long long& inks) const
+        {
+            MnCache scope;
+            const long long before = MnTablature::inkMeasurementCount();
+            for (int m = 0; m < score.staff(0)->measureCount(); ++m)
+                score.columnLayout(m);
+            const double distance = tablature->shownDistance();
+            inks = MnTablature::inkMeasurementCount() - before;
+            return distance;
+        }
+    };
+    Music music;
+    Staves edited(music);
+    MnStaff* staff = edited.score.staff(0);
+    const int measures = staff->measureCount();
+    long long inks = 0;
+    EXPECT_DOUBLE_EQ(edited.pass(inks), 12.0);
+    EXPECT_EQ(inks, measures) << "every measure once";
+
+    struct Edit
+    {
+        const char* name;
+        std::function<bool(Music&)> apply;
+        long long inks;
+    };
+    const Edit edits[] = {
+        {"a stem down from E3", [&](Music& m) { m.stem = -1; return edited.low->chord()->setStemDirection(-1); }, 1},
+        {"the bass clef", [&](Music& m) { m.clef = MnClefBass; return staff->setClef(MnClefBass); }, measures},
+        // Both kept: the layouts and inks of the treble clef come back.
+        {"the treble clef again", [&](Music& m) { m.clef = MnClefTreble; return staff->setClef(MnClefTreble); }, 0},
+        {"the note a third lower", [&](Music& m) { m.step = 0; return edited.low->setStep(0); }, 1},
+        {"a stem up", [&](Music& m) { m.stem = 1; return edited.low->chord()->setStemDirection(1); }, 1},
+    };
+    double previous = 12.0;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ASSERT_TRUE(edit.apply(music));
+        const double distance = edited.pass(inks);
+        EXPECT_EQ(inks, edit.inks);
+        EXPECT_NE(distance, previous) << "the edit moves the tablature";
+        long long freshInks = 0;
+        EXPECT_DOUBLE_EQ(distance, Staves(music).pass(freshInks));
+        edited.pass(inks);
+        EXPECT_EQ(inks, 0) << "nothing changed since";
+        previous = distance;
+    }
 }

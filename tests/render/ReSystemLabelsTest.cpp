@@ -1,9 +1,13 @@
+#include "model/MnCache.h"
+#include "model/MnCodes.h"
+#include "model/MnMeasure.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
 #include "model/MnTempo.h"
+#include "model/MnTicks.h"
 #include "render/ReSystem.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/common/TestCanvas.h"
@@ -329,6 +333,59 @@ TEST(ReSystemLabels, partsExtentsReachTheLeftmostLabel)
     plain.insertStaff(-1);
     plain.addPartGroup(0, 2);
     EXPECT_EQ(plain.partsExtents(false).x, 0.0);
+}
+
+// How far left the labels reach is read without the place of any
+// tablature below its staff, which reads the ink of every measure of the
+// staff: the answer is the leftmost label of the labels composed where
+// they stand, tablatures placed below the notes that reach lowest, with a
+// group whose label stands against the labels it meets or without.
+TEST(ReSystemLabels, theLabelsLeftExtentIsTheirsWhereverTheTablaturesStand)
+{
+    struct Row
+    {
+        const char* name;
+        const char* tablatureName;
+        bool grouped;
+        bool abbreviated;
+    };
+    const Row rows[] = {
+        {"the tablature's label reaches furthest", "Twelve-string guitar", false, false},
+        {"a part's label reaches furthest", "Gtr", false, false},
+        {"abbreviated", "Twelve-string guitar", false, true},
+        {"a group over a tablature", "Twelve-string guitar", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StringTrio trio(row.grouped);
+        for (int s = 0; s < 2; ++s) {
+            MnStaff* staff = trio.score.staff(s);
+            auto* tablature = new MnTablature(staff);
+            tablature->setName(BcString(row.tablatureName));
+            tablature->setAbbreviation(BcString(row.tablatureName));
+            staff->setTablature(tablature);
+            // Low enough to move the tablature further down.
+            staff->measure(0)->addNote(0, 0, 0, 2 - s, MnAccidentalNone, MnTicksQuarter, false);
+        }
+        const long long inks = MnTablature::inkMeasurementCount();
+        double left = 0.0;
+        {
+            MnCache scope;
+            left = trio.score.partsLeftExtent(row.abbreviated);
+        }
+        if (!row.grouped)
+            EXPECT_EQ(MnTablature::inkMeasurementCount(), inks) << "no tablature is placed";
+        RecordingRenderer renderer;
+        ReSystem(&renderer).composePartNames(&trio.score, -1, 0, 3, GePoint2d(0, 0), 0, row.abbreviated);
+        double leftmost = 0;
+        for (const auto* call : renderer.callsNamed("markRect"))
+            if (call->args[2] > 0)
+                leftmost = std::min(leftmost, call->args[0]);
+        EXPECT_DOUBLE_EQ(left, leftmost);
+        EXPECT_LT(left, 0.0);
+        EXPECT_GT(trio.score.staff(0)->tablature()->shownDistance(), MnTablature::minDistance)
+            << "the notes move the tablature";
+    }
 }
 
 // Labels, brackets and two tempo marks, with staff lines, for a person to
