@@ -373,8 +373,9 @@ TEST(ReSystemLabels, theLabelsLeftExtentIsTheirsWhereverTheTablaturesStand)
             MnCache scope;
             left = trio.score.partsLeftExtent(row.abbreviated);
         }
-        if (!row.grouped)
+        if (!row.grouped) {
             EXPECT_EQ(MnTablature::inkMeasurementCount(), inks) << "no tablature is placed";
+        }
         RecordingRenderer renderer;
         ReSystem(&renderer).composePartNames(&trio.score, -1, 0, 3, GePoint2d(0, 0), 0, row.abbreviated);
         double leftmost = 0;
