@@ -4,6 +4,8 @@
 #include "foundation/BcString.h"
 #include "model/MnText.h"
 
+#include <vector>
+
 class MnChord;
 class MnLyricIterator;
 class MnStaff;
@@ -109,6 +111,16 @@ public:
     // from..to - 1 replaced by the walk's place, or by none.
     bool keptWalkPointsHold(int stamp) const { return walkPointsStamp == stamp; }
     bool resumeKeptWalk(int time, MnLyricIterator& walk) const;
+    // The kept points as resumeWalkAt reads them, in time order: where the
+    // walk stood at the first syllable of each measure. None when the kept
+    // walk does not hold.
+    struct KeptPoint
+    {
+        int time;
+        int syllable;
+        const MnChord* start;
+    };
+    void appendKeptPoints(std::vector<KeptPoint>& points) const;
     void replaceWalkPoints(int from, int to, const MnLyricIterator* walk) const;
     // Cuts the syllables whose chords start ticks or more after the start
     // (all of them for ticks of 0 or less); false when none does.

@@ -99,6 +99,14 @@ bool MnLyric::resumeWalkAt(int time, MnLyricIterator& walk) const
     return resumeKeptWalk(time, walk);
 }
 
+void MnLyric::appendKeptPoints(std::vector<KeptPoint>& points) const
+{
+    if (!lyricStaff || !lyricStaff->syllablesCurrent(walkPointsStamp))
+        return;
+    for (int i = 0; i < walkPoints.count(); ++i)
+        points.push_back(KeptPoint{walkPoints[i].time, walkPoints[i].syllable, walkPoints[i].start});
+}
+
 void MnLyric::replaceWalkPoints(int from, int to, const MnLyricIterator* walk) const
 {
     // The points are in time order: those in the span lie together.

@@ -229,7 +229,9 @@ private:
     // The key of the column's layout with the break of its measure; on a
     // score with words, also the records of its measures and the syllables
     // sung in it.
-    MnLayoutKey columnPrint(int measure) const;
+    // What the lyric lines sing in each column, read once a pass.
+    struct ColumnSyllables;
+    MnLayoutKey columnPrint(int measure, ColumnSyllables& syllables) const;
     // Fits the systems from the measure on into next, page by page from its
     // own end; takes last's pages over from the first one that starts with
     // the same measure after the last changed column and the last page
@@ -250,7 +252,7 @@ private:
     // measure, or -1: syllables of equal widths that an edit moves over
     // the chords change no column's layout, yet the ink they leave below
     // the staff.
-    void addSyllablesOfColumn(MnLayoutKey& key, int measure) const;
+    void addSyllablesOfColumn(MnLayoutKey& key, int measure, ColumnSyllables& syllables) const;
     // Adds the start and end of every lyric line to spans; against the last
     // pass's spans, widens the changed measures to where a line's start or
     // end moved.

@@ -189,7 +189,66 @@ MnLayoutKey MnSheetMusic::fittingKey() const
     return key;
 }
 
-MnLayoutKey MnSheetMusic::columnPrint(int measure) const
+// Per staff, the first syllable each lyric line sings in a measure. A pass
+// that prints a few columns asks each line there; one that prints many
+// reads every line's kept walk once instead: a staff holds lines by the
+// hundred, and asking every line at every column would grow with the
+// square of the score.
+struct MnSheetMusic::ColumnSyllables
+{
+    struct Sung
+    {
+        int measure;
+        int line;
+        int syllable;
+    };
+    std::vector<unsigned char> read;
+    // Per staff, the lines asked so far, against its measures.
+    std::vector<long long> asked;
+    std::vector<std::vector<Sung>> sung;
+    std::vector<Sung> column;
+
+    // What resumeWalkAt at the end of each measure finds of every line of
+    // the staff, when the point found starts in the measure: by measure,
+    // then line.
+    static void readStaff(const MnStaff* staff, std::vector<Sung>& sung);
+};
+
+void MnSheetMusic::ColumnSyllables::readStaff(const MnStaff* staff, std::vector<Sung>& sung)
+{
+    // The walk keeps where each line stood at the first syllable of every
+    // measure it sings in.
+    staff->measureSyllables();
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    const int end = staff->measureStartTime(staff->measureCount());
+    std::vector<MnLyric::KeptPoint> points;
+    for (int i = 0; i < lyrics.count(); ++i) {
+        if (!lyrics[i])
+            continue;
+        points.clear();
+        lyrics[i]->appendKeptPoints(points);
+        for (const MnLyric::KeptPoint& point : points) {
+            if (point.time < 0 || point.time >= end)
+                continue;
+            const int measure = staff->measureIndexHolding(point.time);
+            const MnMeasure* holder = point.start ? point.start->measure() : nullptr;
+            const bool starts =
+                holder && holder->startTime() + point.start->time() >= staff->measureStartTime(measure);
+            // The last point of a measure is the one found there.
+            if (!sung.empty() && sung.back().line == i && sung.back().measure == measure) {
+                if (starts)
+                    sung.back().syllable = point.syllable;
+                else
+                    sung.pop_back();
+            } else if (starts) {
+                sung.push_back({measure, i, point.syllable});
+            }
+        }
+    }
+    std::stable_sort(sung.begin(), sung.end(), [](const Sung& a, const Sung& b) { return a.measure < b.measure; });
+}
+
+MnLayoutKey MnSheetMusic::columnPrint(int measure, ColumnSyllables& syllables) const
 {
     const MnColumnLayout* layout = sheetScore->columnLayout(measure);
     MnLayoutKey print = layout ? layout->key : MnLayoutKey();
@@ -199,7 +258,7 @@ MnLayoutKey MnSheetMusic::columnPrint(int measure) const
     // where the layout reads only their widths.
     if (sheetScore->hasLyrics()) {
         addRecordSerials(print, measure, 1);
-        addSyllablesOfColumn(print, measure);
+        addSyllablesOfColumn(print, measure, syllables);
     }
     return print;
 }
@@ -439,24 +498,57 @@ void MnSheetMusic::addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int coun
     }
 }
 
-void MnSheetMusic::addSyllablesOfColumn(MnLayoutKey& key, int measure) const
+void MnSheetMusic::addSyllablesOfColumn(MnLayoutKey& key, int measure, ColumnSyllables& syllables) const
 {
-    for (int k = 0; k < sheetScore->staffCount(); ++k) {
-        const MnStaff* staff = sheetScore->staff(k);
+    const size_t staves = size_t(sheetScore->staffCount());
+    if (syllables.read.size() != staves) {
+        syllables.read.assign(staves, 0);
+        syllables.asked.assign(staves, 0);
+        syllables.sung.assign(staves, {});
+    }
+    for (size_t k = 0; k < staves; ++k) {
+        const MnStaff* staff = sheetScore->staff(int(k));
         const BcArray<MnLyric*>& lyrics = staff->lyricArray();
         if (lyrics.isEmpty() || measure < 0 || measure >= staff->measureCount())
             continue;
-        // The walk kept where each line stood at the first syllable of
-        // every measure it sings in.
-        staff->measureSyllables();
-        const int start = staff->measureStartTime(measure);
-        const int end = start + staff->measure(measure)->length();
-        for (int i = 0; i < lyrics.count(); ++i) {
-            MnLyricIterator walk(lyrics[i]);
-            const bool sung = lyrics[i]->resumeWalkAt(end - 1, walk) && walk.start->measure() &&
-                              walk.start->measure()->startTime() + walk.start->time() >= start;
-            key.add(sung ? walk.syllable : -1);
+        // The lines that sing in the measure, with their syllables, in the
+        // same form either way: a line left out sings nothing there.
+        const ColumnSyllables::Sung* first = nullptr;
+        const ColumnSyllables::Sung* last = nullptr;
+        if (!syllables.read[k] && (syllables.asked[k] += lyrics.count()) <= staff->measureCount()) {
+            // The walk kept where each line stood at the first syllable of
+            // every measure it sings in.
+            staff->measureSyllables();
+            const int start = staff->measureStartTime(measure);
+            const int end = start + staff->measure(measure)->length();
+            syllables.column.clear();
+            for (int i = 0; i < lyrics.count(); ++i) {
+                if (!lyrics[i])
+                    continue;
+                MnLyricIterator walk(lyrics[i]);
+                if (lyrics[i]->resumeWalkAt(end - 1, walk) && walk.start->measure() &&
+                    walk.start->measure()->startTime() + walk.start->time() >= start)
+                    syllables.column.push_back({measure, i, walk.syllable});
+            }
+            first = syllables.column.data();
+            last = first + syllables.column.size();
+        } else {
+            std::vector<ColumnSyllables::Sung>& sung = syllables.sung[k];
+            if (!syllables.read[k]) {
+                syllables.read[k] = 1;
+                ColumnSyllables::readStaff(staff, sung);
+            }
+            auto from = std::lower_bound(sung.begin(), sung.end(), measure,
+                                         [](const ColumnSyllables::Sung& s, int m) { return s.measure < m; });
+            auto to = from;
+            while (to != sung.end() && to->measure == measure)
+                ++to;
+            first = sung.data() + (from - sung.begin());
+            last = sung.data() + (to - sung.begin());
         }
+        key.add(int(last - first));
+        for (const ColumnSyllables::Sung* s = first; s != last; ++s)
+            key.add(s->line, s->syllable);
     }
 }
 
@@ -587,6 +679,7 @@ int MnSheetMusic::pageCount() const
         int firstChanged = comparable ? std::min(measures, last.columns.count()) : 0;
         int lastChanged = comparable && last.columns.count() == measures ? -1 : measures - 1;
         const BcArray<int>* marked = nullptr;
+        ColumnSyllables syllables;
         int markedFrom = 0;
         if (comparable && next.columnsEpoch != 0 && next.columnsEpoch == last.columnsEpoch &&
             last.columns.count() == measures) {
@@ -601,7 +694,7 @@ int MnSheetMusic::pageCount() const
             auto reprint = [&](int i) {
                 if (i < 0 || i >= measures)
                     return;
-                next.columns[i] = columnPrint(i);
+                next.columns[i] = columnPrint(i, syllables);
                 if (next.columns[i] != last.columns[i]) {
                     firstChanged = std::min(firstChanged, i);
                     lastChanged = std::max(lastChanged, i);
@@ -614,7 +707,7 @@ int MnSheetMusic::pageCount() const
         } else {
             next.columns.setSize(measures);
             for (int i = 0; i < measures; ++i) {
-                next.columns[i] = columnPrint(i);
+                next.columns[i] = columnPrint(i, syllables);
                 if (comparable && i < last.columns.count() && next.columns[i] != last.columns[i]) {
                     firstChanged = std::min(firstChanged, i);
                     lastChanged = std::max(lastChanged, i);
