@@ -231,9 +231,8 @@ void MnSheetMusic::ColumnSyllables::readStaff(const MnStaff* staff, std::vector<
             if (point.time < 0 || point.time >= end)
                 continue;
             const int measure = staff->measureIndexHolding(point.time);
-            const MnMeasure* holder = point.start ? point.start->measure() : nullptr;
-            const bool starts =
-                holder && holder->startTime() + point.start->time() >= staff->measureStartTime(measure);
+            const bool starts = point.start && point.start->measure() &&
+                                point.start->staffTime() >= staff->measureStartTime(measure);
             // The last point of a measure is the one found there.
             if (!sung.empty() && sung.back().line == i && sung.back().measure == measure) {
                 if (starts)
@@ -527,7 +526,7 @@ void MnSheetMusic::addSyllablesOfColumn(MnLayoutKey& key, int measure, ColumnSyl
                     continue;
                 MnLyricIterator walk(lyrics[i]);
                 if (lyrics[i]->resumeWalkAt(end - 1, walk) && walk.start->measure() &&
-                    walk.start->measure()->startTime() + walk.start->time() >= start)
+                    walk.start->staffTime() >= start)
                     syllables.column.push_back({measure, i, walk.syllable});
             }
             first = syllables.column.data();

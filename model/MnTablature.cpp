@@ -221,17 +221,13 @@ double MnTablature::lowestInkOfStaff() const
         addToClefs(staff.change(c)->startTime());
         addToClefs(staff.change(c)->clef());
     }
-    if (inkMeasurer != MnMeasurer::generation()) {
-        measureInks.clear();
-        inkStaff = nullptr;
-    }
+    prepareMeasureInks();
     // No measure's record, order or length and no clef changed since the
     // measures were last gone through: nothing else moves a note.
     if (inkStaff == &staff && inkEdits == staff.measureEditCount() && inkClefs == clefs)
         return inkLowest;
     // One scope for all the measures measured anew.
     MnCache scope;
-    prepareMeasureInks();
     const int count = staff.measureCount();
     std::vector<double> measured;
     double lowest = MnMeasurer::bottomLine;
