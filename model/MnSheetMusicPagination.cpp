@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // Air kept between the words under a staff and the next staff's ink, in
 // staff steps, where the systems' room is measured.
@@ -472,6 +473,7 @@ void MnSheetMusic::addRecordSerials(MnLayoutKey& key, int firstMeasure, int coun
 
 void MnSheetMusic::addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int count) const
 {
+    std::vector<int> sung;
     for (int k = 0; k < sheetScore->staffCount(); ++k) {
         const MnStaff* staff = sheetScore->staff(k);
         const BcArray<MnLyric*>& lyrics = staff->lyricArray();
@@ -482,17 +484,18 @@ void MnSheetMusic::addWordsOfSystem(MnLayoutKey& key, int firstMeasure, int coun
         const int start = staff->measureStartTime(firstMeasure);
         const int end = staff->measureStartTime(firstMeasure + count);
         key.add(start, end);
-        for (int i = 0; i < lyrics.count(); ++i) {
+        // A staff holds lines by the hundred: only those sung in the system
+        // are walked, and a line left out sings nothing there.
+        staff->lyricsSungIn(start, end, sung);
+        key.add(lyrics.count(), int(sung.size()));
+        for (const int i : sung) {
             const MnLyric* lyric = lyrics[i];
-            if (!lyric)
-                continue;
-            key.add(lyric->start() < end && lyric->start() + lyric->duration() >= start);
             MnLyricIterator walk(lyric);
             if (!lyric->resumeWalkAt(start, walk))
                 walk.begin();
             while (!walk.atEnd() && walk.start->measure()->startTime() + walk.start->time() < start)
                 walk.next();
-            key.add(walk.atEnd() ? -1 : walk.syllable);
+            key.add(i, walk.atEnd() ? -1 : walk.syllable);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "model/MnLineEdits.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnSungLines.h"
 
 class EdPath;
 class MnChord;
@@ -101,6 +102,11 @@ public:
     // syllables sung in it (a few hundred such measures at most; past that,
     // as unsettleSyllables).
     void unsettleSyllablesIn(int measureIndex) const;
+    // The indices, ascending, of the lyric lines that sing in the time
+    // start..end - 1 (ticks from the staff's start): those that start
+    // before the end and whose last syllable's chords end at the start or
+    // later (MnSungLines).
+    void lyricsSungIn(int start, int end, std::vector<int>& lines) const { sungLines.find(*this, start, end, lines); }
 
     MnScore* score() const { return owner; }
     int index() const { return staffIndex; }
@@ -399,4 +405,5 @@ private:
     mutable unsigned long long lineReachEdits = 0;
     mutable bool linesInOrder = false;
     mutable bool octaveLinesValid = false;
+    MnSungLines sungLines;
 };

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // Lines and lyric lines hang on the chords of the staff: they start at the
 // onset of a chord, and their vertical drag keeps them clear of the notes of
@@ -168,12 +169,13 @@ static bool lyricRowsReach(const MnStaff* staff, const MnLine* line, bool under,
     const int from = line->start();
     const int to = std::max(line->end(), from + 1);
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    std::vector<int> sung;
+    staff->lyricsSungIn(from, to, sung);
     bool found = false;
-    for (int i = 0; i < lyrics.count(); ++i) {
+    for (const int i : sung) {
         const MnLyric* lyric = lyrics[i];
         // A line whose words end where the mark begins is not sung under it.
-        if (!lyric || lyric->start() >= to || (lyric->position().y <= -4.0) != under ||
-            lyric->start() + lyric->duration() <= from)
+        if ((lyric->position().y <= -4.0) != under || lyric->start() + lyric->duration() <= from)
             continue;
         double top = 0.0, bottom = 0.0;
         lyricRowHeights(lyric, top, bottom);

@@ -431,13 +431,10 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
     const int S = startTime;
     const int E = startTime + duration;
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
-    for (int li = 0; li < lyrics.count(); ++li) {
+    std::vector<int> sung;
+    staff->lyricsSungIn(S, E, sung);
+    for (const int li : sung) {
         MnLyric* lyric = lyrics[li];
-        if (!lyric)
-            continue;
-        const int ls = lyric->start();
-        if (ls >= E || ls + lyric->duration() < S)
-            continue;
         // A picker of marks alone needs a row for its mark while it still
         // takes the lyric, and the top of a row under the staff while that
         // places lines. The walk stops once it has both, where the next

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <cmath>
+#include <vector>
 
 // One system of a score: its geometry, the culling test, the sub-composers
 // and the order of the passes. The header and courtesy signatures, the
@@ -112,13 +113,10 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // out of view counts as well. The depth view draws a whole score as one
     // system and places each syllable by the ink near it instead.
     inkWanted.assign(size_t(staffCount), 0);
+    std::vector<int> sung;
     for (int k = 0; k < staffCount && !system->depthMode; ++k) {
-        const BcArray<MnLyric*>& lyrics = score->staff(k)->lyricArray();
-        for (int i = 0; i < lyrics.count() && !inkWanted[size_t(k)]; ++i) {
-            const MnLyric* lyric = lyrics[i];
-            if (lyric && lyric->start() < t0 + duration && lyric->start() + lyric->duration() >= t0)
-                inkWanted[size_t(k)] = 1;
-        }
+        score->staff(k)->lyricsSungIn(t0, t0 + duration, sung);
+        inkWanted[size_t(k)] = sung.empty() ? 0 : 1;
     }
     // The room of a system is measured from the ink of every staff: the
     // words of one against the music of the next.

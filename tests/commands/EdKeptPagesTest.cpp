@@ -158,3 +158,72 @@ TEST_F(EdKeptPagesTest, keptPagesEqualAFreshLayoutAfterAnEditThatChangesNoColumn
         ASSERT_TRUE(EdUndoRedo::undo());
     }
 }
+
+namespace {
+
+// A voice sung a phrase at a time, one lyric line per two measures, one
+// measure per system and a page break after every third: the pagination
+// asks each system which lines it sings, through the staff's index of the
+// measures they sing in. The first phrase has a syllable more than its
+// measures' chords, with a descender, that a note in the rest on the first
+// beat of the second measure takes back into the phrase's own measures.
+class EdKeptPhrasePagesTest : public ::testing::Test
+{
+protected:
+    static constexpr int measures = 16;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        MnScore* score = addTrebleOverBass(document, measures)->score();
+        MnStaff* voice = score->staff(0);
+        for (int m = 0; m < measures; ++m) {
+            for (int q = 0; q < 4; ++q)
+                voice->measure(m)->setNote(0, q * MnTicksQuarter, (4 + q) % 7, 3 + (4 + q) / 7, MnAccidentalNone,
+                                           MnTicksQuarter, false);
+            score->staff(1)->measure(m)->setNote(0, 0, 0, 3, MnAccidentalNone, MnTicksPerWhole, false);
+            voice->measure(m)->setSystemBreak(m % 3 == 2 ? MnSystemBreakPage : MnSystemBreakSystem);
+        }
+        ASSERT_TRUE(voice->measure(1)->setRest(0, 0, MnTicksQuarter));
+        for (int m = 0; m < measures; m += 2) {
+            MnLyric* phrase = voice->addLyric(voice->measureStartTime(m), 0);
+            ASSERT_TRUE(phrase);
+            phrase->setText(BcString(m == 0 ? "Laa laa laa laa laa laa laa gp" : "Laa laa laa laa laa laa laa laa"));
+        }
+        document.clearUndo();
+        ASSERT_TRUE(document.pushUndoSnapshot());
+        context.activate(&document);
+    }
+
+    MnSheetMusic& sheet() { return *firstSheetOf(document); }
+    MnStaff* voice() { return sheet().score()->staff(0); }
+
+    EdFakeContext context;
+    QuorvaneDocument document;
+};
+
+} // namespace
+
+TEST_F(EdKeptPhrasePagesTest, keptPagesEqualAFreshLayoutWhenANoteMovesAPhrasesEnd)
+{
+    const std::vector<double> before = sheetPages(sheet());
+    EXPECT_EQ(before, freshSheetPages(sheet()));
+    {
+        MnCache scope;
+        ASSERT_GE(sheet().pageCount(), 5);
+        ASSERT_GT(voice()->lyricArray()[0]->start() + voice()->lyricArray()[0]->duration(),
+                  voice()->measureStartTime(2))
+            << "the first phrase's last syllable is sung in the third measure";
+    }
+    ASSERT_TRUE(context.view.cursor().setAtMeasureStart(voice()->measure(1), 0));
+    EdNoteInputCommands::enterNote(lowKey, false);
+    const std::vector<double> edited = sheetPages(sheet());
+    EXPECT_NE(edited, before) << "the descender leaves the third measure's system";
+    EXPECT_EQ(edited, freshSheetPages(sheet()));
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(sheetPages(sheet()), before);
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_EQ(sheetPages(sheet()), edited);
+    EXPECT_EQ(sheetPages(sheet()), freshSheetPages(sheet()));
+}

@@ -306,3 +306,71 @@ TEST(ReStaffInk, answersAsAPlainListWhilePiecesComeBetweenQuestions)
         }
     }
 }
+
+// A staff sung a phrase at a time holds a lyric line per phrase: once a
+// scope has asked about enough systems, the staff finds the lines a system
+// sings through its index of the measures they sing in. Every system
+// measures as it does when asked alone, where every line is asked.
+TEST(ReSystemRoom, aSystemAmongManyPhrasesMeasuresAsWhenAskedAlone)
+{
+    const int measures = 24;
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = addTrebleOverBass(document, measures);
+    MnScore* score = sheet->score();
+    for (int k = 0; k < 2; ++k) {
+        MnStaff* staff = score->staff(k);
+        for (int m = 0; m < measures; ++m) {
+            for (int q = 0; q < 4; ++q)
+                ASSERT_TRUE(roomNoteAt(staff, m, 0, q * MnTicksQuarter, q, k == 0 ? 3 : 4, MnTicksQuarter));
+        }
+        // Notes below the upper staff and above the lower one, so that the
+        // words need room. Phrases of three measures on the upper staff, of
+        // two on the lower; every fifth one has a descender on its last
+        // syllable.
+        const int length = k == 0 ? 3 : 2;
+        for (int m = 0, phrase = 0; m < measures; m += length, ++phrase) {
+            std::string text;
+            for (int s = 0; s < 4 * length; ++s)
+                text += s + 1 == 4 * length && phrase % 5 == 0 ? "gyp " : "la ";
+            ASSERT_TRUE(sungVerse(staff, 1, staff->measureStartTime(m), text.c_str()));
+        }
+    }
+    std::string verse;
+    for (int s = 0; s < 4 * measures; ++s)
+        verse += "a ";
+    ASSERT_TRUE(sungVerse(score->staff(1), 2, 0, verse.c_str()));
+    const ReMeasurer measurer;
+    struct Span
+    {
+        int first;
+        int count;
+        double stretch;
+    };
+    std::vector<Span> spans;
+    std::vector<std::vector<double>> together;
+    {
+        MnCache scope;
+        for (int first = 0; first < measures;) {
+            double stretch = 1.0;
+            const int count = std::max(1, sheet->fitSystem(first, stretch));
+            for (int from = first; from < first + count; ++from)
+                spans.push_back({from, first + count - from, stretch});
+            first += count;
+        }
+        for (const Span& span : spans) {
+            BcArray<double> room;
+            measurer.systemRoom(*score, span.first, span.count, span.stretch, room);
+            together.emplace_back(room.data(), room.data() + room.count());
+        }
+    }
+    ASSERT_GE(spans.size(), size_t(measures));
+    for (size_t i = 0; i < spans.size(); ++i) {
+        SCOPED_TRACE("system of " + std::to_string(spans[i].count) + " measures from " +
+                     std::to_string(spans[i].first));
+        MnCache scope;
+        BcArray<double> room;
+        measurer.systemRoom(*score, spans[i].first, spans[i].count, spans[i].stretch, room);
+        EXPECT_EQ(std::vector<double>(room.data(), room.data() + room.count()), together[i]);
+    }
+    EXPECT_GE(expectComposedRoomOfEverySystem(*sheet).grown, 1) << "some system grows for its words";
+}
