@@ -44,37 +44,30 @@ std::string evenVerse(int descenderAt)
 // verses to reach the tablature.
 constexpr int lowKey = 44;
 
-// A voice over a tablature and a bass staff, one measure per system, its
-// pages holding one system and three in turn. Under the voice two verses:
-// the first, wide, on every chord; the second of syllables as wide as each
-// other, with a descender on the last chord of every other measure. Both
-// have syllables to spare, so that they end on the last chord whatever
-// chords come before. The first beat of the second measure is a rest.
-class EdKeptPagesTest : public ::testing::Test
+// A voice of quarter notes over a bass staff of whole notes, one measure
+// per system, a page ending at each measure that pageEnds names; the first
+// beat of the second measure is a rest.
+class EdKeptPagesFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void addVoiceOverBass(int measures, bool (*pageEnds)(int))
     {
         ASSERT_TRUE(document.OnNewDocument());
-        MnScore* score = addTrebleOverBass(document, keptPagesMeasures)->score();
+        MnScore* score = addTrebleOverBass(document, measures)->score();
         MnStaff* voice = score->staff(0);
-        voice->setTablature(new MnTablature(voice));
-        for (int m = 0; m < keptPagesMeasures; ++m) {
+        for (int m = 0; m < measures; ++m) {
             for (int q = 0; q < 4; ++q)
                 voice->measure(m)->setNote(0, q * MnTicksQuarter, (4 + q) % 7, 3 + (4 + q) / 7, MnAccidentalNone,
                                            MnTicksQuarter, false);
             score->staff(1)->measure(m)->setNote(0, 0, 0, 3, MnAccidentalNone, MnTicksPerWhole, false);
-            const bool pageEnds = m % 4 == 0 || m % 4 == 3;
-            voice->measure(m)->setSystemBreak(pageEnds ? MnSystemBreakPage : MnSystemBreakSystem);
+            voice->measure(m)->setSystemBreak(pageEnds(m) ? MnSystemBreakPage : MnSystemBreakSystem);
         }
         ASSERT_TRUE(voice->measure(1)->setRest(0, 0, MnTicksQuarter));
-        std::string wide;
-        for (int i = 0; i < 4 * keptPagesMeasures + 8; ++i)
-            wide += "Laa ";
-        voice->addLyric(0, 0)->setText(BcString(wide.c_str()));
-        MnLyric* second = voice->addLyric(0, 0);
-        second->setText(BcString(evenVerse(-1).c_str()));
-        second->setPassThrough(2);
+    }
+
+    // The piece as set up is where the undo starts, and the editor's.
+    void startEditing()
+    {
         document.clearUndo();
         ASSERT_TRUE(document.pushUndoSnapshot());
         context.activate(&document);
@@ -85,6 +78,31 @@ protected:
 
     EdFakeContext context;
     QuorvaneDocument document;
+};
+
+// The voice over a tablature, its pages holding one system and three in
+// turn. Under the voice two verses: the first, wide, on every chord; the
+// second of syllables as wide as each other, with a descender on the last
+// chord of every other measure. Both have syllables to spare, so that they
+// end on the last chord whatever chords come before.
+class EdKeptPagesTest : public EdKeptPagesFixture
+{
+protected:
+    void SetUp() override
+    {
+        addVoiceOverBass(keptPagesMeasures, [](int m) { return m % 4 == 0 || m % 4 == 3; });
+        if (HasFatalFailure())
+            return;
+        voice()->setTablature(new MnTablature(voice()));
+        std::string wide;
+        for (int i = 0; i < 4 * keptPagesMeasures + 8; ++i)
+            wide += "Laa ";
+        voice()->addLyric(0, 0)->setText(BcString(wide.c_str()));
+        MnLyric* second = voice()->addLyric(0, 0);
+        second->setText(BcString(evenVerse(-1).c_str()));
+        second->setPassThrough(2);
+        startEditing();
+    }
 };
 
 } // namespace
@@ -167,39 +185,23 @@ namespace {
 // measures they sing in. The first phrase has a syllable more than its
 // measures' chords, with a descender, that a note in the rest on the first
 // beat of the second measure takes back into the phrase's own measures.
-class EdKeptPhrasePagesTest : public ::testing::Test
+class EdKeptPhrasePagesTest : public EdKeptPagesFixture
 {
 protected:
     static constexpr int measures = 16;
 
     void SetUp() override
     {
-        ASSERT_TRUE(document.OnNewDocument());
-        MnScore* score = addTrebleOverBass(document, measures)->score();
-        MnStaff* voice = score->staff(0);
-        for (int m = 0; m < measures; ++m) {
-            for (int q = 0; q < 4; ++q)
-                voice->measure(m)->setNote(0, q * MnTicksQuarter, (4 + q) % 7, 3 + (4 + q) / 7, MnAccidentalNone,
-                                           MnTicksQuarter, false);
-            score->staff(1)->measure(m)->setNote(0, 0, 0, 3, MnAccidentalNone, MnTicksPerWhole, false);
-            voice->measure(m)->setSystemBreak(m % 3 == 2 ? MnSystemBreakPage : MnSystemBreakSystem);
-        }
-        ASSERT_TRUE(voice->measure(1)->setRest(0, 0, MnTicksQuarter));
+        addVoiceOverBass(measures, [](int m) { return m % 3 == 2; });
+        if (HasFatalFailure())
+            return;
         for (int m = 0; m < measures; m += 2) {
-            MnLyric* phrase = voice->addLyric(voice->measureStartTime(m), 0);
+            MnLyric* phrase = voice()->addLyric(voice()->measureStartTime(m), 0);
             ASSERT_TRUE(phrase);
             phrase->setText(BcString(m == 0 ? "Laa laa laa laa laa laa laa gp" : "Laa laa laa laa laa laa laa laa"));
         }
-        document.clearUndo();
-        ASSERT_TRUE(document.pushUndoSnapshot());
-        context.activate(&document);
+        startEditing();
     }
-
-    MnSheetMusic& sheet() { return *firstSheetOf(document); }
-    MnStaff* voice() { return sheet().score()->staff(0); }
-
-    EdFakeContext context;
-    QuorvaneDocument document;
 };
 
 } // namespace
