@@ -57,6 +57,16 @@ void EdSelection::removeFromLiveSelections(MnElement* element)
     }
 }
 
+bool EdSelection::anyMayHoldElements()
+{
+    const BcArray<EdSelection*>& live = liveSelections();
+    for (int i = 0; i < live.count(); ++i) {
+        if (live[i]->mayHoldElements())
+            return true;
+    }
+    return false;
+}
+
 bool EdSelection::add(MnElement* element)
 {
     return list.append(element);

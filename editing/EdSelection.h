@@ -83,6 +83,9 @@ public:
     static BcArray<EdSelection*>& liveSelections();
     // Takes a dying element out of every live selection: the death hook.
     static void removeFromLiveSelections(MnElement* element);
+    // Whether any live selection may hold an element: if none does, no
+    // dying element need tell them (MnElement::UnheardDeaths).
+    static bool anyMayHoldElements();
 
 protected:
     // For selections that replace their content wholesale (weak pointers).

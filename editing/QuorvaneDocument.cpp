@@ -1,6 +1,7 @@
 #include "editing/QuorvaneDocument.h"
 
 #include "editing/EdContext.h"
+#include "editing/EdSelection.h"
 #include "editing/EdView.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnCredit.h"
@@ -13,6 +14,7 @@
 #include "model/MnWork.h"
 
 #include <algorithm>
+#include <optional>
 
 // The full part and group labels, as the score composer lays them out.
 static GeVector2d measurePartLabels(const MnScore* score)
@@ -55,6 +57,12 @@ void QuorvaneDocument::deleteWorks(BcArray<MnElement*>& list)
     // Emptied before the deletes, so nothing reads a dying work through it.
     BcArray<MnElement*> dying = std::move(list);
     list = BcArray<MnElement*>(8);
+    // A whole score dies by the hundred thousand elements, each of which
+    // the live selections would look for: with every selection empty (an
+    // undo step empties the view's before it frees the works), none does.
+    std::optional<MnElement::UnheardDeaths> unheard;
+    if (!EdSelection::anyMayHoldElements())
+        unheard.emplace();
     // A sheet that shows another sheet's score looks at that score when it
     // dies, so every such sheet goes before any owner of a score.
     for (int pass = 0; pass < 2; ++pass) {

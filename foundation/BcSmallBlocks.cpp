@@ -1,7 +1,6 @@
 #include "foundation/BcSmallBlocks.h"
 
 #include <atomic>
-#include <cstring>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,7 +56,10 @@ std::size_t blockBytes(int index)
 struct ThreadLists
 {
     Block* heads[sizeCount];
-    // The queue of one size is queues[i][front..back - 1].
+    // The queue of one size is a ring: its blocks are those given from the
+    // front-th to the back-th - 1, at queues[i][n % capacity]. A ring never
+    // moves what it holds to make room, as a whole score freed while the
+    // queue still held blocks would have it move megabytes of them.
     void** queues[sizeCount];
     std::size_t front[sizeCount];
     std::size_t back[sizeCount];
@@ -110,7 +112,7 @@ struct Closer
                 pushShared(i, block);
             }
             for (std::size_t n = lists.front[i]; n < lists.back[i]; ++n)
-                pushShared(i, static_cast<Block*>(lists.queues[i][n]));
+                pushShared(i, static_cast<Block*>(lists.queues[i][n & (lists.capacity[i] - 1)]));
             delete[] lists.queues[i];
             lists.queues[i] = nullptr;
             lists.front[i] = 0;
@@ -155,29 +157,25 @@ void refill(int index)
     lists.heads[index] = head;
 }
 
-// Makes room at the back of the queue of one size, which is full to the
-// end of its array: by moving the queue to the start of the array when at
-// least half of it is free, else into an array twice as large. False, with
-// the queue as it was, when no memory is left for it.
+// Makes room in the full queue of one size: its blocks move, in order,
+// into a ring twice as large. False, with the queue as it was, when no
+// memory is left for it.
 bool growQueue(int index)
 {
     void** queue = lists.queues[index];
     const std::size_t front = lists.front[index];
     const std::size_t length = lists.back[index] - front;
     const std::size_t capacity = lists.capacity[index];
-    if (front > 0 && front >= capacity / 2) {
-        std::memmove(queue, queue + front, length * sizeof(void*));
-    } else {
-        const std::size_t grown = capacity < 1024 ? 1024 : 2 * capacity;
-        void** larger = new (std::nothrow) void*[grown];
-        if (!larger)
-            return false;
-        if (length > 0)
-            std::memcpy(larger, queue + front, length * sizeof(void*));
-        delete[] queue;
-        lists.queues[index] = larger;
-        lists.capacity[index] = grown;
-    }
+    // Capacities are powers of two, so that a place is a mask away.
+    const std::size_t grown = capacity < 1024 ? 1024 : 2 * capacity;
+    void** larger = new (std::nothrow) void*[grown];
+    if (!larger)
+        return false;
+    for (std::size_t n = 0; n < length; ++n)
+        larger[n] = queue[(front + n) & (capacity - 1)];
+    delete[] queue;
+    lists.queues[index] = larger;
+    lists.capacity[index] = grown;
     lists.front[index] = 0;
     lists.back[index] = length;
     return true;
@@ -201,15 +199,13 @@ void* BcSmallBlocks::takePooled(std::size_t size)
     const std::size_t back = lists.back[index];
     if (front < back) {
         void** queue = lists.queues[index];
+        const std::size_t mask = lists.capacity[index] - 1;
         // The caller's constructor writes the block at once: the block of a
         // later request is fetched now, so that it is at hand by then.
         if (front + fetchAhead < back)
-            __builtin_prefetch(queue[front + fetchAhead], 1);
-        // An emptied queue starts again at the start of its array.
-        const bool emptied = front + 1 == back;
-        lists.front[index] = emptied ? 0 : front + 1;
-        lists.back[index] = emptied ? 0 : back;
-        return queue[front];
+            __builtin_prefetch(queue[(front + fetchAhead) & mask], 1);
+        lists.front[index] = front + 1;
+        return queue[front & mask];
     }
     if (!lists.heads[index])
         refill(index);
@@ -237,7 +233,7 @@ void BcSmallBlocks::givePooled(void* memory, std::size_t size) noexcept
         pushShared(index, block);
         return;
     }
-    if (lists.back[index] == lists.capacity[index]) {
+    if (lists.back[index] - lists.front[index] == lists.capacity[index]) {
         // A thread that only gives blocks back must still hand them on when
         // it ends.
         closer.armed = true;
@@ -247,7 +243,8 @@ void BcSmallBlocks::givePooled(void* memory, std::size_t size) noexcept
             return;
         }
     }
-    lists.queues[index][lists.back[index]++] = block;
+    lists.queues[index][lists.back[index] & (lists.capacity[index] - 1)] = block;
+    ++lists.back[index];
 }
 
 void* BcSmallBlocks::take(std::size_t size)

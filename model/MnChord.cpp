@@ -111,18 +111,23 @@ bool MnChord::read(BcFiler& filer)
 bool MnChord::readAgain(BcFiler& filer)
 {
     recordChanged();
-    forgetForReading();
-    if (BcMemoryFiler* memory = filer.memoryFiler())
-        return readRecord(*memory, true);
-    return readRecord(filer, true);
+    return readInMeasure(filer, true);
+}
+
+bool MnChord::readInMeasure(BcFiler& filer, bool again)
+{
+    if (again)
+        forgetForReading();
+    BcMemoryFiler* memory = filer.memoryFiler();
+    if (memory)
+        return readRecord(*memory, again);
+    return readRecord(filer, again);
 }
 
 void MnChord::forgetForReading()
 {
     // As the constructor and the member initialisers leave a new chord; the
-    // notes stay for the reader to take again.
-    delete tupletText;
-    tupletText = nullptr;
+    // notes and the tuplet stay for the reader to take again.
     restY = defaultRestPosition;
     articulationBits = 0;
     ratioActual = 1;
@@ -207,13 +212,13 @@ bool MnChord::readRecord(Filer& filer, bool reuseNotes)
             if (!kept)
                 delete note;
             notes.setSizeWithin(i);
-            sortNotes();
+            orderNotes();
             return false;
         }
         if (!kept)
             notes.add(note);
     }
-    sortNotes();
+    orderNotes();
 
     if (version >= 2) {
         unsigned char layout = 0;
@@ -260,15 +265,19 @@ bool MnChord::readRecord(Filer& filer, bool reuseNotes)
     grace = (flags & 0x02) != 0;
     graceSlash = (flags & 0x04) != 0;
     slurStart = (flags & 0x08) != 0;
-    delete tupletText;
-    tupletText = nullptr;
     if (flags & 0x01) {
-        MnTuplet* tuplet = new MnTuplet(this, writtenDuration, 3, false);
-        if (!tuplet->read(filer)) {
+        // A chord read again keeps its tuplet object: the record overwrites
+        // all that it holds.
+        MnTuplet* tuplet = tupletText ? tupletText : new MnTuplet(this);
+        tupletText = nullptr;
+        if (!tuplet->readRecord(filer)) {
             delete tuplet;
             return false;
         }
         tupletText = tuplet;
+    } else {
+        delete tupletText;
+        tupletText = nullptr;
     }
 
     int actual = 0;
@@ -397,6 +406,11 @@ bool MnChord::precedes(const MnNote* a, const MnNote* b)
 void MnChord::sortNotes()
 {
     recordChanged();
+    orderNotes();
+}
+
+void MnChord::orderNotes()
+{
     // A first run already in order (a record's whole chord, mostly) stays as
     // it is.
     int ordered = 1;

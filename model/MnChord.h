@@ -41,6 +41,10 @@ public:
     // holds as many: an undo reads chords back by the ten thousand where as
     // many stood. Nothing it held or cached for its layout before stays.
     bool readAgain(BcFiler& filer);
+    // read, or readAgain when again, for the measure that reads its voices:
+    // it marked its record changed once for all of its chords, which would
+    // each mark it again.
+    bool readInMeasure(BcFiler& filer, bool again);
     bool write(BcFiler& filer) const override;
     GePoint2d position() const override;
     double width() const override;
@@ -293,8 +297,11 @@ private:
     template <class Filer>
     bool readRecord(Filer& filer, bool reuseNotes = false);
     // Back to the settings of a new chord of its measure and voice, with its
-    // notes, and with none of its layout's cached values.
+    // notes and its tuplet (which the record overwrites whole or deletes),
+    // and with none of its layout's cached values.
     void forgetForReading();
+    // The order of sortNotes, the record not marked changed.
+    void orderNotes();
     template <class Filer>
     bool writeRecord(Filer& filer) const;
     // Removes the grace chords directly before this chord in its measure,

@@ -11,11 +11,26 @@ BC_IMPLEMENT_CLASS(MnElement)
 // Elements die on the audio thread too (the player's private score).
 static std::atomic<MnElement::DeathHook> deathHook{nullptr};
 
+// How many UnheardDeaths live on this thread.
+thread_local int unheardDeathScopes = 0;
+
 MnElement::~MnElement()
 {
+    if (unheardDeathScopes > 0)
+        return;
     DeathHook hook = deathHook.load(std::memory_order_acquire);
     if (hook)
         hook(this);
+}
+
+MnElement::UnheardDeaths::UnheardDeaths()
+{
+    ++unheardDeathScopes;
+}
+
+MnElement::UnheardDeaths::~UnheardDeaths()
+{
+    --unheardDeathScopes;
 }
 
 MnElement::DeathHook MnElement::installDeathHook(DeathHook hook)

@@ -67,6 +67,19 @@ public:
     // replaces; null installs none. Safe on any thread.
     static DeathHook installDeathHook(DeathHook hook);
 
+    // While one lives, the elements that die on its thread do not tell the
+    // hook. For a whole works dropped at once, hundreds of thousands of
+    // elements, when the caller knows that nothing the hook serves holds any
+    // of them: each would only have been looked for in vain.
+    class UnheardDeaths
+    {
+    public:
+        UnheardDeaths();
+        ~UnheardDeaths();
+        UnheardDeaths(const UnheardDeaths&) = delete;
+        UnheardDeaths& operator=(const UnheardDeaths&) = delete;
+    };
+
     // How a record files the count of the records that follow it.
     enum CountField
     {

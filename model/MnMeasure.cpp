@@ -409,7 +409,7 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse)
     for (int i = 0; i < count; ++i) {
         const bool kept = i < reused;
         MnChord* chord = kept ? chords[i] : new MnChord(this, voice, time, MnTicksPerWhole);
-        if (!(kept ? chord->readAgain(filer) : chord->read(filer))) {
+        if (!chord->readInMeasure(filer, kept)) {
             if (!kept)
                 delete chord;
             ok = false;

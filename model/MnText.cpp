@@ -50,10 +50,10 @@ bool MnText::read(BcFiler& filer)
     }
     textAlignment = validAlignment(alignment);
 
-    BcString text;
-    if (!filer.readString(text))
+    // Straight into the text: a read that fails leaves it as it was, and a
+    // whole staff's words are not copied a second time.
+    if (!filer.readString(textString))
         return false;
-    textString = text;
 
     int font = 0;
     bool underline = false;

@@ -23,6 +23,10 @@ MnTuplet::MnTuplet(MnChord* chord, int span, int number, bool alternative)
     setSize(10.0);
 }
 
+MnTuplet::MnTuplet(MnChord* chord) : owner(chord)
+{
+}
+
 bool MnTuplet::isNumber(int number)
 {
     return number >= 1 && number <= MnMaxTupletRatio;
@@ -216,6 +220,11 @@ MnElement* MnTuplet::parent() const
 bool MnTuplet::read(BcFiler& filer)
 {
     recordChanged();
+    return readRecord(filer);
+}
+
+bool MnTuplet::readRecord(BcFiler& filer)
+{
     if (!MnText::read(filer))
         return false;
     int span = 0;

@@ -14,12 +14,17 @@ class MnTuplet : public MnText
 public:
     // The text reads the number, at size 10.
     MnTuplet(MnChord* chord, int span, int number, bool alternative);
+    // A tuplet for readRecord to fill, which sets all that it holds.
+    explicit MnTuplet(MnChord* chord);
     ~MnTuplet() override = default;
 
     MnElement* parent() const override;
     // The text record, then span, number with the alternative flag, bracket
     // with the hidden flag, and direction.
     bool read(BcFiler& filer) override;
+    // read, for the chord that reads its record: it marks its record
+    // changed itself.
+    bool readRecord(BcFiler& filer);
     bool write(BcFiler& filer) const override;
     // The composer places the number.
     GePoint2d position() const override;
@@ -95,9 +100,9 @@ private:
     void recordChanged();
 
     MnChord* owner;
-    int runSpan;
-    int noteCount;
-    bool alternative;
+    int runSpan = 0;
+    int noteCount = 0;
+    bool alternative = false;
     bool hidden = false;
     int bracketCode = 0;
     int directionCode = 0;

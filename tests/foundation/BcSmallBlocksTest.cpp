@@ -128,6 +128,42 @@ TEST(BcSmallBlocks, BlocksTakenAndGivenInTurnServeOneRequestEach)
     giveBlocks(std::vector<void*>(held.begin(), held.end()), size);
 }
 
+// Gives and takes blocks of one size so that the queue's front stands
+// inside its ring when it must grow; each take must answer the oldest block
+// given.
+static void giveAndTakeAroundTheRing()
+{
+    constexpr std::size_t size = 472;
+    const std::vector<void*> blocks = takeBlocks(size, 5000);
+    std::deque<void*> expected;
+    auto give = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            BcSmallBlocks::givePooled(blocks[size_t(i)], size);
+            expected.push_back(blocks[size_t(i)]);
+        }
+    };
+    auto take = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(BcSmallBlocks::takePooled(size), expected.front()) << "block " << i;
+            expected.pop_front();
+        }
+    };
+    give(0, 1000);
+    take(700);
+    give(1000, 1700);
+    give(1700, 5000);
+    take(int(expected.size()));
+    giveBlocks(blocks, size);
+}
+
+TEST(BcSmallBlocks, AQueueThatGrowsWhileItWrapsKeepsTheOrderOfItsBlocks)
+{
+    // Blocks given while others still wait (a score freed before the blocks
+    // of the edit before it were taken again) come after those, in order.
+    // On a thread of its own, whose queues start empty.
+    std::thread(giveAndTakeAroundTheRing).join();
+}
+
 TEST(BcSmallBlocks, TheBlocksGivenByAThreadThatOnlyGivesServeTheOthers)
 {
     constexpr std::size_t size = 424;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 static std::vector<const MnElement*> deaths;
@@ -55,6 +56,31 @@ TEST(MnElement, EveryDyingElementTellsTheHookChildrenFirst)
     EXPECT_LT(at(measure), at(staff));
     for (const MnElement* element : deaths)
         EXPECT_EQ(std::count(deaths.begin(), deaths.end(), element), 1);
+}
+
+// Inside the scope, deaths on its thread go unheard, nested scopes
+// included; after it, and on other threads meanwhile, each is heard again.
+TEST(MnElement, DeathsGoUnheardOnlyWhileAScopeLivesOnTheirThread)
+{
+    InstalledDeathHook hook(&recordDeath);
+    deaths.clear();
+    {
+        MnElement::UnheardDeaths unheard;
+        {
+            MnElement::UnheardDeaths nested;
+            delete new MnText;
+        }
+        MnScore* score = new MnScore;
+        score->insertStaff(-1);
+        delete score;
+        EXPECT_TRUE(deaths.empty());
+        std::thread([] { delete new MnText; }).join();
+        EXPECT_EQ(deaths.size(), 1u);
+    }
+    MnText* heard = new MnText;
+    delete heard;
+    ASSERT_EQ(deaths.size(), 2u);
+    EXPECT_EQ(deaths.back(), heard);
 }
 
 TEST(MnElement, WithoutAHookElementsDieQuietly)

@@ -6,6 +6,7 @@
 #include "model/MnCodes.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
+#include "model/MnTuplet.h"
 #include "model/ModelBuilders.h"
 #include "model/RecordBytes.h"
 
@@ -331,6 +332,19 @@ const std::vector<std::pair<const char*, MeasureMaker>>& measureShapes()
                  measure->addNote(0, 2 * quarter + i * quarter / 3, 5 - i, 4, MnAccidentalNone, quarter / 2, false);
              measure->addGraceNote(top->chord(), 6, 4, MnAccidentalFlat, quarter / 2);
              measure->addNote(1, 0, 3, 3, MnAccidentalNone, 4 * quarter, false);
+         }},
+        // Read over the tuplet of the shape before, it must take every
+        // value of its own.
+        {"a quintuplet styled apart from the triplet",
+         [](MnMeasure* measure) {
+             measure->makeTuplet(0, 0, 2 * quarter, 5, true);
+             MnTuplet* tuplet = measure->voiceChords(0)[0]->tuplet();
+             tuplet->setHidden(true);
+             tuplet->setBracket(2);
+             tuplet->setDirection(-1);
+             tuplet->setFont(3);
+             tuplet->setUnderline(true);
+             tuplet->setSize(14.0);
          }},
         {"eighths with accidentals, the last tied on",
          [](MnMeasure* measure) {
