@@ -320,6 +320,23 @@ static void addToPass(BcArray<T>& values, const T& value)
     values[values.count() - 1] = value;
 }
 
+// A pass mostly comes out as long as the last one: its arrays take that
+// room at once, so that the pages it keeps, those it fits again and those
+// it takes over from the last pass fill one block each.
+static void reserveLikeLast(MnPagination& next, const MnPagination& last)
+{
+    next.systemsPerPage.setCapacity(last.systemsPerPage.count());
+    next.pageRooms.setCapacity(last.pageRooms.count());
+    next.pageDistances.setCapacity(last.pageDistances.count());
+    next.systemStarts.setCapacity(last.systemStarts.count());
+    next.systemPages.setCapacity(last.systemPages.count());
+    next.systemSlots.setCapacity(last.systemSlots.count());
+    next.systemStretches.setCapacity(last.systemStretches.count());
+    next.systemTops.setCapacity(last.systemTops.count());
+    next.staffDrops.setCapacity(last.staffDrops.count());
+    next.tablatureDrops.setCapacity(last.tablatureDrops.count());
+}
+
 // Adds the values of from in first..end - 1 to the end of to.
 template <typename T>
 static void appendRange(BcArray<T>& to, const BcArray<T>& from, int first, int end)
@@ -760,6 +777,7 @@ int MnSheetMusic::pageCount() const
         int system = 0;
         for (int page = 0; page < restart; ++page)
             system += last.systemsPerPage[page];
+        reserveLikeLast(next, last);
         appendRange(next.systemsPerPage, last.systemsPerPage, 0, restart);
         appendRange(next.pageRooms, last.pageRooms, 0, restart);
         appendRange(next.pageDistances, last.pageDistances, 0, restart);
