@@ -315,6 +315,9 @@ private:
     int indexInVoice() const;
     // Layout helpers (MnChordLayout.cpp).
     int contextStemDirection(bool& alone) const;
+    // Keeps a beam group's direction, decided from chords[first] on, for the
+    // chords before end that would decide it alike.
+    void shareGroupStem(int first, int end, int direction) const;
     int computeRestPosition() const;
     double computeLeftExtent(int kind) const;
     double arpeggioLeftExtent() const;

@@ -246,7 +246,8 @@ int MnChord::contextStemDirection(bool& alone) const
     long long sum = 0;
     int counted = 0;
     bool againstOtherVoice = false;
-    for (int i = first; i < chords.count(); ++i) {
+    int end = first;
+    for (int i = first; i < chords.count(); ++i, end = i) {
         const MnChord* chord = chords[i];
         if (i > first) {
             if (chord->grace != grace) {
@@ -283,7 +284,33 @@ int MnChord::contextStemDirection(bool& alone) const
         }
     }
     alone = false;
-    return lead->stemInverted ? -direction : direction;
+    if (lead->stemInverted)
+        direction = -direction;
+    shareGroupStem(first, end, direction);
+    return direction;
+}
+
+void MnChord::shareGroupStem(int first, int end, int direction) const
+{
+    // Every chord of this grace state that the group walk went through finds
+    // the same group from the same first chord, walks the same chords and
+    // so decides alike: the group is decided once instead of once per chord.
+    // The first chord only shares it when it is beamed on (a link of 2 of
+    // its own decides alone), and each chord only when it would ask its
+    // group at all.
+    if (MnCache::currentStamp() == 0)
+        return;
+    const BcArray<MnChord*>& chords = owner->voiceChords(voiceIndex);
+    for (int i = first; i < end; ++i) {
+        const MnChord* chord = chords[i];
+        if (chord == this || chord->grace != grace || chord->undottedDuration() >= MnTicksQuarter || chord->beam == 2)
+            continue;
+        if (i == first && owner->beamLink(voiceIndex, i) == 2)
+            continue;
+        chord->stemCached = static_cast<signed char>(direction);
+        chord->stemAlone = false;
+        chord->markCached(CachedStem);
+    }
 }
 
 void MnChord::mergeVoiceNotes(const MnChord* other, BcArray<MnNote*>& merged, BcArray<bool>& ownFlags) const

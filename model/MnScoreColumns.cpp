@@ -591,22 +591,31 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
         if (syllables[p] > 0.0)
             sings[placed[p].staff] = 1;
     }
+    // The widest syllable per staff and onset, gathered in one pass over
+    // the chords rather than one per singing staff.
     BcArray<double>& sung = scratch.sung;
+    const int onsetCount = onsets.count();
+    bool anySung = false;
+    for (int s = 0; s < staves.count(); ++s)
+        anySung = anySung || sings[s];
+    if (anySung) {
+        sung.setSize(staves.count() * onsetCount);
+        for (int j = 0; j < sung.count(); ++j)
+            sung[j] = 0.0;
+        for (int p = 0; p < placed.count(); ++p) {
+            double& widest = sung[placed[p].staff * onsetCount + placed[p].onset];
+            widest = std::max(widest, syllables[p]);
+        }
+    }
     for (int s = 0; s < staves.count(); ++s) {
         if (!sings[s])
             continue;
-        sung.setSize(onsets.count());
-        for (int j = 0; j <= last; ++j)
-            sung[j] = 0.0;
         const double scale = parts[s]->partScale();
-        for (int p = 0; p < placed.count(); ++p) {
-            if (placed[p].staff == s && syllables[p] > sung[placed[p].onset])
-                sung[placed[p].onset] = syllables[p];
-        }
+        const double* staffSung = &sung[s * onsetCount];
         for (int k = 0; k <= last; ++k) {
             const double gap = k > 0 ? x[k] - x[k - 1] : x[0];
-            const double left = k > 0 ? sung[k - 1] / 2.0 : 0.0;
-            double right = sung[k] / 2.0;
+            const double left = k > 0 ? staffSung[k - 1] / 2.0 : 0.0;
+            double right = staffSung[k] / 2.0;
             if (left > 0.0 && right > 0.0)
                 right += 3.0 * scale;
             const double over = right + left - gap;

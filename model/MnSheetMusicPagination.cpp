@@ -303,11 +303,48 @@ static void markDropsUnmeasured(double* staffDrops, double* tablatureDrops, int 
         staffDrops[k] = tablatureDrops[k] = std::numeric_limits<double>::quiet_NaN();
 }
 
+// A pass adds its systems and pages one at a time, and a long score has
+// thousands: the arrays at least double when they fill, instead of growing
+// by a step and copying all they hold again every few systems.
+template <typename T>
+static void growPassTo(BcArray<T>& values, int count)
+{
+    if (count > values.capacity())
+        values.setCapacity(std::max(count, 2 * values.capacity()));
+    values.setSize(count);
+}
+
+template <typename T>
+static void addToPass(BcArray<T>& values, const T& value)
+{
+    growPassTo(values, values.count() + 1);
+    values[values.count() - 1] = value;
+}
+
+// A pass mostly comes out as long as the last one: its arrays take that
+// room at once, so that the pages it keeps, those it fits again and those
+// it takes over from the last pass fill one block each.
+static void reserveLikeLast(MnPagination& next, const MnPagination& last)
+{
+    next.systemsPerPage.setCapacity(last.systemsPerPage.count());
+    next.pageRooms.setCapacity(last.pageRooms.count());
+    next.pageDistances.setCapacity(last.pageDistances.count());
+    next.systemStarts.setCapacity(last.systemStarts.count());
+    next.systemPages.setCapacity(last.systemPages.count());
+    next.systemSlots.setCapacity(last.systemSlots.count());
+    next.systemStretches.setCapacity(last.systemStretches.count());
+    next.systemTops.setCapacity(last.systemTops.count());
+    next.staffDrops.setCapacity(last.staffDrops.count());
+    next.tablatureDrops.setCapacity(last.tablatureDrops.count());
+}
+
 // Adds the values of from in first..end - 1 to the end of to.
 template <typename T>
 static void appendRange(BcArray<T>& to, const BcArray<T>& from, int first, int end)
 {
-    to.setCapacity(to.count() + std::max(0, end - first));
+    const int needed = to.count() + std::max(0, end - first);
+    if (needed > to.capacity())
+        to.setCapacity(needed);
     for (int i = first; i < end; ++i)
         to.add(from[i]);
 }
@@ -395,14 +432,14 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
                 if (fits > 0 && grown && systemTop + inner * scale > room + 1e-9 * std::fabs(room))
                     break;
             }
-            next.systemStarts.add(measure);
-            next.systemPages.add(page);
-            next.systemSlots.add(onPage);
-            next.systemStretches.add(stretch);
-            next.systemTops.add(systemTop);
+            addToPass(next.systemStarts, measure);
+            addToPass(next.systemPages, page);
+            addToPass(next.systemSlots, onPage);
+            addToPass(next.systemStretches, stretch);
+            addToPass(next.systemTops, systemTop);
             const int drops = next.staffDrops.count();
-            next.staffDrops.setSize(drops + staves);
-            next.tablatureDrops.setSize(drops + staves);
+            growPassTo(next.staffDrops, drops + staves);
+            growPassTo(next.tablatureDrops, drops + staves);
             if (deferred)
                 markDropsUnmeasured(&next.staffDrops[drops], &next.tablatureDrops[drops], staves);
             else
@@ -417,9 +454,9 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             if (!grown && onPage == fits)
                 break;
         }
-        next.systemsPerPage.add(onPage);
-        next.pageRooms.add(room);
-        next.pageDistances.add(distance);
+        addToPass(next.systemsPerPage, onPage);
+        addToPass(next.pageRooms, room);
+        addToPass(next.pageDistances, distance);
         next.systems += onPage;
         if (page < last.pages)
             lastFirst += last.systemsPerPage[page];
@@ -743,6 +780,7 @@ int MnSheetMusic::pageCount() const
         int system = 0;
         for (int page = 0; page < restart; ++page)
             system += last.systemsPerPage[page];
+        reserveLikeLast(next, last);
         appendRange(next.systemsPerPage, last.systemsPerPage, 0, restart);
         appendRange(next.pageRooms, last.pageRooms, 0, restart);
         appendRange(next.pageDistances, last.pageDistances, 0, restart);

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +242,73 @@ TEST(MnChordLayout, StemDirectionsAloneAndInABeamGroup)
     lone.chord(Half);
     flagged->setBeamMode(2);
     EXPECT_DOUBLE_EQ(flagged->rightExtent(), 3.5);
+}
+
+// A beam group's direction is decided once for its chords: whichever chord
+// asks first, every chord answers what it decides in a scope of its own.
+// Random measures mix beamed and lone values, rests, grace chords before
+// and inside the groups, beam modes, stem settings and a second voice.
+TEST(MnChordLayout, ABeamGroupsStemsAreTheSameWhicheverChordAsksFirst)
+{
+    std::mt19937 random(86);
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    constexpr int measures = 120;
+    StaffFixture fixture(measures);
+    std::vector<MnChord*> chords;
+    const int values[] = {Eighth, Eighth, Sixteenth, Sixteenth, Quarter, Eighth + Sixteenth};
+    for (int m = 0; m < measures; ++m) {
+        for (int v = 0; v < 2; ++v) {
+            if (v == 1 && pick(3) != 0)
+                continue;
+            VoiceBuilder voice(fixture.measure(m), v);
+            while (voice.time() < Whole) {
+                if (pick(5) == 0) {
+                    for (int g = pick(3); g >= 0; --g) {
+                        chords.push_back(voice.grace(pick(2) == 0 ? Eighth : Sixteenth));
+                        chords.back()->addNote(pick(7), 4 + pick(2), MnAccidentalNone, false);
+                    }
+                }
+                const int value = std::min(values[pick(6)], Whole - voice.time());
+                chords.push_back(pick(6) == 0 ? voice.chord(value) : voice.note(value, pick(7), 4 + pick(2)));
+            }
+        }
+    }
+    for (MnChord* chord : chords) {
+        if (pick(4) == 0)
+            chord->setBeamMode(pick(5) - 1);
+        if (pick(8) == 0)
+            chord->setStemDirection(pick(3) - 1);
+        if (pick(10) == 0)
+            chord->setStemInverted(true);
+    }
+
+    struct Stem
+    {
+        int direction;
+        bool alone;
+        bool operator==(const Stem&) const = default;
+    };
+    const auto stemOf = [](const MnChord* chord) {
+        bool alone = false;
+        const int direction = chord->stemDirection(&alone);
+        return Stem{direction, alone};
+    };
+    std::vector<Stem> own;
+    int grouped = 0;
+    for (const MnChord* chord : chords) {
+        MnCache scope;
+        own.push_back(stemOf(chord));
+        grouped += own.back().alone ? 0 : 1;
+    }
+    ASSERT_GT(grouped, measures) << "the measures hold too few beam groups to show anything";
+    {
+        MnCache scope;
+        for (size_t i = 0; i < chords.size(); ++i)
+            EXPECT_TRUE(stemOf(chords[i]) == own[i]) << "chord " << i << ", first to last";
+    }
+    MnCache scope;
+    for (size_t i = chords.size(); i-- > 0;)
+        EXPECT_TRUE(stemOf(chords[i]) == own[i]) << "chord " << i << ", last to first";
 }
 
 TEST(MnChordLayout, LeftExtentsAddGraceChordsArpeggiosAndChanges)
