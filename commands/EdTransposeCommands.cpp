@@ -5,8 +5,10 @@
 #include "commands/EdSelectCommands.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
+#include "editing/EdMovedPitchPaths.h"
 #include "editing/EdSelection.h"
 #include "editing/EdView.h"
+#include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
@@ -141,48 +143,74 @@ void collectStaffChange(MnStaffChange* change, EdTransposeCommands::NoteList& li
 }
 
 // The frame of the six pitch commands: nothing without an active view,
-// otherwise one transaction, marked when the work changed anything.
-void runPitchWork(const std::function<bool(EdSelection&)>& work)
+// otherwise one transaction, marked when the work changed anything. The
+// work goes through the selection in its order with forEachSelected, which
+// finds the paths of the selection for the undo step as it goes.
+void runPitchWork(const std::function<bool(EdSelection&, EdMovedPitchPaths&)>& work)
 {
     EdContext& context = EdContext::current();
     if (!context.activeView())
         return;
-    EdCommand edit;
-    edit.movesPitchesOnly = true;
+    EdCommand edit{EdCommand::PathsStatedByEdit{}};
     EdView* view = context.activeView();
-    if (view && work(view->selection()))
+    if (!view)
+        return;
+    static const BcArray<MnElement*> noWorks;
+    QuorvaneDocument* document = context.activeDocument();
+    EdMovedPitchPaths paths(document ? document->works() : noWorks);
+    if (work(view->selection(), paths))
         edit.markModified();
+    if (document)
+        document->stateMovedPitchPaths(paths);
 }
 
-// Calls f for every selected note; true when any call changed its note.
-bool forEachNote(EdSelection& selection, const std::function<bool(MnNote*)>& f)
+// Calls f for every selected element, in the selection's order, the paths
+// told of each before f and after it; true when any call changed its
+// element. f moves no element but the one it is given.
+template <typename F>
+bool forEachSelected(EdSelection& selection, EdMovedPitchPaths& paths, F f)
 {
+    // A whole score's elements lie apart in memory: those a few places
+    // ahead are fetched while one is worked on.
+    constexpr int ahead = 8;
+    const BcArray<MnElement*>& elements = selection.elementArray();
+    const int count = elements.count();
     bool changed = false;
-    for (int i = 0; i < selection.count(); ++i) {
-        if (MnNote* note = mnAs<MnNote>(selection.element(i)))
-            changed |= f(note);
+    for (int i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            __builtin_prefetch(elements[i + ahead]);
+        MnElement* element = elements[i];
+        paths.before(element);
+        changed |= f(element);
+        paths.after(element);
     }
     return changed;
 }
 
-bool moveStaffPosition(EdSelection& selection, bool up)
+// Calls f for every selected note; true when any call changed its note.
+bool forEachNote(EdSelection& selection, EdMovedPitchPaths& paths, const std::function<bool(MnNote*)>& f)
+{
+    return forEachSelected(selection, paths, [&](MnElement* element) {
+        MnNote* note = mnAs<MnNote>(element);
+        return note && f(note);
+    });
+}
+
+bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, bool up)
 {
     if (selection.countOfClass(MnNote::staticClass()) == 0) {
         // Only rests: they move by a staff line.
-        bool changed = false;
-        for (int i = 0; i < selection.count(); ++i) {
-            MnChord* rest = mnAs<MnChord>(selection.element(i));
+        return forEachSelected(selection, paths, [up](MnElement* element) {
+            MnChord* rest = mnAs<MnChord>(element);
             if (!rest || !rest->isRest())
-                continue;
+                return false;
             // From where the rest is drawn: one the layout moved clear of
             // the other voice moves on from there.
             const int position = rest->layoutRestPosition() + (up ? 2 : -2);
-            if (position >= -14 && position <= 6 && rest->setRestPosition(position))
-                changed = true;
-        }
-        return changed;
+            return position >= -14 && position <= 6 && rest->setRestPosition(position);
+        });
     }
-    return forEachNote(selection, [up](MnNote* note) {
+    return forEachNote(selection, paths, [up](MnNote* note) {
         int step = note->step();
         int octave = note->octave();
         if (up) {
@@ -217,14 +245,14 @@ bool moveStaffPosition(EdSelection& selection, bool up)
 // of the positions of the note's measure. A note's spelling reaches no
 // other measure, so one index serves each run of notes of one measure, and
 // every note's measure is read once whatever its length, not once per note.
-bool forEachNoteOfMeasure(EdSelection& selection, const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f)
+bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
+                          const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f)
 {
     MnMeasureAccidentals accidentals;
-    bool changed = false;
-    for (int i = 0; i < selection.count(); ++i) {
-        MnNote* note = mnAs<MnNote>(selection.element(i));
+    return forEachSelected(selection, paths, [&](MnElement* element) {
+        MnNote* note = mnAs<MnNote>(element);
         if (!note)
-            continue;
+            return false;
         const MnMeasure* measure = note->chord() ? note->chord()->measure() : nullptr;
         if (measure != accidentals.measure()) {
             // A whole selection takes a staff's measures in order: the
@@ -233,9 +261,8 @@ bool forEachNoteOfMeasure(EdSelection& selection, const std::function<bool(MnNot
                 measure->staff()->prefetchMeasuresAhead(measure->index() - 1);
             accidentals.gather(measure);
         }
-        changed |= f(note, accidentals);
-    }
-    return changed;
+        return f(note, accidentals);
+    });
 }
 
 // Moves the note by the semitones from the key it sounds, to no further
@@ -684,18 +711,18 @@ bool EdTransposeCommands::transposeToKey(int targetKey, int direction, bool chan
 
 void EdTransposeCommands::cmdTransposeStaffPositionUp()
 {
-    runPitchWork([](EdSelection& selection) { return moveStaffPosition(selection, true); });
+    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) { return moveStaffPosition(selection, paths, true); });
 }
 
 void EdTransposeCommands::cmdTransposeStaffPositionDown()
 {
-    runPitchWork([](EdSelection& selection) { return moveStaffPosition(selection, false); });
+    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) { return moveStaffPosition(selection, paths, false); });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
-    runPitchWork([](EdSelection& selection) {
-        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveKeyWithin(note, 1, accidentals);
         });
     });
@@ -703,8 +730,8 @@ void EdTransposeCommands::cmdTransposeSemitoneUp()
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
-    runPitchWork([](EdSelection& selection) {
-        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveKeyWithin(note, -1, accidentals);
         });
     });
@@ -712,8 +739,8 @@ void EdTransposeCommands::cmdTransposeSemitoneDown()
 
 void EdTransposeCommands::cmdTransposeOctaveUp()
 {
-    runPitchWork([](EdSelection& selection) {
-        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, true, accidentals);
         });
     });
@@ -721,8 +748,8 @@ void EdTransposeCommands::cmdTransposeOctaveUp()
 
 void EdTransposeCommands::cmdTransposeOctaveDown()
 {
-    runPitchWork([](EdSelection& selection) {
-        return forEachNoteOfMeasure(selection, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, false, accidentals);
         });
     });

@@ -36,7 +36,13 @@ EdCommand::EdCommand(HistoryStep)
     open(false);
 }
 
-void EdCommand::open(bool keepStartState)
+EdCommand::EdCommand(PathsStatedByEdit)
+{
+    movesPitchesOnly = true;
+    open(true, true);
+}
+
+void EdCommand::open(bool keepStartState, bool pathsStatedByEdit)
 {
     EdContext& context = EdContext::current();
     if (EdView* view = context.activeView()) {
@@ -63,7 +69,7 @@ void EdCommand::open(bool keepStartState)
         for (int i = 0; i < folded.count(); ++i)
             collapsedAtStart.add(folded[i]);
         if (keepStartState)
-            document->captureSelectionState(&document->startState(), nullptr);
+            document->captureOpeningState(pathsStatedByEdit);
         document->beginEdit();
         editedDocument = document;
     }

@@ -29,6 +29,14 @@ public:
     {
     };
     explicit EdCommand(HistoryStep);
+    // A transaction of an edit that moves only the pitches of selected
+    // notes (movesPitchesOnly) and finds the paths of its selection itself
+    // as it goes through it (EdMovedPitchPaths), stating them before it
+    // closes: the selection is not captured at the opening.
+    struct PathsStatedByEdit
+    {
+    };
+    explicit EdCommand(PathsStatedByEdit);
     ~EdCommand() override;
     EdCommand(const EdCommand&) = delete;
     EdCommand& operator=(const EdCommand&) = delete;
@@ -75,7 +83,7 @@ public:
     EdSelection collapsedAtStart;
 
 private:
-    void open(bool keepStartState);
+    void open(bool keepStartState, bool pathsStatedByEdit = false);
     bool selectionDiffersFromStart() const;
     // The document whose edit this transaction opened (never dereferenced
     // unless it is still the active one).

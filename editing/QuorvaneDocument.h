@@ -12,6 +12,7 @@
 
 class BcMemoryFiler;
 class EdGuideLine;
+class EdMovedPitchPaths;
 class EdResolvedPaths;
 class EdUndoSnapshot;
 class EdView;
@@ -206,6 +207,14 @@ public:
     void endEdit();
 
     void captureSelectionState(EdSelectionState* out, const EdSelectionState* from);
+    // The state an edit opens with (startState): captured now, or, for an
+    // edit that moves only the pitches of selected notes and finds the
+    // paths of its selection as it goes (EdMovedPitchPaths), the folds and
+    // the cursor alone, the paths waiting for the edit to state them.
+    void captureOpeningState(bool pathsStatedByEdit);
+    // The paths such an edit found, before it and after it, for its step to
+    // keep. Ignored unless they are as many as the selected elements.
+    void stateMovedPitchPaths(const EdMovedPitchPaths& paths);
     // resolved, when readied for the state, holds the elements of its paths
     // in the measures a step just read.
     void restoreSelectionState(const EdSelectionState& state, const EdResolvedPaths* resolved = nullptr);
@@ -251,6 +260,17 @@ private:
     // they are kept, shared with a standing state's where equal, with the
     // others given (none: out holds them already), and the cursor.
     void finishCapture(EdSelectionState* out, EdView* view, const BcArray<EdSelectionState::Other>* others);
+    // The paths of a capture kept in out: shared with a standing state's
+    // where equal, else copied in a block of their size; the others too
+    // when given.
+    void keepCapturedPaths(EdSelectionState* out, const EdNotePathList& selected,
+                           const BcArray<EdSelectionState::Other>* others);
+    void captureCursor(EdSelectionState* out, EdView* view);
+    // Where the build checks itself: the paths an edit stated as those it
+    // opened with equal those captured at its opening.
+    void checkStatedOpening();
+    // Back to no paths awaited or stated by an edit.
+    void forgetStatedPaths();
     // Where the build checks itself: the state equals a capture afresh.
     void checkCapture(const EdSelectionState& state);
     // Where the build checks itself: the snapshot equals the works written
@@ -276,6 +296,13 @@ private:
     int openEdits = 0;
     int savedSnapshot = -1;
     EdSelectionState openingState;
+    // The opening state waits for the edit to state its paths; and, once
+    // it did, the paths the edit leaves.
+    bool openingPathsAwaited = false;
+    bool movedPathsStated = false;
+    EdNotePathList statedPathsAfter;
+    // What the build checks the stated opening paths against.
+    EdSelectionState checkedOpeningState;
 
     BcString documentTitle;
     std::function<void()> titleObserver;

@@ -4,9 +4,11 @@
 #include "editing/EdAddressSet.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
+#include "editing/EdMovedPitchPaths.h"
 #include "editing/EdRecordDiff.h"
 #include "editing/EdResolvedPaths.h"
 #include "editing/EdSelection.h"
+#include "editing/EdSelectionPathFinder.h"
 #include "editing/EdUndoSnapshot.h"
 #include "editing/EdView.h"
 #include "foundation/BcMemoryFiler.h"
@@ -169,6 +171,13 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed, bool p
     afterStates.add(new EdSelectionState());
     beforeStates.add(new EdSelectionState());
     ++currentIndex;
+    // An edit that was to state the paths it opened with and did not is
+    // taken as it ends: its selection moved no element then.
+    if (openingPathsAwaited) {
+        captureSelectionState(&openingState, nullptr);
+        openingPathsAwaited = false;
+        checkStatedOpening();
+    }
     if (currentIndex > 0)
         *beforeStates[currentIndex - 1] = std::move(openingState);
     // A snapshot pushed without a transaction opened for it (a backup
@@ -429,7 +438,7 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
     // and a path climbs from each through its owners: the elements a few
     // places ahead, and their owners, are fetched while one is worked on.
     constexpr int ahead = 8;
-    EdNotePath::Finder finder(workList);
+    EdSelectionPathFinder paths(workList, captured.selected, captured.others);
     for (int i = 0; i < count; ++i) {
         if (i + 2 * ahead < count)
             __builtin_prefetch(selected[i + 2 * ahead]);
@@ -437,29 +446,83 @@ void QuorvaneDocument::captureSelectionState(EdSelectionState* out, const EdSele
             if (const MnElement* owner = selected[i + ahead]->parent())
                 __builtin_prefetch(owner);
         }
-        const MnElement* element = selected[i];
-        const BcClass* kind = element->dynamicClass();
-        // A sheet music's note path names its score: the sheet music is
-        // named by its place among the works instead.
-        const bool named = kind == MnNote::staticClass() || kind == MnChord::staticClass() ||
-                           !element->isKindOf(MnSheetMusic::staticClass());
-        const EdNotePath::Levels path = named ? finder.pathOf(element) : EdNotePath::Levels();
-        captured.selected.add(path);
-        if (path.scoreIndex >= 0)
-            continue;
-        EdSelectionState::Other other;
-        other.position = i;
-        other.path = EdElementPath::of(element, workList, finder);
-        if (!other.path.isUnset())
-            captured.others.add(other);
+        paths.add(selected[i]);
     }
     finishCapture(out, view, &captured.others);
+}
+
+void QuorvaneDocument::forgetStatedPaths()
+{
+    openingPathsAwaited = false;
+    movedPathsStated = false;
+    // Shared with the lists the edit found them in, which the next such
+    // edit fills again in their own memory once they are not.
+    statedPathsAfter.clear();
+}
+
+void QuorvaneDocument::captureOpeningState(bool pathsStatedByEdit)
+{
+    forgetStatedPaths();
+    if (!pathsStatedByEdit) {
+        captureSelectionState(&openingState, nullptr);
+        return;
+    }
+    openingState.clear();
+    openingState.foldedItems = collapsedPaths;
+    openingState.foldsKnown = true;
+    EdView* view = viewOf(this);
+    if (!view)
+        return;
+    captureCursor(&openingState, view);
+    openingPathsAwaited = true;
+#ifndef NDEBUG
+    captureSelectionState(&checkedOpeningState, nullptr);
+#endif
+}
+
+void QuorvaneDocument::stateMovedPitchPaths(const EdMovedPitchPaths& paths)
+{
+    EdView* view = viewOf(this);
+    if (!openingPathsAwaited || !view || paths.count() != view->selection().count() ||
+        paths.pathsBefore().count() != paths.count())
+        return;
+    keepCapturedPaths(&openingState, paths.pathsBefore(), &paths.others());
+    openingPathsAwaited = false;
+    checkStatedOpening();
+    // Kept as found: the step shares them with a standing state or copies
+    // them into a block of their size.
+    statedPathsAfter = paths.pathsAfter();
+    movedPathsStated = true;
+}
+
+void QuorvaneDocument::checkStatedOpening()
+{
+#ifndef NDEBUG
+    const EdSelectionState& fresh = checkedOpeningState;
+    const EdSelectionState& state = openingState;
+    const bool same = fresh.selectedPaths == state.selectedPaths && fresh.otherPaths == state.otherPaths &&
+                      fresh.cursorStaff == state.cursorStaff && fresh.cursorVoice == state.cursorVoice &&
+                      fresh.cursorTime == state.cursorTime;
+    checkedOpeningState.clear();
+    if (same)
+        return;
+    // The edit moved an element before it came to it, or another than the
+    // one at hand: its undo step would put back another selection.
+    std::fprintf(stderr, "Selection paths stated by a change of pitches differ from those it opened with\n");
+    std::abort();
+#endif
 }
 
 void QuorvaneDocument::finishCapture(EdSelectionState* out, EdView* view,
                                      const BcArray<EdSelectionState::Other>* others)
 {
-    const EdNotePathList& selected = capturedPaths().selected;
+    keepCapturedPaths(out, capturedPaths().selected, others);
+    captureCursor(out, view);
+}
+
+void QuorvaneDocument::keepCapturedPaths(EdSelectionState* out, const EdNotePathList& selected,
+                                         const BcArray<EdSelectionState::Other>* others)
+{
     // The selection an edit starts with is mostly the one the step before
     // ended with, and one that moves nothing ends as it started: equal
     // paths are shared with the state the document stands at, or with the
@@ -485,6 +548,10 @@ void QuorvaneDocument::finishCapture(EdSelectionState* out, EdView* view,
         out->selectedPaths.assignCompact(selected);
     if (!sharedOthers)
         out->otherPaths.assign(*others);
+}
+
+void QuorvaneDocument::captureCursor(EdSelectionState* out, EdView* view)
+{
     EdCursor& cursor = view->cursor();
     if (MnStaff* staff = cursor.staff())
         out->cursorStaff = EdNotePath(staff, workList);
@@ -501,6 +568,18 @@ bool QuorvaneDocument::captureMovedPitches(EdSelectionState* out, const EdSelect
     const int count = selected.count();
     if (count != before.selectedPaths.count())
         return false;
+    if (movedPathsStated && statedPathsAfter.count() == count) {
+        // The edit found them as it moved the notes.
+        out->clear();
+        out->foldedItems = collapsedPaths;
+        out->foldsKnown = true;
+        out->otherPaths = before.otherPaths;
+        keepCapturedPaths(out, statedPathsAfter, nullptr);
+        captureCursor(out, view);
+        forgetStatedPaths();
+        checkCapture(*out);
+        return true;
+    }
     CapturedPaths& captured = capturedPaths();
     captured.selected.clear();
     // Every element but the notes keeps its path, and the paths tell the

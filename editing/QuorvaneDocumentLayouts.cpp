@@ -153,6 +153,7 @@ void QuorvaneDocument::endEdit()
         return;
     if (--openEdits > 0)
         return;
+    forgetStatedPaths();
     BcArray<const MnScore*> scores;
     scoresInWriteOrder(scores);
     for (int i = 0; i < scores.count(); ++i)

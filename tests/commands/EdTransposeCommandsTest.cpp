@@ -4,9 +4,11 @@
 #include "commands/EdCommandTable.h"
 #include "commands/EdIntervalCommands.h"
 #include "commands/EdTransposeCommands.h"
+#include "editing/EdElementPath.h"
 #include "editing/EdNotePath.h"
 #include "editing/EdUndoRedo.h"
 #include "model/MnCodes.h"
+#include "model/MnDynamic.h"
 #include "model/MnStaffChange.h"
 
 #include <functional>
@@ -427,47 +429,92 @@ TEST_F(EdTransposeCommandsTest, nothingSelectedTransposesEveryNoteOnlyWhenConfir
     EXPECT_EQ(steps(), 0);
 }
 
-// An undo and a redo of a pitch command give back the selection the step
+// An undo and a redo of each pitch command give back the selection the step
 // started from and the one it ended with, element for element and in
-// order, when the selection goes back and forth between staves and levels.
+// order, when the selection goes back and forth between works, staves and
+// levels and holds an element that no note path names (a dynamic).
 TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackAWholeSelectionInItsOrder)
 {
-    MnScore* second = addScore(makeScore(2, 3, 2));
-    std::vector<MnElement*> picked;
-    for (int m = second->staff(0)->measureCount() - 1; m >= 0; --m) {
-        for (int s = second->staffCount() - 1; s >= 0; --s) {
-            const BcArray<MnChord*>& chords = second->staff(s)->measure(m)->voiceChords(0);
-            for (int c = 0; c < chords.count(); ++c) {
-                for (int n = 0; n < chords[c]->noteCount(); ++n)
-                    picked.push_back(chords[c]->note(n));
+    const int secondWork = document.works().count();
+    addScore(makeScore(2, 3, 2));
+    ASSERT_TRUE(document.works()[secondWork]->isKindOf(MnScore::staticClass()));
+    static_cast<MnScore*>(document.works()[secondWork])->staff(1)->addLine<MnDynamic>(0);
+    restartHistory();
+    const int firstWork = document.works().indexOf(score);
+    // The same elements, picked again from the works that undo and redo
+    // make anew.
+    auto pick = [&] {
+        MnScore* first = static_cast<MnScore*>(document.works()[firstWork]);
+        MnScore* second = static_cast<MnScore*>(document.works()[secondWork]);
+        MnStaff* firstStaff = first->staff(0);
+        std::vector<MnElement*> picked;
+        for (int m = second->staff(0)->measureCount() - 1; m >= 0; --m) {
+            for (int s = second->staffCount() - 1; s >= 0; --s) {
+                const BcArray<MnChord*>& chords = second->staff(s)->measure(m)->voiceChords(0);
+                for (int c = 0; c < chords.count(); ++c) {
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        picked.push_back(chords[c]->note(n));
+                }
             }
+            if (m < firstStaff->measureCount())
+                picked.push_back(firstStaff->measure(m)->voiceChords(1)[0]);
+            if (m == 1)
+                picked.push_back(second->staff(1)->lineArray()[0]);
         }
-        if (m < staff->measureCount())
-            picked.push_back(chord(m, 1, 0));
-    }
-    picked.push_back(second->staff(1)->measure(1));
-    picked.push_back(staff);
-    picked.push_back(chord(1, 0, 2)->note(0));
-    selection().clear();
-    for (MnElement* element : picked)
-        selection().add(element);
+        picked.push_back(second->staff(1)->measure(1));
+        picked.push_back(firstStaff);
+        picked.push_back(firstStaff->measure(1)->voiceChords(0)[2]->note(0));
+        return picked;
+    };
+    // Each selected element as the paths name it: its note path, and where
+    // none does, its place in its owner's list.
     auto paths = [this] {
-        std::vector<EdNotePath> out;
-        for (int i = 0; i < selection().count(); ++i)
-            out.emplace_back(selection().element(i), document.works());
+        std::vector<std::string> out;
+        EdNotePath::Finder finder(document.works());
+        for (int i = 0; i < selection().count(); ++i) {
+            const EdNotePath path(selection().element(i), document.works());
+            const EdElementPath place = EdElementPath::of(selection().element(i), document.works(), finder);
+            out.push_back(std::to_string(path.scoreIndex) + " " + std::to_string(path.staffIndex) + " " +
+                          std::to_string(path.measureIndex) + " " + std::to_string(path.voice) + " " +
+                          std::to_string(path.chordIndex) + " " + std::to_string(path.noteStep) + " " +
+                          std::to_string(path.noteOctave) + " slot " + std::to_string(place.slot) + " " +
+                          std::to_string(place.index));
+        }
         return out;
     };
-    const std::vector<EdNotePath> before = paths();
-    ASSERT_EQ(before.size(), picked.size());
-    press(T::semitoneUpId);
-    ASSERT_EQ(steps(), 1);
-    const std::vector<EdNotePath> after = paths();
-    EXPECT_NE(after, before) << "the notes' paths name their pitches";
+    const struct
+    {
+        const char* name;
+        unsigned id;
+    } commands[] = {
+        {"semitone up", T::semitoneUpId},         {"semitone down", T::semitoneDownId},
+        {"staff position up", T::staffPositionUpId}, {"staff position down", T::staffPositionDownId},
+        {"octave up", T::octaveUpId},             {"octave down", T::octaveDownId},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        const std::vector<MnElement*> picked = pick();
+        selection().clear();
+        for (MnElement* element : picked)
+            selection().add(element);
+        const std::vector<std::string> before = paths();
+        ASSERT_EQ(before.size(), picked.size());
+        const BcArray<unsigned char> bytesBefore = bytes();
+        press(command.id);
+        ASSERT_EQ(steps(), 1);
+        const std::vector<std::string> after = paths();
+        EXPECT_NE(after, before) << "the notes' paths name their pitches";
+        const BcArray<unsigned char> bytesAfter = bytes();
 
-    ASSERT_TRUE(EdUndoRedo::undo());
-    EXPECT_EQ(paths(), before);
-    ASSERT_TRUE(EdUndoRedo::redo());
-    EXPECT_EQ(paths(), after);
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(paths(), before);
+        EXPECT_TRUE(sameBytes(bytes(), bytesBefore));
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(paths(), after);
+        EXPECT_TRUE(sameBytes(bytes(), bytesAfter));
+        ASSERT_TRUE(EdUndoRedo::undo());
+        restartHistory();
+    }
 }
 
 // A chord of a letter with its altered form keeps its two pitches through

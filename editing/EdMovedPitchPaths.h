@@ -1,0 +1,53 @@
+#pragma once
+
+#include "editing/EdNotePath.h"
+#include "editing/EdNotePathList.h"
+#include "editing/EdSelectionPathFinder.h"
+#include "editing/EdSelectionState.h"
+#include "foundation/BcArray.h"
+
+class MnElement;
+
+// The paths of the selection before and after an edit that moves only the
+// pitches of selected notes, found by the edit as it goes through the
+// selection in its order, while each element is at hand: before it touches
+// the element, and once it is done with it. Captured apart, before the edit
+// and after it, the paths of a whole score would fetch its elements from
+// memory twice more. They hold only where nothing but the element at hand
+// moves meanwhile: the edit moves no note but the one it is at, and adds,
+// removes or rearranges nothing.
+class EdMovedPitchPaths
+{
+public:
+    explicit EdMovedPitchPaths(const BcArray<MnElement*>& works);
+    ~EdMovedPitchPaths();
+    EdMovedPitchPaths(const EdMovedPitchPaths&) = delete;
+    EdMovedPitchPaths& operator=(const EdMovedPitchPaths&) = delete;
+
+    // The selection's next element, which the edit has not touched yet.
+    void before(const MnElement* element) { last = finder.add(element); }
+    // The element told last by before, which the edit is done with.
+    void after(const MnElement* element);
+
+    // The elements told so far.
+    int count() const { return gathered.after.count(); }
+    const EdNotePathList& pathsBefore() const { return gathered.before; }
+    const EdNotePathList& pathsAfter() const { return gathered.after; }
+    // The elements that no note path names, which no pitch moves.
+    const BcArray<EdSelectionState::Other>& others() const { return gathered.others; }
+
+private:
+    // The lists of the last edit of this thread, whose memory the next one
+    // fills again: a whole score's paths take megabytes.
+    struct Lists
+    {
+        EdNotePathList before;
+        EdNotePathList after;
+        BcArray<EdSelectionState::Other> others;
+    };
+    static Lists& spareLists();
+
+    Lists gathered;
+    EdSelectionPathFinder finder;
+    EdNotePath::Levels last;
+};

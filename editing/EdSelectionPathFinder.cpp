@@ -1,0 +1,32 @@
+#include "editing/EdSelectionPathFinder.h"
+
+#include "editing/EdElementPath.h"
+#include "model/MnChord.h"
+#include "model/MnNote.h"
+#include "model/MnSheetMusic.h"
+
+EdSelectionPathFinder::EdSelectionPathFinder(const BcArray<MnElement*>& works, EdNotePathList& paths,
+                                             BcArray<EdSelectionState::Other>& others)
+    : works(works), finder(works), paths(paths), others(others)
+{
+}
+
+EdNotePath::Levels EdSelectionPathFinder::add(const MnElement* element)
+{
+    const int position = paths.count();
+    const BcClass* kind = element->dynamicClass();
+    // A sheet music's note path names its score: the sheet music is named
+    // by its place among the works instead.
+    const bool named = kind == MnNote::staticClass() || kind == MnChord::staticClass() ||
+                       !element->isKindOf(MnSheetMusic::staticClass());
+    const EdNotePath::Levels path = named ? finder.pathOf(element) : EdNotePath::Levels();
+    paths.add(path);
+    if (path.scoreIndex >= 0)
+        return path;
+    EdSelectionState::Other other;
+    other.position = position;
+    other.path = EdElementPath::of(element, works, finder);
+    if (!other.path.isUnset())
+        others.add(other);
+    return path;
+}
