@@ -13,6 +13,7 @@
 #include "platform/gui/UiMessageBoxes.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 static wxString toWx(const BcString& text)
@@ -142,7 +143,11 @@ bool UiContext::chooseFile(bool save, const BcString& filter, const BcString& de
     while (wildcard.EndsWith("|"))
         wildcard.RemoveLast();
     long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(app.GetTopWindow(), wxEmptyString, wxEmptyString, toWx(defaultName), wildcard, style);
+    // A proposed name with a folder opens the dialog there, not in the
+    // program's working folder.
+    const wxFileName proposed(UiFileName::toWx(defaultName));
+    wxFileDialog dialog(app.GetTopWindow(), wxEmptyString, proposed.GetPath(), proposed.GetFullName(), wildcard,
+                        style);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = UiFileName::toBc(dialog.GetPath());

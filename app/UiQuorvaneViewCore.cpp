@@ -126,6 +126,11 @@ unsigned UiViewCore::pendingToolModifiers()
     return currentTool ? currentTool->modifierKeys() : 0;
 }
 
+bool UiViewCore::pendingToolHasChange()
+{
+    return currentTool && currentTool->transaction().modified;
+}
+
 bool UiViewCore::discardPendingTool()
 {
     if (!currentTool)

@@ -130,6 +130,7 @@ public:
     EdSelection& selection() override { return renderer; }
     EdCursor& cursor() override { return noteCursor; }
     bool hasPendingTool() override { return currentTool != nullptr; }
+    bool pendingToolHasChange() override;
     unsigned pendingToolModifiers() override;
     bool discardPendingTool() override;
     bool redraw(bool markActivity) override { return view.redraw(markActivity); }

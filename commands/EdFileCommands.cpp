@@ -349,6 +349,12 @@ BcString EdFileCommands::defaultExportName(const BcString& title)
     return name;
 }
 
+BcString EdFileCommands::defaultExportPath(const QuorvaneDocument& document)
+{
+    const BcString& file = document.pathName();
+    return file.midRange(0, fileNameStart(file) - 1) + defaultExportName(document.title());
+}
+
 BcString EdFileCommands::extensionOf(const BcString& path)
 {
     const int start = fileNameStart(path);
@@ -507,7 +513,7 @@ void EdFileCommands::cmdExport()
     const BcString filter = exportFilter();
     BcString path;
     int filterIndex = 0;
-    if (!context.chooseFile(true, filter, defaultExportName(document->title()), path, filterIndex))
+    if (!context.chooseFile(true, filter, defaultExportPath(*document), path, filterIndex))
         return;
     path = exportPathFor(path, filter, filterIndex);
     const BcString extension = extensionOf(path);

@@ -56,6 +56,10 @@ public:
     // The name export proposes for the document's title: no "*", and no
     // ".qrv" after a name of at least one character.
     static BcString defaultExportName(const BcString& title);
+    // The same name in the folder of the document's file, where a user
+    // looks for what the document made; a document never saved proposes
+    // the name alone.
+    static BcString defaultExportPath(const QuorvaneDocument& document);
     // The extension after the file name's last ".", without it; empty when
     // the name has none.
     static BcString extensionOf(const BcString& path);

@@ -82,18 +82,56 @@ struct SavedCursor
     int voice, time, grace, anchorTime, anchorGrace;
 };
 
+// Into watched, the notes of the chord's voice after it in the measures that
+// a value of the duration from it reaches: a longer value takes the place of
+// those it covers, with the rest of a tuplet it cuts into.
+void watchNotesAfter(const MnChord* chord, int duration, EdSelection& watched)
+{
+    const MnMeasure* measure = chord->measure();
+    const MnStaff* staff = measure ? measure->staff() : nullptr;
+    if (!staff)
+        return;
+    const long long start = chord->staffTime();
+    const long long end = start + duration;
+    int first = measure->index() - 1;
+    if (first < 0 || first >= staff->measureCount() || staff->measure(first) != measure)
+        first = 0;
+    for (int m = first; m < staff->measureCount(); ++m) {
+        const MnMeasure* each = staff->measure(m);
+        const long long measureStart = each->startTime();
+        if (measureStart >= end)
+            break;
+        const BcArray<MnChord*>& chords = each->voiceChords(chord->voice());
+        for (int c = 0; c < chords.count(); ++c) {
+            const MnChord* other = chords[c];
+            if (other == chord || measureStart + other->time() < start ||
+                (measureStart + other->time() == start && other->isGrace()))
+                continue;
+            for (int n = 0; n < other->noteCount(); ++n)
+                watched.add(other->note(n));
+        }
+    }
+}
+
 // The value D to the chord: a grace chord takes a standard value as it is;
 // a normal chord goes through its measure, which keeps the voice filled and
-// sets cut when what it ties over the bar line came out shorter.
-bool changeChordDuration(MnChord* chord, int duration, bool& cut)
+// sets cut when what it ties over the bar line came out shorter. A longer
+// value writes over what follows it: swallowed counts the notes it took
+// the place of.
+bool changeChordDuration(MnChord* chord, int duration, bool& cut, int& swallowed)
 {
     if (chord->isGrace())
         return mnIsStandardDuration(duration) && chord->setDuration(duration);
     MnMeasure* measure = chord->measure();
     bool shorter = false;
+    EdSelection watched;
+    if (measure && duration > chord->duration())
+        watchNotesAfter(chord, duration, watched);
+    const int watchedBefore = watched.count();
     if (!measure || !measure->setChordDuration(chord->voice(), chord->time(), duration, &shorter))
         return false;
     cut = cut || shorter;
+    swallowed += watchedBefore - watched.count();
     return true;
 }
 
@@ -347,6 +385,7 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
     const bool dottedBefore = context.noteInput().inputDotted;
     bool refused = false;
     bool cut = false;
+    int swallowed = 0;
 
     if (count > 0 && ticks != 0) {
         EdCommand edit;
@@ -385,14 +424,22 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
             // Kept before the change, which may delete the chord.
             EdPointer<MnChord> held;
             held.set(chord);
-            if (changeChordDuration(chord, duration, cut)) {
+            if (changeChordDuration(chord, duration, cut, swallowed)) {
                 edit.markModified();
                 changed.add(held.element());
             }
         }
     }
-    if (cut)
+    if (swallowed > 0) {
+        const BcStringResources& strings = BcStringResources::current();
+        BcString text = strings.loadString(BcStringResources::notesWrittenOver);
+        text.replaceAll(BcString("%1"), BcString(swallowed));
+        if (cut)
+            text.append(BcString(" ") + strings.loadString(BcStringResources::valueCutShort));
+        context.showNotice(text);
+    } else if (cut) {
         context.showNotice(BcStringResources::valueCutShort);
+    }
     if (refused)
         return;
 

@@ -139,7 +139,8 @@ public:
     virtual bool runGoToDialog(int highestMeasure, int& measureNumber);
     virtual bool runTransposeDialog(TransposeChoice& choice);
     // The file dialog: filter is written "Name (*.ext)|*.ext|...||";
-    // defaultName is the name proposed to save under, and filterIndex
+    // defaultName is the name proposed to save under (with a folder, the
+    // dialog opens there), and filterIndex
     // receives the filter the user chose (0 the first).
     virtual bool chooseFile(bool save, const BcString& filter, const BcString& defaultName, BcString& path,
                             int& filterIndex);

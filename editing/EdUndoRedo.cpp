@@ -19,6 +19,14 @@ bool EdUndoRedo::step(bool forward)
 {
     EdContext& context = EdContext::current();
     EdView* view = context.activeView();
+    // A new element still following the pointer is the newest change the
+    // user sees: Undo takes it away alone, as Escape does, and keeps the edit
+    // before it, which the user never asked to lose.
+    if (!forward && view && view->pendingToolHasChange()) {
+        view->discardPendingTool();
+        context.updateAllViews(context.activeDocument(), nullptr);
+        return true;
+    }
     bool selectionWasEmpty = view && view->selection().isEmpty();
     EdContext::NoteInput kept = context.noteInput();
 

@@ -35,6 +35,10 @@ public:
     // Shift); 0 without a tool.
     virtual unsigned pendingToolModifiers() { return 0; }
 
+    // Whether the pending tool holds a change of the model not yet committed,
+    // such as a new element that still follows the pointer to its place.
+    virtual bool pendingToolHasChange() { return false; }
+
     // Takes the pending interactive tool out of the view, sets its cancel flag,
     // ends and deletes it; the tool's own transaction then reloads the current
     // snapshot. False when no tool was pending.

@@ -224,6 +224,8 @@ static const BcStringResources::Entry englishTexts[] = {
             "at them."},
     // A note played where the staff has ended.
     {10253, "The note was not entered: the staff ends here. Add measures with Measure > New to write on."},
+    // Notes that a value made longer wrote over.
+    {10254, "Notes written over by the longer value: %1. A longer value takes the place of the notes it covers."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -32,6 +32,8 @@ public:
     // Copied notes that a paste gave the ratio of the tuplet they landed in.
     // %1: how many.
     static constexpr unsigned notesSqueezedIntoTuplet = 10248;
+    // Notes that a value made longer wrote over. %1: how many.
+    static constexpr unsigned notesWrittenOver = 10254;
 
     struct Entry
     {

@@ -190,12 +190,12 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
             h1 = crescendo ? 2 * f1 : 2 * (1 - f1);
         }
         // A hairpin that starts with a mark ("p" and its crescendo) opens
-        // right of the mark's letters.
+        // right of the mark's letters; one hardly longer than the mark runs
+        // on past its end rather than over the letters.
         double from = x;
         if (Tf == s) {
-            const double clearance = markClearance(dynamic);
-            from += std::min(clearance, std::max(0.0, width - shortestWedge));
-            width -= from - x;
+            from += markClearance(dynamic);
+            width = std::max(width - (from - x), from > x ? shortestWedge : 0.0);
         }
         if (Tf == s && from > x) {
             y += awayFromInk(x - pairReach, from + width, y - pairBelow, y + pairAbove, above);

@@ -385,6 +385,31 @@ TEST_F(EdFileCommandsTest, exportChoosesWhatToWrite)
     EXPECT_TRUE(context.messageTexts.empty());
 }
 
+TEST_F(EdFileCommandsTest, exportProposesTheDocumentsFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* file;
+        const char16_t* title;
+        const char* proposed;
+    } cases[] = {
+        {"a saved document: its folder", u"/home/ann/songs/Ballad.qrv", u"Ballad.qrv", "/home/ann/songs/Ballad"},
+        {"modified since", u"/home/ann/songs/Ballad.qrv", u"Ballad.qrv*", "/home/ann/songs/Ballad"},
+        {"a file at the root", u"/Ballad.qrv", u"Ballad.qrv", "/Ballad"},
+        {"never saved: the name alone", u"", u"New 1", "New 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.setPathName(BcString(c.file));
+        document.setTitle(BcString(c.title));
+        context.confirmDialogs = false;
+        EdFileCommands::cmdExport();
+        EXPECT_EQ(narrow(context.fileDefaultName), c.proposed);
+    }
+    EXPECT_TRUE(calls.calls.empty());
+}
+
 TEST_F(EdFileCommandsTest, exportFindsTheScoreAndTheSheetMusic)
 {
     MnNote* note = score->staff(0)->measure(0)->voiceChords(0)[0]->note(0);

@@ -434,6 +434,47 @@ TEST_F(EdNoteInputCommandsTest, aValueCutShortBeforeATupletIsToldInTheStatusBar)
     EXPECT_EQ(context.noticeIds.size(), 2u);
 }
 
+// A longer value writes over the notes it covers, as it should; the status
+// bar says how many, so that none goes without a word.
+TEST_F(EdNoteInputCommandsTest, notesALongerValueWritesOverAreToldInTheStatusBar)
+{
+    struct Row {
+        const char* name;
+        int chord;          // of measure 1, voice 0
+        unsigned value;     // the command
+        bool restAfter;     // the chord after it made a rest first
+        int writtenOver;    // 0: nothing told
+    };
+    const Row rows[] = {
+        {"a quarter made a half", 1, 32790, false, 1},
+        {"the last quarter made a half, over the bar line", 3, 32790, false, 1},
+        {"the first quarter made a whole", 0, 32789, false, 3},
+        {"a half over a rest", 0, 32790, true, 0},
+        {"a quarter made an eighth", 0, 32792, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        useScore(makeScore(1, 2));
+        if (row.restAfter) {
+            ASSERT_TRUE(chord(0, 0, row.chord + 1)->clearNotes());
+        }
+        restartHistory();
+        context.notices.clear();
+        select({chord(0, 0, row.chord)});
+        press(row.value);
+        EXPECT_EQ(steps(), 1);
+        if (row.writtenOver == 0) {
+            EXPECT_TRUE(context.notices.empty());
+            continue;
+        }
+        ASSERT_EQ(context.notices.size(), 1u);
+        const std::string told = context.notices[0].toNarrow(BcString::utf8CodePage);
+        EXPECT_EQ(told.rfind("Notes written over by the longer value: " + std::to_string(row.writtenOver) + ".", 0),
+                  0u)
+            << told;
+    }
+}
+
 // The last chord of the staff entered, the cursor waits at the staff's end;
 // a key played there has no measure to go to. It writes nothing, records no
 // step, and the status bar says why, whatever the key and with Shift too.

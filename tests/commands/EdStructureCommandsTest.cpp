@@ -152,6 +152,34 @@ TEST_F(EdStructureCommandsTest, newSheetMusicOtherwiseGoesToThePlacingTool)
     }
 }
 
+TEST_F(EdStructureCommandsTest, undoWhilePlacingTakesAwayThePlacedElementAlone)
+{
+    MnScore* score = addScore(makeScore(1, 2));
+    restartHistory();
+    // An edit the user made before: a note taken out of a chord.
+    {
+        EdCommand edit;
+        ASSERT_TRUE(score->staff(0)->measure(0)->voiceChords(0)[0]->clearNotes());
+        edit.markModified();
+    }
+    ASSERT_EQ(steps(), 1);
+    const auto edited = bytes();
+
+    select({});
+    EdStructureCommands::cmdNewSheetMusic();
+    ASSERT_NE(context.view.pendingTool, nullptr);
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(context.view.pendingTool, nullptr);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(document.undoIndex(), 1);
+    EXPECT_TRUE(sameBytes(edited, bytes()));
+
+    // With nothing being placed, Undo steps back as ever.
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_EQ(document.undoIndex(), 0);
+    EXPECT_EQ(static_cast<MnScore*>(document.works()[1])->staff(0)->measure(0)->voiceChords(0)[0]->noteCount(), 1);
+}
+
 TEST_F(EdStructureCommandsTest, unfoldRepeatsPlacesAnUnfoldedCopy)
 {
     MnScore* score = addScore(makeScore(1, 2));

@@ -32,6 +32,7 @@ public:
     EdSelection& selection() override { return viewSelection; }
     EdCursor& cursor() override { return viewCursor; }
     bool hasPendingTool() override { return pendingTool != nullptr; }
+    bool pendingToolHasChange() override { return pendingTool && pendingTool->modified; }
     unsigned pendingToolModifiers() override
     {
         if (pendingInterface)

@@ -138,6 +138,38 @@ TEST(ReLine, dynamicMarkBoxes)
     }
 }
 
+TEST(ReLine, aHairpinHardlyLongerThanItsMarkRunsOnPastItsEndInsteadOfOverTheLetters)
+{
+    // From the second quarter's onset at x 12; one of a quarter ends halfway
+    // to the next onset, at 17, short of the room ppp or fff takes. The wedge
+    // keeps 3 steps.
+    struct Row {
+        const char* name;
+        int kind, length;
+    };
+    const Row rows[] = {
+        {"p over two quarters", MnDynamicP, 2 * Q},
+        {"ppp over a quarter", MnDynamicPPP, Q},
+        {"fff over a quarter", MnDynamicFFF, Q},
+    };
+    for (const Row& row : rows) {
+        LinePass pass;
+        MnDynamic* mark = addLine<MnDynamic>(pass.staff(), row.kind, Q, row.length, -12.0);
+        ASSERT_NE(mark, nullptr) << row.name;
+        MnDynamic* hairpin = mark->setHairpin(MnDynamicCrescendoHairpin);
+        ASSERT_NE(hairpin, nullptr) << row.name;
+        pass.compose();
+        const auto letters = handleMarks(pass.renderer, mark, 0);
+        const auto opening = handleMarks(pass.renderer, hairpin, 0);
+        const auto end = handleMarks(pass.renderer, hairpin, 1);
+        ASSERT_EQ(letters.size(), 1u) << row.name;
+        ASSERT_EQ(opening.size(), 1u) << row.name;
+        ASSERT_EQ(end.size(), 1u) << row.name;
+        EXPECT_GT(opening[0]->args[0], letters[0]->args[0] + letters[0]->args[2]) << row.name;
+        EXPECT_GE(end[0]->args[0] - opening[0]->args[0], 3.0 - 1e-9) << row.name;
+    }
+}
+
 TEST(ReLine, hairpinOpeningsAndEndBoxesAcrossSystems)
 {
     // Box heights are -2 x the wider half opening on the system.
