@@ -32,24 +32,11 @@ bool EdClipboard::paste(MnStaff* staff, int time, EdSelection* pasted)
     return pasteRecords(staff, time, pasted);
 }
 
-// Writes the sounding pitch back when the spelling alone no longer gives it
-// (an accidental that carried through the old measure, say), keeping the
-// spelling where it can.
-static void keepPitch(MnNote* note, int key)
-{
-    const int sounding = note->keyNumber();
-    if (sounding == key)
-        return;
-    const int alteration = note->effectiveAccidental() + key - sounding;
-    if (!note->setAlteration(alteration) || note->keyNumber() != key)
-        note->setKeyNumber(key);
-}
-
 // A note placed from a record that restores writing gets its tie and
 // arpeggio back; a chord it begins, the chord's settings.
 static void restoreWriting(MnNote* note, const EdClipNote& record, bool beginsChord)
 {
-    keepPitch(note, record.key);
+    note->keepKey(record.key);
     MnChord* chord = note->chord();
     if (!chord->isGrace()) {
         note->setTiePlacement(record.tiePlacement);

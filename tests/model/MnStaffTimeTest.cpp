@@ -1,4 +1,5 @@
 #include "foundation/BcMemoryFiler.h"
+#include "foundation/BcString.h"
 #include "model/MnClipboard.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
@@ -429,6 +430,32 @@ std::unique_ptr<MnClipboard> makeCountingClipboard()
 {
     return std::make_unique<CountingClipboard>();
 }
+
+// Re-bars every staff of two scores that make gives, one always through a
+// copy and one moving its chords where it can, from the measure to the
+// meter, and compares their records; counts the staves and those whose
+// chords moved without a copy.
+template <class Make>
+void expectMovingMakesWhatCopyingMakes(Make make, int meter, int from, int& cases, int& moved)
+{
+    std::unique_ptr<MnScore> copying = make();
+    std::unique_ptr<MnScore> moving = make();
+    ASSERT_EQ(recordOf(*copying), recordOf(*moving));
+    const int staves = copying->staffCount();
+
+    MnStaff::setRebarAlwaysCopies(true);
+    bool copied = true;
+    for (int s = 0; s < staves; ++s)
+        copied = copying->staff(s)->rebar(from, meter) && copied;
+    MnStaff::setRebarAlwaysCopies(false);
+    EXPECT_TRUE(copied);
+    measureCopies = 0;
+    for (int s = 0; s < staves; ++s)
+        EXPECT_TRUE(moving->staff(s)->rebar(from, meter));
+    EXPECT_EQ(recordOf(*copying), recordOf(*moving));
+    cases += staves;
+    moved += staves - measureCopies;
+}
 } // namespace
 
 // Moving the chords into the new measures must make what copying them out
@@ -446,22 +473,7 @@ TEST(MnStaffTime, MovingTheChordsMakesWhatCopyingThemMakes)
         for (int meter : meters) {
             for (int from : {0, 3}) {
                 SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
-                std::unique_ptr<MnScore> copying = makeMusic(seed, 8);
-                std::unique_ptr<MnScore> moving = makeMusic(seed, 8);
-                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
-
-                MnStaff::setRebarAlwaysCopies(true);
-                bool copied = true;
-                for (int s = 0; s < 3; ++s)
-                    copied = copying->staff(s)->rebar(from, meter) && copied;
-                MnStaff::setRebarAlwaysCopies(false);
-                EXPECT_TRUE(copied);
-                measureCopies = 0;
-                for (int s = 0; s < 3; ++s)
-                    EXPECT_TRUE(moving->staff(s)->rebar(from, meter));
-                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
-                cases += 3;
-                moved += 3 - measureCopies;
+                expectMovingMakesWhatCopyingMakes([seed] { return makeMusic(seed, 8); }, meter, from, cases, moved);
             }
         }
     }
@@ -469,6 +481,151 @@ TEST(MnStaffTime, MovingTheChordsMakesWhatCopyingThemMakes)
     // Both ways were taken, each many times.
     EXPECT_GT(moved, cases / 10);
     EXPECT_LT(moved, cases);
+}
+
+namespace
+{
+// Three staves of 4/4 as a user writes them, drawn from the seed: beats of
+// chords with signs (sharps that carry through the measure and plain notes
+// after them), eighths, triplets and quintuplets with rests in them, dotted
+// values and half notes across the beats, ties, slurs across the bar
+// lines, staccatos, and a second voice of long notes.
+std::unique_ptr<MnScore> makeWrittenMusic(unsigned seed, int measures)
+{
+    std::unique_ptr<MnScore> score = makeScore(3, measures);
+    unsigned state = seed * 2246822519u + 7;
+    auto below = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(n));
+    };
+    static const int signs[] = {MnAccidentalNone, MnAccidentalNone, MnAccidentalSharp, MnAccidentalFlat,
+                                MnAccidentalNatural};
+    for (int s = 0; s < score->staffCount(); ++s) {
+        MnStaff* staff = score->staff(s);
+        for (int m = 0; m < measures; ++m) {
+            MnMeasure* measure = staff->measure(m);
+            for (int beat = 0; beat < 4;) {
+                const int time = beat * MnTicksQuarter;
+                const int step = below(7);
+                switch (below(7)) {
+                case 0: {
+                    MnNote* note = measure->setNote(0, time, step, 4, signs[below(5)], MnTicksQuarter, below(5) == 0);
+                    if (note && below(2) == 0)
+                        note->chord()->addNote((step + 2) % 7, 4, signs[below(5)], false);
+                    ++beat;
+                    break;
+                }
+                case 1:
+                    measure->setNote(0, time, step, 4, signs[below(5)], MnTicksEighth, false);
+                    measure->setNote(0, time + MnTicksEighth, (step + 1) % 7, 4, MnAccidentalNone, MnTicksEighth,
+                                     below(4) == 0);
+                    ++beat;
+                    break;
+                case 2:
+                case 3: {
+                    const int count = below(3) == 0 ? 5 : 3;
+                    const int value = count == 3 ? MnTicksEighth : MnTicksSixteenth;
+                    measure->makeTuplet(0, time, MnTicksQuarter, count, false);
+                    for (int k = 0; k < count; ++k) {
+                        if (below(5) != 0)
+                            measure->setNote(0, time + k * (MnTicksQuarter / count), (step + k) % 7, 5,
+                                             signs[below(5)], value, false);
+                    }
+                    ++beat;
+                    break;
+                }
+                case 4:
+                    if (beat < 3) {
+                        measure->setNote(0, time, step, 4, signs[below(5)], MnTicksQuarter + MnTicksEighth, false);
+                        measure->setNote(0, time + MnTicksQuarter + MnTicksEighth, step, 4, MnAccidentalNone,
+                                         MnTicksEighth, false);
+                        beat += 2;
+                    } else {
+                        ++beat;
+                    }
+                    break;
+                case 5:
+                    if (beat < 3) {
+                        measure->setNote(0, time, step, 4, signs[below(5)], MnTicksHalf, below(3) == 0);
+                        beat += 2;
+                    } else {
+                        ++beat;
+                    }
+                    break;
+                default:
+                    ++beat;
+                    break;
+                }
+            }
+            if (below(2) == 0) {
+                const int value = below(2) == 0 ? MnTicksHalf : MnTicksPerWhole;
+                const int time = value == MnTicksHalf ? MnTicksQuarter * below(3) : 0;
+                measure->setNote(1, time, below(7), 3, signs[below(5)], value, below(4) == 0);
+            }
+            // Slurs and staccatos on some chords of voice 0.
+            const BcArray<MnChord*>& chords = measure->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c) {
+                MnChord* chord = chords[c];
+                if (chord->isRest())
+                    continue;
+                if (below(4) == 0) {
+                    chord->setSlurStart(below(2) == 0);
+                    chord->setArticulation(MnArticulationSlur, true);
+                }
+                if (below(8) == 0)
+                    chord->setArticulation(MnArticulationStaccato, true);
+            }
+        }
+        MnLyric* lyric = staff->addLyric(0, 0);
+        lyric->setText(BcString("la li- ra lo mu- sic sing a- long la li- ra lo"));
+    }
+    return score;
+}
+} // namespace
+
+// The same on music as a user writes it, where the chords of many staves
+// move whole: signs whose meaning changes with the bar lines, tuplets,
+// values split by the new bar lines, ties and slurs.
+TEST(MnStaffTime, MovingWrittenMusicMakesWhatCopyingItMakes)
+{
+    static const int meters[] = {MnTime3_4, MnTime6_8, MnTime2_4, MnTime3_8, MnTime9_8, MnTime6_4, MnTime12_8};
+    realClipboard = MnClipboard::install(&makeCountingClipboard);
+    ASSERT_NE(realClipboard, nullptr);
+    int moved = 0;
+    int cases = 0;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        for (int meter : meters) {
+            for (int from : {0, 2}) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
+                expectMovingMakesWhatCopyingMakes([seed] { return makeWrittenMusic(seed, 7); }, meter, from, cases,
+                                                  moved);
+            }
+        }
+    }
+    MnClipboard::install(realClipboard);
+    EXPECT_GT(moved, cases / 4);
+}
+
+// A chord that moves whole is the same object in its new measure, with its
+// notes: what points at it (a selection, a syllable's walk) stays good.
+TEST(MnStaffTime, AChordThatMovesWholeStaysTheSameObject)
+{
+    std::unique_ptr<MnScore> score = makeScore(1, 4);
+    MnNote* note = score->staff(0)->measure(1)->setNote(0, MnTicksQuarter, 3, 4, MnAccidentalSharp, MnTicksQuarter,
+                                                        false);
+    ASSERT_NE(note, nullptr);
+    MnChord* chord = note->chord();
+    const int key = note->keyNumber();
+    ASSERT_TRUE(score->staff(0)->setTime(MnTime3_4));
+
+    // Five beats in: the third beat of the second measure of 3/4.
+    const MnMeasure* now = score->staff(0)->measure(1);
+    EXPECT_EQ(chord->measure(), now);
+    EXPECT_EQ(chord->time(), 2 * MnTicksQuarter);
+    EXPECT_GE(now->voiceChords(0).indexOf(chord), 0);
+    ASSERT_EQ(chord->noteCount(), 1);
+    EXPECT_EQ(chord->note(0), note);
+    EXPECT_EQ(note->keyNumber(), key);
 }
 
 // The staves of a score re-barred by one time signature lift their music
