@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -431,30 +432,41 @@ std::unique_ptr<MnClipboard> makeCountingClipboard()
     return std::make_unique<CountingClipboard>();
 }
 
-// Re-bars every staff of two scores that make gives, one always through a
-// copy and one moving its chords where it can, from the measure to the
-// meter, and compares their records; counts the staves and those whose
-// chords moved without a copy.
+// For every seed up to seeds, meter and first measure: re-bars every staff
+// of two scores that make(seed) gives, one always through a copy and one
+// moving its chords where it can, and compares their records. Counts the
+// staves and those whose chords moved without a copy.
 template <class Make>
-void expectMovingMakesWhatCopyingMakes(Make make, int meter, int from, int& cases, int& moved)
+void expectMovingMakesWhatCopyingMakes(Make make, unsigned seeds, std::initializer_list<int> meters,
+                                       std::initializer_list<int> firsts, int& cases, int& moved)
 {
-    std::unique_ptr<MnScore> copying = make();
-    std::unique_ptr<MnScore> moving = make();
-    ASSERT_EQ(recordOf(*copying), recordOf(*moving));
-    const int staves = copying->staffCount();
+    realClipboard = MnClipboard::install(&makeCountingClipboard);
+    ASSERT_NE(realClipboard, nullptr);
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        for (int meter : meters) {
+            for (int from : firsts) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
+                std::unique_ptr<MnScore> copying = make(seed);
+                std::unique_ptr<MnScore> moving = make(seed);
+                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
+                const int staves = copying->staffCount();
 
-    MnStaff::setRebarAlwaysCopies(true);
-    bool copied = true;
-    for (int s = 0; s < staves; ++s)
-        copied = copying->staff(s)->rebar(from, meter) && copied;
-    MnStaff::setRebarAlwaysCopies(false);
-    EXPECT_TRUE(copied);
-    measureCopies = 0;
-    for (int s = 0; s < staves; ++s)
-        EXPECT_TRUE(moving->staff(s)->rebar(from, meter));
-    EXPECT_EQ(recordOf(*copying), recordOf(*moving));
-    cases += staves;
-    moved += staves - measureCopies;
+                MnStaff::setRebarAlwaysCopies(true);
+                bool copied = true;
+                for (int s = 0; s < staves; ++s)
+                    copied = copying->staff(s)->rebar(from, meter) && copied;
+                MnStaff::setRebarAlwaysCopies(false);
+                EXPECT_TRUE(copied);
+                measureCopies = 0;
+                for (int s = 0; s < staves; ++s)
+                    EXPECT_TRUE(moving->staff(s)->rebar(from, meter));
+                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
+                cases += staves;
+                moved += staves - measureCopies;
+            }
+        }
+    }
+    MnClipboard::install(realClipboard);
 }
 } // namespace
 
@@ -464,20 +476,11 @@ void expectMovingMakesWhatCopyingMakes(Make make, int meter, int from, int& case
 // the new bar lines, or holds what only a copy writes back.
 TEST(MnStaffTime, MovingTheChordsMakesWhatCopyingThemMakes)
 {
-    static const int meters[] = {MnTime3_4, MnTime6_8, MnTime2_4, MnTime2_2, MnTime3_8, MnTime6_4, MnTime12_8};
-    realClipboard = MnClipboard::install(&makeCountingClipboard);
-    ASSERT_NE(realClipboard, nullptr);
     int moved = 0;
     int cases = 0;
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        for (int meter : meters) {
-            for (int from : {0, 3}) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
-                expectMovingMakesWhatCopyingMakes([seed] { return makeMusic(seed, 8); }, meter, from, cases, moved);
-            }
-        }
-    }
-    MnClipboard::install(realClipboard);
+    expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeMusic(seed, 8); }, 12,
+                                      {MnTime3_4, MnTime6_8, MnTime2_4, MnTime2_2, MnTime3_8, MnTime6_4, MnTime12_8},
+                                      {0, 3}, cases, moved);
     // Both ways were taken, each many times.
     EXPECT_GT(moved, cases / 10);
     EXPECT_LT(moved, cases);
@@ -588,21 +591,11 @@ std::unique_ptr<MnScore> makeWrittenMusic(unsigned seed, int measures)
 // values split by the new bar lines, ties and slurs.
 TEST(MnStaffTime, MovingWrittenMusicMakesWhatCopyingItMakes)
 {
-    static const int meters[] = {MnTime3_4, MnTime6_8, MnTime2_4, MnTime3_8, MnTime9_8, MnTime6_4, MnTime12_8};
-    realClipboard = MnClipboard::install(&makeCountingClipboard);
-    ASSERT_NE(realClipboard, nullptr);
     int moved = 0;
     int cases = 0;
-    for (unsigned seed = 1; seed <= 10; ++seed) {
-        for (int meter : meters) {
-            for (int from : {0, 2}) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
-                expectMovingMakesWhatCopyingMakes([seed] { return makeWrittenMusic(seed, 7); }, meter, from, cases,
-                                                  moved);
-            }
-        }
-    }
-    MnClipboard::install(realClipboard);
+    expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeWrittenMusic(seed, 7); }, 10,
+                                      {MnTime3_4, MnTime6_8, MnTime2_4, MnTime3_8, MnTime9_8, MnTime6_4, MnTime12_8},
+                                      {0, 2}, cases, moved);
     EXPECT_GT(moved, cases / 4);
 }
 
