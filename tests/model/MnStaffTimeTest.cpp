@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -635,6 +636,132 @@ TEST(MnStaffTime, EveryStaffOfTheScoreComesOutAsReBarredAlone)
             for (int s = 0; s < alone->staffCount(); ++s)
                 ASSERT_TRUE(alone->staff(s)->rebar(0, meter));
             EXPECT_EQ(recordOf(*together), recordOf(*alone));
+        }
+    }
+}
+
+namespace
+{
+// A note as it sounds: its onset in the staff, and its length summed over
+// the tied pieces that carry it on.
+struct Sounding
+{
+    int time;
+    int length;
+    int key;
+    bool operator==(const Sounding& other) const
+    {
+        return time == other.time && length == other.length && key == other.key;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Sounding& note)
+{
+    return out << "{" << note.time << ", " << note.length << ", key " << note.key << "}";
+}
+
+std::vector<Sounding> soundingNotesOf(const MnStaff* staff)
+{
+    std::vector<Sounding> notes;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            const MnChord* chord = chords[i];
+            const int time = staffTime(chord);
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                const MnNote* note = chord->note(n);
+                bool carried = false;
+                for (Sounding& before : notes) {
+                    if (note->isTied() && before.key == note->keyNumber() && before.time + before.length == time) {
+                        before.length += chord->soundingDuration();
+                        carried = true;
+                        break;
+                    }
+                }
+                if (!carried)
+                    notes.push_back(Sounding{time, chord->soundingDuration(), note->keyNumber()});
+            }
+        }
+    }
+    return notes;
+}
+} // namespace
+
+// A meter change moves bar lines only: a tuplet that ends in rests keeps
+// the notes after it where they sounded, instead of drawing them into its
+// rests by its ratio. Each row writes one tuplet into 4/4 (a note where
+// the mask has a bit, a rest elsewhere) and the notes after it; the notes
+// must sound at the same times for the same lengths after the change,
+// whether it goes through a copy or moves the chords.
+TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
+{
+    struct Follower
+    {
+        int time;
+        int value;
+    };
+    struct Row
+    {
+        const char* name;
+        int meter;
+        int tupletTime;
+        int count;
+        unsigned notes;
+        std::vector<Follower> after;
+    };
+    const int Q = MnTicksQuarter;
+    const int E = MnTicksEighth;
+    const int S = MnTicksSixteenth;
+    const std::vector<Row> rows = {
+        {"a triplet ending in two rests, then two sixteenths", MnTime3_4, 0, 3, 0x1, {{Q, S}, {Q + S, S}}},
+        {"a triplet ending in one rest, then sixteenths and a half across the new bar line", MnTime3_4, 0, 3, 0x3,
+         {{Q, S}, {Q + S, S}, {Q + E, E}, {2 * Q, MnTicksHalf}}},
+        {"a triplet ending in rests, then a sixteenth rest and a note", MnTime3_4, Q, 3, 0x1,
+         {{2 * Q + S, S}, {2 * Q + E, E}}},
+        {"a quintuplet ending in two rests", MnTime3_4, 0, 5, 0x7, {{Q, S}, {Q + S, S}, {Q + E, Q}}},
+        {"a quintuplet ending in rests, then a dotted eighth", MnTime2_4, Q, 5, 0x3, {{2 * Q, E + S}}},
+        {"a triplet right before the new bar line", MnTime3_4, 2 * Q, 3, 0x1, {{3 * Q, S}, {3 * Q + S, S}}},
+        {"a triplet right before the new bar line of 2/4", MnTime2_4, Q, 3, 0x2, {{2 * Q, S}, {2 * Q + S, E}}},
+        {"a triplet at the end of the old measure", MnTime3_4, 3 * Q, 3, 0x1,
+         {{4 * Q, S}, {4 * Q + S, S}, {4 * Q + E, Q}}},
+        {"a triplet ending in rests in 6/8", MnTime6_8, 0, 3, 0x1, {{Q, S}, {Q + S, S}, {Q + E, E}}},
+        {"a triplet ending in rests, then a tuplet of notes", MnTime3_4, 0, 3, 0x1, {}},
+    };
+    for (const Row& row : rows) {
+        for (bool copying : {true, false}) {
+            SCOPED_TRACE(testing::Message() << row.name << (copying ? ", copied" : ", moved"));
+            StaffFixture fixture(3);
+            MnMeasure* measure = fixture.measure(0);
+            const int value = row.count == 3 ? E : S;
+            ASSERT_TRUE(measure->makeTuplet(0, row.tupletTime, Q, row.count, false));
+            for (int k = 0; k < row.count; ++k) {
+                if ((row.notes >> k) & 1u) {
+                    ASSERT_NE(measure->setNote(0, row.tupletTime + k * (Q / row.count), k % 7, 5, MnAccidentalNone,
+                                               value, false),
+                              nullptr);
+                }
+            }
+            if (row.after.empty()) {
+                ASSERT_TRUE(measure->makeTuplet(0, row.tupletTime + Q, Q, 3, false));
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_NE(measure->setNote(0, row.tupletTime + Q + k * (Q / 3), k, 4, MnAccidentalNone, E, false),
+                              nullptr);
+            }
+            for (size_t i = 0; i < row.after.size(); ++i) {
+                const Follower& follower = row.after[i];
+                MnMeasure* there = fixture.measure(follower.time / MnTicksPerWhole);
+                ASSERT_NE(there->setNote(0, follower.time % MnTicksPerWhole, int(i % 7), 4, MnAccidentalNone,
+                                         follower.value, false),
+                          nullptr);
+            }
+            const std::vector<Sounding> before = soundingNotesOf(fixture.staff);
+            ASSERT_EQ(before.size(), size_t(__builtin_popcount(row.notes)) + (row.after.empty() ? 3 : row.after.size()));
+
+            MnStaff::setRebarAlwaysCopies(copying);
+            const bool rebarred = fixture.staff->rebar(0, row.meter);
+            MnStaff::setRebarAlwaysCopies(false);
+            ASSERT_TRUE(rebarred);
+            EXPECT_EQ(soundingNotesOf(fixture.staff), before);
         }
     }
 }
