@@ -112,54 +112,6 @@ bool holdsSlurPlacement(const MnMeasure* measure)
     return false;
 }
 
-// The tuplets made so far in one new measure of a voice, which a paste of
-// the copy would fit later records of the voice into. A paste looks for
-// the first tuplet whose written reach (its span in the ratio turned round)
-// covers a record's onset and tries the record squeezed into it by the
-// ratio first: where that fits, the record lands inside the tuplet,
-// over what stands there. The moves leave every chord where it was, so
-// such a run goes through the copy.
-class PasteFits
-{
-public:
-    // Starts the new measure of the index, with no tuplet yet.
-    void enter(long long measure)
-    {
-        if (measure != current) {
-            current = measure;
-            tuplets.removeAll();
-        }
-    }
-    // Whether a paste would put the record of the written value at the
-    // onset (written ticks into the new measure) where it stood.
-    bool keepsPlace(long long onset, int value) const
-    {
-        for (int i = 0; i < tuplets.count(); ++i) {
-            const Tuplet& tuplet = tuplets[i];
-            if (tuplet.first > onset || onset >= tuplet.first + tuplet.actual * tuplet.span / tuplet.normal)
-                continue;
-            const long long place = tuplet.first + (onset - tuplet.first) * tuplet.normal / tuplet.actual;
-            return tuplet.first + tuplet.span < place + tuplet.normal * value / tuplet.actual;
-        }
-        return true;
-    }
-    void add(long long first, const MnChord* chord)
-    {
-        tuplets.add(Tuplet{first, chord->tuplet()->span(), chord->actual(), chord->normal()});
-    }
-
-private:
-    struct Tuplet
-    {
-        long long first;
-        long long span;
-        long long actual;
-        long long normal;
-    };
-    long long current = -1;
-    BcArray<Tuplet> tuplets;
-};
-
 // The notes of a run: how many, and whether any carries a sign.
 struct RunNotes
 {
@@ -188,7 +140,6 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
     if ((first > 0 && holdsSlurPlacement(staff->measure(first - 1))) ||
         (last + 1 < staff->measureCount() && holdsSlurPlacement(staff->measure(last + 1))))
         return false;
-    PasteFits fits[MnMeasure::voiceCount];
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
@@ -197,7 +148,6 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                 const MnChord* chord = chords[i];
                 const long long at = offset + chord->time();
                 const long long slot = at % newLength;
-                fits[voice].enter(at / newLength);
                 if (chord->tuplet()) {
                     const int count = wholeTupletLength(chords, i);
                     if (count == 0 || slot % MnEditGrid != 0 || slot + chord->tuplet()->span() > newLength)
@@ -206,15 +156,8 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                         const MnChord* each = chords[i + j];
                         if (!movesWhole(each, voice))
                             return false;
-                        // A record inside the tuplet starts at its written
-                        // place.
-                        const long long written =
-                            slot + (long long)(each->time() - chord->time()) * chord->actual() / chord->normal();
-                        if ((j == 0 || !each->isRest()) && !fits[voice].keepsPlace(written, MnRebarMoves::copiedValue(each)))
-                            return false;
                         notes.add(each);
                     }
-                    fits[voice].add(slot, chord);
                     i += count - 1;
                     continue;
                 }
@@ -222,7 +165,7 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                     return false;
                 if (chord->isRest())
                     continue;
-                if (slot % MnEditGrid != 0 || !fits[voice].keepsPlace(slot, chord->duration()))
+                if (slot % MnEditGrid != 0)
                     return false;
                 notes.add(chord);
             }

@@ -22,10 +22,9 @@ public:
     // which span runStart..runEnd, go into new measures of newLength so:
     // no staff change inside the run, no grace chord, no slur placed by
     // hand in or next to it, every chord with the settings of a new chord
-    // and on the edit grid of its new measure, every tuplet as a measure
-    // makes it and within one new measure, and no chord that a paste would
-    // squeeze into a tuplet before it. If so, the keys the notes sound
-    // there are kept for move.
+    // and on the edit grid of its new measure, and every tuplet as a
+    // measure makes it and within one new measure. If so, the keys the
+    // notes sound there are kept for move.
     bool plan(const MnStaff* staff, int first, int last, int runStart, int runEnd, int newLength,
               const BcArray<MnMeasure*>& old);
     // Moves the planned chords into the newCount new measures from the

@@ -649,10 +649,7 @@ struct Sounding
     int time;
     int length;
     int key;
-    bool operator==(const Sounding& other) const
-    {
-        return time == other.time && length == other.length && key == other.key;
-    }
+    bool operator==(const Sounding&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Sounding& note)
@@ -692,7 +689,7 @@ std::vector<Sounding> soundingNotesOf(const MnStaff* staff)
 // rests by its ratio. Each row writes one tuplet into 4/4 (a note where
 // the mask has a bit, a rest elsewhere) and the notes after it; the notes
 // must sound at the same times for the same lengths after the change,
-// whether it goes through a copy or moves the chords.
+// and moving the chords must make what copying them makes.
 TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
 {
     struct Follower
@@ -727,7 +724,10 @@ TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
         {"a triplet ending in rests in 6/8", MnTime6_8, 0, 3, 0x1, {{Q, S}, {Q + S, S}, {Q + E, E}}},
         {"a triplet ending in rests, then a tuplet of notes", MnTime3_4, 0, 3, 0x1, {}},
     };
+    realClipboard = MnClipboard::install(&makeCountingClipboard);
+    ASSERT_NE(realClipboard, nullptr);
     for (const Row& row : rows) {
+        std::vector<unsigned char> copied;
         for (bool copying : {true, false}) {
             SCOPED_TRACE(testing::Message() << row.name << (copying ? ", copied" : ", moved"));
             StaffFixture fixture(3);
@@ -758,10 +758,18 @@ TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
             ASSERT_EQ(before.size(), size_t(__builtin_popcount(row.notes)) + (row.after.empty() ? 3 : row.after.size()));
 
             MnStaff::setRebarAlwaysCopies(copying);
+            measureCopies = 0;
             const bool rebarred = fixture.staff->rebar(0, row.meter);
             MnStaff::setRebarAlwaysCopies(false);
-            ASSERT_TRUE(rebarred);
+            EXPECT_TRUE(rebarred);
             EXPECT_EQ(soundingNotesOf(fixture.staff), before);
+            if (copying) {
+                copied = recordOf(fixture.score);
+            } else {
+                EXPECT_EQ(measureCopies, 0) << "the chords move";
+                EXPECT_EQ(recordOf(fixture.score), copied);
+            }
         }
     }
+    MnClipboard::install(realClipboard);
 }
