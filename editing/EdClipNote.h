@@ -47,6 +47,10 @@ struct EdClipNote
     int line = 0;
     // The chord carries a tuplet: its span, number and alternative flag.
     bool startsTuplet = false;
+    // Goes back to the time it was lifted from, in the tuplet it stood in or
+    // in none, never drawn into another tuplet by its ratio: music lifted
+    // out of whole measures to stand under new bar lines keeps its rhythm.
+    bool keepsTime = false;
     int tupletSpan = 0;
     int tupletNumber = 0;
     bool tupletAlternative = false;

@@ -528,6 +528,7 @@ bool EdClipboard::copyMeasures(MnStaff* staff, int first, int last)
                 record.time = offset + chord->time();
                 record.graceIndex = EdCursor::graceRun(chord);
                 record.voice = voice;
+                record.keepsTime = true;
                 setTupletFields(record, chord);
                 record.chord = EdClipNote::ChordSettings::of(chord);
                 if (chord->isRest()) {

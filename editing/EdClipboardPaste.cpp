@@ -32,24 +32,11 @@ bool EdClipboard::paste(MnStaff* staff, int time, EdSelection* pasted)
     return pasteRecords(staff, time, pasted);
 }
 
-// Writes the sounding pitch back when the spelling alone no longer gives it
-// (an accidental that carried through the old measure, say), keeping the
-// spelling where it can.
-static void keepPitch(MnNote* note, int key)
-{
-    const int sounding = note->keyNumber();
-    if (sounding == key)
-        return;
-    const int alteration = note->effectiveAccidental() + key - sounding;
-    if (!note->setAlteration(alteration) || note->keyNumber() != key)
-        note->setKeyNumber(key);
-}
-
 // A note placed from a record that restores writing gets its tie and
 // arpeggio back; a chord it begins, the chord's settings.
 static void restoreWriting(MnNote* note, const EdClipNote& record, bool beginsChord)
 {
-    keepPitch(note, record.key);
+    note->keepKey(record.key);
     MnChord* chord = note->chord();
     if (!chord->isGrace()) {
         note->setTiePlacement(record.tiePlacement);
@@ -205,6 +192,14 @@ Fit fitIntoTuplet(const MnMeasure* measure, int voice, long long onset, int pass
         fit = Fit{squeezed, newShift, newFrom, true};
     return fit;
 }
+// Whether a tuplet of the voice begins at the time.
+bool tupletMadeAt(const MnMeasure* measure, int voice, long long time)
+{
+    if (time < 0 || time >= measure->length())
+        return false;
+    const MnChord* first = measure->tupletChordAt(voice, int(time));
+    return first && first->time() == time;
+}
 } // namespace
 
 MnElement* EdClipboard::placeRecord(int index, MnMeasure* measure, int slot)
@@ -335,15 +330,26 @@ bool EdClipboard::pasteRecords(MnStaff* staff, int time, EdSelection* pasted)
                 if (pasted && first)
                     pasted->add(first->tuplet());
             }
-            if (record.startsTuplet || record.tupletOffset != 0) {
+            const bool inTuplet = record.startsTuplet || record.tupletOffset != 0;
+            // A record that keeps its time goes where it sounded: its own
+            // tuplet, made again, stands where it stood, and a record of no
+            // tuplet must not fall into the written reach of one before it
+            // that ends in rests, which it never was part of. A tuplet
+            // that could not be made again leaves its records to be
+            // written as a paste writes them.
+            const bool atOwnTime =
+                record.keepsTime && (!inTuplet || tupletMadeAt(measure, voice, onset - record.tupletOffset));
+            const long long sounding = onset;
+            if (inTuplet) {
                 onset += record.tupletNotatedOffset - record.tupletOffset - firstOffsets.of(tupletKeyOf(record));
             }
 
             Fit fit{onset, shift, shiftFrom};
             bool placed = false;
             for (int pass = 1; pass <= 2; ++pass) {
-                fit = fitIntoTuplet(measure, voice, onset, pass, (long long)time - measureStart, measureStart, shift,
-                                    shiftFrom, record.time, state);
+                fit = atOwnTime ? Fit{sounding, shift, shiftFrom}
+                                : fitIntoTuplet(measure, voice, onset, pass, (long long)time - measureStart,
+                                                measureStart, shift, shiftFrom, record.time, state);
                 MnElement* made = placeRecord(r, measure, int(fit.place));
                 if (made) {
                     placed = true;

@@ -581,6 +581,20 @@ void MnChord::setTuplet(MnTuplet* tuplet)
         tupletText->setChord(this);
 }
 
+void MnChord::relocate(MnMeasure* measure, int time)
+{
+    owner = measure;
+    chordTime = time;
+    recordChanged();
+    previousCached = nullptr;
+    nextCached = nullptr;
+    cacheStamp = 0;
+    syllableStamp = 0;
+    cachedValues = 0;
+    for (int i = 0; i < notes.count(); ++i)
+        notes[i]->chainStamp = 0;
+}
+
 MnTuplet* MnChord::detachTuplet()
 {
     recordChanged();

@@ -206,6 +206,10 @@ public:
     void setTuplet(MnTuplet* tuplet);
     // Hands the tuplet out without deleting it.
     MnTuplet* detachTuplet();
+    // The chord, with its notes and tuplet, now stands at the time in the
+    // measure (a re-barring moves whole chords into the new measures): what
+    // it kept about its old place and neighbours is forgotten.
+    void relocate(MnMeasure* measure, int time);
 
     // Layout (MnChordLayout.cpp). Distances in staff steps, x to the right,
     // y up; the cached values hold within one MnCache scope.

@@ -42,6 +42,15 @@ MnMeasure::MnMeasure(MnStaff* staff, int index) : owner(staff), number(index)
     growVoicesInSmallSteps();
 }
 
+MnMeasure* MnMeasure::newUnfilled(MnStaff* staff, int index, int timeSignatureType)
+{
+    MnMeasure* measure = new MnMeasure(staff, index);
+    mnTimeSignatureMeter(timeSignatureType, measure->beatCount, measure->ticksPerBeat);
+    if (staff)
+        staff->measureTimesChanged();
+    return measure;
+}
+
 void MnMeasure::growVoicesInSmallSteps()
 {
     // Most voices hold a few chords, and every measure's second voice a rest

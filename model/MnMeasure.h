@@ -42,6 +42,11 @@ public:
     // range rules), both voices filled with rests.
     MnMeasure(MnStaff* staff, int index, int beats, int beatTicks);
     ~MnMeasure() override;
+    // The same measure of the meter of the code with its voices still
+    // empty: the caller fills them with rests (fillGapsWithRests) before
+    // anything reads them. A re-barring fills each new measure only when
+    // it writes there, in the memory that the old measures gave back.
+    static MnMeasure* newUnfilled(MnStaff* staff, int index, int timeSignatureType);
     // A measure read from its record, or null when the record is damaged:
     // its voices are read as they are, with no rests made first only to be
     // replaced.
@@ -84,6 +89,11 @@ public:
         recordChanged();
         return voices[voice];
     }
+
+    // Puts the chord, moved here whole from another measure, in the place
+    // of the chord at the index of the voice, at that chord's time, and
+    // hands that chord back in exchange (a re-barring moves chords so).
+    void exchangeChord(int voice, int index, MnChord*& chord);
 
     // Every change of what the measure's record holds (its own settings,
     // the chords of its voices, their notes and tuplet numbers) calls this:

@@ -90,6 +90,15 @@ void MnMeasure::deleteChordAt(int voice, int index)
     delete chord;
 }
 
+void MnMeasure::exchangeChord(int voice, int index, MnChord*& chord)
+{
+    recordChanged();
+    MnChord* there = voices[voice][index];
+    chord->relocate(this, there->time());
+    voices[voice][index] = chord;
+    chord = there;
+}
+
 // Halves the chord (a dotted value loses its dot) and puts a rest of the
 // remaining value, in the chord's ratio, after it; the notes stay in the
 // first part.
@@ -439,16 +448,9 @@ bool MnMeasure::makeTuplet(int voice, int time, int span, int count, bool altern
     if (voice < 0 || voice >= voiceCount || count < 2 || count > 9)
         return false;
     // Only a standard span divides into whole chords of standard values.
-    if (!mnIsStandardDuration(span))
+    if (!mnTupletDividesSpan(span, count, alternative) || !isOnGrid(voice, time))
         return false;
-    const bool dotted = mnIsDottedDuration(span);
-    const int normal = mnTupletNormal(count, dotted, alternative);
-    int shortest = normal <= 3 ? MnTicks32nd : normal <= 6 ? MnTicksSixteenth : MnTicksEighth;
-    if (dotted && !alternative)
-        shortest *= 2;
-    const int undotted = dotted ? (2 * span) / 3 : span;
-    if (undotted < shortest || !isOnGrid(voice, time))
-        return false;
+    const int normal = mnTupletNormal(count, mnIsDottedDuration(span), alternative);
     // Tested before a tuplet at the time is undone, so that a refusal leaves
     // the measure as it was.
     if ((long long)time + span > length())

@@ -113,6 +113,10 @@ public:
     // Writes the accidental that makes the note sound with the alteration
     // (-2..2); false, with nothing changed, for any other value.
     bool setAlteration(int alteration);
+    // Writes the key back when the spelling alone no longer sounds it (a
+    // sign that carried through the measure the note stood in before, say),
+    // keeping the spelling where it can.
+    void keepKey(int key);
     // The written accidental carried from earlier in the measure (at or
     // after a key change in it) to a note of that step and octave at this
     // note's chord, 3 when none; key receives the key signature in effect.

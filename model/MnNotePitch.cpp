@@ -184,6 +184,16 @@ bool MnNote::setAlteration(int alteration, const MnMeasureAccidentals* index)
     return true;
 }
 
+void MnNote::keepKey(int key)
+{
+    const int sounding = keyNumber();
+    if (sounding == key)
+        return;
+    const int alteration = effectiveAccidental() + key - sounding;
+    if (!setAlteration(alteration) || keyNumber() != key)
+        setKeyNumber(key);
+}
+
 namespace {
 
 // A note of the measure with the alteration it sounded before an edit, and

@@ -13,6 +13,7 @@
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnRebarMoves.h"
 #include "model/MnScore.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTicks.h"
@@ -157,26 +158,12 @@ namespace
 {
 std::atomic<bool> rebarCopiesAlways{false};
 
-// The articulations that a chord written back from a copy takes from the
-// copy: the slur and bit 0x80 are not among them.
-constexpr int copiedArticulations = MnArticulationStaccatissimo | MnArticulationStaccato | MnArticulationTenuto |
-                                    MnArticulationAccent | MnArticulationStrongAccent | MnArticulationFermata;
-
-// The written value a copy records: undotted, plus half of it when dotted.
-int copiedValue(const MnChord* chord)
-{
-    const int undotted = chord->undottedDuration();
-    return chord->isDotted() ? undotted + undotted / 2 : undotted;
-}
-
 // Whether writing the chord back from a copy, into a rest of the measures
 // of the new meter, would give it back as it stands: a main chord without
-// a tuplet, written as a new chord of the voice is (no hidden flag, rest
-// position, stem, beam or slur setting of its own, and nothing that sets
-// neighbours when written back), whose notes carry no accidental (the
-// pitch then follows from the key alone, wherever the bar lines fall),
-// no arpeggio, and stand in the order and at the pitches a chord takes
-// them. A rest is never copied: the new measures make their own.
+// a tuplet, with the settings of a new chord, no slur (which sets
+// neighbours when written back), and notes without signs (the pitch then
+// follows from the key alone, wherever the bar lines fall). A rest is
+// never copied: the new measures make their own.
 bool writtenBackAsItStands(const MnChord* chord, int voice)
 {
     if (chord->isGrace() || chord->tuplet() || chord->actual() != 1 || chord->normal() != 1 ||
@@ -184,25 +171,9 @@ bool writtenBackAsItStands(const MnChord* chord, int voice)
         return false;
     if (chord->isRest())
         return true;
-    if (chord->isHidden() || chord->restPosition() != MnChord::defaultRestPosition || chord->stemSetting() != 0 ||
-        chord->isStemInverted() != (voice == 1) || chord->beamMode() != -1 || chord->hasGraceSlash() ||
-        chord->isSlurStart() || chord->slurPlacement() != 0 || (chord->articulations() & ~copiedArticulations) != 0 ||
-        copiedValue(chord) != chord->duration() || !mnIsNoteValue(chord->duration()))
-        return false;
-    for (int i = 0; i < chord->noteCount(); ++i) {
-        const MnNote* note = chord->note(i);
-        const int position = note->octave() * 7 + note->step();
-        if (note->accidental() != MnAccidentalNone || note->hasArpeggio() || note->arpeggioType() != 0 ||
-            note->step() < 0 || note->step() > 6 || position < 5 || position > 56)
-            return false;
-        if (i > 0) {
-            const MnNote* before = chord->note(i - 1);
-            if (MnChord::precedes(note, before) ||
-                (note->step() == before->step() && note->octave() == before->octave()))
-                return false;
-        }
-    }
-    return true;
+    return MnRebarMoves::hasNewChordSettings(chord, voice) && !chord->isSlurStart() && chord->slurPlacement() == 0 &&
+           (chord->articulations() & ~MnRebarMoves::copiedArticulations) == 0 &&
+           MnRebarMoves::notesWrittenBackAsTheyStand(chord, false);
 }
 
 bool holdsSlur(const MnMeasure* measure)
@@ -291,6 +262,7 @@ void fillSlot(const Slot& slot)
     }
     slot.rest->setArticulations(chord->articulations());
 }
+
 } // namespace
 
 void MnStaff::setRebarAlwaysCopies(bool always)
@@ -341,13 +313,22 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
     // what writing them back from a copy would; else they are copied out
     // here and written back once the new measures stand.
     BcArray<MnMeasure*> old;
+    old.setCapacity(last - measureIndex + 1);
     for (int i = measureIndex; i <= last; ++i)
         old.add(measures[i]);
+    // Where every chord moves whole, or is split by the new bar lines, the
+    // chord objects themselves go into the new measures once they stand,
+    // and each new measure takes its rests only then.
+    const bool copiesAlways = rebarCopiesAlways.load(std::memory_order_relaxed);
+    MnRebarMoves moves;
+    const bool movingWhole =
+        !copiesAlways && moves.plan(this, measureIndex, last, runStart, runStart + runLength, newLength, old);
     BcArray<MnMeasure*> made;
     made.setCapacity(newCount);
     for (int n = 0; n < newCount; ++n)
-        made.add(new MnMeasure(this, measureIndex + n + 1, type));
-    bool moving = !rebarCopiesAlways.load(std::memory_order_relaxed) &&
+        made.add(movingWhole ? MnMeasure::newUnfilled(this, measureIndex + n + 1, type)
+                             : new MnMeasure(this, measureIndex + n + 1, type));
+    bool moving = !copiesAlways && !movingWhole &&
                   runMayMoveWhole(this, measureIndex, last, runStart, runStart + runLength);
     BcArray<Slot> slots;
     if (moving) {
@@ -363,7 +344,7 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
             }
         }
     }
-    if (!moving && !clipboard.copyMeasures(this, measureIndex, last)) {
+    if (!moving && !movingWhole && !clipboard.copyMeasures(this, measureIndex, last)) {
         for (int n = 0; n < newCount; ++n)
             delete made[n];
         return false;
@@ -419,8 +400,10 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
     measureTimesChanged();
     for (int i = 0; i < slots.count(); ++i)
         fillSlot(slots[i]);
-    for (int i = 0; i < old.count(); ++i)
-        delete old[i];
+    if (!movingWhole) {
+        for (int i = 0; i < old.count(); ++i)
+            delete old[i];
+    }
 
     const int runEnd = runStart + runLength;
     for (int i = 0; i < changes.count(); ++i) {
@@ -448,10 +431,23 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
             lyrics[i]->setStart(lyrics[i]->start() + growth);
     }
 
+    // The chords are written where a paste would write them: after the
+    // staff changes and lines moved, whose key signatures and octave lines
+    // their keys are read under.
     if (!moving) {
         const bool wasSuspended = reconcilingSuspended;
         reconcilingSuspended = true;
-        clipboard.paste(this, runStart);
+        if (movingWhole) {
+            // The old measures are out of the array: its start times hold.
+            moves.move(this, measureIndex, newCount, old, [this, &old](int m) {
+                const bool timesValid = startTimesValid;
+                delete old[m];
+                old[m] = nullptr;
+                startTimesValid = timesValid;
+            });
+        } else {
+            clipboard.paste(this, runStart);
+        }
         reconcilingSuspended = wasSuspended;
     }
     for (int i = 0; i < lyrics.count(); ++i) {

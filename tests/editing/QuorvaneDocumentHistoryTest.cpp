@@ -1156,3 +1156,63 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoOfAMeterChangeOverEveryKindOfContentG
         EXPECT_EQ(recordOf(*sheet()), before) << change.name;
     }
 }
+
+// A meter change over a triplet that ends in rests keeps the sixteenths
+// after it where they sounded, and its Undo and Redo give back the score
+// before and after it byte for byte.
+TEST(QuorvaneDocumentMeterChange, AMeterChangeOverATupletEndingInRestsGoesBackByteForByte)
+{
+    EdFakeContext context;
+    QuorvaneDocument document;
+    ASSERT_TRUE(document.OnNewDocument());
+    auto* sheet = new MnSheetMusic;
+    MnStaff* staff = sheet->score()->staff(0);
+    staff->setTimeType(MnTime4_4);
+    sheet->score()->insertMeasure(-1);
+    MnMeasure* measure = staff->measure(0);
+    ASSERT_TRUE(measure->makeTuplet(0, 0, MnTicksQuarter, 3, false));
+    ASSERT_NE(measure->setNote(0, 0, 0, 5, MnAccidentalNone, MnTicksEighth, false), nullptr);
+    ASSERT_NE(measure->setNote(0, MnTicksQuarter, 1, 5, MnAccidentalNone, MnTicksSixteenth, false), nullptr);
+    ASSERT_NE(measure->setNote(0, MnTicksQuarter + MnTicksSixteenth, 2, 5, MnAccidentalNone, MnTicksSixteenth, false),
+              nullptr);
+    ASSERT_TRUE(document.addWork(sheet));
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    context.activate(&document);
+    BcArray<unsigned char> before;
+    ASSERT_TRUE(document.saveScoreBytes(before));
+
+    document.beginEdit();
+    const bool changed = firstSheetOf(document)->score()->staff(0)->setTime(MnTime3_4) && document.pushUndoSnapshot();
+    document.endEdit();
+    ASSERT_TRUE(changed);
+    const MnStaff* rebarred = firstSheetOf(document)->score()->staff(0);
+    ASSERT_EQ(rebarred->measure(0)->length(), 3 * MnTicksQuarter);
+    std::vector<std::pair<int, int>> sixteenths;
+    const BcArray<MnChord*>& chords = rebarred->measure(0)->voiceChords(0);
+    for (int i = 0; i < chords.count(); ++i) {
+        const MnChord* chord = chords[i];
+        if (!chord->isRest() && !chord->tuplet() && chord->actual() == 1)
+            sixteenths.emplace_back(chord->time(), chord->soundingDuration());
+    }
+    const std::vector<std::pair<int, int>> expected = {{MnTicksQuarter, MnTicksSixteenth},
+                                                       {MnTicksQuarter + MnTicksSixteenth, MnTicksSixteenth}};
+    EXPECT_EQ(sixteenths, expected);
+    BcArray<unsigned char> after;
+    ASSERT_TRUE(document.saveScoreBytes(after));
+
+    auto expectSaved = [&document](const BcArray<unsigned char>& bytes) {
+        BcArray<unsigned char> saved;
+        ASSERT_TRUE(document.saveScoreBytes(saved));
+        EXPECT_TRUE(saved.count() == bytes.count() &&
+                    std::equal(saved.data(), saved.data() + saved.count(), bytes.data()));
+    };
+    document.beginEdit();
+    ASSERT_TRUE(document.stepUndo());
+    document.endEdit();
+    expectSaved(before);
+    document.beginEdit();
+    ASSERT_TRUE(document.stepRedo());
+    document.endEdit();
+    expectSaved(after);
+}

@@ -1,4 +1,5 @@
 #include "foundation/BcMemoryFiler.h"
+#include "foundation/BcString.h"
 #include "model/MnClipboard.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -429,6 +432,43 @@ std::unique_ptr<MnClipboard> makeCountingClipboard()
 {
     return std::make_unique<CountingClipboard>();
 }
+
+// For every seed up to seeds, meter and first measure: re-bars every staff
+// of two scores that make(seed) gives, one always through a copy and one
+// moving its chords where it can, and compares their records. Counts the
+// staves and those whose chords moved without a copy.
+template <class Make>
+void expectMovingMakesWhatCopyingMakes(Make make, unsigned seeds, std::initializer_list<int> meters,
+                                       std::initializer_list<int> firsts, int& cases, int& moved)
+{
+    realClipboard = MnClipboard::install(&makeCountingClipboard);
+    ASSERT_NE(realClipboard, nullptr);
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        for (int meter : meters) {
+            for (int from : firsts) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
+                std::unique_ptr<MnScore> copying = make(seed);
+                std::unique_ptr<MnScore> moving = make(seed);
+                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
+                const int staves = copying->staffCount();
+
+                MnStaff::setRebarAlwaysCopies(true);
+                bool copied = true;
+                for (int s = 0; s < staves; ++s)
+                    copied = copying->staff(s)->rebar(from, meter) && copied;
+                MnStaff::setRebarAlwaysCopies(false);
+                EXPECT_TRUE(copied);
+                measureCopies = 0;
+                for (int s = 0; s < staves; ++s)
+                    EXPECT_TRUE(moving->staff(s)->rebar(from, meter));
+                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
+                cases += staves;
+                moved += staves - measureCopies;
+            }
+        }
+    }
+    MnClipboard::install(realClipboard);
+}
 } // namespace
 
 // Moving the chords into the new measures must make what copying them out
@@ -437,38 +477,149 @@ std::unique_ptr<MnClipboard> makeCountingClipboard()
 // the new bar lines, or holds what only a copy writes back.
 TEST(MnStaffTime, MovingTheChordsMakesWhatCopyingThemMakes)
 {
-    static const int meters[] = {MnTime3_4, MnTime6_8, MnTime2_4, MnTime2_2, MnTime3_8, MnTime6_4, MnTime12_8};
-    realClipboard = MnClipboard::install(&makeCountingClipboard);
-    ASSERT_NE(realClipboard, nullptr);
     int moved = 0;
     int cases = 0;
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        for (int meter : meters) {
-            for (int from : {0, 3}) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << " meter " << meter << " from " << from);
-                std::unique_ptr<MnScore> copying = makeMusic(seed, 8);
-                std::unique_ptr<MnScore> moving = makeMusic(seed, 8);
-                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
-
-                MnStaff::setRebarAlwaysCopies(true);
-                bool copied = true;
-                for (int s = 0; s < 3; ++s)
-                    copied = copying->staff(s)->rebar(from, meter) && copied;
-                MnStaff::setRebarAlwaysCopies(false);
-                EXPECT_TRUE(copied);
-                measureCopies = 0;
-                for (int s = 0; s < 3; ++s)
-                    EXPECT_TRUE(moving->staff(s)->rebar(from, meter));
-                EXPECT_EQ(recordOf(*copying), recordOf(*moving));
-                cases += 3;
-                moved += 3 - measureCopies;
-            }
-        }
-    }
-    MnClipboard::install(realClipboard);
+    expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeMusic(seed, 8); }, 12,
+                                      {MnTime3_4, MnTime6_8, MnTime2_4, MnTime2_2, MnTime3_8, MnTime6_4, MnTime12_8},
+                                      {0, 3}, cases, moved);
     // Both ways were taken, each many times.
     EXPECT_GT(moved, cases / 10);
     EXPECT_LT(moved, cases);
+}
+
+namespace
+{
+// Three staves of 4/4 as a user writes them, drawn from the seed: beats of
+// chords with signs (sharps that carry through the measure and plain notes
+// after them), eighths, triplets and quintuplets with rests in them, dotted
+// values and half notes across the beats, ties, slurs across the bar
+// lines, staccatos, and a second voice of long notes.
+std::unique_ptr<MnScore> makeWrittenMusic(unsigned seed, int measures)
+{
+    std::unique_ptr<MnScore> score = makeScore(3, measures);
+    unsigned state = seed * 2246822519u + 7;
+    auto below = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(n));
+    };
+    static const int signs[] = {MnAccidentalNone, MnAccidentalNone, MnAccidentalSharp, MnAccidentalFlat,
+                                MnAccidentalNatural};
+    for (int s = 0; s < score->staffCount(); ++s) {
+        MnStaff* staff = score->staff(s);
+        for (int m = 0; m < measures; ++m) {
+            MnMeasure* measure = staff->measure(m);
+            for (int beat = 0; beat < 4;) {
+                const int time = beat * MnTicksQuarter;
+                const int step = below(7);
+                switch (below(7)) {
+                case 0: {
+                    MnNote* note = measure->setNote(0, time, step, 4, signs[below(5)], MnTicksQuarter, below(5) == 0);
+                    if (note && below(2) == 0)
+                        note->chord()->addNote((step + 2) % 7, 4, signs[below(5)], false);
+                    ++beat;
+                    break;
+                }
+                case 1:
+                    measure->setNote(0, time, step, 4, signs[below(5)], MnTicksEighth, false);
+                    measure->setNote(0, time + MnTicksEighth, (step + 1) % 7, 4, MnAccidentalNone, MnTicksEighth,
+                                     below(4) == 0);
+                    ++beat;
+                    break;
+                case 2:
+                case 3: {
+                    const int count = below(3) == 0 ? 5 : 3;
+                    const int value = count == 3 ? MnTicksEighth : MnTicksSixteenth;
+                    measure->makeTuplet(0, time, MnTicksQuarter, count, false);
+                    for (int k = 0; k < count; ++k) {
+                        if (below(5) != 0)
+                            measure->setNote(0, time + k * (MnTicksQuarter / count), (step + k) % 7, 5,
+                                             signs[below(5)], value, false);
+                    }
+                    ++beat;
+                    break;
+                }
+                case 4:
+                    if (beat < 3) {
+                        measure->setNote(0, time, step, 4, signs[below(5)], MnTicksQuarter + MnTicksEighth, false);
+                        measure->setNote(0, time + MnTicksQuarter + MnTicksEighth, step, 4, MnAccidentalNone,
+                                         MnTicksEighth, false);
+                        beat += 2;
+                    } else {
+                        ++beat;
+                    }
+                    break;
+                case 5:
+                    if (beat < 3) {
+                        measure->setNote(0, time, step, 4, signs[below(5)], MnTicksHalf, below(3) == 0);
+                        beat += 2;
+                    } else {
+                        ++beat;
+                    }
+                    break;
+                default:
+                    ++beat;
+                    break;
+                }
+            }
+            if (below(2) == 0) {
+                const int value = below(2) == 0 ? MnTicksHalf : MnTicksPerWhole;
+                const int time = value == MnTicksHalf ? MnTicksQuarter * below(3) : 0;
+                measure->setNote(1, time, below(7), 3, signs[below(5)], value, below(4) == 0);
+            }
+            // Slurs and staccatos on some chords of voice 0.
+            const BcArray<MnChord*>& chords = measure->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c) {
+                MnChord* chord = chords[c];
+                if (chord->isRest())
+                    continue;
+                if (below(4) == 0) {
+                    chord->setSlurStart(below(2) == 0);
+                    chord->setArticulation(MnArticulationSlur, true);
+                }
+                if (below(8) == 0)
+                    chord->setArticulation(MnArticulationStaccato, true);
+            }
+        }
+        MnLyric* lyric = staff->addLyric(0, 0);
+        lyric->setText(BcString("la li- ra lo mu- sic sing a- long la li- ra lo"));
+    }
+    return score;
+}
+} // namespace
+
+// The same on music as a user writes it, where the chords of many staves
+// move whole: signs whose meaning changes with the bar lines, tuplets,
+// values split by the new bar lines, ties and slurs.
+TEST(MnStaffTime, MovingWrittenMusicMakesWhatCopyingItMakes)
+{
+    int moved = 0;
+    int cases = 0;
+    expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeWrittenMusic(seed, 7); }, 10,
+                                      {MnTime3_4, MnTime6_8, MnTime2_4, MnTime3_8, MnTime9_8, MnTime6_4, MnTime12_8},
+                                      {0, 2}, cases, moved);
+    EXPECT_GT(moved, cases / 4);
+}
+
+// A chord that moves whole is the same object in its new measure, with its
+// notes: what points at it (a selection, a syllable's walk) stays good.
+TEST(MnStaffTime, AChordThatMovesWholeStaysTheSameObject)
+{
+    std::unique_ptr<MnScore> score = makeScore(1, 4);
+    MnNote* note = score->staff(0)->measure(1)->setNote(0, MnTicksQuarter, 3, 4, MnAccidentalSharp, MnTicksQuarter,
+                                                        false);
+    ASSERT_NE(note, nullptr);
+    MnChord* chord = note->chord();
+    const int key = note->keyNumber();
+    ASSERT_TRUE(score->staff(0)->setTime(MnTime3_4));
+
+    // Five beats in: the third beat of the second measure of 3/4.
+    const MnMeasure* now = score->staff(0)->measure(1);
+    EXPECT_EQ(chord->measure(), now);
+    EXPECT_EQ(chord->time(), 2 * MnTicksQuarter);
+    EXPECT_GE(now->voiceChords(0).indexOf(chord), 0);
+    ASSERT_EQ(chord->noteCount(), 1);
+    EXPECT_EQ(chord->note(0), note);
+    EXPECT_EQ(note->keyNumber(), key);
 }
 
 // The staves of a score re-barred by one time signature lift their music
@@ -487,4 +638,138 @@ TEST(MnStaffTime, EveryStaffOfTheScoreComesOutAsReBarredAlone)
             EXPECT_EQ(recordOf(*together), recordOf(*alone));
         }
     }
+}
+
+namespace
+{
+// A note as it sounds: its onset in the staff, and its length summed over
+// the tied pieces that carry it on.
+struct Sounding
+{
+    int time;
+    int length;
+    int key;
+    bool operator==(const Sounding&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Sounding& note)
+{
+    return out << "{" << note.time << ", " << note.length << ", key " << note.key << "}";
+}
+
+std::vector<Sounding> soundingNotesOf(const MnStaff* staff)
+{
+    std::vector<Sounding> notes;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            const MnChord* chord = chords[i];
+            const int time = staffTime(chord);
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                const MnNote* note = chord->note(n);
+                bool carried = false;
+                for (Sounding& before : notes) {
+                    if (note->isTied() && before.key == note->keyNumber() && before.time + before.length == time) {
+                        before.length += chord->soundingDuration();
+                        carried = true;
+                        break;
+                    }
+                }
+                if (!carried)
+                    notes.push_back(Sounding{time, chord->soundingDuration(), note->keyNumber()});
+            }
+        }
+    }
+    return notes;
+}
+} // namespace
+
+// A meter change moves bar lines only: a tuplet that ends in rests keeps
+// the notes after it where they sounded, instead of drawing them into its
+// rests by its ratio. Each row writes one tuplet into 4/4 (a note where
+// the mask has a bit, a rest elsewhere) and the notes after it; the notes
+// must sound at the same times for the same lengths after the change,
+// and moving the chords must make what copying them makes.
+TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
+{
+    struct Follower
+    {
+        int time;
+        int value;
+    };
+    struct Row
+    {
+        const char* name;
+        int meter;
+        int tupletTime;
+        int count;
+        unsigned notes;
+        std::vector<Follower> after;
+    };
+    const int Q = MnTicksQuarter;
+    const int E = MnTicksEighth;
+    const int S = MnTicksSixteenth;
+    const std::vector<Row> rows = {
+        {"a triplet ending in two rests, then two sixteenths", MnTime3_4, 0, 3, 0x1, {{Q, S}, {Q + S, S}}},
+        {"a triplet ending in one rest, then sixteenths and a half across the new bar line", MnTime3_4, 0, 3, 0x3,
+         {{Q, S}, {Q + S, S}, {Q + E, E}, {2 * Q, MnTicksHalf}}},
+        {"a triplet ending in rests, then a sixteenth rest and a note", MnTime3_4, Q, 3, 0x1,
+         {{2 * Q + S, S}, {2 * Q + E, E}}},
+        {"a quintuplet ending in two rests", MnTime3_4, 0, 5, 0x7, {{Q, S}, {Q + S, S}, {Q + E, Q}}},
+        {"a quintuplet ending in rests, then a dotted eighth", MnTime2_4, Q, 5, 0x3, {{2 * Q, E + S}}},
+        {"a triplet right before the new bar line", MnTime3_4, 2 * Q, 3, 0x1, {{3 * Q, S}, {3 * Q + S, S}}},
+        {"a triplet right before the new bar line of 2/4", MnTime2_4, Q, 3, 0x2, {{2 * Q, S}, {2 * Q + S, E}}},
+        {"a triplet at the end of the old measure", MnTime3_4, 3 * Q, 3, 0x1,
+         {{4 * Q, S}, {4 * Q + S, S}, {4 * Q + E, Q}}},
+        {"a triplet ending in rests in 6/8", MnTime6_8, 0, 3, 0x1, {{Q, S}, {Q + S, S}, {Q + E, E}}},
+        {"a triplet ending in rests, then a tuplet of notes", MnTime3_4, 0, 3, 0x1, {}},
+    };
+    realClipboard = MnClipboard::install(&makeCountingClipboard);
+    ASSERT_NE(realClipboard, nullptr);
+    for (const Row& row : rows) {
+        std::vector<unsigned char> copied;
+        for (bool copying : {true, false}) {
+            SCOPED_TRACE(testing::Message() << row.name << (copying ? ", copied" : ", moved"));
+            StaffFixture fixture(3);
+            MnMeasure* measure = fixture.measure(0);
+            const int value = row.count == 3 ? E : S;
+            ASSERT_TRUE(measure->makeTuplet(0, row.tupletTime, Q, row.count, false));
+            for (int k = 0; k < row.count; ++k) {
+                if ((row.notes >> k) & 1u) {
+                    ASSERT_NE(measure->setNote(0, row.tupletTime + k * (Q / row.count), k % 7, 5, MnAccidentalNone,
+                                               value, false),
+                              nullptr);
+                }
+            }
+            if (row.after.empty()) {
+                ASSERT_TRUE(measure->makeTuplet(0, row.tupletTime + Q, Q, 3, false));
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_NE(measure->setNote(0, row.tupletTime + Q + k * (Q / 3), k, 4, MnAccidentalNone, E, false),
+                              nullptr);
+            }
+            for (size_t i = 0; i < row.after.size(); ++i) {
+                const Follower& follower = row.after[i];
+                MnMeasure* there = fixture.measure(follower.time / MnTicksPerWhole);
+                ASSERT_NE(there->setNote(0, follower.time % MnTicksPerWhole, int(i % 7), 4, MnAccidentalNone,
+                                         follower.value, false),
+                          nullptr);
+            }
+            const std::vector<Sounding> before = soundingNotesOf(fixture.staff);
+            ASSERT_EQ(before.size(), size_t(__builtin_popcount(row.notes)) + (row.after.empty() ? 3 : row.after.size()));
+
+            MnStaff::setRebarAlwaysCopies(copying);
+            measureCopies = 0;
+            const bool rebarred = fixture.staff->rebar(0, row.meter);
+            MnStaff::setRebarAlwaysCopies(false);
+            EXPECT_TRUE(rebarred);
+            EXPECT_EQ(soundingNotesOf(fixture.staff), before);
+            if (copying) {
+                copied = recordOf(fixture.score);
+            } else {
+                EXPECT_EQ(measureCopies, 0) << "the chords move";
+                EXPECT_EQ(recordOf(fixture.score), copied);
+            }
+        }
+    }
+    MnClipboard::install(realClipboard);
 }
