@@ -34,6 +34,8 @@ public:
     static constexpr unsigned notesSqueezedIntoTuplet = 10248;
     // Notes that a value made longer wrote over. %1: how many.
     static constexpr unsigned notesWrittenOver = 10254;
+    // A meter refused because a new bar line would cut a tuplet.
+    static constexpr unsigned timeCutsTuplet = 10255;
 
     struct Entry
     {

@@ -150,12 +150,16 @@ public:
     // changed, a code outside 0..10 and a measure outside the staff.
     // The time signature of every staff of the score from time 0 on.
     bool setTime(int type) override;
+    bool timeCutsTuplet(int type) const override;
     // Rebuilds the bar lines of the run of measures from the index that share
     // its meter for the new one, keeping the music, its spelling and the
     // measures' attributes where bar lines stay; what follows moves by the
     // length the run gains. False, with nothing changed, when the music
     // cannot be lifted (no MnClipboard installed).
     bool rebar(int measureIndex, int type);
+    // Whether rebar(measureIndex, type) would put a new bar line inside a
+    // tuplet.
+    bool rebarCutsTuplet(int measureIndex, int type) const;
     // Whether rebar lifts every chord out and writes it back, as it does
     // where a chord crosses a new bar line or carries what a copy rewrites,
     // even where the chords could move into the new measures as they are.

@@ -46,6 +46,7 @@ public:
     // there. False, with nothing changed, for the change's own code or one
     // outside 0..10, and when no measure but the first starts at the change.
     bool setTime(int type) override;
+    bool timeCutsTuplet(int type) const override;
 
 private:
     // The last change of the staff before this one's time, else the staff.

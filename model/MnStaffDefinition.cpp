@@ -59,6 +59,11 @@ bool MnStaffDefinition::setTime(int type)
     return true;
 }
 
+bool MnStaffDefinition::timeCutsTuplet(int) const
+{
+    return false;
+}
+
 double MnStaffDefinition::timeSignatureWidth() const
 {
     return timeType == MnTime12_8 ? 7.0 : 4.0;

@@ -27,6 +27,10 @@ public:
     // Of a staff or a staff change: the time signature of the whole score
     // from there on, re-barring its measures.
     virtual bool setTime(int type);
+    // Whether setTime(type) would put a new bar line inside a tuplet of some
+    // staff: a tuplet's notes cannot stand on both sides of a bar line, so
+    // re-barring would lose some of them.
+    virtual bool timeCutsTuplet(int type) const;
     // The code alone, for readers and builders that make the measures to
     // match themselves.
     bool setTimeType(int type) { return MnStaffDefinition::setTime(type); }

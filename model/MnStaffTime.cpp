@@ -17,6 +17,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTicks.h"
+#include "model/MnTuplet.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,36 @@
 
 // Two signs of one meter: common time and 4/4, 2/2 and cut time. Changing
 // between them only relabels.
+// The last measure of the run of one meter that the measure at the index
+// is in, from there on: the run ends where another meter begins.
+static int lastMeasureOfMeter(const MnStaff* staff, int measureIndex)
+{
+    const int runStart = staff->measureStartTime(measureIndex);
+    const int oldType = staff->definitionAt(runStart, false)->time();
+    long long otherMeter = LLONG_MAX;
+    for (int i = 0; i < staff->changeCount(); ++i) {
+        const MnStaffChange* change = staff->change(i);
+        if (change->startTime() > runStart && change->time() != oldType) {
+            otherMeter = change->startTime();
+            break;
+        }
+    }
+    int last = measureIndex;
+    while (last + 1 < staff->measureCount() && staff->measureStartTime(last + 1) < otherMeter)
+        ++last;
+    return last;
+}
+
+// The measure the change starts at, or -1 when none but the first does.
+static int measureAtChange(const MnStaff* staff, int at)
+{
+    for (int m = 1; m < staff->measureCount(); ++m) {
+        if (staff->measureStartTime(m) == at)
+            return m;
+    }
+    return -1;
+}
+
 static bool isVariantPair(int first, int second)
 {
     return first != second && mnIsSameMeter(first, second);
@@ -89,11 +120,7 @@ bool MnStaffChange::setTime(int type)
     if (!mnIsTimeSignatureType(type) || type == time() || !staff || staff->measureCount() <= 1)
         return false;
     const int at = changeTime;
-    int measureIndex = -1;
-    for (int m = 1; m < staff->measureCount() && measureIndex < 0; ++m) {
-        if (staff->measureStartTime(m) == at)
-            measureIndex = m;
-    }
+    const int measureIndex = measureAtChange(staff, at);
     if (measureIndex < 0)
         return false;
 
@@ -117,6 +144,66 @@ bool MnStaffChange::setTime(int type)
         }
     }
     return true;
+}
+
+bool MnStaff::timeCutsTuplet(int type) const
+{
+    if (!mnIsTimeSignatureType(type))
+        return false;
+    BcArray<MnStaff*> staves;
+    stavesOf(const_cast<MnStaff*>(this), staves);
+    for (int i = 0; i < staves.count(); ++i) {
+        const int old = staves[i]->time();
+        if (old != type && !isVariantPair(old, type) && staves[i]->rebarCutsTuplet(0, type))
+            return true;
+    }
+    return false;
+}
+
+bool MnStaffChange::timeCutsTuplet(int type) const
+{
+    MnStaff* staff = owner;
+    if (!mnIsTimeSignatureType(type) || type == time() || !staff)
+        return false;
+    const int at = changeTime;
+    const int measureIndex = measureAtChange(staff, at);
+    if (measureIndex < 0)
+        return false;
+    BcArray<MnStaff*> staves;
+    stavesOf(staff, staves);
+    for (int i = 0; i < staves.count(); ++i) {
+        const int old = staves[i]->definitionAt(at, false)->time();
+        if (old != type && !isVariantPair(old, type) && staves[i]->rebarCutsTuplet(measureIndex, type))
+            return true;
+    }
+    return false;
+}
+
+bool MnStaff::rebarCutsTuplet(int measureIndex, int type) const
+{
+    if (!mnIsTimeSignatureType(type) || measureIndex < 0 || measureIndex >= measures.count())
+        return false;
+    int beats = 0;
+    int beatTicks = 0;
+    mnTimeSignatureMeter(type, beats, beatTicks);
+    const long long newLength = (long long)beats * beatTicks;
+    if (newLength <= 0)
+        return false;
+    const int last = lastMeasureOfMeter(this, measureIndex);
+    long long offset = 0;
+    for (int m = measureIndex; m <= last; ++m) {
+        const MnMeasure* measure = measures[m];
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i) {
+                const MnTuplet* tuplet = chords[i]->tuplet();
+                if (tuplet && (offset + chords[i]->time()) % newLength + tuplet->span() > newLength)
+                    return true;
+            }
+        }
+        offset += measure->length();
+    }
+    return false;
 }
 
 namespace
@@ -282,18 +369,7 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
         return false;
     const int runStart = measureStartTime(measureIndex);
     const int oldType = definitionAt(runStart, false)->time();
-
-    // The run ends where another meter begins.
-    long long otherMeter = LLONG_MAX;
-    for (int i = 0; i < changes.count(); ++i) {
-        if (changes[i]->startTime() > runStart && changes[i]->time() != oldType) {
-            otherMeter = changes[i]->startTime();
-            break;
-        }
-    }
-    int last = measureIndex;
-    while (last + 1 < measures.count() && measureStartTime(last + 1) < otherMeter)
-        ++last;
+    const int last = lastMeasureOfMeter(this, measureIndex);
     const int runLength = measureStartTime(last + 1) - runStart;
 
     int beats = 0;

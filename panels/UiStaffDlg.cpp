@@ -1,6 +1,7 @@
 #include "panels/UiStaffDlg.h"
 
 #include "app/UiDataExchange.h"
+#include "editing/EdContext.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnMeasure.h"
 #include "model/MnStaff.h"
@@ -132,9 +133,16 @@ bool UiStaffDlg::applyToElement(MnElement* element)
         definition->setClef(clef);
     if (key >= 0 && key < keyCount)
         definition->setKey(key - noAccidentals);
-    // A change inside a measure keeps its time signature.
-    if (time >= 0 && canTakeTime(*definition))
-        definition->setTime(timeCodeOfIndex(time));
+    // A change inside a measure keeps its time signature; a meter whose bar
+    // lines would cut a tuplet is refused, and the user told, rather than
+    // losing the tuplet's notes.
+    if (time >= 0 && canTakeTime(*definition)) {
+        const int type = timeCodeOfIndex(time);
+        if (type != definition->time() && definition->timeCutsTuplet(type))
+            EdContext::current().showNotice(BcStringResources::timeCutsTuplet);
+        else
+            definition->setTime(type);
+    }
     return true;
 }
 

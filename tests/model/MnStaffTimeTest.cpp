@@ -773,3 +773,52 @@ TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
     }
     MnClipboard::install(realClipboard);
 }
+
+// A meter whose bar lines would fall inside a tuplet is told apart before
+// anything changes: re-barring cannot keep such a tuplet's notes. Each row
+// writes a triplet of eighths into 4/4 and asks about a meter; where the
+// staff says nothing is cut, re-barring must keep every note as it sounds,
+// and where it says a tuplet is cut, re-barring would indeed lose or move
+// some, which is why the editor refuses that meter.
+TEST(MnStaffTime, AMeterThatWouldCutATupletIsToldApartFromOneThatKeepsItsNotes)
+{
+    struct Row
+    {
+        int tupletTime;
+        int meter;
+        bool cut;
+        int measure = 1;
+    };
+    const int Q = MnTicksQuarter;
+    const int E = MnTicksEighth;
+    // The triplet stands in the second measure, four quarters into the run,
+    // unless the row says otherwise.
+    const Row rows[] = {
+        {0, MnTime3_4, false},    {Q, MnTime3_4, false},     {Q + E, MnTime3_4, true}, {3 * Q, MnTime3_4, false},
+        {Q, MnTime2_4, false},    {Q + E, MnTime2_4, true},  {E, MnTime3_8, false},    {3 * Q, MnTime3_8, true},
+        {0, MnTime6_8, false},    {Q + E, MnTime6_8, true},  {0, MnTime9_8, true},     {2 * Q, MnTime9_8, false},
+        {Q + E, MnTime2_2, false},
+        {E, MnTime3_8, false, 0}, {E, MnTime3_4, false, 0}, {Q + E, MnTime3_8, false, 0}, {Q, MnTime3_8, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "a triplet at " << row.tupletTime << " of measure " << row.measure
+                                        << " re-barred in meter " << row.meter);
+        StaffFixture fixture(3);
+        MnMeasure* measure = fixture.measure(row.measure);
+        ASSERT_TRUE(measure->makeTuplet(0, row.tupletTime, Q, 3, false));
+        for (int k = 0; k < 3; ++k)
+            ASSERT_NE(measure->setNote(0, row.tupletTime + k * (Q / 3), k, 4, MnAccidentalNone, E, false), nullptr);
+        ASSERT_NE(fixture.measure(2)->setNote(0, 0, 2, 4, MnAccidentalNone, Q, false), nullptr);
+        const std::vector<Sounding> before = soundingNotesOf(fixture.staff);
+
+        EXPECT_EQ(fixture.staff->rebarCutsTuplet(0, row.meter), row.cut);
+        EXPECT_EQ(fixture.staff->timeCutsTuplet(row.meter), row.cut);
+        EXPECT_FALSE(fixture.staff->rebarCutsTuplet(2, row.meter)) << "the run from the last measure holds none";
+
+        ASSERT_TRUE(fixture.staff->rebar(0, row.meter));
+        if (row.cut)
+            EXPECT_NE(soundingNotesOf(fixture.staff), before);
+        else
+            EXPECT_EQ(soundingNotesOf(fixture.staff), before);
+    }
+}

@@ -1,4 +1,8 @@
+#include "foundation/BcStringResources.h"
 #include "model/MnCodes.h"
+#include "model/MnMeasure.h"
+#include "model/MnStaff.h"
+#include "model/MnTicks.h"
 #include "model/MnStaffChange.h"
 #include "panels/UiStaffDlg.h"
 #include "tests/panels/PageFixture.h"
@@ -133,4 +137,40 @@ TEST_F(PageFixture, stavesOfDifferentTimesShowNoTimeButTheKeyTheyShare)
     EXPECT_EQ(second->staff(0)->clef(), MnClefAlto);
     EXPECT_EQ(first->staff(0)->time(), MnTimeCommon);
     EXPECT_EQ(second->staff(0)->time(), MnTime6_8);
+}
+
+// A meter whose bar lines would fall inside a tuplet would lose the tuplet's
+// notes: the page keeps the meter and the music, and tells the user why;
+// a meter that keeps the tuplet whole is taken as before.
+TEST_F(PageFixture, theStaffPageRefusesAMeterThatWouldCutATupletAndSaysWhy)
+{
+    MnScore* empty = new MnScore();
+    empty->insertMeasure(-1);
+    empty->insertMeasure(-1);
+    MnScore* score = addScore(empty);
+    MnStaff* staff = score->staff(0);
+    const int Q = MnTicksQuarter;
+    MnMeasure* second = staff->measure(1);
+    ASSERT_TRUE(second->makeTuplet(0, Q + MnTicksEighth, Q, 3, false));
+    for (int k = 0; k < 3; ++k)
+        ASSERT_NE(second->setNote(0, Q + MnTicksEighth + k * (Q / 3), k, 4, MnAccidentalNone, MnTicksEighth, false),
+                  nullptr);
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiStaffDlg>(controls);
+    ASSERT_TRUE(load(*page, {staff}));
+    const int measuresBefore = staff->measureCount();
+    const int stepsBefore = steps();
+
+    controls->click(1024); // 3/4: a bar line at the fourth eighth of the second measure
+    EXPECT_EQ(staff->time(), MnTimeCommon);
+    EXPECT_EQ(staff->measureCount(), measuresBefore);
+    EXPECT_EQ(staff->measure(1)->voiceChords(0).count(), second->voiceChords(0).count());
+    ASSERT_FALSE(context.noticeIds.empty());
+    EXPECT_EQ(context.noticeIds.back(), BcStringResources::timeCutsTuplet);
+    EXPECT_LE(steps(), stepsBefore + 1);
+
+    context.noticeIds.clear();
+    controls->click(1022); // 2/2 only relabels
+    EXPECT_EQ(staff->time(), MnTime2_2);
+    EXPECT_TRUE(context.noticeIds.empty());
 }
