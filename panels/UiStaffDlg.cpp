@@ -138,9 +138,10 @@ bool UiStaffDlg::applyToElement(MnElement* element)
     // losing the tuplet's notes.
     if (time >= 0 && canTakeTime(*definition)) {
         const int type = timeCodeOfIndex(time);
-        if (type != definition->time() && definition->timeCutsTuplet(type))
+        if (type != definition->time() && definition->timeCutsTuplet(type)) {
             EdContext::current().showNotice(BcStringResources::timeCutsTuplet);
-        else
+            timeRefused = true;
+        } else
             definition->setTime(type);
     }
     return true;
@@ -173,6 +174,19 @@ void UiStaffDlg::notified(int controlId, UiControlHost::Notification what)
         time = k;
     else
         return;
+    timeRefused = false;
     updateData(false);
     apply(true);
+    // A refused meter left the staves as they were: the radios show it.
+    if (timeRefused) {
+        EdSelection& list = elementList();
+        for (int i = 0; i < list.count(); ++i) {
+            const int stored = timeIndexOfCode(static_cast<const MnStaffDefinition*>(list.element(i))->time());
+            if (i == 0)
+                time = stored;
+            else
+                mergeChoice(time, stored);
+        }
+        updateData(false);
+    }
 }

@@ -29,6 +29,7 @@ public:
     int key = 7;           // fifths + 7, -1 mixed
     int time = 0;          // radio index, -1 mixed
     int timeEditable = 1;  // 0, 1, 2 mixed
+    bool timeRefused = false; // the last apply kept a meter that would cut a tuplet
 
 protected:
     void scaleBitmaps() override;

@@ -167,6 +167,7 @@ TEST_F(PageFixture, theStaffPageRefusesAMeterThatWouldCutATupletAndSaysWhy)
     EXPECT_EQ(staff->measure(1)->voiceChords(0).count(), second->voiceChords(0).count());
     ASSERT_FALSE(context.noticeIds.empty());
     EXPECT_EQ(context.noticeIds.back(), BcStringResources::timeCutsTuplet);
+    EXPECT_EQ(controls->radioIndex(timeGroup), 0) << "the radios show the meter the staff kept";
     EXPECT_LE(steps(), stepsBefore + 1);
 
     context.noticeIds.clear();
