@@ -114,13 +114,35 @@ bool MnStaff::setTime(int type)
     return true;
 }
 
+// The measure that a meter set at the time re-bars from, or -1 when no
+// change there can take the meter: the code is outside the table or the
+// change's own, or no measure but the first starts there.
+static int measureOfMeterChange(const MnStaff* staff, int at, int type, int current)
+{
+    if (!mnIsTimeSignatureType(type) || type == current || !staff || staff->measureCount() <= 1)
+        return -1;
+    return measureAtChange(staff, at);
+}
+
+// Whether setting the meter at the time, re-barring from the measure at the
+// index, would cut a tuplet on a staff of the staff's score.
+static bool meterCutsTuplet(MnStaff* staff, int at, int measureIndex, int type)
+{
+    BcArray<MnStaff*> staves;
+    stavesOf(staff, staves);
+    for (int i = 0; i < staves.count(); ++i) {
+        const int old = staves[i]->definitionAt(at, false)->time();
+        if (old != type && !isVariantPair(old, type) && staves[i]->rebarCutsTuplet(measureIndex, type))
+            return true;
+    }
+    return false;
+}
+
 bool MnStaffChange::setTime(int type)
 {
     MnStaff* staff = owner;
-    if (!mnIsTimeSignatureType(type) || type == time() || !staff || staff->measureCount() <= 1)
-        return false;
     const int at = changeTime;
-    const int measureIndex = measureAtChange(staff, at);
+    const int measureIndex = measureOfMeterChange(staff, at, type, time());
     if (measureIndex < 0)
         return false;
 
@@ -148,35 +170,13 @@ bool MnStaffChange::setTime(int type)
 
 bool MnStaff::timeCutsTuplet(int type) const
 {
-    if (!mnIsTimeSignatureType(type))
-        return false;
-    BcArray<MnStaff*> staves;
-    stavesOf(const_cast<MnStaff*>(this), staves);
-    for (int i = 0; i < staves.count(); ++i) {
-        const int old = staves[i]->time();
-        if (old != type && !isVariantPair(old, type) && staves[i]->rebarCutsTuplet(0, type))
-            return true;
-    }
-    return false;
+    return mnIsTimeSignatureType(type) && meterCutsTuplet(const_cast<MnStaff*>(this), 0, 0, type);
 }
 
 bool MnStaffChange::timeCutsTuplet(int type) const
 {
-    MnStaff* staff = owner;
-    if (!mnIsTimeSignatureType(type) || type == time() || !staff)
-        return false;
-    const int at = changeTime;
-    const int measureIndex = measureAtChange(staff, at);
-    if (measureIndex < 0)
-        return false;
-    BcArray<MnStaff*> staves;
-    stavesOf(staff, staves);
-    for (int i = 0; i < staves.count(); ++i) {
-        const int old = staves[i]->definitionAt(at, false)->time();
-        if (old != type && !isVariantPair(old, type) && staves[i]->rebarCutsTuplet(measureIndex, type))
-            return true;
-    }
-    return false;
+    const int measureIndex = measureOfMeterChange(owner, changeTime, type, time());
+    return measureIndex >= 0 && meterCutsTuplet(owner, changeTime, measureIndex, type);
 }
 
 bool MnStaff::rebarCutsTuplet(int measureIndex, int type) const
