@@ -24,8 +24,6 @@
 #include <climits>
 #include <memory>
 
-// Two signs of one meter: common time and 4/4, 2/2 and cut time. Changing
-// between them only relabels.
 // The last measure of the run of one meter that the measure at the index
 // is in, from there on: the run ends where another meter begins.
 static int lastMeasureOfMeter(const MnStaff* staff, int measureIndex)
@@ -56,6 +54,8 @@ static int measureAtChange(const MnStaff* staff, int at)
     return -1;
 }
 
+// Two signs of one meter: common time and 4/4, 2/2 and cut time. Changing
+// between them only relabels.
 static bool isVariantPair(int first, int second)
 {
     return first != second && mnIsSameMeter(first, second);
