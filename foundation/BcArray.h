@@ -9,7 +9,8 @@
 
 // The dynamic array of every own container. Growth on add and insert goes to
 // count + max(count, growBy): by the step while the array is small, then by
-// doubling. The block always holds `capacity` constructed elements; the ones
+// doubling; setSize grows the same way, or straight to the size asked when
+// that is more. The block always holds `capacity` constructed elements; the ones
 // at and beyond `count` are spare.
 template <typename T>
 class BcArray
@@ -162,15 +163,17 @@ public:
         used = kept;
     }
 
-    // Sets the count, growing the block by at least the step; never shrinks.
-    // Elements that come into use are the block's spare ones, not cleared.
+    // Sets the count, growing the block as add does, or to n when that is
+    // more, so that an array sized up a little at a time is not copied
+    // whole at every step; never shrinks. Elements that come into use are
+    // the block's spare ones, not cleared.
     void setSize(int n)
     {
         if (n < 0)
             return;
         if (n > blockCapacity) {
-            int extra = n - blockCapacity;
-            setCapacity(blockCapacity + (extra > growStep ? extra : growStep));
+            const int step = blockCapacity > growStep ? blockCapacity : growStep;
+            setCapacity(n > blockCapacity + step ? n : blockCapacity + step);
         }
         used = n;
     }

@@ -303,24 +303,6 @@ static void markDropsUnmeasured(double* staffDrops, double* tablatureDrops, int 
         staffDrops[k] = tablatureDrops[k] = std::numeric_limits<double>::quiet_NaN();
 }
 
-// A pass adds its systems and pages one at a time, and a long score has
-// thousands: the arrays at least double when they fill, instead of growing
-// by a step and copying all they hold again every few systems.
-template <typename T>
-static void growPassTo(BcArray<T>& values, int count)
-{
-    if (count > values.capacity())
-        values.setCapacity(std::max(count, 2 * values.capacity()));
-    values.setSize(count);
-}
-
-template <typename T>
-static void addToPass(BcArray<T>& values, const T& value)
-{
-    growPassTo(values, values.count() + 1);
-    values[values.count() - 1] = value;
-}
-
 // A pass mostly comes out as long as the last one: its arrays take that
 // room at once, so that the pages it keeps, those it fits again and those
 // it takes over from the last pass fill one block each.
@@ -432,14 +414,14 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
                 if (fits > 0 && grown && systemTop + inner * scale > room + 1e-9 * std::fabs(room))
                     break;
             }
-            addToPass(next.systemStarts, measure);
-            addToPass(next.systemPages, page);
-            addToPass(next.systemSlots, onPage);
-            addToPass(next.systemStretches, stretch);
-            addToPass(next.systemTops, systemTop);
+            next.systemStarts.add(measure);
+            next.systemPages.add(page);
+            next.systemSlots.add(onPage);
+            next.systemStretches.add(stretch);
+            next.systemTops.add(systemTop);
             const int drops = next.staffDrops.count();
-            growPassTo(next.staffDrops, drops + staves);
-            growPassTo(next.tablatureDrops, drops + staves);
+            next.staffDrops.setSize(drops + staves);
+            next.tablatureDrops.setSize(drops + staves);
             if (deferred)
                 markDropsUnmeasured(&next.staffDrops[drops], &next.tablatureDrops[drops], staves);
             else
@@ -454,9 +436,9 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             if (!grown && onPage == fits)
                 break;
         }
-        addToPass(next.systemsPerPage, onPage);
-        addToPass(next.pageRooms, room);
-        addToPass(next.pageDistances, distance);
+        next.systemsPerPage.add(onPage);
+        next.pageRooms.add(room);
+        next.pageDistances.add(distance);
         next.systems += onPage;
         if (page < last.pages)
             lastFirst += last.systemsPerPage[page];
