@@ -178,15 +178,6 @@ void UiStaffDlg::notified(int controlId, UiControlHost::Notification what)
     updateData(false);
     apply(true);
     // A refused meter left the staves as they were: the radios show it.
-    if (timeRefused) {
-        EdSelection& list = elementList();
-        for (int i = 0; i < list.count(); ++i) {
-            const int stored = timeIndexOfCode(static_cast<const MnStaffDefinition*>(list.element(i))->time());
-            if (i == 0)
-                time = stored;
-            else
-                mergeChoice(time, stored);
-        }
-        updateData(false);
-    }
+    if (timeRefused)
+        showElementValues();
 }
