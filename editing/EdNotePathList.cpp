@@ -46,11 +46,11 @@ void EdNotePathList::add(const EdNotePath::Levels& path)
     unsigned char* start = block.data() + used;
     unsigned char* out = start + 1;
     unsigned flags = 0;
-    for (int level = 0; level < levelCount; ++level) {
-        const int value = path.*levelFields[level];
-        const int before = last.*levelFields[level];
+    // Level by level, in the order of levelFields, spelled out: a whole
+    // score's selection adds a path per element.
+    auto code = [&](int level, int value, int before) {
         if (value == before)
-            continue;
+            return;
         flags |= 1u << level;
         std::uint32_t coded = zigzag(std::uint32_t(value) - std::uint32_t(before));
         while (coded >= 0x80) {
@@ -58,7 +58,15 @@ void EdNotePathList::add(const EdNotePath::Levels& path)
             coded >>= 7;
         }
         *out++ = static_cast<unsigned char>(coded);
-    }
+    };
+    code(0, path.scoreIndex, last.scoreIndex);
+    code(1, path.staffIndex, last.staffIndex);
+    code(2, path.measureIndex, last.measureIndex);
+    code(3, path.voice, last.voice);
+    code(4, path.chordIndex, last.chordIndex);
+    code(5, path.noteStep, last.noteStep);
+    code(6, path.noteOctave, last.noteOctave);
+    static_assert(levelCount == 7, "every level is coded");
     *start = static_cast<unsigned char>(flags);
     block.setSizeWithin(used + int(out - start));
     last = path;

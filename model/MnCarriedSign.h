@@ -20,9 +20,16 @@ class MnCarriedSign
 {
 public:
     MnCarriedSign(const MnNote* self, const MnChord* owner, int step, int octave, bool ownChord, int searchStart)
-        : self(self), owner(owner), ownMoment(MnNote::readingMoment(owner)), ownVoice(owner->voice()), step(step),
+        : self(self), owner(owner), ownMoment(moment(owner)), ownVoice(owner->voice()), step(step),
           octave(octave), searchStart(searchStart), ownChord(ownChord)
     {
+    }
+
+    // MnNote::readingMoment, inline for the walks that ask it of every
+    // chord they visit.
+    static long long moment(const MnChord* chord)
+    {
+        return static_cast<long long>(chord->time()) * 2 + (chord->isGrace() ? 0 : 1);
     }
 
     void beginVoice(int voice)
@@ -36,7 +43,7 @@ public:
     {
         if (chord->time() < searchStart)
             return false;
-        const long long moment = MnNote::readingMoment(chord);
+        const long long moment = MnCarriedSign::moment(chord);
         if (moment > ownMoment)
             return true;
         if (currentVoice == ownVoice && !ownReached) {

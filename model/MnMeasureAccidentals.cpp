@@ -54,6 +54,7 @@ void MnMeasureAccidentals::gather(const MnMeasure* measure)
     used.removeAll();
     entries.removeAll();
     gathered = measure;
+    lastChord = nullptr;
     plainStaff = true;
     wholeKey = 0;
     noOctaveLine = true;
@@ -95,29 +96,34 @@ void MnMeasureAccidentals::noteMoved(const MnNote* note)
     const int position = positionOf(note->step(), note->octave());
     if (!holds(chord) || position < 0)
         return;
-    const int voice = chord->voice();
-    const int index = gathered->voiceChords(voice).indexOf(const_cast<MnChord*>(chord));
+    const int index = indexInVoice(chord);
     if (index >= 0)
-        add(voice * positionCount + position, index);
+        add(chord->voice() * positionCount + position, index);
 }
 
 void MnMeasureAccidentals::walk(const MnChord* owner, int step, int octave, MnCarriedSign& rule) const
 {
     const int position = positionOf(step, octave);
     const int ownVoice = owner->voice();
-    const int ownIndex = gathered->voiceChords(ownVoice).indexOf(const_cast<MnChord*>(owner));
+    const int ownIndex = indexInVoice(owner);
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = gathered->voiceChords(voice);
-        rule.beginVoice(voice);
         if (position < 0 || ownIndex < 0) {
+            rule.beginVoice(voice);
             for (int i = chords.count() - 1; i >= 0; --i)
                 if (!rule.visit(chords[i]))
                     break;
             continue;
         }
+        const int head = first[voice * positionCount + position];
+        // A voice with no chord at the position has nothing to hand over
+        // but the note's own chord.
+        if (head < 0 && voice != ownVoice)
+            continue;
+        rule.beginVoice(voice);
         if (voice == ownVoice && !rule.visit(owner))
             continue;
-        for (int e = first[voice * positionCount + position]; e >= 0; e = entries[e].next) {
+        for (int e = head; e >= 0; e = entries[e].next) {
             const int index = entries[e].index;
             if (voice == ownVoice && index >= ownIndex)
                 continue;
@@ -125,6 +131,16 @@ void MnMeasureAccidentals::walk(const MnChord* owner, int step, int octave, MnCa
                 break;
         }
     }
+}
+
+int MnMeasureAccidentals::indexInVoice(const MnChord* chord) const
+{
+    // The pitch rules of one note ask for its chord several times in a row.
+    if (chord != lastChord) {
+        lastChord = chord;
+        lastChordIndex = gathered->voiceChords(chord->voice()).indexOf(const_cast<MnChord*>(chord));
+    }
+    return lastChordIndex;
 }
 
 int MnMeasureAccidentals::effectiveAccidental(const MnNote* note) const

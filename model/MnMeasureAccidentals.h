@@ -68,8 +68,15 @@ private:
 
     static int positionOf(int step, int octave);
     void add(int list, int index);
+    // The chord's index in its voice of the gathered measure, -1 if not
+    // there.
+    int indexInVoice(const MnChord* chord) const;
 
     const MnMeasure* gathered = nullptr;
+    // The chord asked for last and its index: the measure keeps its chords
+    // while gathered.
+    mutable const MnChord* lastChord = nullptr;
+    mutable int lastChordIndex = -1;
     bool plainStaff = false;
     int wholeKey = 0;
     // No octave line reaches into the measure.

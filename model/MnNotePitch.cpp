@@ -72,7 +72,7 @@ int MnNote::alterationBeforeChord() const
 
 long long MnNote::readingMoment(const MnChord* chord)
 {
-    return static_cast<long long>(chord->time()) * 2 + (chord->isGrace() ? 0 : 1);
+    return MnCarriedSign::moment(chord);
 }
 
 int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord, const MnMeasureAccidentals* index) const
@@ -213,9 +213,9 @@ struct HeardNote
 void heardLaterNotes(const MnChord* owner, int step, int octave, const MnMeasureAccidentals* index,
                      std::vector<HeardNote>& heard)
 {
-    const long long ownMoment = MnNote::readingMoment(owner);
+    const long long ownMoment = MnCarriedSign::moment(owner);
     auto hear = [&](MnChord* chord, int voice, int i) {
-        const long long moment = MnNote::readingMoment(chord);
+        const long long moment = MnCarriedSign::moment(chord);
         if (chord == owner || moment < ownMoment)
             return;
         for (int n = 0; n < chord->noteCount(); ++n) {

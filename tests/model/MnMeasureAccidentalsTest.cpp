@@ -22,12 +22,13 @@ namespace {
 // Fills both voices of the measure with chords of a few neighbouring
 // positions, so that accidentals carry often: written and plain notes,
 // unisons inside a chord, grace chords at a main chord's time, and the
-// second voice at the same onsets as the first.
-void fillWithAccidentals(MnMeasure* measure, std::mt19937& random)
+// second voice at the same onsets as the first. The voices given stay
+// empty: a walk of a position then finds nothing in them.
+void fillWithAccidentals(MnMeasure* measure, std::mt19937& random, int voices = 2)
 {
     static const int values[] = {Quarter, Eighth, Half, Eighth};
     static const int accidentals[] = {None, None, None, -1, 0, 1, 2, -2};
-    for (int voice = 0; voice < 2; ++voice) {
+    for (int voice = 0; voice < voices; ++voice) {
         VoiceBuilder builder(measure, voice);
         while (builder.time() < measure->length()) {
             const int left = measure->length() - builder.time();
@@ -123,7 +124,8 @@ void fillStaff(MnScore& score, unsigned seed)
     staff->setKey(int(random() % 15) - 7);
     for (int m = 0; m < staff->measureCount(); ++m) {
         MnMeasure* measure = staff->measure(m);
-        fillWithAccidentals(measure, random);
+        // Now and then a measure of the first voice alone.
+        fillWithAccidentals(measure, random, seed % 5 == 0 && m != 1 ? 1 : 2);
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i)
