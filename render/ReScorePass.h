@@ -91,6 +91,9 @@ struct ReScorePass
     std::vector<char> inkWanted;
     // Per staff: whether words are sung on it in this system.
     std::vector<char> sings;
+    // Per staff: whether words are sung between it and the next staff in
+    // this system, which its barlines then leave uncrossed.
+    std::vector<char> wordsUnder;
     std::vector<double> lastX;  // per staff and voice: where a tie into the next chord starts
     std::vector<int> lastStem;
     std::vector<char> headerSelected;
