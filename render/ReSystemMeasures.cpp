@@ -139,7 +139,8 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         const double Q = fH + V + Y;
         const bool last = j == pass.staffCount - 1;
         // A barline never crosses the words sung between two staves.
-        const bool through = M->isToNextStaff() && !last && !(size_t(j) < pass.wordsUnder.size() && pass.wordsUnder[size_t(j)]);
+        const bool wordsUnder = size_t(j) < pass.wordsUnder.size() && pass.wordsUnder[size_t(j)];
+        const bool through = M->isToNextStaff() && !last && !wordsUnder;
         const bool toTab = M->isToTablature();
         const bool atEnd = X == L;
         MnTablature* tablature = staff->tablature();
