@@ -91,8 +91,11 @@ struct ReScorePass
     std::vector<char> inkWanted;
     // Per staff: whether words are sung on it in this system.
     std::vector<char> sings;
-    // Per staff: whether words are sung between it and the next staff in
-    // this system, which its barlines then leave uncrossed.
+    // Per staff: where words are sung under it in this system, which its
+    // barlines then leave uncrossed: under its own notation, over the next
+    // staff, or both.
+    static constexpr char wordsUnderStaff = 1;
+    static constexpr char wordsOverNextStaff = 2;
     std::vector<char> wordsUnder;
     std::vector<double> lastX;  // per staff and voice: where a tie into the next chord starts
     std::vector<int> lastStem;

@@ -129,9 +129,9 @@ void ReScorePass::buildSubComposers(ReSystem* system)
         for (const int li : sung) {
             const bool below = lyrics[li]->position().y <= middleLineOfStaff;
             if (below)
-                wordsUnder[size_t(k)] = 1;
+                wordsUnder[size_t(k)] |= ReScorePass::wordsUnderStaff;
             else if (k > 0)
-                wordsUnder[size_t(k - 1)] = 1;
+                wordsUnder[size_t(k - 1)] |= ReScorePass::wordsOverNextStaff;
         }
     }
     // The room of a system is measured from the ink of every staff: the

@@ -1,4 +1,5 @@
 #include "model/MnLyric.h"
+#include "model/MnTablature.h"
 #include "tests/model/VoiceBuilder.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ScorePass.h"
@@ -104,18 +105,30 @@ TEST(ReSystemMeasures, barlinesReachTheNextStaffOnlyWhenThroughAndNeverFromTheLa
 TEST(ReSystemMeasures, barlinesLeaveTheWordsBetweenTwoStavesUncrossed)
 {
     // Two staves whose barlines run through, words sung in the first
-    // measure: under the first staff, then over the second.
+    // measure: under the first staff, over the second, and between the
+    // first staff and its tablature.
     struct Row {
         const char* name;
         int staff;
         double offset;
+        bool tablature;
     };
-    for (const Row& row : {Row{"words under the upper staff", 0, -12.0}, Row{"words over the lower staff", 1, 4.0}}) {
+    const Row rows[] = {
+        {"words under the upper staff", 0, -12.0, false},
+        {"words over the lower staff", 1, 4.0, false},
+        {"words between the upper staff and its tablature", 0, -12.0, true},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LoneScore fixture(2, 3);
         for (int s = 0; s < 2; ++s) {
             for (int m = 0; m < 3; ++m)
                 ASSERT_NE(fixture.note(m, 0, 2, 5, MnTicksPerWhole, 0, s), nullptr);
+        }
+        MnTablature* tablature = nullptr;
+        if (row.tablature) {
+            tablature = new MnTablature(fixture.staff(0));
+            fixture.staff(0)->setTablature(tablature);
         }
         MnLyric* lyric = fixture.staff(row.staff)->addLyric(0, 0);
         ASSERT_NE(lyric, nullptr);
@@ -135,6 +148,14 @@ TEST(ReSystemMeasures, barlinesLeaveTheWordsBetweenTwoStavesUncrossed)
                 EXPECT_NEAR(height, 8.0, 1e-9);
             else
                 EXPECT_GT(height, 8.5);
+            // The words stand over the tablature: its barlines still run on
+            // down to the next staff.
+            if (tablature) {
+                double tallest = 0.0;
+                for (const std::vector<double>& box : quadBoxes(pass.renderer))
+                    tallest = std::max(tallest, box[3] - box[1]);
+                EXPECT_GT(tallest, tablature->height() + 1.0);
+            }
         }
     }
 }
