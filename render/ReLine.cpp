@@ -350,6 +350,77 @@ static const MnLyric* nextLineOfVerse(const BcArray<MnLyric*>& lyrics, int index
     return nullptr;
 }
 
+// Room a hyphen keeps from a barline's ink, a quarter of a staff space.
+static constexpr double separatorBarlineGap = 0.5;
+
+void ReLine::barlineKeepOut(const MnStaff* staff, int X, double* from, double* to) const
+{
+    const int g = std::max(0, X < staff->measureCount() ? lowerIndex(staff->measureStartTime(X)) : gridCount() - 1);
+    const MnMeasure* before = staff->measure(X - 1);
+    const double scale = before->barlineStaffScale();
+    double left = 0.0, right = 0.0;
+    ReSystem::barlineReach(before->barline(), scale, staffLineThickness * scale, &left, &right);
+    // The barline is drawn outside the staff's scale, the words inside it.
+    const double x = compensated(gridX[g]);
+    *from = x - (left + separatorBarlineGap) * horizontalFactor();
+    *to = x + (right + separatorBarlineGap) * horizontalFactor();
+}
+
+double ReLine::separatorCentre(const MnStaff* staff, double left, double right, int fromTime, int toTime,
+                               double width) const
+{
+    const double middle = (left + right) / 2;
+    const int E = startTime + duration;
+    if (fromTime < 0 || fromTime >= toTime || gridCount() == 0 || gridUnordered)
+        return middle;
+    // A word seldom reaches over more than one barline: the barlines are
+    // those of the measures begun after the first syllable, up to the
+    // second. Where the halfway point is taken, the hyphen keeps to the
+    // first syllable, as it does at a system's end, if it fits there.
+    bool blocked = false;
+    double pieceStart = left;
+    double chosenLeft = 0.0, chosenWidth = -1.0;
+    // The first stretch from the left that the hyphen fits, else the widest.
+    auto consider = [&](double pieceLeft, double pieceRight) {
+        const double pieceWidth = pieceRight - pieceLeft;
+        if (chosenWidth < width && pieceWidth > chosenWidth) {
+            chosenLeft = pieceLeft;
+            chosenWidth = pieceWidth;
+        }
+    };
+    for (int X = staff->measureIndexHolding(fromTime) + 1; X < staff->measureCount(); ++X) {
+        const int t = staff->measureStartTime(X);
+        if (t > toTime || t >= E)
+            break;
+        if (t <= startTime)
+            continue;
+        double from = 0.0, to = 0.0;
+        barlineKeepOut(staff, X, &from, &to);
+        if (middle + width / 2 > from && middle - width / 2 < to)
+            blocked = true;
+        consider(pieceStart, std::min(from, right));
+        pieceStart = std::max(pieceStart, to);
+    }
+    if (!blocked)
+        return middle;
+    consider(pieceStart, right);
+    return chosenWidth >= width ? chosenLeft + chosenWidth / 2 : middle;
+}
+
+bool ReLine::closingSeparatorCentre(const MnStaff* staff, double left, double width, double* centre) const
+{
+    const int X = firstMeasure + measureCount;
+    if (gridCount() == 0 || gridUnordered || X <= 0 || X > staff->measureCount() ||
+        staff->measureStartTime(X) != startTime + duration)
+        return false;
+    double from = 0.0, to = 0.0;
+    barlineKeepOut(staff, X, &from, &to);
+    if (from - left < width)
+        return false;
+    *centre = (left + from) / 2;
+    return true;
+}
+
 bool ReLine::leftOfFirstSyllable(const MnLyric* lyric, double& left) const
 {
     const int g = upperIndex(lyric->start());
@@ -476,9 +547,12 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
         row.below = position.y <= middleLine;
         const int selectionMode = 3 + (lyric->voice() != 0 ? 1 : 0);
         // Separators take the selection colour, never the playing one.
+        auto separatorBox = [&](char16_t separator) -> const TextBox& {
+            return separator == middleDot ? dot : hyphen;
+        };
         auto addSeparator = [&](char16_t separator, double x, bool rightAligned) {
             const bool isDot = separator == middleDot;
-            const TextBox& box = isDot ? dot : hyphen;
+            const TextBox& box = separatorBox(separator);
             LyricOp op;
             if (!boxesOnly)
                 op.text = isDot ? lyricSampleTexts().dot : lyricSampleTexts().hyphen;
@@ -490,9 +564,23 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
             op.colorMode = selected ? selectionMode : 2;
             row.ops.push_back(std::move(op));
         };
+        // A separator between two syllables keeps clear of the barlines
+        // between them; one that ends the system, of the closing barline.
+        auto addSeparatorBetween = [&](char16_t separator, double left, double right, int fromTime, int toTime) {
+            const double width = separatorBox(separator).w;
+            addSeparator(separator, separatorCentre(staff, left, right, fromTime, toTime, width), false);
+        };
+        auto addClosingSeparator = [&](char16_t separator, double left) {
+            double centre = 0.0;
+            if (closingSeparatorCentre(staff, left, separatorBox(separator).w, &centre))
+                addSeparator(separator, centre, false);
+            else
+                addSeparator(separator, compensated(gridX[gridCount() - 1]), true);
+        };
 
         const int syllables = lyric->syllableCount();
         double prevRight = 0.0;
+        int prevTime = -1;
         int reached = 0;
         // The depth view draws the whole score as one system, and the walk
         // would go on through thousands of syllables right of the view. It
@@ -554,7 +642,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
             if (measured) {
                 X -= w / 2;
                 if (prev != blank && reached > 0 && k > 0)
-                    addSeparator(prev, (X + prevRight) / 2, false);
+                    addSeparatorBetween(prev, prevRight, X, prevTime, T1);
                 LyricOp op;
                 op.text = std::move(text);
                 op.left = X;
@@ -566,13 +654,14 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
                 op.syllable = k;
                 row.ops.push_back(std::move(op));
                 prevRight = X + w;
+                prevTime = T1;
 
                 // A word that goes on in the next system gets its hyphen at
                 // this system's end, also when the syllable is held on over
                 // the break by a tie.
                 const int T2 = lastChord->measure()->startTime() + lastChord->time() + lastChord->soundingDuration();
                 if (T2 >= E && next != blank && staff->totalTicks() > E)
-                    addSeparator(next, compensated(gridX[gridCount() - 1]), true);
+                    addClosingSeparator(next, prevRight);
                 // A word whose last syllable the verse's next line sings,
                 // after notes sung to nothing: its hyphen stands between the
                 // two, or at this system's end when the next line starts in
@@ -581,9 +670,9 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
                 const MnLyric* after = open != blank ? nextLineOfVerse(lyrics, li) : nullptr;
                 double nextLeft = 0.0;
                 if (after && after->start() < E && leftOfFirstSyllable(after, nextLeft))
-                    addSeparator(open, (prevRight + nextLeft) / 2, false);
+                    addSeparatorBetween(open, prevRight, nextLeft, T1, after->start());
                 else if (after && after->start() >= E)
-                    addSeparator(open, compensated(gridX[gridCount() - 1]), true);
+                    addClosingSeparator(open, prevRight);
                 if (mayCut) {
                     for (; opsOnTop < row.ops.size(); ++opsOnTop)
                         rowTop = std::max(rowTop, row.baseline + row.ops[opsOnTop].top);

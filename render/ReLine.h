@@ -172,6 +172,20 @@ private:
     double compensated(double x) const;
     double horizontalFactor() const;
 
+    // Where a lyric separator of the width is centred in the free space
+    // from left to right between syllables sung at fromTime and toTime:
+    // halfway, unless that would put it on a barline of this system, then
+    // in the first stretch beside the barlines that it fits (else the
+    // widest).
+    double separatorCentre(const MnStaff* staff, double left, double right, int fromTime, int toTime,
+                           double width) const;
+    // Where a separator of the width that ends the system after a syllable
+    // ending at left is centred: halfway to the closing barline and clear
+    // of it; false when there is no room for it there.
+    bool closingSeparatorCentre(const MnStaff* staff, double left, double width, double* centre) const;
+    // The stretch that the barline at the start of the staff's measure X
+    // keeps lyric separators out of, as x on this system.
+    void barlineKeepOut(const MnStaff* staff, int X, double* from, double* to) const;
     // The widest syllable of the lyric with its left bearing.
     double widestSyllable(const MnLyric* lyric, double size, int font, bool underline) const;
     // Where the lyric's first syllable begins on this system, centred on its

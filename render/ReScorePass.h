@@ -91,6 +91,12 @@ struct ReScorePass
     std::vector<char> inkWanted;
     // Per staff: whether words are sung on it in this system.
     std::vector<char> sings;
+    // Per staff: where words are sung under it in this system, which its
+    // barlines then leave uncrossed: under its own notation, over the next
+    // staff, or both.
+    static constexpr char wordsUnderStaff = 1;
+    static constexpr char wordsOverNextStaff = 2;
+    std::vector<char> wordsUnder;
     std::vector<double> lastX;  // per staff and voice: where a tie into the next chord starts
     std::vector<int> lastStem;
     std::vector<char> headerSelected;

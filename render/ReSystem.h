@@ -95,6 +95,9 @@ public:
     // the top and the bottom.
     void drawBarline(double x, double y, double height, int code, bool systemStart, bool systemEnd, double s,
                      double topScale, double bottomScale, int lines, double dotScale);
+    // How far the strokes and dots of a barline of the code reach left and
+    // right of its x, drawn with the stroke offsets scaled by s.
+    static void barlineReach(int code, double s, double thinWidth, double* left, double* right);
     // The strokes of a barline across the gap between two staves, the top at
     // depth 0 and the bottom at the given depth.
     void drawBarlineLink(double x, double y, double height, double depth, int code, bool systemEnd, double s);

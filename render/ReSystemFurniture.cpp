@@ -321,6 +321,24 @@ static void barlineStrokes(const ReBarlineShape& shape, double x, double offsetS
         stroke(x + shape.thin[i] * offsetScale, thinWidth);
 }
 
+void ReSystem::barlineReach(int code, double s, double thinWidth, double* left, double* right)
+{
+    const ReBarlineShape shape = barlineShape(code);
+    double l = 0.0, r = 0.0;
+    barlineStrokes(shape, 0.0, s, thinWidth, [&](double centre, double width) {
+        l = std::max(l, width / 2 - centre);
+        r = std::max(r, centre + width / 2);
+    });
+    // The dots' radius, as drawBarline draws them on a staff of scale s.
+    const double radius = 2 * thinWidth;
+    for (int i = 0; i < shape.dotCount; ++i) {
+        l = std::max(l, radius - shape.dots[i] * s);
+        r = std::max(r, shape.dots[i] * s + radius);
+    }
+    *left = l;
+    *right = r;
+}
+
 void ReSystem::drawBarline(double x, double y, double height, int code, bool systemStart, bool systemEnd, double s,
                            double topScale, double bottomScale, int lines, double dotScale)
 {

@@ -138,10 +138,15 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         const double fH = X == L ? pass.scaled(endOfSystemOffset(code)) : 0.0;
         const double Q = fH + V + Y;
         const bool last = j == pass.staffCount - 1;
-        const bool through = M->isToNextStaff() && !last;
-        const bool toTab = M->isToTablature();
-        const bool atEnd = X == L;
         MnTablature* tablature = staff->tablature();
+        // A barline never crosses words: those under a staff stand between
+        // it and its tablature, where it has one, else the next staff.
+        const int words = size_t(j) < pass.wordsUnder.size() ? pass.wordsUnder[size_t(j)] : 0;
+        const bool wordsUnderStaff = (words & ReScorePass::wordsUnderStaff) != 0;
+        const bool wordsOverNext = (words & ReScorePass::wordsOverNextStaff) != 0;
+        const bool through = M->isToNextStaff() && !last && !wordsOverNext && ((tablature && !pass.hideStaves) || !wordsUnderStaff);
+        const bool toTab = M->isToTablature() && !wordsUnderStaff;
+        const bool atEnd = X == L;
         const double tabTop = tablature ? pass.tablatureTop(j, cy, tablature) : cy;
         // From the staff's top line down to its tablature's.
         const double toTabTop = tablature ? -s * tablature->position().y + pass.tablatureDrops[size_t(j)] : 0.0;

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <vector>
 
+// A lyric whose offset lies at or under the staff's middle line sings under
+// the staff.
+static constexpr double middleLineOfStaff = -4.0;
+
 // One system of a score: its geometry, the culling test, the sub-composers
 // and the order of the passes. The header and courtesy signatures, the
 // measure pass and the chords of a measure are in their own files.
@@ -113,10 +117,22 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // out of view counts as well. The depth view draws a whole score as one
     // system and places each syllable by the ink near it instead.
     inkWanted.assign(size_t(staffCount), 0);
+    wordsUnder.assign(size_t(staffCount), 0);
     std::vector<int> sung;
     for (int k = 0; k < staffCount && !system->depthMode; ++k) {
-        score->staff(k)->lyricsSungIn(t0, t0 + duration, sung);
+        MnStaff* staff = score->staff(k);
+        staff->lyricsSungIn(t0, t0 + duration, sung);
         inkWanted[size_t(k)] = sung.empty() ? 0 : 1;
+        // Words under a staff part it from the next one; words over it,
+        // from the one before.
+        const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+        for (const int li : sung) {
+            const bool below = lyrics[li]->position().y <= middleLineOfStaff;
+            if (below)
+                wordsUnder[size_t(k)] |= ReScorePass::wordsUnderStaff;
+            else if (k > 0)
+                wordsUnder[size_t(k - 1)] |= ReScorePass::wordsOverNextStaff;
+        }
     }
     // The room of a system is measured from the ink of every staff: the
     // words of one against the music of the next.

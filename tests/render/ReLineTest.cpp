@@ -766,3 +766,106 @@ TEST(ReLine, theDepthViewLeavesOnlyLyricsWhollyRightOfTheView)
     }
     EXPECT_TRUE(stopped);
 }
+
+// Boxes of what a system draws, in world units: each lyric text's left and
+// right, and each barline stroke's (a quad as tall as the staff).
+struct DrawnAcross
+{
+    struct Span
+    {
+        std::string text;
+        double left, right;
+    };
+    std::vector<Span> words;
+    std::vector<Span> strokes;
+};
+
+static DrawnAcross drawnAcross(LoneScore& fixture, int first, int count)
+{
+    DrawnAcross drawn;
+    OneSystem pass;
+    pass.compose(fixture.score, first, count);
+    RecordingRenderer& renderer = pass.renderer;
+    // Measuring records calls too: the texts are copied out first.
+    std::vector<RecordingRenderer::Call> texts;
+    for (const auto* call : renderer.callsNamed("drawText"))
+        texts.push_back(*call);
+    for (const RecordingRenderer::Call& call : texts) {
+        const std::string text = call.text.toNarrow(BcString::utf8CodePage);
+        if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])))
+            continue;
+        double bx = 0, by = 0, w = 0, h = 0;
+        if (!renderer.measureText(call.text, call.args[2], int(call.args[3]), false, &bx, &by, &w, &h))
+            continue;
+        const GePoint2d left = call.transform.transform(GePoint2d(call.args[0] + bx, call.args[1]));
+        const GePoint2d right = call.transform.transform(GePoint2d(call.args[0] + bx + w, call.args[1]));
+        drawn.words.push_back({text, left.x, right.x});
+    }
+    for (const auto* call : renderer.callsNamed("fillQuad")) {
+        const std::vector<double> box = quadBox(*call);
+        const GePoint2d low = call->transform.transform(GePoint2d(box[0], box[1]));
+        const GePoint2d high = call->transform.transform(GePoint2d(box[2], box[3]));
+        if (high.y - low.y > 7.9 && high.y - low.y < 8.5 && high.x - low.x < 1.0)
+            drawn.strokes.push_back({"|", low.x, high.x});
+    }
+    return drawn;
+}
+
+TEST(ReLine, aHyphenOverABarLineStandsClearOfItBetweenItsSyllables)
+{
+    // Four quarters a measure; a word split by the bar line after the
+    // first measure, its first syllable on the last quarter.
+    struct Row
+    {
+        const char* name;
+        const char* text;
+        int barline;
+    };
+    const Row rows[] = {
+        {"a single barline", "a b c lo-ve f g h", MnBarlineSingle},
+        {"a double barline", "a b c lo-ve f g h", MnBarlineDouble},
+        {"an end repeat with its dots", "a b c an-gel f g h", MnBarlineEndRepeat},
+        {"a wider first syllable", "a b c ten-der f g h", MnBarlineSingle},
+    };
+    TestServices services;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoneScore fixture(1, 2);
+        MnLyric* lyric = quartersWithLyric(fixture, row.text);
+        ASSERT_NE(lyric, nullptr);
+        ASSERT_TRUE(fixture.measure(0)->setBarline(row.barline));
+
+        // Both measures on one system: the hyphen is the fifth text, between
+        // the syllables and clear of every stroke of the barline between
+        // them.
+        DrawnAcross drawn = drawnAcross(fixture, 0, 2);
+        ASSERT_GE(drawn.words.size(), 6u);
+        ASSERT_EQ(drawn.words[4].text, "-");
+        const DrawnAcross::Span& before = drawn.words[3];
+        const DrawnAcross::Span& hyphen = drawn.words[4];
+        const DrawnAcross::Span& after = drawn.words[5];
+        EXPECT_GE(hyphen.left, before.right);
+        EXPECT_LE(hyphen.right, after.left);
+        int between = 0;
+        for (const DrawnAcross::Span& stroke : drawn.strokes) {
+            if (stroke.left < before.right || stroke.right > after.left)
+                continue;
+            ++between;
+            EXPECT_TRUE(hyphen.right < stroke.left || hyphen.left > stroke.right)
+                << "hyphen " << hyphen.left << ".." << hyphen.right << ", stroke " << stroke.left << ".."
+                << stroke.right;
+        }
+        EXPECT_GE(between, 1);
+
+        // The first measure alone: the hyphen ends the system, after its
+        // syllable and clear of the closing barline.
+        drawn = drawnAcross(fixture, 0, 1);
+        ASSERT_EQ(drawn.words.size(), 5u);
+        ASSERT_EQ(drawn.words[4].text, "-");
+        ASSERT_FALSE(drawn.strokes.empty());
+        const DrawnAcross::Span& trailing = drawn.words[4];
+        EXPECT_GE(trailing.left, drawn.words[3].right);
+        for (const DrawnAcross::Span& stroke : drawn.strokes)
+            EXPECT_LT(trailing.right, stroke.left) << "stroke " << stroke.left << ".." << stroke.right;
+    }
+}

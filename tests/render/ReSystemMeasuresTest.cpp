@@ -1,3 +1,5 @@
+#include "model/MnLyric.h"
+#include "model/MnTablature.h"
 #include "tests/model/VoiceBuilder.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ScorePass.h"
@@ -97,6 +99,64 @@ TEST(ReSystemMeasures, barlinesReachTheNextStaffOnlyWhenThroughAndNeverFromTheLa
         ASSERT_EQ(bottom.size(), 2u) << row.name;
         for (const std::vector<double>& box : bottom)
             EXPECT_NEAR(box[3] - box[1], 8.2, 1e-9) << row.name;
+    }
+}
+
+TEST(ReSystemMeasures, barlinesLeaveTheWordsBetweenTwoStavesUncrossed)
+{
+    // Two staves whose barlines run through, words sung in the first
+    // measure: under the first staff, over the second, and between the
+    // first staff and its tablature.
+    struct Row {
+        const char* name;
+        int staff;
+        double offset;
+        bool tablature;
+    };
+    const Row rows[] = {
+        {"words under the upper staff", 0, -12.0, false},
+        {"words over the lower staff", 1, 4.0, false},
+        {"words between the upper staff and its tablature", 0, -12.0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoneScore fixture(2, 3);
+        for (int s = 0; s < 2; ++s) {
+            for (int m = 0; m < 3; ++m)
+                ASSERT_NE(fixture.note(m, 0, 2, 5, MnTicksPerWhole, 0, s), nullptr);
+        }
+        MnTablature* tablature = nullptr;
+        if (row.tablature) {
+            tablature = new MnTablature(fixture.staff(0));
+            fixture.staff(0)->setTablature(tablature);
+        }
+        MnLyric* lyric = fixture.staff(row.staff)->addLyric(0, 0);
+        ASSERT_NE(lyric, nullptr);
+        ASSERT_TRUE(lyric->setText(BcString("la")));
+        lyric->moveTo(GePoint2d(0.0, row.offset));
+        ASSERT_TRUE(fixture.measure(0, 0)->isToNextStaff());
+
+        // The system of the sung measure: the upper staff's barlines stop at
+        // its bottom line. A later system without words runs through.
+        for (int first : {0, 2}) {
+            OneSystem pass;
+            pass.compose(fixture.score, first, 1);
+            const std::vector<std::vector<double>> top = barlineStrokes(pass.renderer, 0.0);
+            ASSERT_FALSE(top.empty());
+            const double height = top.back()[3] - top.back()[1] - 0.2;
+            if (first == 0)
+                EXPECT_NEAR(height, 8.0, 1e-9);
+            else
+                EXPECT_GT(height, 8.5);
+            // The words stand over the tablature: its barlines still run on
+            // down to the next staff.
+            if (tablature) {
+                double tallest = 0.0;
+                for (const std::vector<double>& box : quadBoxes(pass.renderer))
+                    tallest = std::max(tallest, box[3] - box[1]);
+                EXPECT_GT(tallest, tablature->height() + 1.0);
+            }
+        }
     }
 }
 
