@@ -4,6 +4,7 @@
 #include "foundation/BcClass.h"
 #include "model/MnElement.h"
 #include "model/MnMeasure.h"
+#include "model/MnPageNumber.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -40,8 +41,11 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
     marksOnly = true;
     for (int i = 0; target && i < target->count(); ++i) {
         MnElement* element = target->element(i);
-        if (isContainer(element) && !(cls && element->isKindOf(cls)))
-            EdSelection::add(element);
+        if (!isContainer(element) || (cls && element->isKindOf(cls)))
+            continue;
+        EdSelection::add(element);
+        if (element->isKindOf(MnSheetMusic::staticClass()))
+            scopePageNumbers.add(static_cast<MnSheetMusic*>(element)->pageNumberTemplate());
     }
 }
 
@@ -77,7 +81,7 @@ bool EdSelectAll::isInScope(const MnElement* element) const
         if (contains(up))
             return true;
     }
-    return false;
+    return !element->parent() && scopePageNumbers.indexOf(element) >= 0;
 }
 
 bool EdSelectAll::takesMark(const MnElement* element) const

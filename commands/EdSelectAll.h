@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/EdElementList.h"
+#include "foundation/BcArray.h"
 #include "render/RePicker.h"
 
 #include <memory>
@@ -54,6 +55,9 @@ private:
     // when it is first asked.
     EdElementList picked;
     std::unique_ptr<EdAddressSet> pickedSet;
+    // The page-number templates of the sheets in scope: a sheet draws its
+    // page numbers, yet the template names no owner to find the sheet by.
+    BcArray<const MnElement*> scopePageNumbers;
     // The element marked last: the layout marks many elements several
     // times in a row (a measure's lines, a pedal's pieces), and the element
     // marked last needs no lookup.
