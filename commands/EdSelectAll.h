@@ -46,6 +46,7 @@ public:
 
 private:
     bool isInScope(const MnElement* element) const;
+    bool isOwnerInScope(const MnElement* owner) const;
 
     EdSelection* target;
     const BcClass* wanted;
@@ -62,4 +63,8 @@ private:
     // times in a row (a measure's lines, a pedal's pieces), and the element
     // marked last needs no lookup.
     const MnElement* lastMarked = nullptr;
+    // The owner of the element looked for in the scope last, and whether
+    // it lies in the scope.
+    mutable const MnElement* lastOwner = nullptr;
+    mutable bool lastOwnerInScope = false;
 };
