@@ -288,6 +288,24 @@ BENCHMARK(BM_SelectAllLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMi
 void BM_SelectAllRealLong(benchmark::State& state) { runSelectAll(state, makeRealisticSheet); }
 BENCHMARK(BM_SelectAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Select all with everything selected already, as a second Ctrl+A finds
+// it: the selection it takes is the one it found.
+void runSelectAllAgain(benchmark::State& state, SheetMaker make)
+{
+    LongScore score(make(10, int(state.range(0))));
+    EdSelectCommands::cmdSelectAll();
+    score.show();
+    long long columns = 0;
+    for (auto _ : state)
+        timeStep([] { EdSelectCommands::cmdSelectAll(); }, score, columns);
+    report(state, score, columns);
+    state.counters["selected"] = score.selection().count();
+}
+void BM_SelectAllAgainLong(benchmark::State& state) { runSelectAllAgain(state, makeQuarterSheet); }
+BENCHMARK(BM_SelectAllAgainLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+void BM_SelectAllAgainRealLong(benchmark::State& state) { runSelectAllAgain(state, makeRealisticSheet); }
+BENCHMARK(BM_SelectAllAgainRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // Each iteration moves the score a semitone further up and is not undone:
 // a transposition undone and made again would find the layouts of the first
 // one kept, which the first transposition after an edit never does.

@@ -4,6 +4,7 @@
 #include "foundation/BcClass.h"
 #include "model/MnElement.h"
 #include "model/MnMeasure.h"
+#include "model/MnPageNumber.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -38,10 +39,34 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
         pickedSet = std::make_unique<EdAddressSet>();
     // Only which elements are marked, and in which order, counts here.
     marksOnly = true;
-    for (int i = 0; target && i < target->count(); ++i) {
-        MnElement* element = target->element(i);
-        if (isContainer(element) && !(cls && element->isKindOf(cls)))
-            EdSelection::add(element);
+    // A whole score selected holds a dozen classes many thousand times:
+    // each class is tested once.
+    struct ClassAnswer
+    {
+        const BcClass* elementClass;
+        bool opensScope;
+    };
+    BcArray<ClassAnswer> answers;
+    const BcArray<MnElement*> none;
+    const BcArray<MnElement*>& selected = target ? target->elementArray() : none;
+    // The elements lie far apart in memory: those a few places ahead are
+    // fetched while one is tested.
+    constexpr int ahead = 8;
+    for (int i = 0; i < selected.count(); ++i) {
+        if (i + ahead < selected.count())
+            __builtin_prefetch(selected[i + ahead]);
+        MnElement* element = selected[i];
+        const BcClass* elementClass = element->dynamicClass();
+        int known = 0;
+        while (known < answers.count() && answers[known].elementClass != elementClass)
+            ++known;
+        if (known == answers.count())
+            answers.add({elementClass, isContainer(element) && !(cls && element->isKindOf(cls))});
+        if (!answers[known].opensScope)
+            continue;
+        EdSelection::add(element);
+        if (element->isKindOf(MnSheetMusic::staticClass()))
+            scopePageNumbers.add(static_cast<MnSheetMusic*>(element)->pageNumberTemplate());
     }
 }
 
@@ -73,8 +98,36 @@ bool EdSelectAll::isInScope(const MnElement* element) const
 {
     if (isEmpty())
         return true;
-    for (const MnElement* up = element; up; up = up->parent()) {
+    // Only containers are in scope, and an element is marked mostly right
+    // after another of its owner's: its owner's answer is kept.
+    const MnElement* owner = element->parent();
+    if (owner && owner == lastOwner)
+        return lastOwnerInScope || contains(element);
+    if (owner) {
+        lastOwner = owner;
+        lastOwnerInScope = isOwnerInScope(owner);
+        if (lastOwnerInScope)
+            return true;
+    }
+    return contains(element) || (!owner && scopePageNumbers.indexOf(element) >= 0);
+}
+
+bool EdSelectAll::isOwnerInScope(const MnElement* element) const
+{
+    // Looked up from the work down: with whole works selected the first
+    // answers, and a score's elements are a few owners deep.
+    constexpr int deepest = 16;
+    const MnElement* owners[deepest];
+    int depth = 0;
+    const MnElement* up = element;
+    for (; up && depth < deepest; up = up->parent())
+        owners[depth++] = up;
+    for (; up; up = up->parent()) {
         if (contains(up))
+            return true;
+    }
+    while (depth > 0) {
+        if (contains(owners[--depth]))
             return true;
     }
     return false;
@@ -119,4 +172,5 @@ void EdSelectAll::handOver()
     picked.clear();
     pickedSet->clear();
     lastMarked = nullptr;
+    lastOwner = nullptr;
 }

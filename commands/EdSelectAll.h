@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/EdElementList.h"
+#include "foundation/BcArray.h"
 #include "render/RePicker.h"
 
 #include <memory>
@@ -45,6 +46,7 @@ public:
 
 private:
     bool isInScope(const MnElement* element) const;
+    bool isOwnerInScope(const MnElement* owner) const;
 
     EdSelection* target;
     const BcClass* wanted;
@@ -54,8 +56,15 @@ private:
     // when it is first asked.
     EdElementList picked;
     std::unique_ptr<EdAddressSet> pickedSet;
+    // The page-number templates of the sheets in scope: a sheet draws its
+    // page numbers, yet the template names no owner to find the sheet by.
+    BcArray<const MnElement*> scopePageNumbers;
     // The element marked last: the layout marks many elements several
     // times in a row (a measure's lines, a pedal's pieces), and the element
     // marked last needs no lookup.
     const MnElement* lastMarked = nullptr;
+    // The owner of the element looked for in the scope last, and whether
+    // it lies in the scope.
+    mutable const MnElement* lastOwner = nullptr;
+    mutable bool lastOwnerInScope = false;
 };

@@ -56,7 +56,7 @@ void EdSelectCommands::cmdSelectAllOfClass(const BcClass* cls)
     EdSelectAll picker(&selection, cls);
     picker.collect(document);
     // The transaction refreshes and announces the changed selection.
-    EdCommand edit;
+    EdCommand edit{EdCommand::SelectionOnly{}};
     selection.clear();
     picker.handOver();
 }

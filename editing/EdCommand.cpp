@@ -6,6 +6,8 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcClassManager.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -40,6 +42,12 @@ EdCommand::EdCommand(PathsStatedByEdit)
 {
     movesPitchesOnly = true;
     open(true, true);
+}
+
+EdCommand::EdCommand(SelectionOnly)
+{
+    selectionOnly = true;
+    open(false);
 }
 
 void EdCommand::open(bool keepStartState, bool pathsStatedByEdit)
@@ -95,6 +103,13 @@ bool EdCommand::close()
     EdView* view = context.activeView();
     bool selectionChanged = view && selectionDiffersFromStart();
 
+#ifndef NDEBUG
+    if (selectionOnly && modified && !noUndo) {
+        // Its step would put back a selection captured for another edit.
+        std::fprintf(stderr, "A transaction opened for the selection alone changed the model\n");
+        std::abort();
+    }
+#endif
     if (modified && !noUndo) {
         bool pushed = true;
         // The snapshot, and the step's state that redo puts back, keep the

@@ -37,6 +37,14 @@ public:
     {
     };
     explicit EdCommand(PathsStatedByEdit);
+    // A transaction of a command that changes the selection and nothing
+    // else (the select commands): it records no undo step, so the
+    // selection it opens with, which only a step keeps, is not captured.
+    // A whole score selected costs tens of milliseconds to capture.
+    struct SelectionOnly
+    {
+    };
+    explicit EdCommand(SelectionOnly);
     ~EdCommand() override;
     EdCommand(const EdCommand&) = delete;
     EdCommand& operator=(const EdCommand&) = delete;
@@ -90,5 +98,6 @@ private:
     QuorvaneDocument* editedDocument = nullptr;
     bool closed = false;
     bool recorded = true;
+    bool selectionOnly = false;
     void rebuildCollapsedItems();
 };

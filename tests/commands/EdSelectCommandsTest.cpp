@@ -6,6 +6,7 @@
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
+#include "model/MnPageNumber.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
@@ -322,4 +323,37 @@ TEST_F(EdSelectCommandsTest, selectAllTakesTheMarksAboveAndBeneathTheWordsInTheC
         EXPECT_GT(before, 0);
         EXPECT_GT(after, 0);
     }
+}
+
+// Select all with everything selected, the sheets among them, takes what
+// it took with nothing selected: a selected sheet's scope holds every
+// element it draws, its page numbers too, which name no owner. So does
+// select all with one sheet alone selected. (The free score goes: the
+// layout never marks a free score itself, so its tempo mark lies outside
+// its selected staves.)
+TEST_F(EdSelectCommandsTest, selectAllAgainTakesTheSameElements)
+{
+    ASSERT_TRUE(document.removeWork(free));
+    delete free;
+    free = nullptr;
+    MnSheetMusic* showcase = makeShowcaseSheet().release();
+    ASSERT_TRUE(document.addWork(showcase));
+    restartHistory();
+    select({});
+    EdSelectCommands::cmdSelectAll();
+    const std::vector<MnElement*> all = selected();
+    ASSERT_TRUE(selection().contains(showcase->pageNumberTemplate())) << "its second page is numbered";
+
+    EdSelectCommands::cmdSelectAll();
+    EXPECT_EQ(selected(), all);
+
+    std::vector<MnElement*> onTheShowcase;
+    for (MnElement* element : all) {
+        if (within(element, showcase) || element == showcase->pageNumberTemplate())
+            onTheShowcase.push_back(element);
+    }
+    select({showcase});
+    EdSelectCommands::cmdSelectAll();
+    EXPECT_EQ(selected(), onTheShowcase);
+    EXPECT_EQ(steps(), 0);
 }
