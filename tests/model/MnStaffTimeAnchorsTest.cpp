@@ -215,6 +215,27 @@ TEST(MnStaffTimeAnchors, ALyricLinePastTheEndGoesWithItsMeasure)
     EXPECT_EQ(staff->lyricArray()[0], kept);
 }
 
+// A line made long after it was added still ends on a chord of the far
+// measure it ends in when that measure's chords change: the walk near a
+// measure looks back as far as the longest line lasts.
+TEST(MnStaffTimeAnchors, ALineLengthenedAcrossMeasuresKeepsItsEndOnAChord)
+{
+    Staff fixture(8);
+    MnStaff* staff = fixture.staff;
+    for (int m = 0; m < 8; ++m) {
+        for (int beat = 0; beat < 4; ++beat)
+            ASSERT_NE(staff->measure(m)->addNote(0, beat * Quarter, beat, 4, None, Quarter, false), nullptr);
+    }
+    ASSERT_NE(staff->addLine<MnDynamic>(0), nullptr);
+    MnPedal* pedal = staff->addLine<MnPedal>(0);
+    ASSERT_NE(pedal, nullptr);
+    ASSERT_NE(staff->addLine<MnDynamic>(6 * Whole), nullptr);
+    pedal->setLength(5 * Whole + Quarter + Eighth);
+    // The second quarter of measure 6 becomes a half, over the pedal's end.
+    ASSERT_TRUE(staff->measure(5)->setChordDuration(0, Quarter, Half));
+    EXPECT_EQ(pedal->end(), 5 * Whole + 3 * Quarter);
+}
+
 namespace {
 
 // The bytes of the staff's record.
