@@ -58,6 +58,8 @@ void MnStaff::reconcileWithMeasure(MnMeasure* measure)
         }
     }
 
+    if (lines.isEmpty() && lyrics.isEmpty())
+        return;
     // Lines start on the onset of some chord, of any voice, grace chords
     // included; their ends reach to the end of a chord. Only the lines and
     // lyric lines that start in the measure, or end in it, are read: an
