@@ -124,7 +124,10 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
         addChordOnsets(measure, voice, onsets);
     const BcArray<MnLine*>& lines = static_cast<const MnStaff*>(staff)->lineArray();
     BcArray<MnLine*> astray;
-    for (int i = 0; i < lines.count(); ++i) {
+    int first = 0;
+    int last = 0;
+    staff->linesStartingIn(start, end, first, last);
+    for (int i = first; i < last; ++i) {
         const int time = lines[i]->start();
         if (time >= start && time < end && !onsets.isEmpty() && onsets.indexOf(time) < 0)
             astray.add(lines[i]);
@@ -142,7 +145,8 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
             }
         }
         bool taken = false;
-        for (int k = 0; k < lines.count() && !taken; ++k)
+        staff->linesStartingIn(target, target + 1, first, last);
+        for (int k = first; k < last && !taken; ++k)
             taken = lines[k] != line && lines[k]->isKindOf(line->dynamicClass()) && lines[k]->start() == target;
         if (taken) {
             // An octave line that goes no longer lowers or raises the notes
@@ -171,7 +175,8 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
     // The marks were placed before the notes under them were read: below
     // the staff they go below the lowest note at their time too, off its
     // ledger lines.
-    for (int i = 0; i < lines.count(); ++i) {
+    staff->linesStartingIn(start, end, first, last);
+    for (int i = first; i < last; ++i) {
         MnLine* line = lines[i];
         if (line->start() >= start && line->start() < end && line->isKindOf(MnDynamic::staticClass()) &&
             !line->isAbove())

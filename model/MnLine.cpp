@@ -43,6 +43,10 @@ bool MnLine::read(BcFiler& filer)
     lineLength = length;
     lineOffset = offset;
     MnLineEdits::count();
+    if (lineStaff) {
+        lineStaff->lineStartForced(this);
+        lineStaff->lineLengthSet(lineLength);
+    }
     return filer.isOk();
 }
 

@@ -33,6 +33,8 @@ bool MnLine::setStart(int time, bool force)
         // themselves; re-sorting one of them here would upset their walk.
         lineStart = time;
         MnLineEdits::count();
+        if (staff)
+            staff->lineStartForced(this);
         return true;
     }
 
@@ -44,7 +46,7 @@ bool MnLine::setStart(int time, bool force)
         // Earlier: over lines of the class that end in between, a mark that
         // starts before the new start gives way, any other line stops it.
         if (staff) {
-            const BcArray<MnLine*>& lines = staff->editableLineArray();
+            const BcArray<MnLine*>& lines = staff->lineArray();
             for (int i = 0; i < lines.count(); ++i) {
                 MnLine* other = lines[i];
                 if (!isOfClassOf(other))
@@ -66,7 +68,7 @@ bool MnLine::setStart(int time, bool force)
             return false;
         if (isMark()) {
             newEnd = time;
-            const BcArray<MnLine*>& lines = staff->editableLineArray();
+            const BcArray<MnLine*>& lines = staff->lineArray();
             for (int i = 0; i < lines.count(); ++i) {
                 MnLine* other = lines[i];
                 if (isOfClassOf(other) && other->start() > lineStart && other->start() <= time)
@@ -90,8 +92,10 @@ bool MnLine::setStart(int time, bool force)
     lineStart = newStart;
     lineLength = newEnd - newStart;
     MnLineEdits::count();
-    if (staff)
+    if (staff) {
+        staff->lineLengthSet(lineLength);
         staff->keepLineSorted(this);
+    }
     return true;
 }
 
@@ -103,8 +107,12 @@ bool MnLine::setLength(int ticks)
         ticks = MnMaxStaffTicks - lineStart;
     if (ticks > 0) {
         if (staff) {
-            const BcArray<MnLine*>& lines = staff->editableLineArray();
-            for (int i = 0; i < lines.count(); ++i) {
+            // Only a line that starts within the length can cut it.
+            const BcArray<MnLine*>& lines = staff->lineArray();
+            int first = 0;
+            int end = 0;
+            staff->linesStartingIn(lineStart + 1, lineStart + ticks, first, end);
+            for (int i = first; i < end; ++i) {
                 const MnLine* other = lines[i];
                 if (isOfClassOf(other) && other->start() > lineStart)
                     ticks = std::min(ticks, other->start() - lineStart);
@@ -126,6 +134,8 @@ bool MnLine::setLength(int ticks)
         return false;
     lineLength = ticks;
     MnLineEdits::count();
+    if (staff)
+        staff->lineLengthSet(lineLength);
     return true;
 }
 

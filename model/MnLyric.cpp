@@ -58,6 +58,8 @@ bool MnLyric::read(BcFiler& filer)
     lyricVoice = voice;
     lyricPassThrough = voiceAndPass >> 4;
     MnLineEdits::count();
+    if (lyricStaff)
+        lyricStaff->lyricStartSet();
     return filer.isOk();
 }
 
@@ -94,6 +96,8 @@ bool MnLyric::setStart(int time)
         return false;
     lyricStart = time;
     MnLineEdits::count();
+    if (lyricStaff)
+        lyricStaff->lyricStartSet();
     return true;
 }
 

@@ -38,6 +38,7 @@ void MnLyric::reanchor()
         if (chordEnd(chord) > lyricStart) {
             lyricStart = chord->measure()->startTime() + chord->time();
             MnLineEdits::count();
+            lyricStaff->lyricStartSet();
             return;
         }
     }

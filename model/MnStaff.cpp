@@ -242,6 +242,7 @@ bool MnStaff::readLines(BcFiler& filer)
         }
         lines.add(line);
         linesChanged();
+        linesOrdered = Order::Unknown;
     }
     return true;
 }
@@ -264,6 +265,7 @@ bool MnStaff::readLyrics(BcFiler& filer)
             return false;
         }
         lyrics.add(lyric);
+        lyricsOrdered = Order::Unknown;
     }
     bool hasTablature = false;
     if (!filer.readBool(hasTablature))
@@ -492,22 +494,37 @@ void MnStaff::insertTimeSpan(int time, int length)
         if (changes[i]->startTime() >= time)
             changes[i]->setStartTime(changes[i]->startTime() + length);
     }
-    for (int i = 0; i < lines.count(); ++i) {
+    // Every line from the time on moves by the same length: their order
+    // holds, and so does the lyric lines'. A measure added at the end of a
+    // long staff reads none of them but the last.
+    int first = 0;
+    int end = 0;
+    linesStartingIn(time, MnMaxStaffTicks + 1, first, end);
+    const Order lineOrder = linesOrdered;
+    const MnLine* outOfPlace = lineOutOfPlace;
+    for (int i = first; i < end; ++i) {
         if (lines[i]->start() >= time)
             lines[i]->setStart(lines[i]->start() + length, true);
     }
+    linesOrdered = lineOrder;
+    lineOutOfPlace = outOfPlace;
     // A line across the time spans the new time too; the later lines have
     // moved first, so that none of them cuts it short.
-    for (int i = 0; i < lines.count(); ++i) {
+    linesInTimeOrder();
+    linesStartingIn(time - lineLengthBound, time, first, end);
+    for (int i = first; i < end; ++i) {
         MnLine* line = lines[i];
         if (line->start() < time && line->length() >= 0 && line->end() > time)
             line->setLength(line->length() + length);
     }
     // Lyric lines stay with the notes they are sung to.
-    for (int i = 0; i < lyrics.count(); ++i) {
+    lyricsStartingIn(time, MnMaxStaffTicks + 1, first, end);
+    const Order lyricOrder = lyricsOrdered;
+    for (int i = first; i < end; ++i) {
         if (lyrics[i]->start() >= time)
             lyrics[i]->setStart(lyrics[i]->start() + length);
     }
+    lyricsOrdered = lyricOrder;
 }
 
 int MnStaff::voiceCount() const

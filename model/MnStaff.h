@@ -4,6 +4,8 @@
 #include "model/MnStaffDefinition.h"
 #include "model/MnSungLines.h"
 
+#include <algorithm>
+
 class EdPath;
 class MnChord;
 class MnClipboard;
@@ -311,6 +313,7 @@ public:
     BcArray<MnLine*>& editableLineArray()
     {
         linesChanged();
+        linesOrdered = Order::Unknown;
         return lines;
     }
     const BcArray<MnLine*>& lineArray() const { return lines; }
@@ -331,9 +334,33 @@ public:
     BcArray<MnLyric*>& editableLyricArray()
     {
         lyricsChanged();
+        lyricsOrdered = Order::Unknown;
         return lyrics;
     }
     const BcArray<MnLyric*>& lyricArray() const { return lyrics; }
+    // Where a walk of the lines (lyric lines) in index order may start and
+    // stop to meet every one that starts in the time from..to - 1: none
+    // before first or from end on does. While the list is in order of
+    // start, found by halving it, so that an edit of one measure does not
+    // read every line of a long staff; otherwise the whole list.
+    void linesStartingIn(int from, int to, int& first, int& end) const;
+    void lyricsStartingIn(int from, int to, int& first, int& end) const;
+    // What those walks rely on, told by the lines and lyric lines of the
+    // staff: a line took the length (no line is longer than the longest
+    // length told since the lines were last looked at whole); a line's
+    // start was set outside the order its staff keeps (the staff's own
+    // edits put it back in place, keepLineSorted); a lyric line's start was
+    // set.
+    void lineLengthSet(int length) const { lineLengthBound = std::max(lineLengthBound, length); }
+    void lineStartForced(const MnLine* line) const;
+    void lyricStartSet() const
+    {
+        lyricsOrdered = Order::Unknown;
+        ++lyricPlaceEdits;
+    }
+    // Counts the changes of which lyric lines the staff holds, of their
+    // order and of their starts: while it stands, so do they.
+    unsigned long long lyricPlaceEditCount() const { return lyricPlaceEdits; }
     MnTablature* tablature() const { return tab; }
     // Takes the tablature over, deleting the one the staff had.
     void setTablature(MnTablature* tablature);
@@ -359,7 +386,11 @@ private:
         MnLineEdits::count();
     }
     // And of the lyric lines'.
-    static void lyricsChanged() { MnLineEdits::count(); }
+    void lyricsChanged()
+    {
+        MnLineEdits::count();
+        ++lyricPlaceEdits;
+    }
     void writeLines(BcFiler& filer) const;
     void writeLyrics(BcFiler& filer) const;
     // The changes, measures and lines: what every version of the record holds.
@@ -410,4 +441,17 @@ private:
     mutable bool linesInOrder = false;
     mutable bool octaveLinesValid = false;
     MnSungLines sungLines;
+    // Whether the lines and the lyric lines are in order of start, with
+    // Unknown until a look at the whole list; a line whose start was forced
+    // while the lines were in order (lineOutOfPlace) is the one line that
+    // may stand out of place until keepLineSorted puts it back.
+    enum class Order : signed char { Unknown, Unordered, Ordered };
+    mutable Order linesOrdered = Order::Unknown;
+    mutable Order lyricsOrdered = Order::Unknown;
+    mutable unsigned long long lyricPlaceEdits = 0;
+    mutable const MnLine* lineOutOfPlace = nullptr;
+    // No line is longer, while the lines' order is known.
+    mutable int lineLengthBound = 0;
+    bool linesInTimeOrder() const;
+    bool lyricsInTimeOrder() const;
 };

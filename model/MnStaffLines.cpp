@@ -227,7 +227,13 @@ bool MnStaff::insertLine(MnLine* line, int startTime)
     // that covers the time is cut short only when the insertion goes ahead.
     const BcClass* lineClass = line->dynamicClass();
     BcArray<MnLine*> marksToShorten;
-    for (int i = 0; i < lines.count(); ++i) {
+    // Only a line that starts at the time, or before it by no more than the
+    // longest line lasts, covers it.
+    int first = 0;
+    int last = 0;
+    linesInTimeOrder();
+    linesStartingIn(startTime - lineLengthBound, startTime + 1, first, last);
+    for (int i = first; i < last; ++i) {
         MnLine* other = lines[i];
         if (!other->isKindOf(lineClass))
             continue;
@@ -242,10 +248,17 @@ bool MnStaff::insertLine(MnLine* line, int startTime)
     for (int i = 0; i < marksToShorten.count(); ++i)
         marksToShorten[i]->setLength(startTime - marksToShorten[i]->start());
 
+    // After the last line that starts earlier: in ordered lines, before the
+    // first that starts at the time or later.
     int place = 0;
-    for (int i = 0; i < lines.count(); ++i) {
-        if (lines[i]->start() < startTime)
-            place = i + 1;
+    if (linesInTimeOrder()) {
+        linesStartingIn(startTime, startTime, first, last);
+        place = first;
+    } else {
+        for (int i = 0; i < lines.count(); ++i) {
+            if (lines[i]->start() < startTime)
+                place = i + 1;
+        }
     }
     if (MnStaff* previous = line->staff(); previous && previous != this) {
         const int index = previous->lines.indexOf(line);
@@ -253,11 +266,18 @@ bool MnStaff::insertLine(MnLine* line, int startTime)
             previous->lines.removeAt(index);
         previous->linesChanged();
     }
+    // Another kind of line leaves the octave lines picked out as they were.
+    const bool octavesHold = octaveLinesValid && !line->isKindOf(MnOctave::staticClass());
     lines.insertAt(place, line);
     linesChanged();
+    octaveLinesValid = octavesHold;
     line->setStaff(this);
     line->setStart(startTime, true);
+    // Where the line went, its start keeps the lines' order.
+    if (lineOutOfPlace == line)
+        lineOutOfPlace = nullptr;
     line->setLength(0);
+    lineLengthSet(line->length());
     return true;
 }
 
@@ -380,6 +400,9 @@ void MnStaff::keepLineSorted(MnLine* line)
     const int index = lines.indexOf(line);
     if (index < 0)
         return;
+    // In place again, the line leaves the others' order as it was.
+    if (lineOutOfPlace == line)
+        lineOutOfPlace = nullptr;
     const int start = line->start();
     const bool afterPrevious = index == 0 || lines[index - 1]->start() <= start;
     const bool beforeNext = index + 1 == lines.count() || start <= lines[index + 1]->start();
@@ -399,8 +422,11 @@ MnLyric* MnStaff::addLyric(int startTime, int voice)
 {
     if (!mnIsStaffTime(startTime) || voice < 0 || voice >= MnMeasure::voiceCount || lyrics.count() >= MnMaxRecordCount)
         return nullptr;
+    // Put after the lyrics that start earlier, the new line keeps their order.
+    const Order order = lyricsOrdered;
     MnLyric* lyric = new MnLyric(this);
     lyric->setStart(startTime);
+    lyricsOrdered = order;
     lyric->setVoice(voice);
     // After the last line that starts earlier. Looked for from the end: a
     // song is read from its start, so a new line mostly goes last.
@@ -410,4 +436,85 @@ MnLyric* MnStaff::addLyric(int startTime, int voice)
     lyrics.insertAt(place, lyric);
     lyricsChanged();
     return lyric;
+}
+
+void MnStaff::lineStartForced(const MnLine* line) const
+{
+    if (linesOrdered == Order::Ordered && (!lineOutOfPlace || lineOutOfPlace == line)) {
+        lineOutOfPlace = line;
+        return;
+    }
+    if (linesOrdered == Order::Ordered)
+        linesOrdered = Order::Unknown;
+    lineOutOfPlace = nullptr;
+}
+
+// Whether the starts of the elements never fall, found again when unknown.
+template <typename T>
+static bool inStartOrder(const BcArray<T*>& elements)
+{
+    for (int i = 1; i < elements.count(); ++i) {
+        if (elements[i]->start() < elements[i - 1]->start())
+            return false;
+    }
+    return true;
+}
+
+// The index of the first element of ordered ones that starts at the time or
+// later.
+template <typename T>
+static int firstStartingFrom(const BcArray<T*>& elements, int time)
+{
+    int low = 0;
+    int high = elements.count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (elements[middle]->start() < time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+bool MnStaff::linesInTimeOrder() const
+{
+    if (linesOrdered == Order::Unknown || lineOutOfPlace) {
+        linesOrdered = inStartOrder(lines) ? Order::Ordered : Order::Unordered;
+        lineOutOfPlace = nullptr;
+        lineLengthBound = 0;
+        for (int i = 0; i < lines.count(); ++i)
+            lineLengthBound = std::max(lineLengthBound, lines[i]->length());
+    }
+    return linesOrdered == Order::Ordered;
+}
+
+bool MnStaff::lyricsInTimeOrder() const
+{
+    if (lyricsOrdered == Order::Unknown)
+        lyricsOrdered = inStartOrder(lyrics) ? Order::Ordered : Order::Unordered;
+    return lyricsOrdered == Order::Ordered;
+}
+
+// Where the elements that start in the time from..to - 1 lie: found by
+// halving ordered ones, anywhere in others.
+template <typename T>
+static void rangeStartingIn(const BcArray<T*>& elements, bool ordered, int from, int to, int& first, int& end)
+{
+    first = 0;
+    end = elements.count();
+    if (!ordered)
+        return;
+    first = firstStartingFrom(elements, from);
+    end = std::max(first, firstStartingFrom(elements, to));
+}
+
+void MnStaff::linesStartingIn(int from, int to, int& first, int& end) const
+{
+    rangeStartingIn(lines, !lines.isEmpty() && linesInTimeOrder(), from, to, first, end);
+}
+
+void MnStaff::lyricsStartingIn(int from, int to, int& first, int& end) const
+{
+    rangeStartingIn(lyrics, !lyrics.isEmpty() && lyricsInTimeOrder(), from, to, first, end);
 }

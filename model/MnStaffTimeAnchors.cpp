@@ -58,12 +58,20 @@ void MnStaff::reconcileWithMeasure(MnMeasure* measure)
         }
     }
 
+    if (lines.isEmpty() && lyrics.isEmpty())
+        return;
     // Lines start on the onset of some chord, of any voice, grace chords
-    // included; their ends reach to the end of a chord.
+    // included; their ends reach to the end of a chord. Only the lines and
+    // lyric lines that start in the measure, or end in it, are read: an
+    // edit of one measure of a long staff, and each measure an import
+    // settles, reads no others.
     BcArray<int> onsets;
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
         addChordOnsets(measure, voice, onsets);
-    for (int i = lines.count() - 1; i >= 0; --i) {
+    int first = 0;
+    int last = 0;
+    linesStartingIn(start, end, first, last);
+    for (int i = last - 1; i >= first; --i) {
         const int lineStart = lines[i]->start();
         if (lineStart >= start && lineStart < end && !containsTime(onsets, lineStart)) {
             MnLine* line = lines[i];
@@ -72,7 +80,11 @@ void MnStaff::reconcileWithMeasure(MnMeasure* measure)
             delete line;
         }
     }
-    for (int i = 0; i < lines.count(); ++i) {
+    // A line that ends in the measure starts no earlier than the longest
+    // line lasts, and no later than the measure's end.
+    linesInTimeOrder();
+    linesStartingIn(start - lineLengthBound, end + 1, first, last);
+    for (int i = first; i < last; ++i) {
         MnLine* line = lines[i];
         if (line->length() < 0)
             continue;
@@ -99,7 +111,8 @@ void MnStaff::reconcileWithMeasure(MnMeasure* measure)
     // started on moves to the chord of its voice that now sounds there.
     // (Looked up in the measure itself: finding the chord through the staff
     // would walk the measures before it at every edit.)
-    for (int i = 0; i < lyrics.count(); ++i) {
+    lyricsStartingIn(start, end, first, last);
+    for (int i = first; i < last; ++i) {
         MnLyric* lyric = lyrics[i];
         const int voice = lyric->voice();
         if (lyric->start() < start || lyric->start() >= end || voice < 0 || voice >= MnMeasure::voiceCount)

@@ -66,10 +66,16 @@ bool MnSungLines::linesStand(const MnStaff& staff) const
     if (indexedLines.size() != size_t(lyrics.count()) || indexedTicks != staff.totalTicks() ||
         firsts.size() != size_t(staff.measureCount()) + 1)
         return false;
+    // The marks of a staff with words change one by one as they are kept
+    // off the words: the lines are read only when the staff counts a change
+    // of theirs.
+    if (placesSeen == staff.lyricPlaceEditCount())
+        return true;
     for (int i = 0; i < lyrics.count(); ++i) {
         if (indexedLines[size_t(i)] != lyrics[i] || indexedStarts[size_t(i)] != (lyrics[i] ? lyrics[i]->start() : -1))
             return false;
     }
+    placesSeen = staff.lyricPlaceEditCount();
     return true;
 }
 
@@ -78,6 +84,7 @@ bool MnSungLines::index(const MnStaff& staff) const
     const BcArray<MnLyric*>& lyrics = staff.lyricArray();
     const int measures = staff.measureCount();
     indexedLines.assign(lyrics.data(), lyrics.data() + lyrics.count());
+    placesSeen = staff.lyricPlaceEditCount();
     indexedStarts.assign(size_t(lyrics.count()), -1);
     indexedTicks = staff.totalTicks();
     spanStarts.assign(size_t(lyrics.count()), 0);

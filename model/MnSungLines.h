@@ -44,4 +44,7 @@ private:
     mutable std::vector<const MnLyric*> indexedLines;
     mutable std::vector<int> indexedStarts;
     mutable int indexedTicks = 0;
+    // The staff's count of its lyric lines' changes (MnStaff::lyricPlaceEditCount)
+    // when the lines were last found where the index has them.
+    mutable unsigned long long placesSeen = 0;
 };

@@ -1,5 +1,7 @@
 #include "model/MnStaff.h"
 
+#include "foundation/BcMemoryFiler.h"
+#include "foundation/BcString.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnDynamic.h"
@@ -13,6 +15,9 @@
 #include "common/NoteValues.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -208,4 +213,160 @@ TEST(MnStaffTimeAnchors, ALyricLinePastTheEndGoesWithItsMeasure)
     ASSERT_TRUE(fixture.score.removeMeasure(2));
     ASSERT_EQ(staff->lyricArray().count(), 1);
     EXPECT_EQ(staff->lyricArray()[0], kept);
+}
+
+// A line made long after it was added still ends on a chord of the far
+// measure it ends in when that measure's chords change: the walk near a
+// measure looks back as far as the longest line lasts.
+TEST(MnStaffTimeAnchors, ALineLengthenedAcrossMeasuresKeepsItsEndOnAChord)
+{
+    Staff fixture(8);
+    MnStaff* staff = fixture.staff;
+    for (int m = 0; m < 8; ++m) {
+        for (int beat = 0; beat < 4; ++beat)
+            ASSERT_NE(staff->measure(m)->addNote(0, beat * Quarter, beat, 4, None, Quarter, false), nullptr);
+    }
+    ASSERT_NE(staff->addLine<MnDynamic>(0), nullptr);
+    MnPedal* pedal = staff->addLine<MnPedal>(0);
+    ASSERT_NE(pedal, nullptr);
+    ASSERT_NE(staff->addLine<MnDynamic>(6 * Whole), nullptr);
+    pedal->setLength(5 * Whole + Quarter + Eighth);
+    // The second quarter of measure 6 becomes a half, over the pedal's end.
+    ASSERT_TRUE(staff->measure(5)->setChordDuration(0, Quarter, Half));
+    EXPECT_EQ(pedal->end(), 5 * Whole + 3 * Quarter);
+}
+
+namespace {
+
+// The bytes of the staff's record.
+std::vector<unsigned char> staffBytes(const MnStaff& staff)
+{
+    BcMemoryFiler filer;
+    staff.write(filer);
+    return std::vector<unsigned char>(filer.bytes().data(), filer.bytes().data() + filer.bytes().count());
+}
+
+// Every line and lyric line that starts in from..to - 1 lies in the range
+// the staff names for the walk.
+void expectRangesHoldEveryStart(const MnStaff& staff, int from, int to)
+{
+    int first = 0;
+    int end = 0;
+    staff.linesStartingIn(from, to, first, end);
+    const BcArray<MnLine*>& lines = staff.lineArray();
+    for (int i = 0; i < lines.count(); ++i) {
+        if (lines[i]->start() >= from && lines[i]->start() < to) {
+            EXPECT_TRUE(i >= first && i < end) << "line " << i << " at " << lines[i]->start();
+        }
+    }
+    staff.lyricsStartingIn(from, to, first, end);
+    const BcArray<MnLyric*>& lyrics = staff.lyricArray();
+    for (int i = 0; i < lyrics.count(); ++i) {
+        if (lyrics[i]->start() >= from && lyrics[i]->start() < to) {
+            EXPECT_TRUE(i >= first && i < end) << "lyric line " << i << " at " << lyrics[i]->start();
+        }
+    }
+}
+
+} // namespace
+
+// The walks of a measure's edit read only the lines and lyric lines near
+// it, by what the staff keeps of their order and lengths from edit to edit.
+// Model answer: a twin staff that is made to look at its whole lists again
+// before every edit; both take the same random edits and must write the
+// same record after each.
+TEST(MnStaffTimeAnchors, WalksNearAMeasureMeetWhatAFreshLookAtTheWholeStaffMeets)
+{
+    constexpr int measures = 12;
+    Staff kept(measures);
+    Staff fresh(measures);
+    for (Staff* fixture : {&kept, &fresh}) {
+        for (int m = 0; m < measures; ++m) {
+            for (int beat = 0; beat < 4; ++beat)
+                ASSERT_NE(fixture->staff->measure(m)->addNote(0, beat * Quarter, (m + beat) % 7, 4, None, Quarter,
+                                                              false),
+                          nullptr);
+        }
+    }
+    unsigned int seed = 86;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(below));
+    };
+    for (int step = 0; step < 600; ++step) {
+        // The twin forgets what it knew of its lists' order.
+        fresh.staff->editableLineArray();
+        fresh.staff->editableLyricArray();
+        const int what = next(11);
+        const int total = kept.staff->totalTicks();
+        const int time = next(std::max(1, total / Eighth)) * Eighth;
+        const int length = next(3 * Whole);
+        const int pick = next(1000);
+        const int measure = next(kept.staff->measureCount());
+        for (Staff* fixture : {&kept, &fresh}) {
+            MnStaff* staff = fixture->staff;
+            const BcArray<MnLine*>& lines = staff->lineArray();
+            MnLine* line = lines.isEmpty() ? nullptr : lines[pick % lines.count()];
+            switch (what) {
+            case 0:
+                staff->addLine<MnDynamic>(time);
+                break;
+            case 1:
+                if (MnLine* added = pick % 2 ? static_cast<MnLine*>(staff->addLine<MnPedal>(time))
+                                             : static_cast<MnLine*>(staff->addLine<MnOctave>(time)))
+                    added->setLength(length);
+                break;
+            case 2:
+                if (line)
+                    line->setLength(length);
+                break;
+            case 3:
+                if (line)
+                    line->setStart(time, false);
+                break;
+            case 4:
+                // A start forced and put back in place, as an import moves
+                // a mark to the chord after it.
+                if (line) {
+                    line->setStart(time, true);
+                    staff->keepLineSorted(line);
+                }
+                break;
+            case 5:
+                if (line)
+                    staff->removeChild(line);
+                break;
+            case 6:
+                if (MnLyric* lyric = staff->addLyric(time, 0))
+                    lyric->setText(BcString("la li lo"));
+                break;
+            case 7:
+                // New beats under the lines: a quarter becomes an eighth.
+                staff->measure(measure)->setChordDuration(0, (pick % 4) * Quarter, Eighth);
+                break;
+            case 8:
+                if (staff->measureCount() < 20)
+                    fixture->score.insertMeasure(measure);
+                break;
+            case 9:
+                // Lines out of order, as a file may hold them.
+                if (pick % 8 == 0) {
+                    MnDynamic* first = new MnDynamic(staff);
+                    first->setStart(time, true);
+                    first->setLength(length);
+                    staff->editableLineArray().insertAt(0, first);
+                }
+                break;
+            default:
+                if (staff->measureCount() > 4)
+                    fixture->score.removeMeasure(measure);
+                break;
+            }
+        }
+        ASSERT_EQ(staffBytes(*kept.staff), staffBytes(*fresh.staff)) << "step " << step << ", edit " << what;
+        for (int probe = 0; probe < 4; ++probe) {
+            const int from = next(kept.staff->totalTicks() + 1);
+            expectRangesHoldEveryStart(*kept.staff, from, from + next(2 * Whole));
+        }
+    }
 }
