@@ -485,10 +485,8 @@ MnChord* MnChord::nextChord() const
     return found;
 }
 
-int MnChord::clef() const
+int MnChord::computeClef() const
 {
-    if (isCached(CachedClef))
-        return clefCached;
     int clefCode = 0;
     const MnStaff* ownerStaff = staff();
     if (ownerStaff && ownerStaff->changeCount() == 0) {

@@ -91,7 +91,8 @@ public:
     MnChord* nextChord() const;
 
     // The clef and key signature of the definition in effect at the chord.
-    int clef() const;
+    // The clef's kept answer inline: every note's staff place asks for it.
+    int clef() const { return isCached(CachedClef) ? clefCached : computeClef(); }
     int keySignature() const;
 
     bool isDotted() const;
@@ -317,6 +318,7 @@ private:
     MnChord* nextSlurChord() const;
     bool isSlurred() const { return (articulationBits & 0x20) != 0; }
     int indexInVoice() const;
+    int computeClef() const;
     // Layout helpers (MnChordLayout.cpp).
     int contextStemDirection(bool& alone) const;
     // Keeps a beam group's direction, decided from chords[first] on, for the

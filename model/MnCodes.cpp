@@ -56,16 +56,3 @@ bool mnWrittenMeter(int timeSignatureType, int beats, int beatTicks, int& numera
     return false;
 }
 
-int mnClefOffset(int clef)
-{
-    switch (clef) {
-    case MnClefBass:
-        return -26;
-    case MnClefAlto:
-        return -32;
-    case MnClefTenor:
-        return -30;
-    default:
-        return -38;
-    }
-}

@@ -234,4 +234,17 @@ void mnTimeSignatureMeter(int timeSignatureType, int& beats, int& beatTicks);
 bool mnWrittenMeter(int timeSignatureType, int beats, int beatTicks, int& numerator, int& denominator);
 
 // Staff-step offset of a clef: a note stands at octave x 7 + step + offset.
-int mnClefOffset(int clef);
+// Inline: a layout pass asks it for every note, several times.
+inline int mnClefOffset(int clef)
+{
+    switch (clef) {
+    case MnClefBass:
+        return -26;
+    case MnClefAlto:
+        return -32;
+    case MnClefTenor:
+        return -30;
+    default:
+        return -38;
+    }
+}

@@ -169,28 +169,12 @@ bool MnNote::writeRecord(Filer& filer) const
 template bool MnNote::writeRecord(BcFiler& filer) const;
 template bool MnNote::writeRecord(BcMemoryFiler& filer) const;
 
-int MnNote::staffPosition() const
-{
-    const int clef = owner ? owner->clef() : MnClefTreble;
-    return diatonicPosition() + mnClefOffset(clef);
-}
 
 GePoint2d MnNote::position() const
 {
     return GePoint2d(0.0, double(staffPosition()));
 }
 
-double MnNote::width() const
-{
-    switch (noteAccidental) {
-    case MnAccidentalNone:
-        return 3.0;
-    case MnAccidentalDoubleFlat:
-        return 7.5;
-    default:
-        return 5.5;
-    }
-}
 
 double MnNote::height() const
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/BcSmallBlocks.h"
+#include "model/MnChord.h"
+#include "model/MnCodes.h"
 #include "model/MnElement.h"
 
 class MnChord;
@@ -30,7 +32,17 @@ public:
     // (0, octave x 7 + step + the offset of the clef in effect at the chord).
     GePoint2d position() const override;
     // 3 without a written accidental; wider with one.
-    double width() const override;
+    double width() const override
+    {
+        switch (noteAccidental) {
+        case MnAccidentalNone:
+            return 3.0;
+        case MnAccidentalDoubleFlat:
+            return 7.5;
+        default:
+            return 5.5;
+        }
+    }
     double height() const override;
     // Drags the note by diatonic steps, within A0..C8; every step that moves
     // drops the written accidental.
@@ -43,7 +55,8 @@ public:
     int diatonicPosition() const { return noteOctave * 7 + noteStep; }
     // The diatonic position moved by the offset of the clef in effect at
     // the chord: the staff place, in whole steps, that position() gives.
-    int staffPosition() const;
+    // Inline: the stems and heads of a layout pass ask it for every note.
+    int staffPosition() const { return diatonicPosition() + mnClefOffset(owner ? owner->clef() : MnClefTreble); }
     int accidental() const { return noteAccidental; }
     // The note is the second note of a tie.
     bool isTied() const { return tied; }

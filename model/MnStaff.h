@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MnCache.h"
 #include "model/MnLineEdits.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnSungLines.h"
@@ -91,8 +92,16 @@ public:
     // Whether the widths a walk of measureSyllables measured under the stamp
     // are current: in that walk's scope, and in later ones while the score
     // is settled (MnScore::settleColumns) and no measure of the staff has
-    // been marked changed since.
-    bool syllablesCurrent(int stamp) const;
+    // been marked changed since. Inline: a column layout asks it for every
+    // chord.
+    bool syllablesCurrent(int stamp) const
+    {
+        // A marked measure may hold chords whose widths are not measured
+        // yet: nothing holds until measureSyllables has walked it again.
+        if (stamp == 0 || stamp != syllableStamp || !syllableMeasures.isEmpty())
+            return false;
+        return MnCache::isCurrent(syllableStamp) || syllableWalkHolds();
+    }
     // A measure of the staff changed: the next scope walks the lyrics again.
     void unsettleSyllables() const
     {

@@ -270,13 +270,6 @@ bool MnStaff::syllableWalkHolds() const
            (MnCache::isCurrent(syllableStamp) || (syllablesSettled && owner && owner->columnsAreSettled()));
 }
 
-bool MnStaff::syllablesCurrent(int stamp) const
-{
-    // A marked measure may hold chords whose widths are not measured yet:
-    // nothing holds until measureSyllables has walked it again.
-    return stamp != 0 && stamp == syllableStamp && syllableMeasures.isEmpty() && syllableWalkHolds();
-}
-
 void MnStaff::unsettleSyllablesIn(int measureIndex) const
 {
     // Unless the last walk holds in settled scopes, the next one walks

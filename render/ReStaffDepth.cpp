@@ -11,7 +11,6 @@
 #include "render/ReSystem.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -90,10 +89,10 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
                                                       ReSystem::restBottom(chord->undottedDuration(), measureRest));
                     continue;
                 }
-                int lowestNote = int(std::lround(chord->note(0)->position().y));
+                int lowestNote = chord->note(0)->staffPosition();
                 int highestNote = lowestNote;
                 for (int n = 1; n < chord->noteCount(); ++n) {
-                    const int position = int(std::lround(chord->note(n)->position().y));
+                    const int position = chord->note(n)->staffPosition();
                     lowestNote = std::min(lowestNote, position);
                     highestNote = std::max(highestNote, position);
                 }
