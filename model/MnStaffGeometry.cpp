@@ -360,11 +360,17 @@ bool MnStaff::remeasureMarkedSyllables() const
 
 void MnStaff::prefetchMeasuresAhead(int index, bool forMarks) const
 {
+    prefetchMeasuresAhead(measures, index, forMarks);
+}
+
+void MnStaff::prefetchMeasuresAhead(const BcArray<MnMeasure*>& walked, int index, bool forMarks)
+{
     // The compiler takes a prefetch for no effect at all and drops every
     // call of a function that does nothing else: the empty volatile
     // statement keeps the calls.
     asm volatile("");
-    const int count = measureCount();
+    const int count = walked.count();
+    auto measure = [&walked](int at) { return walked[at]; };
     if (index + 5 < count)
         BcPrefetch::wholeObject(measure(index + 5));
     if (index + 4 < count) {
