@@ -9,6 +9,7 @@
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureAccidentals.h"
+#include "model/MnMeasurePrefetch.h"
 #include "model/MnNote.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
@@ -183,7 +184,7 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
         return false;
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
-        MnStaff::prefetchMeasuresAhead(old, m);
+        MnMeasurePrefetch::ahead(old, m);
         bool signs = false;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = old[m]->voiceChords(voice);
@@ -318,7 +319,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
     int keyIndex = 0;
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
-        MnStaff::prefetchMeasuresAhead(old, m);
+        MnMeasurePrefetch::ahead(old, m);
         MnMeasure* from = old[m];
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = from->voiceChords(voice);

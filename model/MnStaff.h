@@ -86,8 +86,6 @@ public:
     // addresses alone (forMarks) asks for the chords' tuplets instead of
     // the notes, which it would read a cache line each of for nothing.
     void prefetchMeasuresAhead(int index, bool forMarks = false) const;
-    // The same for measures held outside a staff's array, in walk order.
-    static void prefetchMeasuresAhead(const BcArray<MnMeasure*>& measures, int index, bool forMarks = false);
     // Whether the widths a walk of measureSyllables measured under the stamp
     // are current: in that walk's scope, and in later ones while the score
     // is settled (MnScore::settleColumns) and no measure of the staff has
