@@ -9,6 +9,7 @@
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureAccidentals.h"
+#include "model/MnMeasurePrefetch.h"
 #include "model/MnNote.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
@@ -112,25 +113,66 @@ bool holdsSlurPlacement(const MnMeasure* measure)
     return false;
 }
 
-// The notes of a run: how many, and whether any carries a sign.
-struct RunNotes
+// Whether the chord carries a sign on any note.
+bool carriesSign(const MnChord* chord)
 {
-    int count = 0;
-    bool signs = false;
-
-    void add(const MnChord* chord)
-    {
-        count += chord->noteCount();
-        for (int n = 0; n < chord->noteCount() && !signs; ++n)
-            signs = chord->note(n)->accidental() != MnAccidentalNone;
+    for (int n = 0; n < chord->noteCount(); ++n) {
+        if (chord->note(n)->accidental() != MnAccidentalNone)
+            return true;
     }
+    return false;
+}
+
+// The keys that the notes of the run's chords sound, in the order they are
+// moved, where any of them carries a sign: its meaning may change with the
+// bar lines, and each note keeps its key as a copy written back does.
+// Without a sign every note sounds by the key signature, which holds over
+// the run, and none is needed. Each old measure is read for its keys right
+// after its chords were checked, while they are still in the cache: a long
+// run's chords and notes lie apart in memory, and a second walk would wait
+// for each of them again.
+class RunKeys
+{
+public:
+    explicit RunKeys(BcArray<int>& keys) : keys(keys) {}
+
+    // The old measure at the index was checked; signs tells whether a
+    // chord of it carries one. The measures before the first sign are read
+    // once it is found.
+    void checked(const BcArray<MnMeasure*>& old, int index, bool signs)
+    {
+        if (!signsFound && !signs)
+            return;
+        signsFound = true;
+        for (; read <= index; ++read)
+            gather(old[read]);
+    }
+
+private:
+    void gather(const MnMeasure* measure)
+    {
+        accidentals.gather(measure);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i) {
+                for (int n = 0; n < chords[i]->noteCount(); ++n)
+                    keys.add(accidentals.keyNumber(chords[i]->note(n)));
+            }
+        }
+    }
+
+    BcArray<int>& keys;
+    MnMeasureAccidentals accidentals;
+    bool signsFound = false;
+    // The old measures whose keys are in.
+    int read = 0;
 };
 
 // Whether every chord of the old measures moves whole, or is written anew
 // where a new bar line crosses it, as writing a copy back would place it.
-// Counts the run's notes.
+// Gathers the keys of the run's notes on the way.
 bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, int runEnd, int newLength,
-                     const BcArray<MnMeasure*>& old, RunNotes& notes)
+                     const BcArray<MnMeasure*>& old, RunKeys& keys)
 {
     for (int i = 0; i < staff->changeCount(); ++i) {
         const int at = staff->change(i)->startTime();
@@ -142,6 +184,8 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
         return false;
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
+        MnMeasurePrefetch::ahead(old, m);
+        bool signs = false;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = old[m]->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i) {
@@ -156,7 +200,7 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                         const MnChord* each = chords[i + j];
                         if (!movesWhole(each, voice))
                             return false;
-                        notes.add(each);
+                        signs = signs || carriesSign(each);
                     }
                     i += count - 1;
                     continue;
@@ -167,35 +211,13 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                     continue;
                 if (slot % MnEditGrid != 0)
                     return false;
-                notes.add(chord);
+                signs = signs || carriesSign(chord);
             }
         }
+        keys.checked(old, m, signs);
         offset += old[m]->length();
     }
     return true;
-}
-
-// The keys that the notes of the run's chords sound, in the order they are
-// moved, where any of them carries a sign: its meaning may change with the
-// bar lines, and each note keeps its key as a copy written back does.
-// Without a sign every note sounds by the key signature, which holds over
-// the run, and none is needed.
-void gatherKeys(const BcArray<MnMeasure*>& old, const RunNotes& notes, BcArray<int>& keys)
-{
-    if (!notes.signs)
-        return;
-    keys.setCapacity(notes.count);
-    MnMeasureAccidentals accidentals;
-    for (int m = 0; m < old.count(); ++m) {
-        accidentals.gather(old[m]);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = old[m]->voiceChords(voice);
-            for (int i = 0; i < chords.count(); ++i) {
-                for (int n = 0; n < chords[i]->noteCount(); ++n)
-                    keys.add(accidentals.keyNumber(chords[i]->note(n)));
-            }
-        }
-    }
 }
 
 // Gives the notes of the chord, from the key at keyIndex on, the keys they
@@ -297,6 +319,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
     int keyIndex = 0;
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
+        MnMeasurePrefetch::ahead(old, m);
         MnMeasure* from = old[m];
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = from->voiceChords(voice);
@@ -357,11 +380,12 @@ bool MnRebarMoves::plan(const MnStaff* staff, int first, int last, int runStart,
                         const BcArray<MnMeasure*>& old)
 {
     keys.removeAll();
-    RunNotes notes;
-    if (length < 1 || !chordsMoveWhole(staff, first, last, runStart, runEnd, length, old, notes))
+    RunKeys runKeys(keys);
+    if (length < 1 || !chordsMoveWhole(staff, first, last, runStart, runEnd, length, old, runKeys)) {
+        keys.removeAll();
         return false;
+    }
     newLength = length;
-    gatherKeys(old, notes, keys);
     return true;
 }
 

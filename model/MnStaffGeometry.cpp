@@ -5,13 +5,13 @@
 
 #include "model/MnStaff.h"
 
-#include "foundation/BcPrefetch.h"
 #include "model/EdHorizontalGuideLine.h"
 #include "model/EdPath.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
+#include "model/MnMeasurePrefetch.h"
 #include "model/MnMeasure.h"
 #include "model/MnPageLayout.h"
 #include "model/MnScore.h"
@@ -353,56 +353,7 @@ bool MnStaff::remeasureMarkedSyllables() const
 
 void MnStaff::prefetchMeasuresAhead(int index, bool forMarks) const
 {
-    // The compiler takes a prefetch for no effect at all and drops every
-    // call of a function that does nothing else: the empty volatile
-    // statement keeps the calls.
-    asm volatile("");
-    const int count = measureCount();
-    if (index + 5 < count)
-        BcPrefetch::wholeObject(measure(index + 5));
-    if (index + 4 < count) {
-        const MnMeasure* ahead = measure(index + 4);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
-            __builtin_prefetch(ahead->voiceChords(voice).data());
-    }
-    if (index + 3 < count) {
-        const MnMeasure* ahead = measure(index + 3);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
-            for (int i = 0; i < chords.count(); ++i)
-                BcPrefetch::wholeObject(chords[i]);
-        }
-    }
-    if (index + 2 < count) {
-        const MnMeasure* ahead = measure(index + 2);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
-            for (int i = 0; i < chords.count(); ++i)
-                chords[i]->prefetchNotes();
-        }
-    }
-    if (forMarks && index + 1 < count) {
-        const MnMeasure* ahead = measure(index + 1);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
-            const MnTuplet* asked = nullptr;
-            for (int i = 0; i < chords.count(); ++i) {
-                const MnTuplet* tuplet = chords[i]->tuplet();
-                if (tuplet && tuplet != asked)
-                    BcPrefetch::wholeObject(tuplet);
-                asked = tuplet;
-            }
-        }
-    } else if (index + 1 < count) {
-        const MnMeasure* ahead = measure(index + 1);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = ahead->voiceChords(voice);
-            for (int i = 0; i < chords.count(); ++i) {
-                for (int n = 0; n < chords[i]->noteCount(); ++n)
-                    __builtin_prefetch(chords[i]->note(n));
-            }
-        }
-    }
+    MnMeasurePrefetch::ahead(measures, index, forMarks);
 }
 
 void MnStaff::measureSyllables() const

@@ -600,6 +600,58 @@ TEST(MnStaffTime, MovingWrittenMusicMakesWhatCopyingItMakes)
     EXPECT_GT(moved, cases / 4);
 }
 
+namespace
+{
+// A staff of 4/4 quarter notes without a sign up to the measure firstSign,
+// whose second beat is an F sharp that the F of its last beat still
+// sounds; plain notes, F among them, follow.
+std::unique_ptr<MnScore> makeLateSign(int firstSign)
+{
+    std::unique_ptr<MnScore> score = makeScore(1, 6);
+    for (int m = 0; m < 6; ++m) {
+        MnMeasure* measure = score->staff(0)->measure(m);
+        for (int beat = 0; beat < 4; ++beat) {
+            const int sign = m == firstSign && beat == 1 ? MnAccidentalSharp : MnAccidentalNone;
+            const int step = m == firstSign && (beat == 1 || beat == 3) ? 3 : (m + beat * 2) % 7;
+            measure->setNote(0, beat * MnTicksQuarter, step, 4, sign, MnTicksQuarter, false);
+        }
+    }
+    return score;
+}
+
+std::vector<int> soundingKeys(const MnStaff* staff)
+{
+    std::vector<int> keys;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            for (int n = 0; n < chords[i]->noteCount(); ++n)
+                keys.push_back(chords[i]->note(n)->keyNumber());
+        }
+    }
+    return keys;
+}
+} // namespace
+
+// The keys that moved chords keep are read from the measure where the
+// first sign stands back to the run's start: every note before that sign,
+// and after it, keeps the key it sounded.
+TEST(MnStaffTime, NotesBeforeTheFirstSignKeepTheirKeysWhenTheirChordsMove)
+{
+    for (int firstSign : {0, 1, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << "first sign in measure " << firstSign);
+        std::unique_ptr<MnScore> score = makeLateSign(firstSign);
+        const std::vector<int> before = soundingKeys(score->staff(0));
+        ASSERT_TRUE(score->staff(0)->setTime(MnTime3_4));
+        EXPECT_EQ(soundingKeys(score->staff(0)), before);
+    }
+    int moved = 0;
+    int cases = 0;
+    expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeLateSign(int(seed) - 1); }, 5,
+                                      {MnTime3_4, MnTime2_4, MnTime3_8, MnTime6_4}, {0, 1}, cases, moved);
+    EXPECT_EQ(moved, cases);
+}
+
 // A chord that moves whole is the same object in its new measure, with its
 // notes: what points at it (a selection, a syllable's walk) stays good.
 TEST(MnStaffTime, AChordThatMovesWholeStaysTheSameObject)
