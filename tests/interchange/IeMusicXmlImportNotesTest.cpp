@@ -44,6 +44,23 @@ std::string direction(const std::string& type, const std::string& more = "")
     return "<direction><direction-type>" + type + "</direction-type>" + more + "</direction>";
 }
 
+std::string lyric(const std::string& text, const std::string& syllabic, const std::string& number = "1")
+{
+    return "<lyric number=\"" + number + "\"><syllabic>" + syllabic + "</syllabic><text>" + text + "</text></lyric>";
+}
+
+// The lyric lines of the staff as "text/voice/pass-through", sorted.
+std::vector<std::string> lyricLinesOf(const MnStaff* staff)
+{
+    const BcArray<MnLyric*>& lines = staff->lyricArray();
+    std::vector<std::string> texts;
+    for (int i = 0; i < lines.count(); ++i)
+        texts.push_back(utf8(lines[i]->text()) + "/" + std::to_string(lines[i]->voice()) + "/" +
+                        std::to_string(lines[i]->passThrough()));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 
 struct Placed
 {
@@ -369,10 +386,6 @@ TEST_F(MusicXmlImport, SlursOfAnotherVoiceMarkNothing)
 
 TEST_F(MusicXmlImport, Lyrics)
 {
-    auto lyric = [](const std::string& text, const std::string& syllabic, const std::string& number = "1") {
-        return "<lyric number=\"" + number + "\"><syllabic>" + syllabic + "</syllabic><text>" + text +
-               "</text></lyric>";
-    };
     MnSheetMusic* sheet = importText(onePart(
         measure("1", quarters + note("C", 5, 1, lyric("Tra", "begin") + lyric("one", "single", "2")) +
                          note("C", 5, 1, lyric("la", "end") + lyric("two", "single", "2")) +
@@ -380,13 +393,8 @@ TEST_F(MusicXmlImport, Lyrics)
                          note("C", 5, 1, "<lyric><extend/></lyric>") + backup(4) +
                          note("C", 4, 4, "<voice>2</voice>" + lyric("low", "single")))));
     ASSERT_NE(sheet, nullptr);
-    const BcArray<MnLyric*>& lines = sheet->score()->staff(0)->lyricArray();
-    std::vector<std::string> texts;
-    for (int i = 0; i < lines.count(); ++i)
-        texts.push_back(utf8(lines[i]->text()) + "/" + std::to_string(lines[i]->voice()) + "/" +
-                        std::to_string(lines[i]->passThrough()));
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"Tra-la yes/0/1", "low/1/1", "one two/0/2", "x/0/1"}));
+    EXPECT_EQ(lyricLinesOf(sheet->score()->staff(0)),
+              (std::vector<std::string>{"Tra-la yes/0/1", "low/1/1", "one two/0/2", "x/0/1"}));
 }
 
 TEST_F(MusicXmlImport, Directions)
@@ -693,10 +701,6 @@ TEST_F(MusicXmlImport, DirectionsSample)
 // answer, which the score must match byte for byte.
 TEST_F(MusicXmlImport, LyricLinesGrowAsWalkedWhole)
 {
-    auto lyric = [](const std::string& text, const std::string& syllabic, const std::string& number = "1") {
-        return "<lyric number=\"" + number + "\"><syllabic>" + syllabic + "</syllabic><text>" + text +
-               "</text></lyric>";
-    };
     const std::string tieStart = "<tie type=\"start\"/>";
     const std::string tieStop = "<tie type=\"stop\"/>";
     const std::string elided = "<lyric number=\"1\"><syllabic>single</syllabic><text>to</text>"
@@ -710,8 +714,9 @@ TEST_F(MusicXmlImport, LyricLinesGrowAsWalkedWhole)
                 content += rest(1);
                 continue;
             }
+            const std::string verse2 = std::to_string(m) + "x" + std::to_string(q);
             content += note(q % 2 == 0 ? "C" : "E", 5, 1,
-                            lyric(words[q][0], words[q][1]) + lyric(std::to_string(m) + "x" + std::to_string(q), "single", "2"));
+                            lyric(words[q][0], words[q][1]) + lyric(verse2, "single", "2"));
         }
         hymn += measure(std::to_string(m), content);
     }
@@ -733,25 +738,32 @@ TEST_F(MusicXmlImport, LyricLinesGrowAsWalkedWhole)
                           note("G", 5, 1, "<chord/>") + note("D", 5, 2, lyric("friend", "single"))),
          {"sing to_a friend/0/1"}},
         {"a syllable held over a tie into the next measure",
-         measure("1", quarters + note("C", 5, 2, lyric("long", "single")) + note("D", 5, 2, tieStart + lyric("hold", "begin"))) +
+         measure("1", quarters + note("C", 5, 2, lyric("long", "single")) +
+                          note("D", 5, 2, tieStart + lyric("hold", "begin"))) +
              measure("2", note("D", 5, 2, tieStop) + note("E", 5, 2, lyric("ing", "end"))) +
              measure("3", note("F", 5, 4, tieStart + lyric("on", "single"))) + measure("4", note("F", 5, 4, tieStop)),
          {"long hold-ing on/0/1"}},
         {"a rest and an unsung note break the line, the open word keeps its hyphen",
          measure("1", quarters + note("C", 5, 1, lyric("a", "single")) + note("D", 5, 1, lyric("won", "begin")) +
                           rest(1) + note("E", 5, 1, lyric("der", "end"))) +
-             measure("2", note("F", 5, 1, lyric("ful", "single")) + note("G", 5, 1) + note("A", 5, 2, lyric("day", "single"))),
+             measure("2", note("F", 5, 1, lyric("ful", "single")) + note("G", 5, 1) +
+                              note("A", 5, 2, lyric("day", "single"))),
          {"a won-/0/1", "day/0/1", "der ful/0/1"}},
         {"a grace note's syllable waits for its main note",
          measure("1", quarters + note("C", 5, 2, lyric("so", "single")) +
-                          "<note><grace/><pitch><step>D</step><octave>5</octave></pitch>" + lyric("and", "single") + "</note>" +
+                          "<note><grace/><pitch><step>D</step><octave>5</octave></pitch>" +
+                          lyric("and", "single") + "</note>" +
                           note("E", 5, 2, lyric("on", "single"))),
          {"so and\u00A0on/0/1"}},
         {"a second voice sings after a backup",
-         measure("1", quarters + note("C", 5, 2, lyric("high", "single")) + note("D", 5, 2, lyric("er", "single")) + backup(4) +
+         measure("1", quarters + note("C", 5, 2, lyric("high", "single")) + note("D", 5, 2, lyric("er", "single")) +
+                          backup(4) +
                           note("C", 4, 4, "<voice>2</voice>" + lyric("low", "single"))) +
-             measure("2", note("E", 5, 4, lyric("still", "single")) + backup(4) + note("D", 4, 4, "<voice>2</voice>" + lyric("down", "single"))),
+             measure("2", note("E", 5, 4, lyric("still", "single")) + backup(4) +
+                              note("D", 4, 4, "<voice>2</voice>" + lyric("down", "single"))),
          {"high er still/0/1", "low down/1/1"}},
+        // The backup's note joins the chord tied on from "b": what the walk
+        // kept in measure 2 before it no longer holds.
         {"a note put back into a chord that a syllable's tie went through",
          measure("1", quarters + note("C", 5, 1, lyric("x1", "single")) + note("D", 5, 1, lyric("x2", "single")) +
                           note("E", 5, 1, lyric("x3", "single")) + note("G", 5, 1, tieStart + lyric("b", "single"))) +
@@ -777,13 +789,8 @@ TEST_F(MusicXmlImport, LyricLinesGrowAsWalkedWhole)
             BcMemoryFiler filer;
             ASSERT_TRUE(sheet->write(filer)) << row.what;
             records[whole].assign(filer.bytes().data(), filer.bytes().data() + filer.bytes().count());
-            const BcArray<MnLyric*>& lines = sheet->score()->staff(0)->lyricArray();
-            std::vector<std::string> texts;
-            for (int i = 0; i < lines.count(); ++i)
-                texts.push_back(utf8(lines[i]->text()) + "/" + std::to_string(lines[i]->voice()) + "/" +
-                                std::to_string(lines[i]->passThrough()));
-            std::sort(texts.begin(), texts.end());
-            EXPECT_EQ(texts, row.texts) << row.what << (whole ? " walked whole" : "");
+            EXPECT_EQ(lyricLinesOf(sheet->score()->staff(0)), row.texts)
+                << row.what << (whole ? " walked whole" : "");
         }
         EXPECT_TRUE(records[0] == records[1]) << row.what;
     }
