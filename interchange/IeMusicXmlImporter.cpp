@@ -594,6 +594,7 @@ void IeMusicXmlImporter::freeRecords()
     octaveSpans.clear();
     lastLyrics.clear();
     openWords.clear();
+    sungWalks.clear();
     graceSyllables.clear();
     foreignTimes.clear();
     meterTicks.clear();

@@ -99,6 +99,9 @@ public:
     int chordTicks = 0;
     // The first problem met; empty means success.
     BcString errorText;
+    // For tests: each syllable walks its line from the start and sets the
+    // whole text again, the answer that the kept walks must give.
+    bool walkLinesWhole = false;
     // After a successful import: what was left out or shown otherwise, one
     // line per reason and part ("Pitches the score cannot hold in measure 3
     // of Flute: 2 notes left out", "5/4 in measures 1-12 of Flute is shown
@@ -317,6 +320,30 @@ private:
     // The same keys: the last syllable began or went on with a word that
     // its next syllable continues.
     std::unordered_map<long long, bool> openWords;
+    // The same keys: where the walk of the last line's syllables stood at
+    // the first syllable of each measure, so that the next syllable's walk
+    // resumes there instead of at the line's start. A point holds while no
+    // measure up to its own changed, and the line is as the importer left it.
+    struct SungPoint
+    {
+        int syllable;
+        MnChord* start;
+        int measure;
+    };
+    struct SungWalk
+    {
+        MnLyric* line = nullptr;
+        int start = 0;
+        int voice = 0;
+        int textLength = -1;
+        std::vector<SungPoint> points;
+    };
+    std::unordered_map<long long, SungWalk> sungWalks;
+    // The line's duration, as MnLyric::duration answers it.
+    int sungDuration(MnLyric* line, long long key);
+    // The measures of the staff changed from the index on.
+    void forgetSungPoints(int staffIndex, int changedFrom);
+    void keepSungText(MnLyric* line, long long key);
 
     struct LeftOut
     {

@@ -11,6 +11,7 @@
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnPedal.h"
@@ -718,21 +719,31 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
     // and number sang last can end at this note.
     const long long key = ((static_cast<long long>(staff->index()) * 2 + voice) << 32) ^ static_cast<unsigned>(number);
     MnLyric* line = nullptr;
+    forgetSungPoints(staff->index(), staff->takeLowestChangedMeasure());
     if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
         MnLyric* candidate = last->second;
         if (number >= 0 && number <= 15 && candidate->passThrough() == number &&
-            static_cast<long long>(candidate->start()) + candidate->duration() == time)
+            static_cast<long long>(candidate->start()) +
+                    (walkLinesWhole ? candidate->duration() : sungDuration(candidate, key)) ==
+                time)
             line = candidate;
     }
     const bool wordWasOpen = openWords.count(key) > 0 && openWords[key];
     openWords[key] = sung.leavesWordOpen;
     if (line) {
-        BcString text = line->text();
-        text.append(BcString(sung.continuesWord ? "-" : " "));
-        text.append(sung.text);
-        line->setText(text);
+        BcString more(sung.continuesWord ? "-" : " ");
+        more.append(sung.text);
+        if (walkLinesWhole) {
+            BcString text = line->text();
+            text.append(more);
+            line->setText(text);
+        } else {
+            line->appendText(more);
+            keepSungText(line, key);
+        }
         return;
     }
+    sungWalks.erase(key);
     // A word sung on either side of an unsung note or a rest keeps the
     // hyphen after its syllable there.
     if (sung.continuesWord || wordWasOpen) {
@@ -758,6 +769,66 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
         line->moveTo(GePoint2d(place.x, place.y - row * verseSpacing * line->size()));
     }
     lastLyrics[key] = line;
+}
+
+void IeMusicXmlImporter::forgetSungPoints(int staffIndex, int changedFrom)
+{
+    if (changedFrom == INT_MAX)
+        return;
+    const long long staffKey = static_cast<long long>(staffIndex) * 2;
+    for (auto& [key, walk] : sungWalks) {
+        if ((key >> 32) != staffKey && (key >> 32) != staffKey + 1)
+            continue;
+        while (!walk.points.empty() && walk.points.back().measure >= changedFrom)
+            walk.points.pop_back();
+    }
+}
+
+void IeMusicXmlImporter::keepSungText(MnLyric* line, long long key)
+{
+    auto kept = sungWalks.find(key);
+    if (kept != sungWalks.end() && kept->second.line == line)
+        kept->second.textLength = line->text().length();
+}
+
+int IeMusicXmlImporter::sungDuration(MnLyric* line, long long key)
+{
+    // Octave lines change the keys that ties are told by, from outside the
+    // measures; a kept duration is answered as the line keeps it.
+    if (line->keepsDuration() || !line->staff() || !line->staff()->octaveLines().isEmpty()) {
+        sungWalks.erase(key);
+        return line->duration();
+    }
+    SungWalk& kept = sungWalks[key];
+    if (kept.line != line || kept.start != line->start() || kept.voice != line->voice() ||
+        kept.textLength != line->text().length()) {
+        kept.line = line;
+        kept.start = line->start();
+        kept.voice = line->voice();
+        kept.textLength = line->text().length();
+        kept.points.clear();
+    }
+    MnLyricIterator walk(line);
+    const MnMeasure* entered = nullptr;
+    if (kept.points.empty()) {
+        walk.begin();
+    } else {
+        const SungPoint& point = kept.points.back();
+        walk.syllable = point.syllable;
+        walk.start = point.start;
+        walk.spanTiedChords();
+        entered = point.start->measure();
+    }
+    const MnChord* last = nullptr;
+    for (; !walk.atEnd(); walk.next()) {
+        if (walk.start->measure() != entered) {
+            entered = walk.start->measure();
+            if (entered)
+                kept.points.push_back(SungPoint{walk.syllable, walk.start, entered->index()});
+        }
+        last = walk.end;
+    }
+    return line->durationThrough(last);
 }
 
 int IeMusicXmlImporter::octaveShiftAt(int staffIndex, long long time) const

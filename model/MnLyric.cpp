@@ -135,8 +135,32 @@ void MnLyric::splitSyllables()
     }
     syllables.removeAll();
     syllables.setCapacity(count);
+    splitSyllablesFrom(0);
+}
+
+void MnLyric::appendText(const BcString& more)
+{
+    if (more.isEmpty())
+        return;
+    MnText::appendToText(more);
+    splitSyllablesFrom(syllables.count() - 1);
+}
+
+// A syllable's start follows a separator (or opens the text), where the
+// split holds no open run: from there on it reads as the whole split does.
+void MnLyric::splitSyllablesFrom(int from)
+{
+    const BcString& lyricText = text();
+    const int length = lyricText.length();
+    int i = 0;
+    if (from > 0 && from < syllables.count()) {
+        i = syllables[from].start;
+        syllables.setSizeWithin(from);
+    } else {
+        syllables.removeAll();
+    }
     int runStart = -1;
-    for (int i = 0; i <= length; ++i) {
+    for (; i <= length; ++i) {
         char16_t c = i < length ? lyricText[i] : blank;
         if (!isSeparator(c)) {
             if (runStart < 0)

@@ -43,6 +43,10 @@ public:
     // An empty text is refused (false, nothing changes); any other text is
     // stored and split into syllables again.
     bool setText(const BcString& text) override;
+    // setText of the text with more after it; only the syllables from the
+    // last one on are split again, so that a line made syllable by syllable
+    // costs what its syllables cost.
+    void appendText(const BcString& more);
 
     MnStaff* staff() const { return lyricStaff; }
     void setStaff(MnStaff* staff) { lyricStaff = staff; }
@@ -86,6 +90,10 @@ public:
     // in later ones while the staff's syllables are current
     // (MnStaff::syllablesCurrent).
     int duration() const;
+    // Whether duration answers from what it kept rather than by a walk.
+    bool keepsDuration() const;
+    // What duration answers for a walk whose last end chord is last.
+    int durationThrough(const MnChord* last) const;
     // Keeps the duration for the current MnCache scope from a walk of every
     // syllable made elsewhere: last is the walk's last end chord, null when
     // it found no syllable.
@@ -147,6 +155,9 @@ private:
     };
 
     void splitSyllables();
+    // The split of the text from the start of syllable from on, the
+    // syllables before it kept.
+    void splitSyllablesFrom(int from);
 
     // Where a walk of the syllables stood: the start time of its syllable.
     struct WalkPoint

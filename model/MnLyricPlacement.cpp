@@ -44,14 +44,22 @@ void MnLyric::reanchor()
     }
 }
 
-int MnLyric::duration() const
+bool MnLyric::keepsDuration() const
 {
-    if (MnCache::isCurrent(durationStamp))
-        return durationCached;
     // Kept by the staff's walk of its syllables, the duration holds as long
     // as the widths that walk measured: a composer asks for it at every
     // system, and a walk covers the whole line.
-    if (lyricStaff && lyricStaff->syllablesCurrent(durationStamp))
+    return MnCache::isCurrent(durationStamp) || (lyricStaff && lyricStaff->syllablesCurrent(durationStamp));
+}
+
+int MnLyric::durationThrough(const MnChord* last) const
+{
+    return last ? chordEnd(last) - lyricStart : 0;
+}
+
+int MnLyric::duration() const
+{
+    if (keepsDuration())
         return durationCached;
     MnLyricIterator walk(this);
     const MnChord* last = nullptr;
@@ -68,7 +76,7 @@ void MnLyric::keepDuration(const MnChord* last) const
 
 void MnLyric::keepDuration(const MnChord* last, int stamp) const
 {
-    durationCached = last ? chordEnd(last) - lyricStart : 0;
+    durationCached = durationThrough(last);
     durationStamp = stamp;
 }
 

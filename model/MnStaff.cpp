@@ -469,8 +469,11 @@ bool MnStaff::insertMeasure(int index, int beats, int beatTicks)
         // Appending extends the start times in place: recounting them for
         // every new measure would make building a long staff quadratic.
         const bool extendStartTimes = startTimesValid && startTimes.count() == measures.count() + 1;
+        // Nor does it change a measure before it.
+        const int lowestChanged = lowestChangedMeasure;
         measure = new MnMeasure(this, measures.count() + 1, beats, beatTicks);
         measures.add(measure);
+        lowestChangedMeasure = std::min(lowestChanged, measure->index());
         if (extendStartTimes) {
             startTimes.add(startTimes[startTimes.count() - 1] + measure->length());
             // The new measure's constructor announced the change this extends.

@@ -6,6 +6,7 @@
 #include "model/MnSungLines.h"
 
 #include <algorithm>
+#include <climits>
 
 class EdPath;
 class MnChord;
@@ -268,6 +269,7 @@ public:
     // taking the measure array for a change).
     void measureTimesChanged()
     {
+        lowestChangedMeasure = -1;
         startTimesValid = false;
         measuresRearranged = true;
         ++measureEdits;
@@ -282,6 +284,7 @@ public:
     // index is the measure's own (MnMeasure::index).
     void measureRecordChanged(int index)
     {
+        lowestChangedMeasure = std::min(lowestChangedMeasure, index);
         measureRecordsChanged = true;
         ++measureEdits;
         const int listed = changedMeasures.count();
@@ -301,6 +304,17 @@ public:
     // Counts both kinds of change, never taken back: what has not changed
     // since a count was read needs no new look (MnScore::settleColumns).
     unsigned long long measureEditCount() const { return measureEdits; }
+    // The lowest index of a measure whose record changed since the last
+    // call (a measure appended counts as its own change), -1 when the
+    // measures were rearranged otherwise (or the staff is new), and INT_MAX
+    // when none changed: for a reader that builds the staff in time order
+    // and keeps what it found in the measures it has left.
+    int takeLowestChangedMeasure()
+    {
+        const int lowest = lowestChangedMeasure;
+        lowestChangedMeasure = INT_MAX;
+        return lowest;
+    }
     void markMeasureRecordsKept()
     {
         measuresRearranged = false;
@@ -428,6 +442,7 @@ private:
     BcArray<int> changedMeasures;
     bool changedMeasuresListed = false;
     unsigned long long measureEdits = 0;
+    int lowestChangedMeasure = -1;
     mutable int syllableStamp = 0;
     mutable bool syllablesSettled = false;
     // The measures marked by unsettleSyllablesIn since the last walk, and

@@ -157,6 +157,15 @@ bool MnText::setText(const BcString& text)
     return true;
 }
 
+void MnText::appendToText(const BcString& more)
+{
+    if (more.isEmpty())
+        return;
+    textString.append(more);
+    textChanged();
+    relayout();
+}
+
 void MnText::relayout()
 {
     moveTo(position());

@@ -65,6 +65,8 @@ protected:
     // Every change of what the text's record holds calls this: a kind of
     // text that others count changes of hears of each.
     virtual void textChanged() {}
+    // setText of the text with more after it, without a copy of the text.
+    void appendToText(const BcString& more);
     // Stores the point without any clamping; for the moveTo of subclasses.
     // False, with nothing changed, for a point outside the coordinate range.
     bool storePosition(const GePoint2d& point);

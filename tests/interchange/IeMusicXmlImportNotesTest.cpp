@@ -1,5 +1,6 @@
 #include "ExportedMusicXml.h"
 #include "IeMusicXmlImportSupport.h"
+#include "foundation/BcMemoryFiler.h"
 
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
@@ -41,6 +42,23 @@ std::string rest(int duration, const std::string& more = "")
 std::string direction(const std::string& type, const std::string& more = "")
 {
     return "<direction><direction-type>" + type + "</direction-type>" + more + "</direction>";
+}
+
+std::string lyric(const std::string& text, const std::string& syllabic, const std::string& number = "1")
+{
+    return "<lyric number=\"" + number + "\"><syllabic>" + syllabic + "</syllabic><text>" + text + "</text></lyric>";
+}
+
+// The lyric lines of the staff as "text/voice/pass-through", sorted.
+std::vector<std::string> lyricLinesOf(const MnStaff* staff)
+{
+    const BcArray<MnLyric*>& lines = staff->lyricArray();
+    std::vector<std::string> texts;
+    for (int i = 0; i < lines.count(); ++i)
+        texts.push_back(utf8(lines[i]->text()) + "/" + std::to_string(lines[i]->voice()) + "/" +
+                        std::to_string(lines[i]->passThrough()));
+    std::sort(texts.begin(), texts.end());
+    return texts;
 }
 
 
@@ -368,10 +386,6 @@ TEST_F(MusicXmlImport, SlursOfAnotherVoiceMarkNothing)
 
 TEST_F(MusicXmlImport, Lyrics)
 {
-    auto lyric = [](const std::string& text, const std::string& syllabic, const std::string& number = "1") {
-        return "<lyric number=\"" + number + "\"><syllabic>" + syllabic + "</syllabic><text>" + text +
-               "</text></lyric>";
-    };
     MnSheetMusic* sheet = importText(onePart(
         measure("1", quarters + note("C", 5, 1, lyric("Tra", "begin") + lyric("one", "single", "2")) +
                          note("C", 5, 1, lyric("la", "end") + lyric("two", "single", "2")) +
@@ -379,13 +393,8 @@ TEST_F(MusicXmlImport, Lyrics)
                          note("C", 5, 1, "<lyric><extend/></lyric>") + backup(4) +
                          note("C", 4, 4, "<voice>2</voice>" + lyric("low", "single")))));
     ASSERT_NE(sheet, nullptr);
-    const BcArray<MnLyric*>& lines = sheet->score()->staff(0)->lyricArray();
-    std::vector<std::string> texts;
-    for (int i = 0; i < lines.count(); ++i)
-        texts.push_back(utf8(lines[i]->text()) + "/" + std::to_string(lines[i]->voice()) + "/" +
-                        std::to_string(lines[i]->passThrough()));
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"Tra-la yes/0/1", "low/1/1", "one two/0/2", "x/0/1"}));
+    EXPECT_EQ(lyricLinesOf(sheet->score()->staff(0)),
+              (std::vector<std::string>{"Tra-la yes/0/1", "low/1/1", "one two/0/2", "x/0/1"}));
 }
 
 TEST_F(MusicXmlImport, Directions)
@@ -684,4 +693,105 @@ TEST_F(MusicXmlImport, DirectionsSample)
     EXPECT_EQ(pedals[0]->length(), bar);
     EXPECT_EQ(sheet->score()->tempo(0)->beatsPerMinute(), 96);
     EXPECT_EQ(sheet->score()->tempo(0)->beatUnit(), 60480);
+}
+
+// The importer resumes the walk of a line's syllables where the last
+// syllable left it and appends to the text in place; walking every line
+// from its start and setting the whole text (walkLinesWhole) is the model
+// answer, which the score must match byte for byte.
+TEST_F(MusicXmlImport, LyricLinesGrowAsWalkedWhole)
+{
+    const std::string tieStart = "<tie type=\"start\"/>";
+    const std::string tieStop = "<tie type=\"stop\"/>";
+    const std::string elided = "<lyric number=\"1\"><syllabic>single</syllabic><text>to</text>"
+                               "<elision>_</elision><text>a</text></lyric>";
+    std::string hymn;
+    const char* const words[][2] = {{"Hal", "begin"}, {"le", "middle"}, {"lu", "middle"}, {"ja", "end"}};
+    for (int m = 1; m <= 8; ++m) {
+        std::string content = m == 1 ? quarters : "";
+        for (int q = 0; q < 4; ++q) {
+            if (m == 5 && q == 2) {
+                content += rest(1);
+                continue;
+            }
+            const std::string verse2 = std::to_string(m) + "x" + std::to_string(q);
+            content += note(q % 2 == 0 ? "C" : "E", 5, 1,
+                            lyric(words[q][0], words[q][1]) + lyric(verse2, "single", "2"));
+        }
+        hymn += measure(std::to_string(m), content);
+    }
+    struct Row
+    {
+        const char* what;
+        std::string measures;
+        std::vector<std::string> texts;
+    };
+    const Row rows[] = {
+        {"hyphenated words across bar lines",
+         measure("1", quarters + note("C", 5, 2, lyric("Glo", "begin")) + note("D", 5, 2, lyric("ri", "middle"))) +
+             measure("2", note("E", 5, 1, lyric("a", "end")) + note("F", 5, 1, lyric("in", "single")) +
+                              note("G", 5, 2, lyric("ex", "begin"))) +
+             measure("3", note("A", 5, 4, lyric("cel", "end"))),
+         {"Glo-ri-a in ex-cel/0/1"}},
+        {"an elision and a chord note after the syllable",
+         measure("1", quarters + note("C", 5, 1, lyric("sing", "single")) + note("E", 5, 1, elided) +
+                          note("G", 5, 1, "<chord/>") + note("D", 5, 2, lyric("friend", "single"))),
+         {"sing to_a friend/0/1"}},
+        {"a syllable held over a tie into the next measure",
+         measure("1", quarters + note("C", 5, 2, lyric("long", "single")) +
+                          note("D", 5, 2, tieStart + lyric("hold", "begin"))) +
+             measure("2", note("D", 5, 2, tieStop) + note("E", 5, 2, lyric("ing", "end"))) +
+             measure("3", note("F", 5, 4, tieStart + lyric("on", "single"))) + measure("4", note("F", 5, 4, tieStop)),
+         {"long hold-ing on/0/1"}},
+        {"a rest and an unsung note break the line, the open word keeps its hyphen",
+         measure("1", quarters + note("C", 5, 1, lyric("a", "single")) + note("D", 5, 1, lyric("won", "begin")) +
+                          rest(1) + note("E", 5, 1, lyric("der", "end"))) +
+             measure("2", note("F", 5, 1, lyric("ful", "single")) + note("G", 5, 1) +
+                              note("A", 5, 2, lyric("day", "single"))),
+         {"a won-/0/1", "day/0/1", "der ful/0/1"}},
+        {"a grace note's syllable waits for its main note",
+         measure("1", quarters + note("C", 5, 2, lyric("so", "single")) +
+                          "<note><grace/><pitch><step>D</step><octave>5</octave></pitch>" +
+                          lyric("and", "single") + "</note>" +
+                          note("E", 5, 2, lyric("on", "single"))),
+         {"so and\u00A0on/0/1"}},
+        {"a second voice sings after a backup",
+         measure("1", quarters + note("C", 5, 2, lyric("high", "single")) + note("D", 5, 2, lyric("er", "single")) +
+                          backup(4) +
+                          note("C", 4, 4, "<voice>2</voice>" + lyric("low", "single"))) +
+             measure("2", note("E", 5, 4, lyric("still", "single")) + backup(4) +
+                              note("D", 4, 4, "<voice>2</voice>" + lyric("down", "single"))),
+         {"high er still/0/1", "low down/1/1"}},
+        // The backup's note joins the chord tied on from "b": what the walk
+        // kept in measure 2 before it no longer holds.
+        {"a note put back into a chord that a syllable's tie went through",
+         measure("1", quarters + note("C", 5, 1, lyric("x1", "single")) + note("D", 5, 1, lyric("x2", "single")) +
+                          note("E", 5, 1, lyric("x3", "single")) + note("G", 5, 1, tieStart + lyric("b", "single"))) +
+             measure("2", note("G", 5, 1, tieStop) + note("A", 5, 1, lyric("c", "single")) +
+                              note("B", 5, 2, lyric("d", "single")) + backup(4) + note("F", 5, 1)) +
+             measure("3", note("C", 5, 4, lyric("e", "single"))),
+         {"e/0/1", "x1 x2 x3 b c d/0/1"}},
+        {"two verses over eight measures with a rest",
+         hymn,
+         {"1x0 1x1 1x2 1x3 2x0 2x1 2x2 2x3 3x0 3x1 3x2 3x3 4x0 4x1 4x2 4x3 5x0 5x1/0/2",
+          "5x3 6x0 6x1 6x2 6x3 7x0 7x1 7x2 7x3 8x0 8x1 8x2 8x3/0/2",
+          "Hal-le-lu-ja Hal-le-lu-ja Hal-le-lu-ja Hal-le-lu-ja Hal-le-/0/1",
+          "ja Hal-le-lu-ja Hal-le-lu-ja Hal-le-lu-ja/0/1"}},
+    };
+    for (const Row& row : rows) {
+        const std::string path = writeFile(onePart(row.measures));
+        std::vector<unsigned char> records[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            IeMusicXmlImporter importer;
+            importer.walkLinesWhole = whole == 1;
+            ASSERT_TRUE(importer.importFile(BcString(path.c_str()))) << row.what;
+            const MnSheetMusic* sheet = static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
+            BcMemoryFiler filer;
+            ASSERT_TRUE(sheet->write(filer)) << row.what;
+            records[whole].assign(filer.bytes().data(), filer.bytes().data() + filer.bytes().count());
+            EXPECT_EQ(lyricLinesOf(sheet->score()->staff(0)), row.texts)
+                << row.what << (whole ? " walked whole" : "");
+        }
+        EXPECT_TRUE(records[0] == records[1]) << row.what;
+    }
 }

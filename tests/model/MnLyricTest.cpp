@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 TEST(MnLyric, NewLyricLine)
@@ -54,6 +55,43 @@ TEST(MnLyric, TextSplitsIntoSyllables)
             EXPECT_EQ(lyric.syllable(i), BcString(row.syllables[i])) << row.what << " " << i;
             EXPECT_EQ(lyric.syllableStart(i), row.starts[i]) << row.what << " " << i;
             EXPECT_EQ(lyric.separator(i), row.separators[i]) << row.what << " " << i;
+        }
+    }
+}
+
+// Appending splits again only from the last syllable on: after every piece
+// the line must hold the syllables that a split of its whole text makes.
+TEST(MnLyric, AppendedTextSplitsAsTheWholeText)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<const char*> pieces;
+    };
+    const Row rows[] = {
+        {"words and hyphens", {"Hal", "-le", "-lu", "-ja", " sing", " on"}},
+        {"hyphen among blanks joins the last syllable", {"Glo", " -", " ri", " - ", "a"}},
+        {"middle dot among blanks", {"a", " \u00B7", " b"}},
+        {"lone separators on an empty line", {" - ", "x", " ", "-", "y"}},
+        {"line break and second hyphen", {"one", "\r\n", "two", "--", "three"}},
+        {"piece that is only a syllable's end", {"lo", "ng", "er", " word"}},
+    };
+    for (const Row& row : rows) {
+        MnLyric appended;
+        std::string whole;
+        for (const char* piece : row.pieces) {
+            appended.appendText(BcString(piece));
+            whole += piece;
+            MnLyric split;
+            split.setText(BcString(whole.c_str()));
+            const std::string at = std::string(row.what) + " after \"" + whole + "\"";
+            EXPECT_EQ(appended.text(), split.text()) << at;
+            ASSERT_EQ(appended.syllableCount(), split.syllableCount()) << at;
+            for (int i = 0; i < split.syllableCount(); ++i) {
+                EXPECT_EQ(appended.syllableStart(i), split.syllableStart(i)) << at << " " << i;
+                EXPECT_EQ(appended.syllableLength(i), split.syllableLength(i)) << at << " " << i;
+                EXPECT_EQ(appended.separator(i), split.separator(i)) << at << " " << i;
+            }
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 TEST(MnStaff, ANewStaffHasOneMeasureOfItsMeter)
@@ -108,6 +109,27 @@ TEST(MnStaff, InsertedMeasuresAreNumberedAndShiftTheChanges)
         EXPECT_EQ(staff->measure(i)->index(), i + 1);
     EXPECT_EQ(staff->measure(0)->beats(), 3);
     EXPECT_EQ(staff->change(0)->startTime(), MnTicksPerWhole + 181440);
+}
+
+// What a reader building the staff in time order found in the measures
+// before the lowest one reported holds; anything that moves measures
+// reports them all.
+TEST(MnStaff, LowestChangedMeasureSinceAsked)
+{
+    MnScore score;
+    MnStaff* staff = score.staff(0);
+    EXPECT_EQ(staff->takeLowestChangedMeasure(), -1);
+    EXPECT_EQ(staff->takeLowestChangedMeasure(), INT_MAX);
+    ASSERT_TRUE(staff->insertMeasure(-1, MnTime4_4));
+    ASSERT_TRUE(staff->insertMeasure(-1, MnTime4_4));
+    EXPECT_EQ(staff->takeLowestChangedMeasure(), staff->measure(1)->index());
+    ASSERT_NE(staff->measure(2)->addNote(0, 0, 0, 4, MnAccidentalNone, MnTicksQuarter, false), nullptr);
+    ASSERT_NE(staff->measure(1)->addNote(0, 0, 2, 4, MnAccidentalNone, MnTicksQuarter, false), nullptr);
+    ASSERT_NE(staff->measure(2)->addNote(0, 0, 4, 4, MnAccidentalNone, MnTicksQuarter, false), nullptr);
+    EXPECT_EQ(staff->takeLowestChangedMeasure(), staff->measure(1)->index());
+    ASSERT_TRUE(staff->insertMeasure(-1, MnTime4_4));
+    ASSERT_TRUE(staff->insertMeasure(1, MnTime4_4));
+    EXPECT_EQ(staff->takeLowestChangedMeasure(), -1);
 }
 
 TEST(MnStaff, VoiceCountSeesTheSecondVoiceOnlyWhereItHoldsMusic)
