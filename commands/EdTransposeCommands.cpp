@@ -13,6 +13,7 @@
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureAccidentals.h"
+#include "model/MnMeasureSpelling.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -241,24 +242,64 @@ bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, bool up
     });
 }
 
+// Whether the elements from the index on hold every note of the measure,
+// one after another in the measure's order (voice, chord, note), with other
+// elements between them.
+bool holdsMeasureFrom(const BcArray<MnElement*>& elements, int from, const MnMeasure* measure)
+{
+    int at = from;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                while (at < elements.count() && !mnAs<MnNote>(elements[at]))
+                    ++at;
+                if (at == elements.count() || elements[at] != chords[c]->note(n))
+                    return false;
+                ++at;
+            }
+        }
+    }
+    return true;
+}
+
 // Calls f for every selected note, in the selection's order, with the index
 // of the positions of the note's measure. A note's spelling reaches no
 // other measure, so one index serves each run of notes of one measure, and
 // every note's measure is read once whatever its length, not once per note.
+// Where plan is given, the notes of a measure that the selection holds whole
+// and in the measure's order, as Select all takes them, are moved by the
+// spelling it plans for the measure instead, where it plans one.
 bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
-                          const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f)
+                          const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f,
+                          const std::function<bool(const MnMeasure*, MnMeasureSpelling&)>& plan = nullptr)
 {
+    const BcArray<MnElement*>& elements = selection.elementArray();
     MnMeasureAccidentals accidentals;
+    MnMeasureSpelling spelling;
+    int at = -1;
     return forEachSelected(selection, paths, [&](MnElement* element) {
+        ++at;
         MnNote* note = mnAs<MnNote>(element);
         if (!note)
             return false;
+        if (note == spelling.next()) {
+            spelling.moveNext();
+            return true;
+        }
         const MnMeasure* measure = note->chord() ? note->chord()->measure() : nullptr;
         if (measure != accidentals.measure()) {
             // A whole selection takes a staff's measures in order: the
             // memory of those ahead is asked for while this one is spelled.
             if (measure && measure->staff())
                 measure->staff()->prefetchMeasuresAhead(measure->index() - 1);
+            if (plan && measure && holdsMeasureFrom(elements, at, measure) && plan(measure, spelling)) {
+                // A note of the measure met again later is moved through
+                // an index gathered anew.
+                accidentals.gather(nullptr);
+                spelling.moveNext();
+                return true;
+            }
             accidentals.gather(measure);
         }
         return f(note, accidentals);
@@ -722,18 +763,20 @@ void EdTransposeCommands::cmdTransposeStaffPositionDown()
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
     runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
-        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
-            return moveKeyWithin(note, 1, accidentals);
-        });
+        return forEachNoteOfMeasure(
+            selection, paths,
+            [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, 1, accidentals); },
+            [](const MnMeasure* measure, MnMeasureSpelling& spelling) { return spelling.plan(measure, 1); });
     });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
     runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
-        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
-            return moveKeyWithin(note, -1, accidentals);
-        });
+        return forEachNoteOfMeasure(
+            selection, paths,
+            [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, -1, accidentals); },
+            [](const MnMeasure* measure, MnMeasureSpelling& spelling) { return spelling.plan(measure, -1); });
     });
 }
 

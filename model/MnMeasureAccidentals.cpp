@@ -2,7 +2,6 @@
 
 #include "model/MnCarriedSign.h"
 #include "model/MnChord.h"
-#include "model/MnLine.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnOctave.h"
@@ -63,13 +62,7 @@ void MnMeasureAccidentals::gather(const MnMeasure* measure)
     if (const MnStaff* staff = measure->staff()) {
         plainStaff = staff->changeCount() == 0;
         wholeKey = staff->key();
-        const BcArray<MnLine*>& lines = staff->octaveLines();
-        if (!lines.isEmpty()) {
-            const long long start = measure->startTime();
-            const long long end = start + measure->length();
-            for (int i = 0; i < lines.count() && noOctaveLine; ++i)
-                noOctaveLine = lines[i]->start() > end || lines[i]->start() + lines[i]->length() <= start;
-        }
+        noOctaveLine = !MnOctave::reachesInto(measure);
     }
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);

@@ -111,6 +111,16 @@ public:
     // The piano key of a step (0 C .. 6 B) in an octave, altered by -2..2,
     // within 0..87.
     static int soundingKey(int step, int octave, int alteration);
+    // How setKeyNumber spells a key (0..87) in a key signature of the
+    // fifths, under an octave line that shifts by the octaves: white keys
+    // are their step, black keys flats in a key with flats and sharps in any
+    // other key. False where the record cannot hold every step of the
+    // octave.
+    static bool spellingOfKey(int key, int fifths, int shift, int& step, int& octave, int& alteration);
+    // The accidental to write (3 none) for a note to sound with the
+    // alteration (-2..2), against the sign carried to its place (3 none)
+    // and the key signature's alteration: only what it needs.
+    static int accidentalToWrite(int alteration, int carried, int keyAlteration);
     // Where a chord stands in the order in which its measure is read, as
     // accidentals carry: by time, and at one time the grace chords before
     // the chords they lead to, since they sound before them.
@@ -147,6 +157,8 @@ private:
     // Its answers and edits, the same as the note's own, find the notes of
     // the measure through its index.
     friend class MnMeasureAccidentals;
+    // Writes the pitches it spells in one walk of a measure.
+    friend class MnMeasureSpelling;
     // Every change of what the note's record holds tells its chord
     // (MnChord::recordChanged).
     void recordChanged();

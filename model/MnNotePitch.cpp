@@ -37,11 +37,9 @@ int mnKeySignatureAlteration(int fifths, int step)
     return 0;
 }
 
-// The accidental to write for a wanted one (3 when the alteration is
-// natural) against what the measure carries and what the key gives.
-static int writtenAccidentalFor(int wanted, int carried, int keyAlteration)
+int MnNote::accidentalToWrite(int alteration, int carried, int keyAlteration)
 {
-    int written = wanted;
+    int written = alteration == 0 ? MnAccidentalNone : alteration;
     if (carried == MnAccidentalNone) {
         if (written == keyAlteration)
             written = MnAccidentalNone;
@@ -174,8 +172,7 @@ bool MnNote::setAlteration(int alteration, const MnMeasureAccidentals* index)
         return false;
     int key = 0;
     const int carried = carriedAccidental(noteStep, noteOctave, key, true, index);
-    const int wanted = alteration == 0 ? MnAccidentalNone : alteration;
-    const int written = writtenAccidentalFor(wanted, carried, mnKeySignatureAlteration(key, noteStep));
+    const int written = accidentalToWrite(alteration, carried, mnKeySignatureAlteration(key, noteStep));
     if (written != noteAccidental) {
         noteAccidental = written;
         if (owner)
@@ -262,6 +259,25 @@ void keepHearing(const std::vector<HeardNote>& heard, const MnMeasureAccidentals
 
 } // namespace
 
+bool MnNote::spellingOfKey(int key, int fifths, int shift, int& step, int& octave, int& alteration)
+{
+    octave = (key >= 3 ? (key - 3) / 12 + 1 : 0) - shift;
+    // Every step of the octave must be a pitch the record reads back.
+    if (!mnIsWrittenPitch(0, octave))
+        return false;
+    const int pitchClass = (key + 9) % 12;
+    static const int whiteStep[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
+    static const int flatStep[12] = {0, 1, 0, 2, 0, 0, 4, 0, 5, 0, 6, 0};
+    static const int sharpStep[12] = {0, 0, 0, 1, 0, 0, 3, 0, 4, 0, 5, 0};
+    step = whiteStep[pitchClass];
+    alteration = 0;
+    if (step < 0) {
+        step = fifths < 0 ? flatStep[pitchClass] : sharpStep[pitchClass];
+        alteration = fifths < 0 ? -1 : 1;
+    }
+    return true;
+}
+
 bool MnNote::setKeyNumber(int key)
 {
     return spellKey(key, true);
@@ -274,28 +290,15 @@ bool MnNote::spellKey(int key, bool keepOldPitch, MnMeasureAccidentals* index)
         return false;
     const int fifths = owner ? owner->keySignature() : 0;
     const int shift = index ? index->octaveShift(owner) : MnOctave::shiftAt(owner);
-    const int octave = (key >= 3 ? (key - 3) / 12 + 1 : 0) - shift;
-    const int pitchClass = (key + 9) % 12;
-    // Every step of the octave must be a pitch the record reads back.
-    if (!mnIsWrittenPitch(0, octave))
-        return false;
-
-    // White keys are their step; black keys are flats in a key with flats
-    // and sharps in any other key.
-    static const int whiteStep[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
-    static const int flatStep[12] = {0, 1, 0, 2, 0, 0, 4, 0, 5, 0, 6, 0};
-    static const int sharpStep[12] = {0, 0, 0, 1, 0, 0, 3, 0, 4, 0, 5, 0};
-    int step = whiteStep[pitchClass];
+    int step = 0;
+    int octave = 0;
     int alteration = 0;
-    if (step < 0) {
-        step = fifths < 0 ? flatStep[pitchClass] : sharpStep[pitchClass];
-        alteration = fifths < 0 ? -1 : 1;
-    }
+    if (!spellingOfKey(key, fifths, shift, step, octave, alteration))
+        return false;
 
     int measureKey = 0;
     const int carried = carriedAccidental(step, octave, measureKey, true, index);
-    const int written = writtenAccidentalFor(alteration == 0 ? MnAccidentalNone : alteration, carried,
-                                             mnKeySignatureAlteration(measureKey, step));
+    const int written = accidentalToWrite(alteration, carried, mnKeySignatureAlteration(measureKey, step));
 
     // The chord's other notes at the new staff position (and at the old one,
     // when the note moves) keep sounding as they do: the chord would carry

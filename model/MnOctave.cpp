@@ -64,6 +64,23 @@ bool MnOctave::setShift(int shift)
     return true;
 }
 
+bool MnOctave::reachesInto(const MnMeasure* measure)
+{
+    const MnStaff* staff = measure ? measure->staff() : nullptr;
+    if (!staff)
+        return false;
+    const BcArray<MnLine*>& lines = staff->octaveLines();
+    if (lines.isEmpty())
+        return false;
+    const long long start = measure->startTime();
+    const long long end = start + measure->length();
+    for (int i = 0; i < lines.count(); ++i) {
+        if (lines[i]->start() <= end && lines[i]->start() + lines[i]->length() > start)
+            return true;
+    }
+    return false;
+}
+
 int MnOctave::shiftAt(const MnChord* chord)
 {
     const MnMeasure* measure = chord ? chord->measure() : nullptr;

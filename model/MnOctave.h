@@ -3,6 +3,7 @@
 #include "model/MnLine.h"
 
 class MnChord;
+class MnMeasure;
 
 // Kind of an octave line: the shift it writes.
 enum MnOctaveKind
@@ -47,4 +48,7 @@ public:
     // The octaves that the octave lines of the chord's staff shift its sound
     // by: the last line in the staff's order that covers the chord decides.
     static int shiftAt(const MnChord* chord);
+    // Whether an octave line of the measure's staff reaches into it: where
+    // none does, shiftAt is 0 for each of its chords.
+    static bool reachesInto(const MnMeasure* measure);
 };

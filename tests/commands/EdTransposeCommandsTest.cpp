@@ -3,14 +3,18 @@
 #include "commands/EdCommandRows.h"
 #include "commands/EdCommandTable.h"
 #include "commands/EdIntervalCommands.h"
+#include "commands/EdSelectCommands.h"
 #include "commands/EdTransposeCommands.h"
 #include "editing/EdElementPath.h"
 #include "editing/EdNotePath.h"
 #include "editing/EdUndoRedo.h"
 #include "model/MnCodes.h"
 #include "model/MnDynamic.h"
+#include "model/MnMeasureSpelling.h"
 #include "model/MnStaffChange.h"
+#include "model/VoiceBuilder.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -697,4 +701,88 @@ TEST_F(EdTransposeCommandsTest, notesLeftAloneInTheMeasureKeepSoundingUnderAnAcc
         }
     };
     transposeToDInBothModes(false, selectMoving, expectWritten);
+}
+
+// Select all takes each measure's notes whole and in the measure's order, so
+// that a semitone spells a measure in one walk where that writes the same:
+// the score then holds what the same notes write moved one at a time (the
+// measures' notes taken in turns, each measure's in its order), and Undo
+// gives the score back. Each staff has a measure the walk takes (two voices
+// apart, signs carried, a grace chord, a sign the key gives anyway) and one
+// it declines (a letter with its altered form in a chord).
+TEST_F(EdTransposeCommandsTest, aMeasureTakenWholeWritesWhatItsNotesWriteOneByOne)
+{
+    ASSERT_NE(score->insertStaff(-1), nullptr);
+    for (int s = 0; s < 2; ++s) {
+        MnStaff* staffHere = score->staff(s);
+        staffHere->setKey(s == 0 ? -2 : 3);
+        for (int m = 0; m < 2; ++m) {
+            MnMeasure* measure = staffHere->measure(m);
+            VoiceBuilder high(measure, 0);
+            high.grace(MnTicksEighth)->addNote(1, 5, MnAccidentalSharp, false);
+            MnChord* first = high.chord(MnTicksQuarter);
+            first->addNote(0, 5, MnAccidentalNone, false);
+            first->addNote(2, 5, MnAccidentalFlat, false);
+            first->addNote(4, 5, MnAccidentalNone, false);
+            if (m == 1)
+                first->addNote(0, 5, MnAccidentalSharp, false);
+            high.note(MnTicksEighth, 3, 5, MnAccidentalSharp);
+            high.note(MnTicksEighth, 3, 5);
+            high.note(MnTicksQuarter, 6, 4, s == 0 ? MnAccidentalFlat : MnAccidentalNatural);
+            high.note(MnTicksQuarter, 2, 5);
+            VoiceBuilder low(measure, 1);
+            low.note(MnTicksHalf, 4, 3);
+            MnChord* second = low.chord(MnTicksHalf);
+            second->addNote(4, 3, MnAccidentalSharp, false);
+            second->addNote(6, 3, MnAccidentalNone, false);
+        }
+        MnMeasureSpelling spelling;
+        EXPECT_TRUE(spelling.plan(staffHere->measure(0), 1));
+        EXPECT_FALSE(spelling.plan(staffHere->measure(1), 1));
+    }
+    restartHistory();
+    const BcArray<unsigned char> original = bytes();
+    // The notes of every measure, taken in turns.
+    std::vector<MnElement*> inTurns;
+    {
+        std::vector<std::vector<MnNote*>> byMeasure;
+        for (int s = 0; s < 2; ++s) {
+            for (int m = 0; m < 2; ++m) {
+                byMeasure.emplace_back();
+                for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                    const BcArray<MnChord*>& chords = score->staff(s)->measure(m)->voiceChords(voice);
+                    for (int c = 0; c < chords.count(); ++c)
+                        for (int n = 0; n < chords[c]->noteCount(); ++n)
+                            byMeasure.back().push_back(chords[c]->note(n));
+                }
+            }
+        }
+        size_t longest = 0;
+        for (const std::vector<MnNote*>& notes : byMeasure)
+            longest = std::max(longest, notes.size());
+        for (size_t i = 0; i < longest; ++i) {
+            for (const std::vector<MnNote*>& notes : byMeasure) {
+                if (i < notes.size())
+                    inTurns.push_back(notes[i]);
+            }
+        }
+    }
+    for (unsigned id : {T::semitoneUpId, T::semitoneDownId}) {
+        SCOPED_TRACE(id == T::semitoneUpId ? "up" : "down");
+        EdSelectCommands::cmdSelectAll();
+        press(id);
+        ASSERT_EQ(steps(), 1);
+        const BcArray<unsigned char> whole = bytes();
+        EXPECT_FALSE(sameBytes(whole, original));
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_TRUE(sameBytes(bytes(), original));
+        restartHistory();
+        selection().clear();
+        for (MnElement* note : inTurns)
+            selection().add(note);
+        press(id);
+        EXPECT_TRUE(sameBytes(bytes(), whole));
+        ASSERT_TRUE(EdUndoRedo::undo());
+        restartHistory();
+    }
 }

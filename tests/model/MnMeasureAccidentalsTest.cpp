@@ -1,4 +1,5 @@
 #include "model/MnMeasureAccidentals.h"
+#include "model/MnMeasureSpelling.h"
 
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
@@ -7,6 +8,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTablature.h"
 
 #include "model/VoiceBuilder.h"
 #include "common/NoteValues.h"
@@ -274,4 +276,130 @@ TEST(MnMeasureAccidentals, EditsThroughTheIndexWriteWhatNoteByNoteEditsWrite)
             EXPECT_EQ(aloneAfter[i]->keyNumber(), indexedAfter[i]->keyNumber());
         }
     }
+}
+
+namespace {
+
+// Fills the measure as the one walk of a measure's notes takes it: the first
+// voice's chords from the fourth octave up, the second voice's from the
+// second, each chord's notes one to three positions apart, so that a
+// semitone moves some onto another's position, and grace chords; signs of
+// every kind written, also where the key or an earlier sign gives them
+// anyway.
+void fillForOneWalk(MnMeasure* measure, std::mt19937& random)
+{
+    static const int values[] = {Quarter, Eighth, Half, Eighth};
+    static const int accidentals[] = {None, None, None, -1, 0, 1, 2, -2};
+    for (int voice = 0; voice < 2; ++voice) {
+        VoiceBuilder builder(measure, voice);
+        const int lowest = voice == 0 ? 4 * 7 : 2 * 7;
+        while (builder.time() < measure->length()) {
+            const int left = measure->length() - builder.time();
+            int value = values[random() % 4];
+            while (value > left)
+                value /= 2;
+            if (random() % 4 == 0) {
+                const int position = lowest + int(random() % 7);
+                builder.grace(Eighth)->addNote(position % 7, position / 7, accidentals[random() % 8], false);
+            }
+            MnChord* chord = builder.chord(value);
+            int position = lowest + int(random() % 3);
+            const int notes = int(random() % 4);
+            for (int n = 0; n < notes; ++n, position += 1 + int(random() % 3))
+                chord->addNote(position % 7, position / 7, accidentals[random() % 8], false);
+        }
+    }
+}
+
+} // namespace
+
+// Every note of a measure moved by semitones in the one walk writes what
+// moving the notes one by one in the measure's order writes, and stands in
+// its chord where that puts it: in keys of flats and sharps, with grace
+// chords, tied notes, signs the key gives anyway, under octave lines and on
+// a tablature staff, with chords whose notes move onto one another's
+// positions. The walk declines a measure it would write otherwise: a key
+// change in the staff, voices at one staff position, a chord whose notes
+// meet where an earlier chord reached them, a note at an end of the piano.
+TEST(MnMeasureSpelling, AMeasureSpelledInOneWalkWritesWhatNoteByNoteWrites)
+{
+    static const int semitones[] = {1, -1, 1, -1, 2, -2, 12, -13, 90};
+    int walked = 0;
+    int declined = 0;
+    for (unsigned seed = 1; seed <= 160; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        MnScore alone;
+        MnScore inOneWalk;
+        for (MnScore* score : {&alone, &inOneWalk}) {
+            std::mt19937 random(seed);
+            for (int m = 1; m < 4; ++m)
+                score->insertMeasure(-1);
+            MnStaff* staff = score->staff(0);
+            staff->setKey(int(random() % 15) - 7);
+            for (int m = 0; m < staff->measureCount(); ++m)
+                fillForOneWalk(staff->measure(m), random);
+            // Now and then the voices meet at a position.
+            if (seed % 7 == 0) {
+                const BcArray<MnChord*>& low = staff->measure(2)->voiceChords(1);
+                low[low.count() - 1]->addNote(int(random() % 7), 4, None, false);
+            }
+            for (MnNote* note : notesOf(staff))
+                note->setTied(random() % 4 == 0);
+            if (seed % 3 == 0)
+                addOctaveLine(staff, 1 + int(seed % 2));
+            if (seed % 5 == 0)
+                staff->setTablature(new MnTablature(staff));
+            if (seed % 11 == 0) {
+                ASSERT_TRUE(staff->insertStaffChange(staff->measure(2)->startTime()));
+                staff->change(staff->changeCount() - 1)->setKey(-3);
+            }
+        }
+        const int amount = semitones[seed % 9];
+        MnMeasureSpelling spelling;
+        for (int m = 0; m < alone.staff(0)->measureCount(); ++m) {
+            SCOPED_TRACE(testing::Message() << "measure " << m);
+            const MnMeasure* aloneMeasure = alone.staff(0)->measure(m);
+            const MnMeasure* walkedMeasure = inOneWalk.staff(0)->measure(m);
+            // In the order taken before the first note moves.
+            std::vector<MnNote*> aloneNotes;
+            std::vector<MnNote*> walkedNotes;
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& aloneChords = aloneMeasure->voiceChords(voice);
+                const BcArray<MnChord*>& walkedChords = walkedMeasure->voiceChords(voice);
+                for (int c = 0; c < aloneChords.count(); ++c)
+                    for (int n = 0; n < aloneChords[c]->noteCount(); ++n)
+                        aloneNotes.push_back(aloneChords[c]->note(n));
+                for (int c = 0; c < walkedChords.count(); ++c)
+                    for (int n = 0; n < walkedChords[c]->noteCount(); ++n)
+                        walkedNotes.push_back(walkedChords[c]->note(n));
+            }
+            for (MnNote* note : aloneNotes)
+                applyAlone(note, {PitchEdit::BySemitones, 0, amount});
+            if (!spelling.plan(walkedMeasure, amount)) {
+                EXPECT_EQ(spelling.next(), nullptr);
+                for (MnNote* note : walkedNotes)
+                    applyAlone(note, {PitchEdit::BySemitones, 0, amount});
+                ++declined;
+                continue;
+            }
+            for (MnNote* note : walkedNotes) {
+                ASSERT_EQ(spelling.next(), note);
+                spelling.moveNext();
+            }
+            EXPECT_EQ(spelling.next(), nullptr);
+            ++walked;
+        }
+        const std::vector<MnNote*> aloneAfter = notesOf(alone.staff(0));
+        const std::vector<MnNote*> walkedAfter = notesOf(inOneWalk.staff(0));
+        ASSERT_EQ(aloneAfter.size(), walkedAfter.size());
+        for (size_t i = 0; i < aloneAfter.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "note " << i);
+            EXPECT_EQ(aloneAfter[i]->step(), walkedAfter[i]->step());
+            EXPECT_EQ(aloneAfter[i]->octave(), walkedAfter[i]->octave());
+            EXPECT_EQ(aloneAfter[i]->accidental(), walkedAfter[i]->accidental());
+        }
+    }
+    // Both ways are taken, each many times.
+    EXPECT_GT(walked, 100);
+    EXPECT_GT(declined, 100);
 }

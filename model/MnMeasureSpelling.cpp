@@ -1,0 +1,178 @@
+#include "model/MnMeasureSpelling.h"
+
+#include "model/MnCarriedSign.h"
+#include "model/MnChord.h"
+#include "model/MnCodes.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnOctave.h"
+#include "model/MnStaff.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int positionCount = (MnHighestOctave + 1) * 7;
+
+// A set of staff positions.
+class Positions
+{
+public:
+    void add(int position) { words[position >> 6] |= 1ULL << (position & 63); }
+    bool has(int position) const { return (words[position >> 6] >> (position & 63)) & 1; }
+    bool meets(const Positions& other) const
+    {
+        return (words[0] & other.words[0]) != 0 || (words[1] & other.words[1]) != 0;
+    }
+    void addAll(const Positions& other)
+    {
+        words[0] |= other.words[0];
+        words[1] |= other.words[1];
+    }
+
+private:
+    static_assert(positionCount <= 128, "the positions fit two words");
+    unsigned long long words[2] = {0, 0};
+};
+
+int positionOf(int step, int octave)
+{
+    return octave * 7 + step;
+}
+
+int positionOf(const MnNote* note)
+{
+    return positionOf(note->step(), note->octave());
+}
+
+void clearSigns(signed char* signs)
+{
+    std::fill(signs, signs + positionCount, static_cast<signed char>(MnAccidentalNone));
+}
+
+// The chord's signs, which reach the chords after it: at each position its
+// first note's with a sign.
+void writeSigns(const MnChord* chord, signed char* signs)
+{
+    for (int n = chord->noteCount() - 1; n >= 0; --n) {
+        const MnNote* note = chord->note(n);
+        if (note->accidental() != MnAccidentalNone)
+            signs[positionOf(note)] = static_cast<signed char>(note->accidental());
+    }
+}
+
+} // namespace
+
+bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
+{
+    moves.removeAll();
+    nextMove = 0;
+    semitones = semitoneCount;
+    const MnStaff* staff = measure ? measure->staff() : nullptr;
+    // One key signature over the staff: no sign stops at a change of key.
+    if (!staff || staff->changeCount() != 0)
+        return false;
+    // The key of every chord (MnChord::keySignature).
+    key = staff->key();
+    const bool octaveLines = MnOctave::reachesInto(measure);
+    auto refuse = [this]() {
+        moves.removeAll();
+        return false;
+    };
+
+    // What each note sounds, and its spelling once moved.
+    Positions taken[MnMeasure::voiceCount];
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        clearSigns(signs);
+        bool voiceStarted = false;
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            const MnChord* chord = chords[c];
+            // A chord read before one that comes earlier in the voice would
+            // take signs from later chords.
+            const long long moment = MnCarriedSign::moment(chord);
+            if (c > 0 && MnCarriedSign::moment(chords[c - 1]) > moment)
+                return refuse();
+            const bool momentAlone = (c == 0 || MnCarriedSign::moment(chords[c - 1]) < moment) &&
+                                     (c + 1 == chords.count() || MnCarriedSign::moment(chords[c + 1]) > moment);
+            const int first = moves.count();
+            const int shift = octaveLines ? MnOctave::shiftAt(chord) : 0;
+            Positions before;
+            Positions after;
+            bool meet = false;
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                MnNote* note = chord->note(n);
+                if (!mnIsWrittenPitch(note->step(), note->octave()))
+                    return refuse();
+                const int position = positionOf(note);
+                int alteration = note->accidental();
+                if (alteration == MnAccidentalNone)
+                    alteration = signs[position];
+                if (alteration == MnAccidentalNone)
+                    alteration = mnKeySignatureAlteration(key, note->step());
+                const int sounding = MnNote::soundingKey(note->step(), note->octave() + shift, alteration);
+                const int target = std::clamp(sounding + semitones, 0, MnHighestKey);
+                Move move{note, 0, 0, 0, !voiceStarted, false, false};
+                voiceStarted = true;
+                if (target == sounding ||
+                    !MnNote::spellingOfKey(target, key, shift, move.step, move.octave, move.alteration))
+                    return refuse();
+                // The chord's notes in their order, each at a position of
+                // its own: a sign of one then reaches no other before the
+                // move.
+                if (n > 0 && positionOf(chord->note(n - 1)) >= position)
+                    return refuse();
+                const int moved = positionOf(move.step, move.octave);
+                meet = meet || before.has(moved) || after.has(position) || after.has(moved);
+                before.add(position);
+                after.add(moved);
+                moves.add(move);
+            }
+            if (meet) {
+                // Spelled note by note: as written when its turn comes, and
+                // none of the voice's chords at its time spelled after it.
+                if (!momentAlone || taken[voice].meets(before))
+                    return refuse();
+                for (int m = first; m < moves.count(); ++m)
+                    moves[m].alone = true;
+                moves[moves.count() - 1].endsChord = true;
+            }
+            taken[voice].addAll(before);
+            taken[voice].addAll(after);
+            writeSigns(chord, signs);
+        }
+    }
+    for (int voice = 1; voice < MnMeasure::voiceCount; ++voice) {
+        for (int other = 0; other < voice; ++other) {
+            if (taken[voice].meets(taken[other]))
+                return refuse();
+        }
+    }
+    return true;
+}
+
+void MnMeasureSpelling::moveNext()
+{
+    const Move& move = moves[nextMove++];
+    MnNote* note = move.note;
+    if (move.startsVoice)
+        clearSigns(signs);
+    if (move.alone) {
+        note->setKeyNumber(std::clamp(note->keyNumber() + semitones, 0, MnHighestKey));
+        if (move.endsChord)
+            writeSigns(note->chord(), signs);
+        return;
+    }
+    // The signs of the voice's moved chords are all that reach the note.
+    const int position = positionOf(move.step, move.octave);
+    const int accidental =
+        MnNote::accidentalToWrite(move.alteration, signs[position], mnKeySignatureAlteration(key, move.step));
+    if (accidental != MnAccidentalNone)
+        signs[position] = static_cast<signed char>(accidental);
+    // As setKeyNumber writes it; sorting the chord tells it of the change.
+    note->noteStep = move.step;
+    note->noteOctave = move.octave;
+    note->noteAccidental = accidental;
+    note->chord()->sortNotes();
+}
