@@ -4,6 +4,7 @@
 #include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
 #include "tests/render/TestValues.h"
+#include "tests/render/TwoStaves.h"
 
 #include <gtest/gtest.h>
 
@@ -46,36 +47,18 @@ std::vector<CurvePoint> pointsAlong(const RecordingRenderer::Call& call)
     return points;
 }
 
-struct SecondVoicePiece
+// Slurs every chord of the voice of the staff's measure to the next.
+void slurThrough(TwoStaves& piece, int staff, int voice, int measure)
 {
-    QuorvaneDocument document;
-    MnSheetMusic* sheet = nullptr;
-    MnScore* score = nullptr;
-
-    explicit SecondVoicePiece(int measures)
-        : sheet(addTrebleOverBass(document, measures)), score(sheet->score())
-    {
-    }
-
-    // Notes in one voice, slurred from the first to the last when slurred.
-    void write(int staff, int voice, int measure, const std::vector<Written>& notes, bool slurred)
-    {
-        std::vector<MnChord*> chords;
-        for (const Written& note : notes) {
-            MnNote* written = score->staff(staff)->measure(measure)->setNote(voice, note.time, note.step, note.octave,
-                                                                              MnAccidentalNone, note.duration, false);
-            ASSERT_NE(written, nullptr);
-            chords.push_back(written->chord());
-        }
-        for (size_t i = 0; slurred && i + 1 < chords.size(); ++i)
-            chords[i]->setArticulation(MnArticulationSlur, true);
-    }
-};
+    const BcArray<MnChord*>& chords = piece.score->staff(staff)->measure(measure)->voiceChords(voice);
+    for (int i = 0; i + 1 < chords.count(); ++i)
+        chords[i]->setArticulation(MnArticulationSlur, true);
+}
 
 // Every curve of the upper staff (the lower staff has none) ends above the
 // top line of the lower staff's measure under it, with air, and meets no
 // syllable.
-void expectCurvesClear(SecondVoicePiece& piece, const std::string& name, int expectedCurves)
+void expectCurvesClear(TwoStaves& piece, const std::string& name, int expectedCurves)
 {
     const std::vector<std::unique_ptr<RecordingRenderer>> pages =
         recordExportedPages(piece.document, piece.sheet, name);
@@ -124,18 +107,17 @@ TEST(ReSecondVoice, slursUnderALowSecondVoiceKeepOffTheStaffAndTheWordsBelow)
     } cases[] = {{"without-words", false}, {"with-words", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SecondVoicePiece piece(8);
+        TwoStaves piece(8);
         for (int m = 0; m < 8; ++m) {
-            piece.write(0, 0, m, {{0, 0, 5, Q}, {Q, 1, 5, Q}, {H, 2, 5, Q}, {H + Q, 0, 5, Q}}, false);
+            piece.write(0, 0, m, {{0, 0, 5, Q}, {Q, 1, 5, Q}, {H, 2, 5, Q}, {H + Q, 0, 5, Q}});
             // G3 A3 F3 G3: below the treble staff, stems down.
-            piece.write(0, 1, m, {{0, 4, 3, Q}, {Q, 5, 3, Q}, {H, 3, 3, Q}, {H + Q, 4, 3, Q}}, true);
-            piece.write(1, 0, m, {{0, 2, 4, H}, {H, 0, 4, H}}, false);
+            piece.write(0, 1, m, {{0, 4, 3, Q}, {Q, 5, 3, Q}, {H, 3, 3, Q}, {H + Q, 4, 3, Q}});
+            slurThrough(piece, 0, 1, m);
+            piece.write(1, 0, m, {{0, 2, 4, H}, {H, 0, 4, H}});
         }
-        if (c.words) {
-            MnLyric* verse = piece.score->staff(0)->addLyric(0, 0);
-            verse->setText(BcString("la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li "
-                                    "lo lu la li lo lu"));
-        }
+        if (c.words)
+            piece.verse(1, "la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li "
+                           "lo lu");
         expectCurvesClear(piece, std::string("ReSecondVoice-slurs-") + c.name, 8);
     }
 }
@@ -144,11 +126,14 @@ TEST(ReSecondVoice, slursUnderALowSecondVoiceKeepOffTheStaffAndTheWordsBelow)
 // every system keeps its place and the lower staff its own.
 TEST(ReSecondVoice, slursThatKeepClearMoveNoStaff)
 {
-    SecondVoicePiece piece(8);
+    TwoStaves piece(8);
     for (int m = 0; m < 8; ++m) {
-        piece.write(0, 0, m, {{0, 0, 5, Q}, {Q, 1, 5, Q}, {H, 2, 5, Q}, {H + Q, 0, 5, Q}}, true);
-        piece.write(0, 1, m, {{0, 4, 4, Q}, {Q, 5, 4, Q}, {H, 3, 4, Q}, {H + Q, 4, 4, Q}}, true);
-        piece.write(1, 0, m, {{0, 2, 3, H}, {H, 0, 3, H}}, true);
+        piece.write(0, 0, m, {{0, 0, 5, Q}, {Q, 1, 5, Q}, {H, 2, 5, Q}, {H + Q, 0, 5, Q}});
+        slurThrough(piece, 0, 0, m);
+        piece.write(0, 1, m, {{0, 4, 4, Q}, {Q, 5, 4, Q}, {H, 3, 4, Q}, {H + Q, 4, 4, Q}});
+        slurThrough(piece, 0, 1, m);
+        piece.write(1, 0, m, {{0, 2, 3, H}, {H, 0, 3, H}});
+        slurThrough(piece, 1, 0, m);
     }
     MnCache scope;
     ASSERT_TRUE(piece.score->hasSlurs());
