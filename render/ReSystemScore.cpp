@@ -116,13 +116,8 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // The slurs of the system's measures, and of the one before, whose
     // slurs run on into it.
     slurred.assign(size_t(staffCount), 0);
-    bool anySlurred = false;
-    for (int k = 0; k < staffCount; ++k) {
+    for (int k = 0; k < staffCount; ++k)
         slurred[size_t(k)] = score->staff(k)->hasSlursIn(std::max(0, first - 1), last) ? 1 : 0;
-        anySlurred = anySlurred || slurred[size_t(k)];
-    }
-    if (anySlurred)
-        curves = std::make_unique<ReStaffInk>(staffCount);
     // A lyric row keeps one height along its system, so the ink of measures
     // out of view counts as well. The depth view draws a whole score as one
     // system and places each syllable by the ink near it instead.
@@ -147,6 +142,11 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // The room of a system is measured from the ink of every staff: the
     // words of one against the music of the next.
     sings = inkWanted;
+    // The slurs alone are kept apart only for a staff that sings nothing.
+    for (int k = 0; k < staffCount && !curves; ++k) {
+        if (slurred[size_t(k)] && !sings[size_t(k)])
+            curves = std::make_unique<ReStaffInk>(staffCount);
+    }
     if (system->measuredRoom)
         inkWanted.assign(size_t(staffCount), 1);
     // The room reads the ink of a staff that sings, of its neighbours and
