@@ -425,9 +425,12 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
             arpeggioRead = arpeggioRead || marks.arpeggio;
             if (arpeggioRead || added->arpeggioType() != marks.arpeggioType)
                 added->setArpeggioType(marks.arpeggioType);
-            if (stem != 0)
+            // A stem the file gives stands as given; without one the stem is
+            // the editor's own, a second voice's turned away from the first.
+            if (stem != 0) {
                 chord->setStemDirection(stem);
-            chord->setStemInverted(false);
+                chord->setStemInverted(false);
+            }
             chord->setGraceSlash(graceSlash);
             if (!chordMember)
                 chord->setBeamMode(beamMode);

@@ -337,7 +337,57 @@ void MnChord::mergeVoiceNotes(const MnChord* other, BcArray<MnNote*>& merged, Bc
     }
 }
 
-// How far the heads of the up-stem chord stand right (t > 0) or left (t =
+// Whether two chords' heads are drawn alike: the filled head serves every
+// value up to the quarter.
+static bool headsAlike(const MnChord* a, const MnChord* b)
+{
+    return a->undottedDuration() == b->undottedDuration() ||
+           (a->undottedDuration() <= MnTicksQuarter && b->undottedDuration() <= MnTicksQuarter);
+}
+
+// A unison of like heads in two voices is one head: the other voice's note
+// leaves the merged list, where the chord's own stands for both.
+static void shareUnisons(BcArray<MnNote*>& merged, BcArray<bool>& own)
+{
+    for (int i = merged.count() - 1; i >= 0; --i) {
+        if (own[i])
+            continue;
+        for (int j = 0; j < merged.count(); ++j) {
+            if (own[j] && merged[j]->diatonicPosition() == merged[i]->diatonicPosition() &&
+                merged[j]->keyNumber() == merged[i]->keyNumber()) {
+                merged.removeAt(i);
+                own.removeAt(i);
+                break;
+            }
+        }
+    }
+}
+
+// How far the ink of a head reaches either side of its centre: the filled
+// oval (radii 1.5 and 1, turned 22.5 degrees), the open half-note head and
+// the wider whole-note head, as they are drawn.
+static double headInkHalfWidth(int undottedDuration)
+{
+    static const double tilt = 22.5 * 3.14159265358979323846 / 180.0;
+    static const double filledHead = std::hypot(1.5 * std::cos(tilt), std::sin(tilt));
+    if (undottedDuration >= MnTicksPerWhole)
+        return 1.8018;
+    return undottedDuration == MnTicksHalf ? 1.5249 : filledHead;
+}
+
+// How far apart the heads of two voices stand side by side: 3, where their
+// ink leaves air between them (two filled heads, a filled and a half-note
+// head); wider heads (two open half-note heads, a whole-note head) stand as
+// far apart as their ink reaches, with the air two filled heads keep at 3.
+static double sideBySide(const MnChord* up, const MnChord* down)
+{
+    const double reach = headInkHalfWidth(up->undottedDuration()) + headInkHalfWidth(down->undottedDuration());
+    if (reach < 3.0)
+        return 3.0;
+    return reach + 3.0 - 2.0 * headInkHalfWidth(MnTicksQuarter);
+}
+
+// How far the heads of the up-stem chord stand right (t > 0) or left (t <=
 // -3) of the down-stem chord's heads; 0 when they do not meet or share one
 // head.
 static double voiceDistance(const MnChord* up, const MnChord* down, const BcArray<MnNoteLayout>& upRecords,
@@ -348,20 +398,20 @@ static double voiceDistance(const MnChord* up, const MnChord* down, const BcArra
     const int upLowest = up->note(0)->diatonicPosition();
     const int downHighest = down->note(downCount - 1)->diatonicPosition();
     const int apart = upLowest - downHighest;
-    const bool otherShapes = up->undottedDuration() != down->undottedDuration() &&
-                             (up->undottedDuration() > MnTicksQuarter || down->undottedDuration() > MnTicksQuarter);
+    const bool otherShapes = !headsAlike(up, down);
     if (apart >= 2 || (apart == 0 && !otherShapes))
         return 0.0;
+    const double besides = sideBySide(up, down);
     if (apart == 1) {
         const bool downClear = downCount == 1 || down->note(downCount - 2)->diatonicPosition() < downHighest;
         const bool upClear = upCount == 1 || up->note(1)->diatonicPosition() > upLowest;
         if (downClear && upClear)
-            return -3.0;
+            return -besides;
     } else if (apart == 0) {
         const bool downClear = downCount == 1 || downHighest - down->note(downCount - 2)->diatonicPosition() >= 2;
         const bool upClear = upCount == 1 || up->note(1)->diatonicPosition() - upLowest >= 2;
         if (downClear && upClear)
-            return -3.0;
+            return -besides;
     }
     // The voices overlap: the up-stem heads stand right of the down-stem
     // heads, far enough for the closest pair that stays on its stem's side.
@@ -378,6 +428,9 @@ static double voiceDistance(const MnChord* up, const MnChord* down, const BcArra
                 needed = 2.5;
             else if (k == -1 || k == 0)
                 needed = 3.5;
+            // Heads a step apart or level make room for wider heads too.
+            if (k >= -1 && k <= 1 && besides > 3.0)
+                needed = std::max(needed, besides);
             distance = std::max(distance, needed);
         }
     }
@@ -487,6 +540,8 @@ void MnChord::computeNoteHeads(double& headOffset, double& accidentalOffset, dou
     if (otherStem == stemUp) {
         // Both stems on one side: the two voices share one set of columns.
         mergeVoiceNotes(other, scratch.merged, scratch.own);
+        if (headsAlike(this, other))
+            shareUnisons(scratch.merged, scratch.own);
         scratch.mergedRecords.removeAll();
         layoutNoteColumns(scratch.merged, scratch.mergedRecords, stemUp, true, true);
         smallestHeadShift = smallestShift(scratch.mergedRecords);

@@ -202,6 +202,13 @@ public:
     const MnLayoutKey& frameKey() const;
     // Whether any staff has a lyric line.
     bool hasLyrics() const;
+    // Whether any chord of any staff is slurred. Kept per staff until its
+    // measures change.
+    bool hasSlurs() const;
+    // Whether pagination measures the room of the systems
+    // (MnMeasurer::systemRoom): words are sung, or slurs may reach into
+    // the staff below.
+    bool measuresRoom() const { return hasLyrics() || hasSlurs(); }
     // Marks the columns at the indices, and those right after them (which
     // read their bar lines), to be checked again, with every column from
     // restFrom on.
@@ -280,6 +287,11 @@ private:
     mutable BcArray<const MnStaff*> settledStaves;
     mutable BcArray<unsigned long long> settledEdits;
     mutable unsigned int settledMeasurer = 0;
+    // hasSlurs per staff, with the staff and its measure edit count when
+    // it was found.
+    mutable BcArray<const MnStaff*> slurStaves;
+    mutable BcArray<unsigned long long> slurEdits;
+    mutable BcArray<char> slurFound;
     mutable unsigned long long settleEpoch = 0;
     // The settling that the columns marked since the score was unsettled
     // follow (0 when the score did not stand as that one settled it when

@@ -182,6 +182,31 @@ bool MnScore::hasLyrics() const
     return false;
 }
 
+bool MnScore::hasSlurs() const
+{
+    const int count = staves.count();
+    if (slurStaves.count() != count) {
+        slurStaves.setSize(count);
+        slurEdits.setSize(count);
+        slurFound.setSize(count);
+        for (int s = 0; s < count; ++s)
+            slurStaves[s] = nullptr;
+    }
+    for (int s = 0; s < count; ++s) {
+        const MnStaff* staff = staves[s];
+        // A staff's measure edits count every change of its measures'
+        // records, the slur bits among them.
+        if (slurStaves[s] != staff || slurEdits[s] != staff->measureEditCount()) {
+            slurFound[s] = staff->hasSlursIn(0, staff->measureCount() - 1) ? 1 : 0;
+            slurStaves[s] = staff;
+            slurEdits[s] = staff->measureEditCount();
+        }
+        if (slurFound[s])
+            return true;
+    }
+    return false;
+}
+
 bool MnScore::standsAsSettled() const
 {
     if (settledMeasurer != MnMeasurer::generation() || settledStaves.count() != staves.count())

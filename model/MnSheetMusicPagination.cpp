@@ -185,7 +185,7 @@ MnLayoutKey MnSheetMusic::fittingKey() const
     key.add(sheetScore->staffCount());
     // The room systems need for their words reads the staves' lines and
     // lyrics besides the columns.
-    if (sheetScore->hasLyrics())
+    if (sheetScore->measuresRoom())
         key.add(sheetScore->frameKey());
     return key;
 }
@@ -256,7 +256,7 @@ MnLayoutKey MnSheetMusic::columnPrint(int measure, ColumnSyllables& syllables) c
     // The room for words reads the ink of every measure of the column, more
     // than its layout does (a fermata, a tie), and the syllables themselves,
     // where the layout reads only their widths.
-    if (sheetScore->hasLyrics()) {
+    if (sheetScore->measuresRoom()) {
         addRecordSerials(print, measure, 1);
         addSyllablesOfColumn(print, measure, syllables);
     }
@@ -345,7 +345,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
     int lastFirst = next.systems;
     // The room a system needs for its words reads the measure before it too
     // (MnSheetMusic::systemRoom).
-    const int lastRead = lastChanged < INT_MAX && sheetScore->hasLyrics() ? lastChanged + 1 : lastChanged;
+    const int lastRead = lastChanged < INT_MAX && sheetScore->measuresRoom() ? lastChanged + 1 : lastChanged;
     while (measure < measures) {
         if (page < last.pages && page > lastStale && measure > lastRead && last.systemStarts[lastFirst] == measure) {
             // Nothing from here on differs: the pages come out as before.
@@ -393,7 +393,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             // asked for (systemStaffValue), mostly for the pages in view.
             const bool alone = fits == 1 || measure + count >= measures ||
                                staff->measure(measure + count - 1)->systemBreak() == 2;
-            const bool deferred = onPage == 0 && alone && sheetScore->hasLyrics();
+            const bool deferred = onPage == 0 && alone && sheetScore->measuresRoom();
             const BcArray<double>* measured = deferred ? nullptr : validRoom(systemRoom(measure, count, stretch));
             double inner = 0.0;
             double below = 0.0;
@@ -575,7 +575,7 @@ void MnSheetMusic::addSyllablesOfColumn(MnLayoutKey& key, int measure, ColumnSyl
 
 const BcArray<double>* MnSheetMusic::systemRoom(int firstMeasure, int count, double stretch) const
 {
-    if (!sheetScore || !sheetScore->hasLyrics())
+    if (!sheetScore || !sheetScore->measuresRoom())
         return nullptr;
     MeasuredRoom& entry = measuredRooms[firstMeasure];
     if (!MnCache::isCurrent(entry.stamp)) {

@@ -563,6 +563,21 @@ int MnStaff::totalTicks() const
     return measureStartTime(measures.count());
 }
 
+bool MnStaff::hasSlursIn(int firstMeasure, int lastMeasure) const
+{
+    for (int m = std::max(firstMeasure, 0); m <= lastMeasure && m < measureCount(); ++m) {
+        const MnMeasure* measure = this->measure(m);
+        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(v);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (chords[c]->hasArticulation(MnArticulationSlur))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool MnStaff::setSpacing(double spacing)
 {
     if (!mnIsStaffSpacing(spacing))

@@ -304,6 +304,9 @@ public:
     // Counts both kinds of change, never taken back: what has not changed
     // since a count was read needs no new look (MnScore::settleColumns).
     unsigned long long measureEditCount() const { return measureEdits; }
+    // Whether a chord of the measures from firstMeasure to lastMeasure (both
+    // included, clipped to the staff) is slurred to the next.
+    bool hasSlursIn(int firstMeasure, int lastMeasure) const;
     // The lowest index of a measure whose record changed since the last
     // call (a measure appended counts as its own change), -1 when the
     // measures were rearranged otherwise (or the staff is new), and INT_MAX

@@ -86,6 +86,11 @@ struct ReScorePass
     // What the chords, rests, ties, tuplets and line elements of each staff
     // cover: the lyric rows stand clear of it.
     std::unique_ptr<ReStaffInk> ink;
+    // The slurs of each staff alone: where neither of two staves sings,
+    // only they move the lower staff down.
+    std::unique_ptr<ReStaffInk> curves;
+    // Per staff: whether a slur of its chords may be drawn in this system.
+    std::vector<char> slurred;
     // Per staff: its ink is wanted also where its measures are out of view,
     // for a lyric row that keeps one height along the system.
     std::vector<char> inkWanted;
@@ -130,8 +135,8 @@ struct ReSystem::MeasureStaff
     double endX = 0.0;   // gp: x of a chord at the measure's end, from cx
     bool isFirst = false;
     bool isLast = false;
-    // Out of view: the chords are laid out for their ink only, on a
-    // renderer that draws nothing, and hand nothing to the slurs, the
+    // Out of view: the chords and their slurs are laid out for their ink
+    // only, on a renderer that draws nothing, and hand nothing to the
     // tablature or the note preview.
     bool inkOnly = false;
 };

@@ -346,4 +346,5 @@ void ReSlur::draw(ReSystem* system, GePoint2d origin, int last, bool endsHere, i
     const GeSpline2d curve(place(x0, y0), place(c1.x, c1.y), place(c2.x, c2.y), place(x1, y1));
     renderer->setColor(0, 0, 0, 255);
     renderer->strokeCurve(&curve, 0.5 * staffLineThickness * g, 2 * staffLineThickness * g);
+    system->addSlurInk(curve, staffLineThickness * g);
 }

@@ -144,7 +144,13 @@ bool ReStaffInk::highest(int staff, double& highest) const
 double ReStaffInk::clearance(int upper, double upperScale, int lower, double lowerScale, double pivot,
                              double distance, double air) const
 {
-    if (upper < 0 || upper >= staffCount() || lower < 0 || lower >= staffCount() || upperScale <= 0.0 ||
+    return clearanceOver(*this, upper, upperScale, lower, lowerScale, pivot, distance, air);
+}
+
+double ReStaffInk::clearanceOver(const ReStaffInk& lowerInk, int upper, double upperScale, int lower,
+                                 double lowerScale, double pivot, double distance, double air) const
+{
+    if (upper < 0 || upper >= staffCount() || lower < 0 || lower >= lowerInk.staffCount() || upperScale <= 0.0 ||
         lowerScale <= 0.0)
         return 0.0;
     double need = 0.0;
@@ -152,7 +158,7 @@ double ReStaffInk::clearance(int upper, double upperScale, int lower, double low
     // a piece that would need no more than found so far even against it is
     // not looked at closer.
     double ceiling = 0.0;
-    if (highest(lower, ceiling))
+    if (lowerInk.highest(lower, ceiling))
         ceiling = std::max(0.0, ceiling * lowerScale);
     else
         ceiling = 0.0;
@@ -164,7 +170,8 @@ double ReStaffInk::clearance(int upper, double upperScale, int lower, double low
         const double right = pivot + (piece.right - pivot) * upperScale;
         double top = 0.0;
         double highest = 0.0;
-        if (highestBetween(lower, pivot + (left - pivot) / lowerScale, pivot + (right - pivot) / lowerScale, highest))
+        if (lowerInk.highestBetween(lower, pivot + (left - pivot) / lowerScale, pivot + (right - pivot) / lowerScale,
+                                    highest))
             top = std::max(top, highest * lowerScale);
         need = std::max(need, top - bottom + air - distance);
     };

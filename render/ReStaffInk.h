@@ -48,6 +48,11 @@ public:
     // lowerScale), its x compensated about pivot.
     double clearance(int upper, double upperScale, int lower, double lowerScale, double pivot, double distance,
                      double air) const;
+    // The same for this record's pieces of the upper staff against the
+    // lower staff's ink as another record holds it (the curves of a staff
+    // alone against all the music of the next).
+    double clearanceOver(const ReStaffInk& lowerInk, int upper, double upperScale, int lower, double lowerScale,
+                         double pivot, double distance, double air) const;
 
 private:
     struct Piece

@@ -17,6 +17,7 @@ class MnScore;
 class MnSheetMusic;
 class MnStaffDefinition;
 class MnTempo;
+class GeSpline2d;
 class MnText;
 class QuorvaneDocument;
 struct ReGlyph;
@@ -138,6 +139,11 @@ public:
     // decide how far the tie keeps from the heads.
     void drawTie(double x1, double x2, double y, int direction, int startStem, int endStem, bool startLowest,
                  bool startHighest, bool endLowest, bool endHighest);
+    // A slur drawn for the chords of the staff being composed, stroked up to
+    // halfWidth either side of its line: its ink, as the pieces of a few
+    // straight spans along it, joins that of the chords (the words and the
+    // staff below keep clear of it) and that of the staff's curves.
+    void addSlurInk(const GeSpline2d& curve, double halfWidth);
     // The chord's articulation marks outside its notes, stacked outward from
     // lowest or highest, which move past each mark.
     void drawArticulations(MnChord* chord, GePoint2d point, int direction, double* lowest, double* highest);
@@ -240,6 +246,9 @@ private:
         ReStaffInk* ink = nullptr;
         int staff = 0;
         double staffY = 0.0;
+        // The slurs alone, which also stand clear of a staff below that
+        // sings no words.
+        ReStaffInk* curves = nullptr;
     };
     InkTarget inkTarget;
     void placeCredit(MnCredit* credit, GePoint2d origin, double* x, double* y);

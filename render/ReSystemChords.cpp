@@ -170,7 +170,7 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
     ReTablature& tablature = pass.tablatures[staffIndex];
 
     ReStaffInk& ink = *pass.ink;
-    inkTarget = InkTarget{&ink, staffIndex, cy};
+    inkTarget = InkTarget{&ink, staffIndex, cy, pass.curves.get()};
     // Measuring the room: the heads, their ledger lines, colours and marks
     // leave no ink.
     const bool draws = !roomInkOnly;
@@ -353,8 +353,10 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                 stem = 0;
             }
 
-            // Slurs: the composers of normal and of grace chords of the voice.
-            for (int k = 0; k < 2 && !at.inkOnly; ++k) {
+            // Slurs: the composers of normal and of grace chords of the
+            // voice. A measure out of view lays its own slurs out for their
+            // ink; one that a slur runs through is composed in full.
+            for (int k = 0; k < 2; ++k) {
                 ReSlur& S = pass.slur(staffIndex, v, k);
                 const bool ofKind = k == 0 ? !grace : grace;
                 const bool start = at.isFirst && (k == 0 ? !grace && c->time() == 0 : i == 0);

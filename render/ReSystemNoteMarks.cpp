@@ -53,6 +53,30 @@ void ReSystem::drawTie(double x1, double x2, double y, int direction, int startS
     }
 }
 
+void ReSystem::addSlurInk(const GeSpline2d& curve, double halfWidth)
+{
+    if (!inkTarget.ink || curve.points.count() < 1)
+        return;
+    // Eight straight spans keep within a few hundredths of a staff step of
+    // the curve of any slur: less than the half width added either side.
+    constexpr int spans = 8;
+    const GePoint2d& p0 = curve.points[0];
+    auto at = [&](double t) {
+        return GePoint2d(((curve.ax * t + curve.bx) * t + curve.cx) * t + p0.x,
+                         ((curve.ay * t + curve.by) * t + curve.cy) * t + p0.y - inkTarget.staffY);
+    };
+    GePoint2d from = at(0.0);
+    for (int i = 1; i <= spans; ++i) {
+        const GePoint2d to = at(double(i) / spans);
+        for (ReStaffInk* record : {inkTarget.ink, inkTarget.curves}) {
+            if (record)
+                record->addSloped(inkTarget.staff, from.x, to.x, from.y - halfWidth, to.y - halfWidth,
+                                  from.y + halfWidth, to.y + halfWidth);
+        }
+        from = to;
+    }
+}
+
 void ReSystem::drawArticulations(MnChord* chord, GePoint2d point, int direction, double* lowest, double* highest)
 {
     if (!chord || !lowest || !highest)

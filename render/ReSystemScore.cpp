@@ -113,6 +113,11 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     }
     ink = std::make_unique<ReStaffInk>(staffCount);
     line->ink = ink.get();
+    // The slurs of the system's measures, and of the one before, whose
+    // slurs run on into it.
+    slurred.assign(size_t(staffCount), 0);
+    for (int k = 0; k < staffCount; ++k)
+        slurred[size_t(k)] = score->staff(k)->hasSlursIn(std::max(0, first - 1), last) ? 1 : 0;
     // A lyric row keeps one height along its system, so the ink of measures
     // out of view counts as well. The depth view draws a whole score as one
     // system and places each syllable by the ink near it instead.
@@ -137,14 +142,21 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // The room of a system is measured from the ink of every staff: the
     // words of one against the music of the next.
     sings = inkWanted;
+    // The slurs alone are kept apart only for a staff that sings nothing.
+    for (int k = 0; k < staffCount && !curves; ++k) {
+        if (slurred[size_t(k)] && !sings[size_t(k)])
+            curves = std::make_unique<ReStaffInk>(staffCount);
+    }
     if (system->measuredRoom)
         inkWanted.assign(size_t(staffCount), 1);
     // The room reads the ink of a staff that sings, of its neighbours and
-    // of the first staff alone.
+    // of the first staff alone; and of a staff with slurs and the one
+    // below it.
     if (system->measuredRoom && system->roomInkOnly) {
         for (int k = 1; k < staffCount; ++k)
-            inkWanted[size_t(k)] =
-                sings[size_t(k)] || sings[size_t(k - 1)] || (k + 1 < staffCount && sings[size_t(k + 1)]);
+            inkWanted[size_t(k)] = sings[size_t(k)] || sings[size_t(k - 1)] ||
+                                   (k + 1 < staffCount && sings[size_t(k + 1)]) || slurred[size_t(k)] ||
+                                   slurred[size_t(k - 1)];
     }
     lastX.assign(2 * staffCount, origin.x + headerWidth);
     lastStem.assign(2 * staffCount, 1);
@@ -152,27 +164,37 @@ void ReScorePass::buildSubComposers(ReSystem* system)
         headerSelected.assign(staffCount, 0);
 }
 
-// Air kept between the words under a staff, or the marks under them, and
-// the ink of the staff below, in staff steps.
+// Air kept between the words under a staff, its slurs or the marks under
+// them, and the ink of the staff below, in staff steps.
 static constexpr double airUnderWords = 2.0;
+// And between the slurs of a staff that sings nothing and the staff below.
+static constexpr double airUnderSlurs = 1.0;
 
 void ReScorePass::measureRoom(BcArray<double>& room) const
 {
     room.removeAll();
     // Only the neighbours of a staff that sings on this system move.
+    // Elsewhere only a staff's slurs move the staff below: they keep clear
+    // of its music and its top line.
     for (int k = 0; k + 1 < staffCount; ++k) {
         double need = 0.0;
+        const double distance = staffOffset[size_t(k)] - staffOffset[size_t(k + 1)];
         if (sings[size_t(k)] || sings[size_t(k + 1)])
-            need = ink->clearance(k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)], origin.x,
-                                  staffOffset[size_t(k)] - staffOffset[size_t(k + 1)], airUnderWords);
+            need = ink->clearance(k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)], origin.x, distance,
+                                  airUnderWords);
+        else if (curves && slurred[size_t(k)])
+            need = curves->clearanceOver(*ink, k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)], origin.x,
+                                         distance, airUnderSlurs);
         room.add(need);
     }
-    // Between this system and the next, the words under the last staff and
-    // what stands over the first.
+    // Between this system and the next, the words (or else the slurs) under
+    // the last staff and what stands over the first.
     const int last = staffCount - 1;
     double lowest = 0.0;
     double below = 0.0;
-    if (sings[size_t(last)] && ink->lowest(last, lowest))
+    const bool reaches = sings[size_t(last)] ? ink->lowest(last, lowest)
+                                             : curves && slurred[size_t(last)] && curves->lowest(last, lowest);
+    if (reaches)
         below = std::max(0.0, -8.0 - lowest) * partScale[size_t(last)];
     room.add(below);
     double highest = 0.0;

@@ -1,6 +1,7 @@
 #include "ExportedMusicXml.h"
 #include "IeMusicXmlImportSupport.h"
 #include "foundation/BcMemoryFiler.h"
+#include "model/MnCache.h"
 
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
@@ -289,6 +290,30 @@ TEST_F(MusicXmlImport, ChordSettings)
     // at 8, above the range, and leaves the rest where rests stand.
     EXPECT_EQ(chords[3]->restPosition(), -2);
     EXPECT_EQ(chords[4]->restPosition(), chords[2]->restPosition());
+}
+
+// Two voices on a staff: a stem the file gives stands; without one the
+// second voice's stem turns down, away from the first voice, as in a score
+// written here, so that the two voices never fall into one chord.
+TEST_F(MusicXmlImport, SecondVoiceStemsTurnAwayFromTheFirstUnlessTheFileGivesThem)
+{
+    const std::string voice1 = "<voice>1</voice>";
+    const std::string voice2 = "<voice>2</voice>";
+    MnSheetMusic* sheet = importText(onePart(measure(
+        "1", quarters + note("C", 5, 1, voice1) + note("E", 4, 1, voice1) + note("G", 4, 2, voice1) + backup(4) +
+                 note("B", 4, 1, voice2) + note("D", 4, 1, voice2 + "<stem>up</stem>") + note("G", 4, 2, voice2))));
+    ASSERT_NE(sheet, nullptr);
+    MnMeasure* measure = sheet->score()->staff(0)->measure(0);
+    MnCache scope;
+    const BcArray<MnChord*>& first = measure->voiceChords(0);
+    const BcArray<MnChord*>& second = measure->voiceChords(1);
+    ASSERT_EQ(first.count(), 3);
+    ASSERT_EQ(second.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(first[i]->stemDirection(), 1) << "first voice, chord " << i;
+    const int secondStems[] = {-1, 1, -1};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(second[i]->stemDirection(), secondStems[i]) << "second voice, chord " << i;
 }
 
 // An arpeggio joins the marked notes that sound at one time, across the

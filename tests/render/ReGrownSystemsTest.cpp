@@ -3,6 +3,7 @@
 #include "tests/render/ExportedPages.h"
 #include "tests/render/InkBoxes.h"
 #include "tests/render/TestValues.h"
+#include "tests/render/TwoStaves.h"
 
 #include <gtest/gtest.h>
 
@@ -18,35 +19,6 @@
 // they have grown.
 
 namespace {
-
-// A sheet of two staves, treble over bass, of the given measures.
-struct TwoStaves
-{
-    QuorvaneDocument document;
-    MnSheetMusic* sheet = nullptr;
-    MnScore* score = nullptr;
-
-    explicit TwoStaves(int measures)
-        : sheet(addTrebleOverBass(document, measures)), score(sheet->score())
-    {
-    }
-
-    void write(int staff, int voice, int measure, const std::vector<Written>& notes)
-    {
-        for (const Written& note : notes)
-            score->staff(staff)->measure(measure)->setNote(voice, note.time, note.step, note.octave, MnAccidentalNone,
-                                                           note.duration, false);
-    }
-
-    MnLyric* verse(int number, const char* text)
-    {
-        MnLyric* lyric = score->staff(0)->addLyric(0, 0);
-        lyric->setText(BcString(text));
-        if (number > 1)
-            lyric->setPassThrough(number);
-        return lyric;
-    }
-};
 
 // On every page: no syllable meets other ink (the notes of the staff below
 // among it, and the words of another verse); every syllable is drawn once;
