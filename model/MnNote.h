@@ -108,6 +108,11 @@ public:
     // The piano key (0 = A0 .. 87 = C8) that the note sounds, with its
     // effective accidental and the octave lines of its staff.
     int keyNumber() const;
+    // What keyNumber answers where no other note of the measure carries a
+    // sign at the note's staff position: its own accidental, else the key
+    // signature's, with the octave lines. Reads none of the measure's other
+    // chords.
+    int keyNumberWithoutCarriedSign() const;
     // The piano key of a step (0 C .. 6 B) in an octave, altered by -2..2,
     // within 0..87.
     static int soundingKey(int step, int octave, int alteration);

@@ -73,6 +73,34 @@ long long MnNote::readingMoment(const MnChord* chord)
     return MnCarriedSign::moment(chord);
 }
 
+// The key signature in effect at the chord of a measure into key (left as
+// it is on a measure outside a staff); searchStart receives the time in the
+// measure from which its signs carry: the key change inside the measure,
+// else 0.
+static void keySignatureAt(const MnChord* chord, int& key, int& searchStart)
+{
+    searchStart = 0;
+    const MnMeasure* measure = chord->measure();
+    const MnStaff* staff = measure->staff();
+    if (!staff)
+        return;
+    // Most staves never change key or clef: their own definition holds
+    // everywhere, and the measure's start need not be found.
+    if (staff->changeCount() == 0) {
+        key = staff->key();
+        return;
+    }
+    const int measureStart = measure->startTime();
+    const MnStaffDefinition* definition = staff->definitionAt(measureStart + chord->time(), false);
+    key = definition->key();
+    // Any definition but the staff's own is one of its changes.
+    if (definition != staff) {
+        const int changeTime = static_cast<const MnStaffChange*>(definition)->startTime();
+        if (changeTime > measureStart)
+            searchStart = changeTime - measureStart;
+    }
+}
+
 int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord, const MnMeasureAccidentals* index) const
 {
     const MnMeasure* measure = owner ? owner->measure() : nullptr;
@@ -80,34 +108,15 @@ int MnNote::carriedAccidental(int step, int octave, int& key, bool ownChord, con
         key = 0;
         return MnAccidentalNone;
     }
-    const int chordTime = owner->time();
     // An accidental before a key change inside the measure does not carry
     // over the change.
     int searchStart = 0;
     key = 0;
     const bool indexed = index && index->holds(owner);
-    const MnStaff* staff = measure->staff();
     // The index read the staff's key once for a measure that one key holds
     // across.
-    if (indexed && index->keyOfWholeMeasure(key))
-        staff = nullptr;
-    if (staff) {
-        // Most staves never change key or clef: their own definition holds
-        // everywhere, and the measure's start need not be found.
-        if (staff->changeCount() == 0) {
-            key = staff->key();
-        } else {
-            const int measureStart = measure->startTime();
-            const MnStaffDefinition* definition = staff->definitionAt(measureStart + chordTime, false);
-            key = definition->key();
-            // Any definition but the staff's own is one of its changes.
-            if (definition != staff) {
-                const int changeTime = static_cast<const MnStaffChange*>(definition)->startTime();
-                if (changeTime > measureStart)
-                    searchStart = changeTime - measureStart;
-            }
-        }
-    }
+    if (!indexed || !index->keyOfWholeMeasure(key))
+        keySignatureAt(owner, key, searchStart);
 
     MnCarriedSign rule(this, owner, step, octave, ownChord, searchStart);
     if (indexed) {
@@ -150,6 +159,19 @@ int MnNote::keyNumber(const MnMeasureAccidentals* index) const
 {
     const int shift = index ? index->octaveShift(owner) : MnOctave::shiftAt(owner);
     return soundingKey(noteStep, noteOctave + shift, effectiveAccidental(index));
+}
+
+int MnNote::keyNumberWithoutCarriedSign() const
+{
+    int alteration = noteAccidental;
+    if (alteration == MnAccidentalNone) {
+        int key = 0;
+        int searchStart = 0;
+        if (owner && owner->measure())
+            keySignatureAt(owner, key, searchStart);
+        alteration = mnKeySignatureAlteration(key, noteStep);
+    }
+    return soundingKey(noteStep, noteOctave + MnOctave::shiftAt(owner), alteration);
 }
 
 int MnNote::soundingKey(int step, int octave, int alteration)

@@ -123,14 +123,38 @@ bool carriesSign(const MnChord* chord)
     return false;
 }
 
+// The bit of a note's staff position among the positions a moved chord's
+// notes take (MnRebarMoves::notesWrittenBackAsTheyStand keeps them within
+// 5..56); 0 outside them.
+unsigned long long positionBit(const MnNote* note)
+{
+    const int position = note->octave() * 7 + note->step();
+    return position >= 0 && position < 64 && note->step() >= 0 && note->step() <= 6 ? 1ULL << position : 0;
+}
+
+// The positions of the chord's notes that carry a sign.
+unsigned long long signedPositions(const MnChord* chord)
+{
+    unsigned long long positions = 0;
+    for (int n = 0; n < chord->noteCount(); ++n) {
+        if (chord->note(n)->accidental() != MnAccidentalNone)
+            positions |= positionBit(chord->note(n));
+    }
+    return positions;
+}
+
 // The keys that the notes of the run's chords sound, in the order they are
 // moved, where any of them carries a sign: its meaning may change with the
 // bar lines, and each note keeps its key as a copy written back does.
 // Without a sign every note sounds by the key signature, which holds over
-// the run, and none is needed. Each old measure is read for its keys right
-// after its chords were checked, while they are still in the cache: a long
-// run's chords and notes lie apart in memory, and a second walk would wait
-// for each of them again.
+// the run, and none is needed. A note that carries its own sign, or that
+// no other note of its measure carries one for, sounds by its own sign or
+// the key signature, wherever the bar lines fall (the octave lines and key
+// signatures stay at its time): its key is left unknown, to be read where
+// the note arrives only if a sign there reaches it. Each old measure is
+// read for its keys right after its chords were checked, while they are
+// still in the cache: a long run's chords and notes lie apart in memory,
+// and a second walk would wait for each of them again.
 class RunKeys
 {
 public:
@@ -151,12 +175,28 @@ public:
 private:
     void gather(const MnMeasure* measure)
     {
-        accidentals.gather(measure);
+        unsigned long long signs = 0;
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            for (int i = 0; i < chords.count(); ++i)
+                signs |= signedPositions(chords[i]);
+        }
+        bool gathered = false;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i) {
-                for (int n = 0; n < chords[i]->noteCount(); ++n)
-                    keys.add(accidentals.keyNumber(chords[i]->note(n)));
+                for (int n = 0; n < chords[i]->noteCount(); ++n) {
+                    const MnNote* note = chords[i]->note(n);
+                    const unsigned long long bit = positionBit(note);
+                    if (note->accidental() != MnAccidentalNone || (bit != 0 && (signs & bit) == 0)) {
+                        keys.add(MnRebarMoves::unknownKey);
+                        continue;
+                    }
+                    if (!gathered)
+                        accidentals.gather(measure);
+                    gathered = true;
+                    keys.add(accidentals.keyNumber(note));
+                }
             }
         }
     }
@@ -220,14 +260,39 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
     return true;
 }
 
-// Gives the notes of the chord, from the key at keyIndex on, the keys they
-// sounded before the re-barring.
-void keepKeys(MnChord* chord, const BcArray<int>& keys, int& keyIndex)
+// The key the note is to keep where it arrives, under the signs of the
+// positions there (signs): the key read before the move, or where that was
+// left unknown and a sign there may reach the note, the key it sounded by
+// its own sign or the key signature; unknownKey where it sounds as before
+// anyway.
+int keyToKeep(const MnNote* note, int known, unsigned long long signs)
 {
+    if (known != MnRebarMoves::unknownKey)
+        return known;
+    if (note->accidental() != MnAccidentalNone || (signs & positionBit(note)) == 0)
+        return MnRebarMoves::unknownKey;
+    return note->keyNumberWithoutCarriedSign();
+}
+
+// Gives the notes of the chord, from the key at keyIndex on, the keys they
+// sounded before the re-barring; signs are the positions of the chord's
+// new measure that a note carries a sign at, the chord's own added.
+void keepKeys(MnChord* chord, const BcArray<int>& keys, int& keyIndex, unsigned long long& signs)
+{
+    if (keys.isEmpty()) {
+        keyIndex += chord->noteCount();
+        return;
+    }
+    signs |= signedPositions(chord);
     for (int n = 0; n < chord->noteCount(); ++n) {
-        if (!keys.isEmpty())
-            chord->note(n)->keepKey(keys[keyIndex]);
+        MnNote* note = chord->note(n);
+        const int key = keyToKeep(note, keys[keyIndex], signs);
         ++keyIndex;
+        if (key != MnRebarMoves::unknownKey) {
+            note->keepKey(key);
+            if (note->accidental() != MnAccidentalNone)
+                signs |= positionBit(note);
+        }
     }
 }
 
@@ -235,7 +300,10 @@ void keepKeys(MnChord* chord, const BcArray<int>& keys, int& keyIndex)
 // bar lines it crosses into values tied across them, as a copy written
 // back does: the first note makes the chord, which then takes the slur
 // bits and articulations, and the others join it.
-void writeAnew(const MnChord* chord, MnMeasure* measure, int slot, const BcArray<int>& keys, int& keyIndex)
+// signs are the positions of the measure that a note carries a sign at,
+// the chord's own among them.
+void writeAnew(const MnChord* chord, MnMeasure* measure, int slot, const BcArray<int>& keys, int& keyIndex,
+               unsigned long long signs)
 {
     const int voice = chord->voice();
     for (int n = 0; n < chord->noteCount(); ++n) {
@@ -244,11 +312,12 @@ void writeAnew(const MnChord* chord, MnMeasure* measure, int slot, const BcArray
                                                  chord->duration(), from->isTied())
                               : measure->addNote(voice, slot, from->step(), from->octave(), from->accidental(),
                                                  chord->duration(), from->isTied());
-        const int key = keys.isEmpty() ? 0 : keys[keyIndex];
+        const int known = keys.isEmpty() ? MnRebarMoves::unknownKey : keys[keyIndex];
         ++keyIndex;
         if (!note)
             continue;
-        if (!keys.isEmpty())
+        const int key = keys.isEmpty() ? MnRebarMoves::unknownKey : keyToKeep(note, known, signs);
+        if (key != MnRebarMoves::unknownKey)
             note->keepKey(key);
         note->setTiePlacement(from->tiePlacement());
         if (n == 0) {
@@ -317,6 +386,24 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
         }
     };
     int keyIndex = 0;
+    // Per new measure, the positions that a note there may carry a sign
+    // at, which may reach a later note at the same position.
+    BcArray<unsigned long long> signs;
+    signs.setCapacity(newCount);
+    signs.setSize(newCount);
+    std::fill(signs.data(), signs.data() + newCount, 0ULL);
+    // A chord written anew lays its notes into the measures it reaches,
+    // tied across their bar lines.
+    auto writeChordAnew = [&](const MnChord* chord, int first, MnMeasure* into, int slot) {
+        unsigned long long positions = 0;
+        for (int n = 0; n < chord->noteCount(); ++n)
+            positions |= positionBit(chord->note(n));
+        const long long reach = 2LL * std::max(chord->duration(), chord->soundingDuration()) / newLength + 1;
+        const int last = int(std::min<long long>(newCount - 1, first + reach));
+        for (int n = first; n <= last; ++n)
+            signs[n] |= positions;
+        writeAnew(chord, into, slot, keys, keyIndex, signs[first]);
+    };
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
         MnMeasurePrefetch::ahead(old, m);
@@ -329,7 +416,8 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                 const int chordTime = chord->time();
                 const long long at = offset + chordTime;
                 fillThrough(at + std::max(chord->soundingDuration(), 1));
-                MnMeasure* into = staff->measure(measureIndex + int(at / newLength));
+                const int intoIndex = int(at / newLength);
+                MnMeasure* into = staff->measure(measureIndex + intoIndex);
                 const int slot = int(at % newLength);
                 if (const MnTuplet* tuplet = chord->tuplet()) {
                     const int count = tuplet->number();
@@ -342,13 +430,13 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                         const int time = slot + (each->time() - chordTime);
                         if (first < 0 || !restTakes(into, voice, first + j, each, time) ||
                             (j == 0 && !into->voiceChords(voice)[first]->tuplet())) {
-                            writeAnew(each, into, time, keys, keyIndex);
+                            writeChordAnew(each, intoIndex, into, time);
                             continue;
                         }
                         if (j == 0)
                             each->setTuplet(into->voiceChords(voice)[first]->detachTuplet());
                         moveInto(from, voice, i + j, into, first + j);
-                        keepKeys(each, keys, keyIndex);
+                        keepKeys(each, keys, keyIndex, signs[intoIndex]);
                     }
                     i += count - 1;
                     continue;
@@ -356,17 +444,17 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                 if (chord->isRest())
                     continue;
                 if (slot + chord->soundingDuration() > newLength) {
-                    writeAnew(chord, into, slot, keys, keyIndex);
+                    writeChordAnew(chord, intoIndex, into, slot);
                     continue;
                 }
                 const int index = into->makeChordSlot(voice, slot, chord->duration());
                 if (!restTakes(into, voice, index, chord, slot)) {
-                    writeAnew(chord, into, slot, keys, keyIndex);
+                    writeChordAnew(chord, intoIndex, into, slot);
                     continue;
                 }
                 MnChord* moved = chords[i];
                 moveInto(from, voice, i, into, index);
-                keepKeys(moved, keys, keyIndex);
+                keepKeys(moved, keys, keyIndex, signs[intoIndex]);
             }
         }
         offset += from->length();

@@ -38,6 +38,11 @@ public:
     void move(MnStaff* staff, int measureIndex, int newCount, const BcArray<MnMeasure*>& old,
               const std::function<void(int)>& done) const;
 
+    // A key that plan leaves unknown: the note sounds by its own sign or
+    // the key signature, wherever the new bar lines put it, unless a sign
+    // of its new measure reaches it.
+    static constexpr int unknownKey = -1;
+
     // The articulations that a chord written back from a copy takes from
     // the copy: the slur and bit 0x80 are not among them.
     static const int copiedArticulations;

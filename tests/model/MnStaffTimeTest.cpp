@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <ostream>
 #include <memory>
 #include <vector>
@@ -649,6 +650,85 @@ TEST(MnStaffTime, NotesBeforeTheFirstSignKeepTheirKeysWhenTheirChordsMove)
     int cases = 0;
     expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeLateSign(int(seed) - 1); }, 5,
                                       {MnTime3_4, MnTime2_4, MnTime3_8, MnTime6_4}, {0, 1}, cases, moved);
+    EXPECT_EQ(moved, cases);
+}
+
+namespace
+{
+// Two measures of 4/4 quarters, the notes of the second without a sign,
+// and a sign of the first that the new bar lines bring into the measure of
+// a plain F of the second, by case: 0, an F sharp on the last beat of the
+// first measure; 1, an F sharp half note over its last two beats, split by
+// a new bar line and tied on; 2, an F sharp in the second voice; 3, the
+// plain F's own measure also holding an F sharp before it, in the second
+// voice.
+std::unique_ptr<MnScore> makeSignBroughtIn(int which)
+{
+    std::unique_ptr<MnScore> score = makeScore(1, 3);
+    MnMeasure* first = score->staff(0)->measure(0);
+    MnMeasure* second = score->staff(0)->measure(1);
+    for (int beat = 0; beat < 4; ++beat) {
+        first->setNote(0, beat * MnTicksQuarter, beat, 4, MnAccidentalNone, MnTicksQuarter, false);
+        second->setNote(0, beat * MnTicksQuarter, beat == 0 || beat == 2 ? 3 : 4, 4, MnAccidentalNone,
+                        MnTicksQuarter, false);
+    }
+    switch (which) {
+    case 0:
+        first->setNote(0, 3 * MnTicksQuarter, 3, 4, MnAccidentalSharp, MnTicksQuarter, false);
+        break;
+    case 1:
+        first->setNote(0, MnTicksHalf, 3, 4, MnAccidentalSharp, MnTicksHalf, false);
+        break;
+    case 2:
+        first->setNote(1, MnTicksHalf, 3, 4, MnAccidentalSharp, MnTicksHalf, false);
+        break;
+    default:
+        second->setNote(1, MnTicksQuarter, 3, 4, MnAccidentalSharp, MnTicksQuarter, false);
+        break;
+    }
+    return score;
+}
+
+// The keys of voice 0 by the staff time of their chords, the first note
+// of each chord.
+std::map<int, int> keysByTime(const MnStaff* staff)
+{
+    std::map<int, int> keys;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+        for (int i = 0; i < chords.count(); ++i) {
+            if (chords[i]->noteCount() > 0)
+                keys[staff->measureStartTime(m) + chords[i]->time()] = chords[i]->note(0)->keyNumber();
+        }
+    }
+    return keys;
+}
+} // namespace
+
+// A note whose key was not read before the move, since nothing carried a
+// sign to it in its old measure, keeps its key where a sign of its new
+// measure reaches it: it is written with the sign it now needs.
+TEST(MnStaffTime, APlainNoteKeepsItsKeyWhereTheNewBarLinesBringASignToIt)
+{
+    for (int which = 0; which < 4; ++which) {
+        for (int meter : {MnTime3_4, MnTime6_4, MnTime9_8, MnTime12_8}) {
+            SCOPED_TRACE(testing::Message() << "case " << which << " meter " << meter);
+            std::unique_ptr<MnScore> score = makeSignBroughtIn(which);
+            const std::map<int, int> before = keysByTime(score->staff(0));
+            ASSERT_TRUE(score->staff(0)->setTime(meter));
+            // A value that a new bar line splits goes on tied from a time of
+            // its own.
+            const std::map<int, int> after = keysByTime(score->staff(0));
+            for (const auto& [time, key] : before) {
+                ASSERT_EQ(after.count(time), 1u) << time;
+                EXPECT_EQ(after.at(time), key) << time;
+            }
+        }
+    }
+    int moved = 0;
+    int cases = 0;
+    expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeSignBroughtIn(int(seed) - 1); }, 4,
+                                      {MnTime3_4, MnTime6_4, MnTime9_8, MnTime12_8}, {0}, cases, moved);
     EXPECT_EQ(moved, cases);
 }
 
