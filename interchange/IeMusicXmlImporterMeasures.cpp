@@ -177,6 +177,11 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
             notesInMeasure = true;
         } else if (ieIsNamed(child, "direction")) {
             readDirection(reader, sheet, partIndex, measureIndex, position);
+        } else if (ieIsNamed(child, "sound")) {
+            const long long time = measureStart + position;
+            if (time <= INT_MAX)
+                noteTempo(reader, score, partIndex, measureIndex, static_cast<int>(time),
+                          scoreParts[partIndex]->firstStaff == 0);
         }
         filledLength = std::max(filledLength, position);
         return errorText.isEmpty();
