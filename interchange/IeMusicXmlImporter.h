@@ -83,6 +83,10 @@ public:
     // of its direction; 0 for none.
     static double soundTempo(const BcXmlReader& reader);
     void noteTempoChanges(MnScore* score);
+    // The segno, coda and jumps of a direction in the measure: their signs
+    // and words, and what its sound does; atEnd for a direction behind the
+    // measure's last note.
+    static void readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd);
     void applyPartGroups(MnSheetMusic* sheet);
 
     // Numbers go through BcNumberText: a text that is no number ("NaN",

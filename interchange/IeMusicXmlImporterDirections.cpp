@@ -21,8 +21,10 @@
 #include "model/MnTempo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -108,6 +110,38 @@ bool readStartingTempo(BcXmlReader& reader, MnScore* score, double soundQuarters
     if (unitChanged || bpmChanged || textChanged)
         tempo->buildTempoText();
     return metronome != nullptr;
+}
+
+// The jump that a direction's words name ("D.S. al Coda", "To Coda",
+// "Fine"), MnRepeatJumpNone for any other words. A jump back without a
+// destination ("D.C.") plays to the end, as one to the Fine does where
+// there is none.
+int jumpOfWords(const BcString& words)
+{
+    const std::string text = words.toNarrow(BcString::utf8CodePage);
+    std::string key;
+    for (char c : text) {
+        if (c != '.' && c != ' ')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static const struct
+    {
+        const char* words;
+        int jump;
+    } jumps[] = {
+        {"dsalcoda", MnRepeatJumpDalSegnoAlCoda}, {"dalsegnoalcoda", MnRepeatJumpDalSegnoAlCoda},
+        {"dsalfine", MnRepeatJumpDalSegnoAlFine}, {"dalsegnoalfine", MnRepeatJumpDalSegnoAlFine},
+        {"ds", MnRepeatJumpDalSegnoAlFine},       {"dalsegno", MnRepeatJumpDalSegnoAlFine},
+        {"dcalcoda", MnRepeatJumpDaCapoAlCoda},   {"dacapoalcoda", MnRepeatJumpDaCapoAlCoda},
+        {"dcalfine", MnRepeatJumpDaCapoAlFine},   {"dacapoalfine", MnRepeatJumpDaCapoAlFine},
+        {"dc", MnRepeatJumpDaCapoAlFine},         {"dacapo", MnRepeatJumpDaCapoAlFine},
+        {"tocoda", MnRepeatJumpToCoda},           {"fine", MnRepeatJumpFine},
+    };
+    for (const auto& entry : jumps) {
+        if (key == entry.words)
+            return entry.jump;
+    }
+    return MnRepeatJumpNone;
 }
 
 int dynamicKindOf(const BcXmlElement* dynamics)
@@ -228,6 +262,49 @@ static MnDynamic* levelMarkAt(MnStaff* staff, int time)
     return nullptr;
 }
 
+void IeMusicXmlImporter::readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd)
+{
+    bool segno = false;
+    bool coda = false;
+    int jump = MnRepeatJumpNone;
+    for (const BcXmlElement* type = direction->firstChild("direction-type"); type;
+         type = type->nextSibling("direction-type")) {
+        segno = segno || type->firstChild("segno");
+        coda = coda || type->firstChild("coda");
+        for (const BcXmlElement* words = type->firstChild("words"); words && jump == MnRepeatJumpNone;
+             words = words->nextSibling("words")) {
+            BcString text;
+            if (ieFirstText(words, text))
+                jump = jumpOfWords(text);
+        }
+    }
+    // What the sound does tells a coda sign where the music goes to from
+    // one that it goes to, and names jumps that no words name.
+    const BcXmlElement* sound = direction->firstChild("sound");
+    auto soundHas = [&](const char* name) { return sound && sound->attribute(name); };
+    if (jump == MnRepeatJumpNone) {
+        if (soundHas("dalsegno"))
+            jump = MnRepeatJumpDalSegnoAlFine;
+        else if (soundHas("dacapo") && sound->attribute("dacapo") == std::string("yes"))
+            jump = MnRepeatJumpDaCapoAlFine;
+        else if (soundHas("tocoda") || (coda && !soundHas("coda") && atEnd))
+            jump = MnRepeatJumpToCoda;
+        else if (soundHas("fine"))
+            jump = MnRepeatJumpFine;
+    }
+    segno = segno || soundHas("segno");
+    const bool codaStarts = soundHas("coda") || (coda && jump != MnRepeatJumpToCoda);
+    // A sign at a measure's end marks the next one's start; a jump is
+    // made at the end of the measure it stands in.
+    const int markedMeasure = atEnd ? measureIndex + 1 : measureIndex;
+    if (segno || codaStarts) {
+        const int marker = segno ? MnRepeatMarkerSegno : MnRepeatMarkerCoda;
+        ieForColumn(score, markedMeasure, [&](MnMeasure* m) { m->setRepeatMarker(marker); });
+    }
+    if (jump != MnRepeatJumpNone)
+        ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setRepeatJump(jump); });
+}
+
 double IeMusicXmlImporter::soundTempo(const BcXmlReader& reader)
 {
     double quarters = 0.0;
@@ -299,6 +376,7 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
         return;
     const int time = static_cast<int>(longTime);
     noteTempo(reader, score, partIndex, measureIndex, time, staffIndex == 1);
+    readNavigation(reader.current, score, measureIndex, position >= staff->measure(measureIndex)->length());
     if (!reader.findElement("direction-type", 0))
         return;
     const BcXmlElement* type = reader.current;
