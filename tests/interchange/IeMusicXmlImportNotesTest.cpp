@@ -736,6 +736,33 @@ TEST_F(MusicXmlImport, TempoOfASoundAndTheChangesNotKept)
     EXPECT_EQ(message, "");
 }
 
+// A key the score cannot hold (of other steps than the fifths give, or of
+// more than seven sharps) leaves the key before it in force and is named;
+// its notes keep the pitches the file gives them.
+TEST_F(MusicXmlImport, KeysTheScoreCannotHoldAreNamed)
+{
+    auto key = [](const std::string& content) { return "<attributes><key>" + content + "</key></attributes>"; };
+    auto altered = [](const std::string& step, int octave, int alter) {
+        return "<note><pitch><step>" + step + "</step><alter>" + std::to_string(alter) + "</alter><octave>" +
+               std::to_string(octave) + "</octave></pitch><duration>2</duration></note>";
+    };
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(
+            measure("1", quarters + key("<fifths>-1</fifths>") + altered("B", 4, -1) + note("C", 5, 2)) +
+            measure("2", key("<key-step>B</key-step><key-alter>-1</key-alter><key-step>F</key-step>"
+                             "<key-alter>1</key-alter>") +
+                             altered("B", 4, -1) + altered("F", 5, 1)) +
+            measure("3", key("<fifths>9</fifths>") + note("C", 5, 4)))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    EXPECT_EQ(staff->key(), -1);
+    EXPECT_EQ(staff->changeCount(), 0);
+    EXPECT_EQ(staffPitches(staff), " A#4 C5 | A#4 F#5 | C5");
+    EXPECT_EQ(message, "Key signatures the score cannot hold in measures 2-3 of Flute: 2 not kept");
+}
+
 // The importer resumes the walk of a line's syllables where the last
 // syllable left it and appends to the text in place; walking every line
 // from its start and setting the whole text (walkLinesWhole) is the model
