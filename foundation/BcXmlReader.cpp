@@ -4,6 +4,7 @@
 #include "foundation/BcXmlFiler.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -70,6 +71,135 @@ char* putUtf8(char* w, unsigned long code)
         *w++ = static_cast<char>(0x80 | (code & 0x3F));
     }
     return w;
+}
+
+// The encodings of a document's text other than UTF-8 that the reader
+// turns into UTF-8 before it parses.
+enum class TextEncoding
+{
+    Utf8,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Latin1,
+    Windows1252,
+};
+
+bool hasPrefix(const char* text, size_t size, const char* prefix, size_t length)
+{
+    return size >= length && std::memcmp(text, prefix, length) == 0;
+}
+
+// Whether the XML declaration at the text's start names the encoding, in
+// any case of letters.
+bool declaresEncoding(const char* text, size_t size, const char* name)
+{
+    if (!hasPrefix(text, size, "<?xml", 5))
+        return false;
+    const char* end = static_cast<const char*>(std::memchr(text, '>', std::min<size_t>(size, 256)));
+    if (!end)
+        return false;
+    const std::string declaration(text, end);
+    const size_t at = declaration.find("encoding");
+    if (at == std::string::npos)
+        return false;
+    const size_t open = declaration.find_first_of("\"'", at);
+    if (open == std::string::npos)
+        return false;
+    const size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string::npos)
+        return false;
+    const std::string value = declaration.substr(open + 1, close - open - 1);
+    const size_t length = std::strlen(name);
+    if (value.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(value[i])) != name[i])
+            return false;
+    }
+    return true;
+}
+
+// The encoding of a document from its first bytes: a byte order mark, the
+// first character "<" of a UTF-16 text without one, else the encoding its
+// XML declaration names; UTF-8 for any other.
+TextEncoding encodingOf(const char* text, size_t size)
+{
+    if (hasPrefix(text, size, "\xFF\xFE", 2) || hasPrefix(text, size, "<\0?\0", 4))
+        return TextEncoding::Utf16LittleEndian;
+    if (hasPrefix(text, size, "\xFE\xFF", 2) || hasPrefix(text, size, "\0<\0?", 4))
+        return TextEncoding::Utf16BigEndian;
+    static const char* const latin1Names[] = {"iso-8859-1", "iso_8859-1", "latin1"};
+    for (const char* name : latin1Names) {
+        if (declaresEncoding(text, size, name))
+            return TextEncoding::Latin1;
+    }
+    if (declaresEncoding(text, size, "windows-1252") || declaresEncoding(text, size, "cp1252"))
+        return TextEncoding::Windows1252;
+    return TextEncoding::Utf8;
+}
+
+// The text in UTF-8, ended by a zero byte, from its size bytes in the
+// encoding; a byte order mark is left out. Stops at the first zero
+// character, as the text ends there. False for a UTF-16 text of an odd size
+// or with a surrogate that has no partner: it is not well-formed.
+bool transcodeToUtf8(const char* from, size_t size, TextEncoding encoding, std::unique_ptr<char[]>& to,
+                     size_t& length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(from);
+    if (encoding == TextEncoding::Latin1 || encoding == TextEncoding::Windows1252) {
+        // Where windows-1252 differs from ISO-8859-1: 0x80..0x9F; 0 for a
+        // byte it leaves unused, read as ISO-8859-1 reads it.
+        static const unsigned short windows1252[32] = {
+            0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+        // Each byte is one character, of three bytes at most in UTF-8.
+        to.reset(new (std::nothrow) char[3 * size + 1]);
+        if (!to)
+            return false;
+        char* w = to.get();
+        for (size_t i = 0; i < size && bytes[i] != 0; ++i) {
+            const unsigned long byte = bytes[i];
+            const bool remapped = encoding == TextEncoding::Windows1252 && byte >= 0x80 && byte <= 0x9F &&
+                                  windows1252[byte - 0x80] != 0;
+            w = putUtf8(w, remapped ? windows1252[byte - 0x80] : byte);
+        }
+        *w = '\0';
+        length = static_cast<size_t>(w - to.get());
+        return true;
+    }
+    if (size % 2 != 0)
+        return false;
+    const bool little = encoding == TextEncoding::Utf16LittleEndian;
+    auto unit = [&](size_t i) -> unsigned long {
+        return little ? bytes[i] | bytes[i + 1] << 8 : bytes[i] << 8 | bytes[i + 1];
+    };
+    // A unit of two bytes gives three bytes at most; a pair of four, four.
+    to.reset(new (std::nothrow) char[size / 2 * 3 + 1]);
+    if (!to)
+        return false;
+    char* w = to.get();
+    size_t i = unit(0) == 0xFEFF ? 2 : 0;
+    for (; i < size; i += 2) {
+        unsigned long code = unit(i);
+        if (code == 0)
+            break;
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (i + 3 >= size)
+                return false;
+            const unsigned long low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        w = putUtf8(w, code);
+    }
+    *w = '\0';
+    length = static_cast<size_t>(w - to.get());
+    return true;
 }
 
 // Decodes the reference that starts at r (at its "&") to w, and answers
@@ -504,7 +634,30 @@ bool BcXmlReader::open(const BcString& path, const char* name, int depth)
     const int fd = BcInputFile::open(path, maxFileSize, size);
     if (fd < 0)
         return false;
-    if (!BcInputFile::readAll(fd, size, text) || !parseText(static_cast<size_t>(size), name, depth)) {
+    if (!BcInputFile::readAll(fd, size, text)) {
+        ::close(fd);
+        clear();
+        return false;
+    }
+    // A text in another encoding is parsed from its UTF-8 form, which the
+    // reader keeps: places in it are no places in the file.
+    const TextEncoding encoding = encodingOf(text.get(), static_cast<size_t>(size));
+    if (encoding != TextEncoding::Utf8) {
+        ::close(fd);
+        std::unique_ptr<char[]> utf8;
+        size_t length = 0;
+        if (!transcodeToUtf8(text.get(), static_cast<size_t>(size), encoding, utf8, length) ||
+            length > static_cast<size_t>(maxFileSize)) {
+            clear();
+            return false;
+        }
+        text = std::move(utf8);
+        if (parseText(length, name, depth))
+            return true;
+        clear();
+        return false;
+    }
+    if (!parseText(static_cast<size_t>(size), name, depth)) {
         ::close(fd);
         clear();
         return false;
@@ -525,6 +678,15 @@ bool BcXmlReader::open(const BcString& path, const char* name, int depth)
 bool BcXmlReader::parse(const char* bytes, size_t size, const char* name, int depth)
 {
     clear();
+    const TextEncoding encoding = size > 0 ? encodingOf(bytes, size) : TextEncoding::Utf8;
+    if (encoding != TextEncoding::Utf8) {
+        size_t length = 0;
+        if (!transcodeToUtf8(bytes, size, encoding, text, length) || length > static_cast<size_t>(maxFileSize)) {
+            clear();
+            return false;
+        }
+        return parseText(length, name, depth);
+    }
     const void* zero = size > 0 ? std::memchr(bytes, 0, size) : nullptr;
     const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
     if (length > static_cast<size_t>(maxFileSize))

@@ -11,7 +11,10 @@
 // files: the elements are made in blocks the reader owns, and names, values
 // and texts are decoded where they stand in the text, so reading a file
 // costs a few allocations rather than several per element. Text is read as
-// UTF-8. A document that is not well-formed is refused whole.
+// UTF-8, unless it starts in UTF-16 (with or without a byte order mark) or
+// its XML declaration names ISO-8859-1 or windows-1252: such a
+// text is made UTF-8 first. A document that is not well-formed is refused
+// whole.
 //
 // The content of the elements of one name at one depth (the measures of a
 // score, say) can be left out until a reader asks for it with expand, and
@@ -44,7 +47,9 @@ public:
     // (text or elements behind the root element included; the five
     // predefined entities are the only ones, and an ampersand that starts
     // none of them is kept as it stands). Never blocks on a FIFO or a device.
-    // The text ends at its first zero byte; line ends become line feeds.
+    // The text ends at its first zero byte (character, in UTF-16); line ends
+    // become line feeds. A text made UTF-8 is kept in memory, as by parse,
+    // and the file is not kept open.
     // With a deferred name, the content of each element of that name at
     // that depth (the root is at depth 1) is left out until expand; such
     // content that is not well-formed fails its expansion instead of the

@@ -170,12 +170,20 @@ bool IeMIDIImporter::readTrack()
     if (!readChunkId(id) || id != "MTrk")
         return false;
     // Lengths written wrong are common; the track ends at its end-of-track
-    // event, or where the data ends.
+    // event, or where the data ends. A length that leads exactly to the end
+    // of the data or to the next track is right, though: a track that lacks
+    // its end-of-track event ends there rather than read the next one as
+    // its events, and one that ends early goes on there.
     if (!BcMidiBytes::readBigEndian(filer, 4, length))
         return false;
+    const BcArray<unsigned char>& bytes = filer.bytes();
+    const long long declaredEnd = (long long)filer.position() + length;
+    const bool endIsKnown =
+        declaredEnd == bytes.count() ||
+        (declaredEnd + 4 <= bytes.count() && std::memcmp(bytes.data() + declaredEnd, "MTrk", 4) == 0);
     trackTime = 0;
     endOfTrack = false;
-    while (!endOfTrack && !filer.isAtEnd()) {
+    while (!endOfTrack && !filer.isAtEnd() && !(endIsKnown && filer.position() >= declaredEnd)) {
         std::uint32_t delta = 0;
         unsigned char first = 0;
         if (!BcMidiBytes::readQuantity(filer, delta) || !filer.readByte(first))
@@ -186,14 +194,16 @@ bool IeMIDIImporter::readTrack()
         bool ok = true;
         if (first == 0xFF)
             ok = readMetaEvent();
-        else if (first == 0xF0)
-            ok = readSystemExclusive();
+        else if (first == 0xF0 || first == 0xF7)
+            ok = readSystemExclusive(); // F7: a packet of a divided message, or an escape
         else
             ok = readChannelEvent(first);
         if (!ok)
             return false;
     }
-    return true;
+    if (endIsKnown && filer.position() < declaredEnd && !skipBytes(int(declaredEnd - filer.position())))
+        return false;
+    return endOpenNotes();
 }
 
 bool IeMIDIImporter::readLength(int& length)
@@ -516,8 +526,15 @@ bool IeMIDIImporter::noteOff(int key)
 
     // A note off in a later track may come before its note started.
     const long long length = trackTime - start;
-    if (length <= 0)
+    if (length <= 0) {
+        ++notesWithoutLength;
         return true;
+    }
+    // The score's keys are the piano's.
+    if (key < lowestPianoNote || key > lowestPianoNote + MnHighestKey) {
+        ++notesOffTheKeyboard;
+        return true;
+    }
     int onset = 0;
     if (!modelTime(start, onset))
         return fail(unableToRead);
@@ -542,6 +559,20 @@ bool IeMIDIImporter::noteOff(int key)
     if (onset + value - 1 > reachedTime)
         reachedTime = onset + value - 1;
     placements.add(Placement{staff, onset, key - lowestPianoNote, value});
+    return true;
+}
+
+bool IeMIDIImporter::endOpenNotes()
+{
+    const int channel = runningChannel;
+    while (!openNotes.isEmpty()) {
+        runningChannel = openNotes[0].channel;
+        if (openNotes[0].start < trackTime)
+            ++unreleasedNotes;
+        if (!noteOff(openNotes[0].key))
+            return false;
+    }
+    runningChannel = channel;
     return true;
 }
 
@@ -650,11 +681,17 @@ void IeMIDIImporter::composeLeftOutText(int meterChanges, int tempoChanges)
             kinds += (kinds.empty() ? "" : " and ") + counted(tempoChanges, "tempo change", "tempo changes");
         text = kinds + (meterChanges + tempoChanges == 1 ? " was not kept" : " were not kept");
     }
-    if (repeatedNoteOns > 0) {
+    auto addLine = [&](int count, const char* what, const char* one, const char* many) {
+        if (count == 0)
+            return;
         text += text.empty() ? "" : "\n";
-        text += counted(repeatedNoteOns, "note", "notes") + " struck again while still sounding " +
-                (repeatedNoteOns == 1 ? "was" : "were") + " left out";
-    }
+        text += counted(count, "note", "notes") + " " + what + " " + (count == 1 ? one : many);
+    };
+    addLine(repeatedNoteOns, "struck again while still sounding", "was left out", "were left out");
+    addLine(notesWithoutLength, "of no length", "was left out", "were left out");
+    addLine(notesOffTheKeyboard, "off the piano's keyboard", "was left out", "were left out");
+    addLine(unreleasedNotes, "never released", "was ended at the end of its track",
+            "were ended at the end of their tracks");
     leftOut = BcString(text.c_str());
 }
 

@@ -85,6 +85,8 @@ private:
     // The music.
     bool noteOn(int key);
     bool noteOff(int key);
+    // Ends the notes still sounding at the end of a track, there.
+    bool endOpenNotes();
     bool setKeySignature(int channel, int fifths);
     // The staff of a channel's note, creating the channel's staves (and the
     // score) on first use; -1 only when the score cannot take a staff.
@@ -124,6 +126,12 @@ private:
     static bool firstInTime(const BcArray<MetaValue>& values, std::uint32_t& first, int& changes);
     // Note-ons of a key still sounding on their channel, dropped.
     int repeatedNoteOns = 0;
+    // Notes ended where they began, and notes of keys the score has not:
+    // dropped.
+    int notesWithoutLength = 0;
+    int notesOffTheKeyboard = 0;
+    // Notes that their track ended, as no note off did.
+    int unreleasedNotes = 0;
     void composeLeftOutText(int meterChanges, int tempoChanges);
     BcString leftOut;
     int runningChannel = 0;

@@ -99,6 +99,9 @@ public:
     // Every direction of the staff at the absolute time
     // (IeMusicXmlExporterDirections.cpp).
     void writeDirections(BcXmlFiler& filer, MnStaff* staff, int time);
+    // The measure's jump ("D.S. al Coda"), behind its music: the jump is
+    // made at its end.
+    void writeJump(BcXmlFiler& filer, const MnMeasure* measure);
     // The absolute times from..to (to excluded) at which writeDirections
     // writes something for the staff, ascending.
     void directionTimesIn(const MnStaff* staff, long long from, long long to, std::vector<long long>& times);

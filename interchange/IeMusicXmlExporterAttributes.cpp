@@ -193,6 +193,9 @@ void IeMusicXmlExporter::writeBarlineSide(BcXmlFiler& filer, MnMeasure* measure,
     }
     if ((barline == MnBarlineEndRepeat || barline == MnBarlineEndStartRepeat) && filer.addElement("repeat")) {
         filer.setAttribute("direction", "backward");
+        // Twice, unless the file says otherwise.
+        if (measure->repeatCount() != 2)
+            filer.setAttribute("times", measure->repeatCount());
         filer.goToParent();
     }
     filer.goToParent();

@@ -210,15 +210,6 @@ void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
         closeDirection(filer);
     }
 }
-
-// The measure of the staff that ends at the time; null when none does.
-const MnMeasure* measureEndingAt(const MnStaff* staff, int time)
-{
-    const MnMeasure* measure = time > 0 ? staff->measureAtTime(time - 1) : nullptr;
-    if (!measure || (long long)measure->startTime() + measure->length() != time)
-        return nullptr;
-    return measure;
-}
 } // namespace
 
 void IeMusicXmlExporter::indexDirections(const MnStaff* staff)
@@ -246,15 +237,8 @@ void IeMusicXmlExporter::indexDirections(const MnStaff* staff)
     for (const auto& entry : lineTimes)
         directionTimes.push_back(entry.first);
     const MnScore* score = staff->score();
-    if (staff->index() == 0) {
-        if (score && score->tempoCount() > 0 && score->tempo(0)->showsMetronome())
-            directionTimes.push_back(0);
-        for (int i = 0; i < staff->measureCount(); ++i) {
-            const MnMeasure* measure = staff->measure(i);
-            if (measure->repeatJump() != MnRepeatJumpNone && mnIsRepeatJump(measure->repeatJump()))
-                directionTimes.push_back((long long)measure->startTime() + measure->length());
-        }
-    }
+    if (staff->index() == 0 && score && score->tempoCount() > 0 && score->tempo(0)->showsMetronome())
+        directionTimes.push_back(0);
     std::sort(directionTimes.begin(), directionTimes.end());
     directionTimes.erase(std::unique(directionTimes.begin(), directionTimes.end()), directionTimes.end());
 }
@@ -313,12 +297,14 @@ void IeMusicXmlExporter::writeDirections(BcXmlFiler& filer, MnStaff* staff, int 
             writeLine(filer, line, atStart, atEnd);
         }
     }
+}
 
-    if (!first)
-        return;
-    const MnMeasure* ended = measureEndingAt(staff, time);
-    const int jump = ended ? ended->repeatJump() : MnRepeatJumpNone;
-    if (jump != MnRepeatJumpNone && mnIsRepeatJump(jump) && openDirection(filer, "above")) {
+void IeMusicXmlExporter::writeJump(BcXmlFiler& filer, const MnMeasure* measure)
+{
+    // The score's jumps: the first part carries them.
+    const int jump = measure->repeatJump();
+    if (measure->staff()->index() == 0 && jump != MnRepeatJumpNone && mnIsRepeatJump(jump) &&
+        openDirection(filer, "above")) {
         filer.addTextElement("words", jumpWords[jump]);
         filer.goToParent();
         // What a player follows: the words are only for the eye.

@@ -209,9 +209,11 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
                 if (!chord->isGrace())
                     position += (long long)chord->soundingDuration() * divisions / MnTicksQuarter;
             }
-            if (voice == 0)
+            if (voice == 0) {
                 writeDirectionsBetweenChords(filer, staff, measure, i + 1 == staff->measureCount(), position,
                                              divisions);
+                writeJump(filer, measure);
+            }
         }
         // Last: a reader that takes a new meter at the measure's attributes
         // re-bars what it has read so far, and would carry a bar line read

@@ -301,6 +301,13 @@ BcString notesCutShort(int notes)
     text.append(BcString(notes == 1 ? " note cut short" : " notes cut short"));
     return text;
 }
+BcString marksNotKept(int marks)
+{
+    BcString text(": ");
+    text.append(BcString(marks));
+    text.append(BcString(" not kept"));
+    return text;
+}
 BcString hairpinsEndAtTheMark(int hairpins)
 {
     BcString text(": ");
@@ -400,6 +407,7 @@ void IeMusicXmlImporter::composeLeftOutText()
                         : entry.kind == LeftOutKind::syllables ? syllablesLeftOut(entry.notes)
                         : entry.kind == LeftOutKind::cutShort  ? notesCutShort(entry.notes)
                         : entry.kind == LeftOutKind::hairpinsAtMark ? hairpinsEndAtTheMark(entry.notes)
+                        : entry.kind == LeftOutKind::notKept        ? marksNotKept(entry.notes)
                                                                     : notesLeftOut(entry.notes)));
     }
     // A time signature that the score shows as another one is named over
@@ -460,6 +468,8 @@ bool IeMusicXmlImporter::importFile(const BcString& path)
     highestMeasure = -1;
     arpeggioRead = false;
     partsNamed = false;
+    laterTempos.clear();
+    startingMetronomeRead = false;
 
     // The measures are read one at a time: only the one being read is held
     // as elements, so a long score does not keep its whole file in them.
@@ -539,6 +549,7 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
         for (int p = 0; p < scoreParts.count(); ++p)
             leaveOutPendingGraces(p);
         placeMarksOffLyrics(sheet->score());
+        noteTempoChanges(sheet->score());
         composeLeftOutText();
         showTitleWithoutCredits(sheet);
     }
@@ -592,6 +603,7 @@ void IeMusicXmlImporter::freeRecords()
     for (int i = 0; i < openSlurs.count(); ++i)
         delete openSlurs[i];
     octaveSpans.clear();
+    laterTempos.clear();
     lastLyrics.clear();
     openWords.clear();
     sungWalks.clear();

@@ -5,6 +5,7 @@
 #include "foundation/BcObject.h"
 #include "foundation/BcString.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -74,6 +75,18 @@ public:
     void readNote(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int* chordStart,
                   int* position);
     void readDirection(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
+    // The tempo of the reader's direction or sound element at the time: at
+    // the start of the first staff it is the score's starting tempo; later
+    // ones are kept in laterTempos, for noteTempoChanges to name.
+    void noteTempo(BcXmlReader& reader, MnScore* score, int partIndex, int measureIndex, int time, bool firstStaff);
+    // The quarters a minute of the reader's sound element, or of the sound
+    // of its direction; 0 for none.
+    static double soundTempo(const BcXmlReader& reader);
+    void noteTempoChanges(MnScore* score);
+    // The segno, coda and jumps of a direction in the measure: their signs
+    // and words, and what its sound does; atEnd for a direction behind the
+    // measure's last note.
+    static void readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd);
     void applyPartGroups(MnSheetMusic* sheet);
 
     // Numbers go through BcNumberText: a text that is no number ("NaN",
@@ -261,7 +274,9 @@ private:
         // Kept, but shorter than written.
         cutShort,
         // Hairpins, not notes, ended at a mark before their written end.
-        hairpinsAtMark
+        hairpinsAtMark,
+        // Marks, not notes, that the score does not keep.
+        notKept
     };
     // Counts notes of the part's measure that the score cannot hold, under
     // the reason ("5/4", "a third voice in a staff").
@@ -295,6 +310,18 @@ private:
     bool arpeggioRead = false;
     // Whether a part was given a name whose layout waits for the end.
     bool partsNamed = false;
+    // The tempos after the start, by time, in quarters a minute: the first
+    // part that gives one at a time names it.
+    struct LaterTempo
+    {
+        double quarters;
+        int partIndex;
+        int measureIndex;
+    };
+    std::map<int, LaterTempo> laterTempos;
+    // Whether a metronome at the start set the starting tempo: a sound's
+    // tempo there sets it only without one.
+    bool startingMetronomeRead = false;
     // The pedals of openLines whose stop was read: the next note on their
     // staff releases them.
     EdSelection releasedPedals;

@@ -489,10 +489,16 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
 void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
     int fifths = 0;
-    if (!ieElementNumber(reader, "fifths", fifths))
+    // A key of other steps (a non-traditional key) or of more than seven
+    // sharps or flats: the staff keeps the key before it, and the notes
+    // their pitches; the user is told.
+    const bool counted = ieElementNumber(reader, "fifths", fifths);
+    if (!counted || !mnIsKeySignature(fifths)) {
+        if (counted || reader.current->firstChild("key-step"))
+            leaveOut(BcString("Key signatures the score cannot hold"), partIndex, measureIndex, 1,
+                     LeftOutKind::notKept);
         return;
-    if (!mnIsKeySignature(fifths))
-        return;
+    }
     int number = 0;
     if (ieAttributeNumber(reader, "number", number) && number < 1)
         return;

@@ -21,7 +21,10 @@
 #include "model/MnTempo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cmath>
+#include <string>
 
 namespace
 {
@@ -36,48 +39,109 @@ MnLine* firstOpenLine(const EdSelection& lines, const BcClass* lineClass, const 
     return nullptr;
 }
 
+// The metronome of the reader's direction, in the first direction-type that
+// has one; null for none.
+const BcXmlElement* metronomeOf(const BcXmlElement* direction)
+{
+    for (const BcXmlElement* type = direction->firstChild("direction-type"); type;
+         type = type->nextSibling("direction-type")) {
+        if (const BcXmlElement* metronome = type->firstChild("metronome"))
+            return metronome;
+    }
+    return nullptr;
+}
+
+// The beat unit and count of the reader's metronome element; false for a
+// unit the tempo mark does not count or a count that is no number.
+bool readMetronome(BcXmlReader& reader, int& ticks, int& bpm)
+{
+    BcString unit;
+    if (!reader.getElementText("beat-unit", unit) || !ieElementNumber(reader, "per-minute", bpm))
+        return false;
+    ticks = unit == u"half" ? 120960 : unit == u"quarter" ? 60480 : unit == u"eighth" ? 30240 : 0;
+    if (ticks == 0)
+        return false;
+    if (reader.current->firstChild("beat-unit-dot"))
+        ticks = ticks * 3 / 2;
+    return true;
+}
+
 // The reader stands on a direction at the piece's start: its metronome,
 // and the words beside it ("Tempo di valse"), which may each have a
-// direction-type of their own, make the starting tempo.
-void readStartingTempo(BcXmlReader& reader, MnScore* score)
+// direction-type of their own, make the starting tempo; without a
+// metronome, the tempo its sound plays at (in quarters a minute, 0 for
+// none) does. True when a metronome set it.
+bool readStartingTempo(BcXmlReader& reader, MnScore* score, double soundQuarters)
 {
     BcXmlElement* direction = reader.current;
-    const BcXmlElement* metronome = nullptr;
     BcString words;
     bool hasWords = false;
     for (const BcXmlElement* type = direction->firstChild("direction-type"); type;
          type = type->nextSibling("direction-type")) {
-        if (!metronome)
-            metronome = type->firstChild("metronome");
         if (!hasWords && type->firstChild("words")) {
             reader.current = const_cast<BcXmlElement*>(type);
             hasWords = reader.getElementText("words", words) && !words.isEmpty();
             reader.current = direction;
         }
     }
-    if (!metronome)
-        return;
-    reader.current = const_cast<BcXmlElement*>(metronome);
-    BcString unit;
+    const BcXmlElement* metronome = metronomeOf(direction);
+    int ticks = 0;
     int bpm = 0;
-    if (reader.getElementText("beat-unit", unit) && ieElementNumber(reader, "per-minute", bpm)) {
-        int ticks = unit == u"half" ? 120960 : unit == u"quarter" ? 60480 : unit == u"eighth" ? 30240 : 0;
-        if (ticks > 0) {
-            if (reader.current->firstChild("beat-unit-dot"))
-                ticks = ticks * 3 / 2;
-            MnTempo* tempo = score->tempo(0);
-            const bool unitChanged = tempo->beatUnit() != ticks && tempo->setBeatUnit(ticks);
-            const bool bpmChanged = tempo->beatsPerMinute() != bpm && tempo->setBeatsPerMinute(bpm);
-            const bool textChanged = hasWords && tempo->customText() != words;
-            if (textChanged) {
-                tempo->setTerm(-1);
-                tempo->setCustomText(words);
-            }
-            if (unitChanged || bpmChanged || textChanged)
-                tempo->buildTempoText();
-        }
+    if (metronome) {
+        reader.current = const_cast<BcXmlElement*>(metronome);
+        const bool counted = readMetronome(reader, ticks, bpm);
+        reader.current = direction;
+        if (!counted)
+            return false;
+    } else if (soundQuarters >= 1.0 && soundQuarters <= MnMaxBeatsPerMinute) {
+        ticks = MnTicksQuarter;
+        bpm = static_cast<int>(std::lround(soundQuarters));
+    } else {
+        return false;
     }
-    reader.current = direction;
+    MnTempo* tempo = score->tempo(0);
+    const bool unitChanged = tempo->beatUnit() != ticks && tempo->setBeatUnit(ticks);
+    const bool bpmChanged = tempo->beatsPerMinute() != bpm && tempo->setBeatsPerMinute(bpm);
+    const bool textChanged = hasWords && tempo->customText() != words;
+    if (textChanged) {
+        tempo->setTerm(-1);
+        tempo->setCustomText(words);
+    }
+    if (unitChanged || bpmChanged || textChanged)
+        tempo->buildTempoText();
+    return metronome != nullptr;
+}
+
+// The jump that a direction's words name ("D.S. al Coda", "To Coda",
+// "Fine"), MnRepeatJumpNone for any other words. A jump back without a
+// destination ("D.C.") plays to the end, as one to the Fine does where
+// there is none.
+int jumpOfWords(const BcString& words)
+{
+    const std::string text = words.toNarrow(BcString::utf8CodePage);
+    std::string key;
+    for (char c : text) {
+        if (c != '.' && c != ' ')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static const struct
+    {
+        const char* words;
+        int jump;
+    } jumps[] = {
+        {"dsalcoda", MnRepeatJumpDalSegnoAlCoda}, {"dalsegnoalcoda", MnRepeatJumpDalSegnoAlCoda},
+        {"dsalfine", MnRepeatJumpDalSegnoAlFine}, {"dalsegnoalfine", MnRepeatJumpDalSegnoAlFine},
+        {"ds", MnRepeatJumpDalSegnoAlFine},       {"dalsegno", MnRepeatJumpDalSegnoAlFine},
+        {"dcalcoda", MnRepeatJumpDaCapoAlCoda},   {"dacapoalcoda", MnRepeatJumpDaCapoAlCoda},
+        {"dcalfine", MnRepeatJumpDaCapoAlFine},   {"dacapoalfine", MnRepeatJumpDaCapoAlFine},
+        {"dc", MnRepeatJumpDaCapoAlFine},         {"dacapo", MnRepeatJumpDaCapoAlFine},
+        {"tocoda", MnRepeatJumpToCoda},           {"fine", MnRepeatJumpFine},
+    };
+    for (const auto& entry : jumps) {
+        if (key == entry.words)
+            return entry.jump;
+    }
+    return MnRepeatJumpNone;
 }
 
 int dynamicKindOf(const BcXmlElement* dynamics)
@@ -198,6 +262,102 @@ static MnDynamic* levelMarkAt(MnStaff* staff, int time)
     return nullptr;
 }
 
+void IeMusicXmlImporter::readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd)
+{
+    bool segno = false;
+    bool coda = false;
+    int jump = MnRepeatJumpNone;
+    for (const BcXmlElement* type = direction->firstChild("direction-type"); type;
+         type = type->nextSibling("direction-type")) {
+        segno = segno || type->firstChild("segno");
+        coda = coda || type->firstChild("coda");
+        for (const BcXmlElement* words = type->firstChild("words"); words && jump == MnRepeatJumpNone;
+             words = words->nextSibling("words")) {
+            BcString text;
+            if (ieFirstText(words, text))
+                jump = jumpOfWords(text);
+        }
+    }
+    // What the sound does tells a coda sign where the music goes to from
+    // one that it goes to, and names jumps that no words name.
+    const BcXmlElement* sound = direction->firstChild("sound");
+    auto soundHas = [&](const char* name) { return sound && sound->attribute(name); };
+    if (jump == MnRepeatJumpNone) {
+        if (soundHas("dalsegno"))
+            jump = MnRepeatJumpDalSegnoAlFine;
+        else if (soundHas("dacapo") && sound->attribute("dacapo") == std::string("yes"))
+            jump = MnRepeatJumpDaCapoAlFine;
+        else if (soundHas("tocoda") || (coda && !soundHas("coda") && atEnd))
+            jump = MnRepeatJumpToCoda;
+        else if (soundHas("fine"))
+            jump = MnRepeatJumpFine;
+    }
+    segno = segno || soundHas("segno");
+    const bool codaStarts = soundHas("coda") || (coda && jump != MnRepeatJumpToCoda);
+    // A sign at a measure's end marks the next one's start; a jump is
+    // made at the end of the measure it stands in.
+    const int markedMeasure = atEnd ? measureIndex + 1 : measureIndex;
+    if (segno || codaStarts) {
+        const int marker = segno ? MnRepeatMarkerSegno : MnRepeatMarkerCoda;
+        ieForColumn(score, markedMeasure, [&](MnMeasure* m) { m->setRepeatMarker(marker); });
+    }
+    if (jump != MnRepeatJumpNone)
+        ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setRepeatJump(jump); });
+}
+
+double IeMusicXmlImporter::soundTempo(const BcXmlReader& reader)
+{
+    double quarters = 0.0;
+    if (ieIsNamed(reader.current, "sound"))
+        return ieAttributeNumber(reader, "tempo", quarters) && quarters > 0.0 ? quarters : 0.0;
+    const BcXmlElement* sound = reader.current->firstChild("sound");
+    if (!sound)
+        return 0.0;
+    const char* text = sound->attribute("tempo");
+    return text && ieReadNumber(text, quarters) && quarters > 0.0 ? quarters : 0.0;
+}
+
+void IeMusicXmlImporter::noteTempo(BcXmlReader& reader, MnScore* score, int partIndex, int measureIndex, int time,
+                                   bool firstStaff)
+{
+    const double sound = soundTempo(reader);
+    if (firstStaff && time == 0) {
+        if (readStartingTempo(reader, score, startingMetronomeRead ? 0.0 : sound))
+            startingMetronomeRead = true;
+        return;
+    }
+    // Later tempos: the score holds one, so they are counted as changes
+    // where they change it. Parts that repeat the conductor's tempo count
+    // once.
+    double quarters = sound;
+    if (quarters <= 0.0) {
+        const BcXmlElement* metronome = metronomeOf(reader.current);
+        if (!metronome)
+            return;
+        BcXmlElement* direction = reader.current;
+        reader.current = const_cast<BcXmlElement*>(metronome);
+        int ticks = 0;
+        int bpm = 0;
+        const bool counted = readMetronome(reader, ticks, bpm);
+        reader.current = direction;
+        if (!counted)
+            return;
+        quarters = static_cast<double>(bpm) * ticks / MnTicksQuarter;
+    }
+    laterTempos.emplace(time, LaterTempo{quarters, partIndex, measureIndex});
+}
+
+void IeMusicXmlImporter::noteTempoChanges(MnScore* score)
+{
+    const MnTempo* tempo = score->tempo(0);
+    double inForce = static_cast<double>(tempo->beatsPerMinute()) * tempo->beatUnit() / MnTicksQuarter;
+    for (const auto& [time, later] : laterTempos) {
+        if (std::fabs(later.quarters - inForce) >= 0.5)
+            leaveOut(BcString("Tempo changes"), later.partIndex, later.measureIndex, 1, LeftOutKind::notKept);
+        inForce = later.quarters;
+    }
+}
+
 void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                        int position)
 {
@@ -215,8 +375,8 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
     if (longTime > INT_MAX)
         return;
     const int time = static_cast<int>(longTime);
-    if (staffIndex == 1 && time == 0)
-        readStartingTempo(reader, score);
+    noteTempo(reader, score, partIndex, measureIndex, time, staffIndex == 1);
+    readNavigation(reader.current, score, measureIndex, position >= staff->measure(measureIndex)->length());
     if (!reader.findElement("direction-type", 0))
         return;
     const BcXmlElement* type = reader.current;

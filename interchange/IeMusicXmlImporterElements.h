@@ -93,3 +93,17 @@ bool ieAttributeNumber(const BcXmlReader& reader, const char* name, Number& out)
     const char* text = reader.attribute(name);
     return text && ieReadNumber(text, out);
 }
+
+// Calls apply(measure) on the measure at the index in every staff of the
+// score that has it: what belongs to a whole column of the score.
+template <typename Score, typename Apply>
+void ieForColumn(Score* score, int measureIndex, Apply apply)
+{
+    if (measureIndex < 0)
+        return;
+    for (int i = 0; i < score->staffCount(); ++i) {
+        auto* staff = score->staff(i);
+        if (measureIndex < staff->measureCount())
+            apply(staff->measure(measureIndex));
+    }
+}

@@ -21,18 +21,6 @@
 
 namespace
 {
-// Calls apply(measure) on the measure at the index in every staff that has it.
-template <typename Apply>
-void forColumn(MnScore* score, int measureIndex, Apply apply)
-{
-    if (measureIndex < 0)
-        return;
-    for (int i = 0; i < score->staffCount(); ++i) {
-        MnStaff* staff = score->staff(i);
-        if (measureIndex < staff->measureCount())
-            apply(staff->measure(measureIndex));
-    }
-}
 
 // The volta mask of an ending's number text: endings 1..10 listed with
 // commas or blanks; anything else ("1.2", "11") names none.
@@ -163,7 +151,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
         holdStaves(partIndex, held, score);
         if (ieIsNamed(child, "print")) {
             if (ieAttributeIs(reader, "new-system", "yes") && measureIndex > 0)
-                forColumn(score, measureIndex - 1, [](MnMeasure* m) { m->setSystemBreak(MnSystemBreakSystem); });
+                ieForColumn(score, measureIndex - 1, [](MnMeasure* m) { m->setSystemBreak(MnSystemBreakSystem); });
         } else if (ieIsNamed(child, "attributes")) {
             readAttributes(reader, sheet, partIndex, measureIndex, position);
         } else if (ieIsNamed(child, "barline")) {
@@ -177,6 +165,11 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
             notesInMeasure = true;
         } else if (ieIsNamed(child, "direction")) {
             readDirection(reader, sheet, partIndex, measureIndex, position);
+        } else if (ieIsNamed(child, "sound")) {
+            const long long time = measureStart + position;
+            if (time <= INT_MAX)
+                noteTempo(reader, score, partIndex, measureIndex, static_cast<int>(time),
+                          scoreParts[partIndex]->firstStaff == 0);
         }
         filledLength = std::max(filledLength, position);
         return errorText.isEmpty();
@@ -327,15 +320,22 @@ void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, i
     MnScore* score = sheet->score();
     const bool left = ieAttributeIs(reader, "location", "left");
     BcString style;
-    if (reader.getElementText("bar-style", style)) {
-        int repeat = 0;
-        if (reader.findElement("repeat", 0)) {
-            if (ieAttributeIs(reader, "direction", "backward"))
-                repeat = -1;
-            else if (ieAttributeIs(reader, "direction", "forward"))
-                repeat = 1;
-            reader.goToParent();
-        }
+    int repeat = 0;
+    int times = 0;
+    if (reader.findElement("repeat", 0)) {
+        if (ieAttributeIs(reader, "direction", "backward"))
+            repeat = -1;
+        else if (ieAttributeIs(reader, "direction", "forward"))
+            repeat = 1;
+        ieAttributeNumber(reader, "times", times);
+        reader.goToParent();
+    }
+    // A repeat drawn in the bar line's own style, which the file may leave
+    // out.
+    const bool styled = reader.getElementText("bar-style", style);
+    if (!styled && repeat != 0)
+        style = BcString(repeat < 0 ? "light-heavy" : "heavy-light");
+    if (styled || repeat != 0) {
         const int target = left ? measureIndex - 1 : measureIndex;
         if (target >= 0) {
             int barline = -1;
@@ -346,15 +346,26 @@ void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, i
             else if (style == u"light-heavy" && repeat == -1)
                 barline = MnBarlineEndRepeat;
             if (barline >= 0) {
-                forColumn(score, target, [&](MnMeasure* m) { m->setBarline(barline); });
+                ieForColumn(score, target, [&](MnMeasure* m) {
+                    m->setBarline(barline);
+                    // Played that many times; a count the score cannot
+                    // hold plays as a plain repeat.
+                    if (barline == MnBarlineEndRepeat && !m->setRepeatCount(times))
+                        m->setRepeatCount(2);
+                });
             } else if (style == u"heavy-light" && repeat == 1 && measureIndex > 0) {
                 // A start repeat is the bar line that ends the measure before.
-                forColumn(score, measureIndex - 1, [](MnMeasure* m) {
+                ieForColumn(score, measureIndex - 1, [](MnMeasure* m) {
                     m->setBarline(m->barline() == MnBarlineEndRepeat ? MnBarlineEndStartRepeat
                                                                      : MnBarlineStartRepeat);
                 });
             }
         }
+    }
+    // The signs the jumps go to, where a bar line carries them.
+    if (left && (reader.current->firstChild("segno") || reader.current->firstChild("coda"))) {
+        const int marker = reader.current->firstChild("segno") ? MnRepeatMarkerSegno : MnRepeatMarkerCoda;
+        ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setRepeatMarker(marker); });
     }
     if (!reader.findElement("ending", 0))
         return;
@@ -366,9 +377,9 @@ void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, i
         return;
     if (type == u"start" && left) {
         const int mask = endingMask(numbers);
-        forColumn(score, measureIndex, [&](MnMeasure* m) { m->setVoltaMask(mask); });
+        ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setVoltaMask(mask); });
     } else if (type == u"stop" && !left) {
-        forColumn(score, measureIndex, [](MnMeasure* m) { m->setVoltaClosed(true); });
+        ieForColumn(score, measureIndex, [](MnMeasure* m) { m->setVoltaClosed(true); });
     }
 }
 

@@ -369,6 +369,62 @@ TEST(BcXmlReader, AFileReadsAsItsTextParsedFromMemory)
     }
 }
 
+// A text in UTF-16, either byte order, with or without its byte order mark,
+// or declared ISO-8859-1 or windows-1252, reads as the same text in UTF-8,
+// from memory and from a file, whole and with its measures left out.
+TEST(BcXmlReader, OtherEncodingsReadAsTheirUtf8)
+{
+    // U+00E9, U+263A and U+1D11E (a surrogate pair in UTF-16).
+    const std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<score t=\"caf\u00e9\"><part>"
+                                u"<measure n=\"1\">\u263a \U0001D11E &#233;</measure><measure/></part></score>\n";
+    auto utf16 = [&](bool little, bool mark) {
+        std::string bytes;
+        auto put = [&](char16_t unit) {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        };
+        if (mark)
+            put(u'\uFEFF');
+        for (char16_t unit : wide)
+            put(unit);
+        return bytes;
+    };
+    const std::string expected = "score t=caf\xC3\xA9 { part { measure n=1 '\xE2\x98\xBA \xF0\x9D\x84\x9E \xC3\xA9' "
+                                 "measure } }";
+    const std::string latin = "<?xml version='1.0' encoding='ISO-8859-1'?><score t=\"caf\xE9\"><part><measure n=\"1\">"
+                              "\xE0 \x93x\x94</measure></part></score>";
+    std::string windows = latin;
+    windows.replace(windows.find("ISO-8859-1"), 10, "Windows-1252");
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        std::string printed;
+    };
+    const Row rows[] = {
+        {"UTF-16 little-endian with its mark", utf16(true, true), expected},
+        {"UTF-16 big-endian with its mark", utf16(false, true), expected},
+        {"UTF-16 little-endian without a mark", utf16(true, false), expected},
+        {"UTF-16 big-endian without a mark", utf16(false, false), expected},
+        {"UTF-16 of an odd length", utf16(true, true) + "x", "refused"},
+        {"UTF-16 with a lone surrogate", utf16(true, true).substr(0, 40) + std::string("\x00\xD8<\0", 4), "refused"},
+        {"ISO-8859-1", latin, "score t=caf\xC3\xA9 { part { measure n=1 '\xC3\xA0 \xC2\x93x\xC2\x94' } }"},
+        {"windows-1252", windows,
+         "score t=caf\xC3\xA9 { part { measure n=1 '\xC3\xA0 \xE2\x80\x9Cx\xE2\x80\x9D' } }"},
+    };
+    const std::string path = outputPath("encoded.xml");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(path, row.text);
+        EXPECT_EQ(expandedReading("", row.text, false), row.printed);
+        EXPECT_EQ(expandedReading(path, row.text, false), row.printed);
+        const std::string leftOut = row.printed == "refused" ? "refused" : row.printed;
+        EXPECT_EQ(expandedReading("", row.text, true), leftOut);
+        EXPECT_EQ(expandedReading(path, row.text, true), leftOut);
+    }
+}
+
 TEST(BcXmlReader, LeftOutContentIsReadFromTheFileAfterItIsRenamedOrRemoved)
 {
     const std::string text = scoreText(3000, 40);

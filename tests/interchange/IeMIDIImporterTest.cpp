@@ -275,6 +275,26 @@ TEST(IeMIDIImporter, KeepsTheOpeningMeterAndTempoOfAMap)
     expectOpening(back.score());
 }
 
+// A note that no note off ends sounds to the end of its track; notes of no
+// length and keys off the piano are left out. The message counts each.
+TEST(IeMIDIImporter, TellsWhichNotesItEndedOrLeftOut)
+{
+    MidiTrack first;
+    first.program(0, 0, 40).noteOn(0, 0, 60).noteOn(0, 0, 12).noteOn(0, 0, 120).noteOff(quarter, 0, 12)
+        .noteOff(0, 0, 120).noteOff(0, 0, 60).noteOn(0, 0, 62).noteOn(0, 0, 64).noteOff(0, 0, 64)
+        .endOfTrack(3 * quarter);
+    MidiTrack second;
+    second.noteOn(0, 0, 67).noteOff(quarter, 0, 67).endOfTrack();
+    ImportRun run(MidiFileBuilder(1, quarter).track(first).track(second).bytes());
+    ASSERT_NE(run.score(), nullptr) << run.error();
+    // The 62 sounds from the second beat to the end of its track, three
+    // quarters on (a half, as values are plain).
+    EXPECT_EQ(staffText(run.score()->staff(0)), "0:q60,67 1:h62");
+    EXPECT_EQ(run.message(), "1 note of no length was left out\n"
+                             "2 notes off the piano's keyboard were left out\n"
+                             "1 note never released was ended at the end of its track");
+}
+
 // A key struck again while it sounds on its channel has no note of its
 // own: the strike is dropped, ends no other note, and is counted.
 TEST(IeMIDIImporter, CountsTheStrikesOfAKeyStillSounding)
@@ -329,7 +349,6 @@ TEST(IeMIDIImporter, RefusesBadFilesWithTheirTextAndAddsNoWork)
         {"tempo of two bytes", withEvents({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}), unreadable},
         {"end of track with a byte", withEvents({0x00, 0xFF, 0x2F, 0x01, 0x00}), unreadable},
         {"status F1", withEvents({0x00, 0xF1, 0x00}), unreadable},
-        {"status F7", withEvents({0x00, 0xF7, 0x01, 0x00}), unreadable},
         {"status FE", withEvents({0x00, 0xFE}), unreadable},
         {"data byte with no status",
          MidiFileBuilder(0, quarter).track(MidiTrack().raw({0x00, 60, 100})).bytes(), unreadable},
@@ -422,6 +441,21 @@ TEST(IeMIDIImporter, AcceptsTheOdditiesOfRealFiles)
     velocityZero.program(0, 0, 40).noteOn(0, 0, 60).noteOn(2 * quarter, 0, 60, 0).noteOn(0, 0, 62)
         .noteOff(quarter, 0, 62).endOfTrack();
 
+    // A track without its end-of-track event whose length leads to the next
+    // track; one whose end-of-track event comes before bytes its length
+    // still counts.
+    MidiTrack unended;
+    unended.program(0, 0, 40).noteOn(0, 0, 60).noteOff(quarter, 0, 60);
+    MidiTrack endedEarly;
+    endedEarly.program(0, 0, 40).noteOn(0, 0, 60).noteOff(quarter, 0, 60).endOfTrack().raw({0x00, 0x90, 70, 100});
+    MidiTrack following;
+    following.noteOn(quarter, 0, 64).noteOff(quarter, 0, 64).endOfTrack();
+
+    // A system-exclusive message sent in packets, and an escape.
+    MidiTrack packets;
+    packets.program(0, 0, 40).raw({0x00, 0xF0, 0x03, 0x43, 0x12, 0x00, 0x00, 0xF7, 0x02, 0x07, 0xF7})
+        .raw({0x00, 0xF7, 0x01, 0xFA}).noteOn(0, 0, 60).noteOff(quarter, 0, 60).endOfTrack();
+
     MidiTrack laterStart;
     laterStart.program(0, 0, 40).noteOn(0, 0, 62).noteOff(quarter, 0, 62).noteOn(quarter, 0, 60).endOfTrack();
     MidiTrack earlierEnd;
@@ -437,6 +471,11 @@ TEST(IeMIDIImporter, AcceptsTheOdditiesOfRealFiles)
         {"a note ended in a later track before it began is dropped",
          MidiFileBuilder(1, quarter).track(laterStart).track(earlierEnd).bytes(), "0:q62"},
         {"a last track without end-of-track", MidiFileBuilder(0, quarter).track(noEnd).bytes(), "0:q60 1:q62"},
+        {"a track without end-of-track before another",
+         MidiFileBuilder(1, quarter).track(unended).track(following).bytes(), "0:q60 1:q64"},
+        {"an end-of-track before the track's last bytes",
+         MidiFileBuilder(1, quarter).track(endedEarly).track(following).bytes(), "0:q60 1:q64"},
+        {"system-exclusive packets and escapes", MidiFileBuilder(0, quarter).track(packets).bytes(), "0:q60"},
         {"a track length too short",
          MidiFileBuilder(1, quarter).chunk("MTrk", shortLength.bytes, 3).track(second).bytes(), "0:q60 1:q64"},
         {"a track length too long", MidiFileBuilder(0, quarter).chunk("MTrk", shortLength.bytes, 5000).bytes(),

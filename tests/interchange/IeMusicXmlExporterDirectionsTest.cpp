@@ -152,7 +152,7 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
              for (int staff = 0; staff < 2; ++staff)
                  ASSERT_TRUE(s.measure(staff, 0)->setRepeatJump(MnRepeatJumpDaCapoAlFine));
          },
-         {"note | above:words=D.C. al Fine [direction-type sound] note", "note | note"}},
+         {"note above:words=D.C. al Fine [direction-type sound] | note", "note | note"}},
         {"D.S. al Coda on the last measure", 1, 2,
          [](ExportTestSheet& s) {
              hideMetronome(s);

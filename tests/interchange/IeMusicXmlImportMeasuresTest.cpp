@@ -1,5 +1,7 @@
 #include "IeMusicXmlImportSupport.h"
 #include "common/MpTestPerformance.h"
+#include "interchange/ExportedMusicXml.h"
+#include "interchange/IeMusicXmlExporter.h"
 
 #include "model/MnCodes.h"
 #include "model/MnCredit.h"
@@ -10,6 +12,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnWork.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +165,8 @@ TEST_F(MusicXmlImport, Barlines)
         {"double", "", barline(nullptr, "light-light", nullptr), {0, 0, 0, 0, 1, 0}},
         {"final", "", barline("right", "light-heavy", nullptr), {0, 0, 0, 0, 2, 0}},
         {"a left double ends the measure before", "", barline("left", "light-light", nullptr), {0, 0, 0, 1, 0, 0}},
-        {"a repeat without a style", "", barline("right", nullptr, "backward"), {0, 0, 0, 0, 0, 0}},
+        {"a repeat without a style", "", barline("right", nullptr, "backward"), {0, 0, 0, 0, 3, 0}},
+        {"a start repeat without a style", "", barline("left", nullptr, "forward"), {0, 0, 0, 4, 0, 0}},
         {"heavy-heavy", "", barline("right", "heavy-heavy", nullptr), {0, 0, 0, 0, 0, 0}},
         {"a forward repeat on light-heavy", "", barline("right", "light-heavy", "forward"), {0, 0, 0, 0, 0, 0}},
     };
@@ -227,6 +231,63 @@ TEST_F(MusicXmlImport, RepeatsPlayInTheOrderMusiciansReadThem)
         MnSheetMusic* sheet = importText(onePart(measures));
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(measuresEntered(*sheet->score()), row.entered);
+    }
+}
+
+// Segno, coda and the jumps, from their signs, words or sounds, and a
+// repeat's count: the score plays them as the file does, and again once
+// exported and imported.
+TEST_F(MusicXmlImport, SegnoCodaAndJumpsPlayAsWritten)
+{
+    auto direction = [](const std::string& types, const std::string& sound = "") {
+        return "<direction>" + types + sound + "</direction>";
+    };
+    auto type = [](const std::string& content) { return "<direction-type>" + content + "</direction-type>"; };
+    const std::string segno = type("<segno/>");
+    auto words = [&](const char* text) { return type(std::string("<words>") + text + "</words>"); };
+    struct Row
+    {
+        const char* name;
+        // Each measure's content before and after its music.
+        std::vector<std::pair<std::string, std::string>> measures;
+        std::vector<int> entered;
+    };
+    const std::vector<Row> rows = {
+        {"D.S. al Coda from signs and words",
+         {{"", ""},
+          {direction(segno), ""},
+          {"", direction(words("To Coda"))},
+          {"", direction(words("D.S. al Coda"), "<sound dalsegno=\"s\"/>")},
+          {"<barline location=\"left\"><coda/></barline>", ""},
+          {"", ""}},
+         {1, 2, 3, 4, 2, 3, 5, 6}},
+        {"a segno at a measure's end, and D.S. by its sound alone",
+         {{"", direction(segno, "<sound segno=\"s\"/>")}, {"", ""}, {"", direction("", "<sound dalsegno=\"s\"/>")}},
+         {1, 2, 3, 2, 3}},
+        {"D.C. al Fine",
+         {{"", ""}, {"", direction(words("Fine"))}, {"", direction(words("D.C. al Fine"))}},
+         {1, 2, 3, 1, 2}},
+        {"a repeat played three times, without a bar style",
+         {{"", ""}, {"", "<barline location=\"right\"><repeat direction=\"backward\" times=\"3\"/></barline>"},
+          {"", ""}},
+         {1, 2, 1, 2, 1, 2, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string measures;
+        for (size_t i = 0; i < row.measures.size(); ++i)
+            measures += measure(std::to_string(i + 1), (i == 0 ? quarters : "") + row.measures[i].first +
+                                                           forward(4) + row.measures[i].second);
+        MnSheetMusic* sheet = importText(onePart(measures));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(measuresEntered(*sheet->score()), row.entered);
+        const std::string path = outputDir() + "/jumps-" + std::to_string(::getpid()) + ".musicxml";
+        IeMusicXmlExporter exporter;
+        ASSERT_TRUE(exporter.exportFile(widePath(path).c_str(), static_cast<MnWork*>(document.displayOrder()[0]),
+                                        sheet));
+        MnSheetMusic* again = importPath(path);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(measuresEntered(*again->score()), row.entered);
     }
 }
 

@@ -720,6 +720,74 @@ TEST_F(MusicXmlImport, DirectionsSample)
     EXPECT_EQ(sheet->score()->tempo(0)->beatUnit(), 60480);
 }
 
+// The tempo a sound element plays at, alone or in a direction, starts the
+// piece where no metronome does; the score keeps one tempo, so each later
+// tempo that changes it is named, once however many parts repeat it.
+TEST_F(MusicXmlImport, TempoOfASoundAndTheChangesNotKept)
+{
+    const std::string four = note("C", 5, 1) + note("D", 5, 1) + note("E", 5, 1) + note("F", 5, 1);
+    auto sound = [](const std::string& tempo) { return "<sound tempo=\"" + tempo + "\"/>"; };
+    auto words = [&](const std::string& text, const std::string& tempo) {
+        return "<direction><direction-type><words>" + text + "</words></direction-type>" + sound(tempo) +
+               "</direction>";
+    };
+    const std::string upper = measure("1", quarters + sound("72") + four) +
+                              measure("2", words("a tempo", "72") + four) +
+                              measure("3", words("rit.", "60.4") + four) +
+                              measure("4", note("C", 5, 2) + words("Presto", "160") + note("C", 5, 2));
+    const std::string lower = measure("1", quarters + "<direction>" + sound("72") + "</direction>" + four) +
+                              measure("2", four) + measure("3", words("rit.", "60") + four) + measure("4", four);
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(scoreText("",
+                            "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
+                            "<score-part id=\"P2\"><part-name>Oboe</part-name></score-part>",
+                            "<part id=\"P1\">" + upper + "</part><part id=\"P2\">" + lower + "</part>")),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->score()->tempo(0)->beatsPerMinute(), 72);
+    EXPECT_EQ(sheet->score()->tempo(0)->beatUnit(), MnTicksQuarter);
+    EXPECT_EQ(message, "Tempo changes in measures 3-4 of Flute: 2 not kept");
+
+    // A metronome at the start is the mark; its direction's sound, or a
+    // sound beside it, changes nothing.
+    const std::string metronome = "<direction><direction-type><metronome><beat-unit>half</beat-unit>"
+                                  "<per-minute>50</per-minute></metronome></direction-type>" +
+                                  sound("100") + "</direction>";
+    sheet = importWithMessage(writeFile(onePart(measure("1", quarters + metronome + sound("90") + four))), message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->score()->tempo(0)->beatsPerMinute(), 50);
+    EXPECT_EQ(sheet->score()->tempo(0)->beatUnit(), 2 * MnTicksQuarter);
+    EXPECT_EQ(message, "");
+}
+
+// A key the score cannot hold (of other steps than the fifths give, or of
+// more than seven sharps) leaves the key before it in force and is named;
+// its notes keep the pitches the file gives them.
+TEST_F(MusicXmlImport, KeysTheScoreCannotHoldAreNamed)
+{
+    auto key = [](const std::string& content) { return "<attributes><key>" + content + "</key></attributes>"; };
+    auto altered = [](const std::string& step, int octave, int alter) {
+        return "<note><pitch><step>" + step + "</step><alter>" + std::to_string(alter) + "</alter><octave>" +
+               std::to_string(octave) + "</octave></pitch><duration>2</duration></note>";
+    };
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(
+            measure("1", quarters + key("<fifths>-1</fifths>") + altered("B", 4, -1) + note("C", 5, 2)) +
+            measure("2", key("<key-step>B</key-step><key-alter>-1</key-alter><key-step>F</key-step>"
+                             "<key-alter>1</key-alter>") +
+                             altered("B", 4, -1) + altered("F", 5, 1)) +
+            measure("3", key("<fifths>9</fifths>") + note("C", 5, 4)))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    EXPECT_EQ(staff->key(), -1);
+    EXPECT_EQ(staff->changeCount(), 0);
+    EXPECT_EQ(staffPitches(staff), " A#4 C5 | A#4 F#5 | C5");
+    EXPECT_EQ(message, "Key signatures the score cannot hold in measures 2-3 of Flute: 2 not kept");
+}
+
 // The importer resumes the walk of a line's syllables where the last
 // syllable left it and appends to the text in place; walking every line
 // from its start and setting the whole text (walkLinesWhole) is the model
