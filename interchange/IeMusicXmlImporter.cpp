@@ -301,6 +301,13 @@ BcString notesCutShort(int notes)
     text.append(BcString(notes == 1 ? " note cut short" : " notes cut short"));
     return text;
 }
+BcString extenderLinesLeftOut(int lines)
+{
+    BcString text(": ");
+    text.append(BcString(lines));
+    text.append(BcString(lines == 1 ? " line left out" : " lines left out"));
+    return text;
+}
 BcString hairpinsEndAtTheMark(int hairpins)
 {
     BcString text(": ");
@@ -400,6 +407,7 @@ void IeMusicXmlImporter::composeLeftOutText()
                         : entry.kind == LeftOutKind::syllables ? syllablesLeftOut(entry.notes)
                         : entry.kind == LeftOutKind::cutShort  ? notesCutShort(entry.notes)
                         : entry.kind == LeftOutKind::hairpinsAtMark ? hairpinsEndAtTheMark(entry.notes)
+                        : entry.kind == LeftOutKind::extenders      ? extenderLinesLeftOut(entry.notes)
                                                                     : notesLeftOut(entry.notes)));
     }
     // A time signature that the score shows as another one is named over
@@ -596,6 +604,7 @@ void IeMusicXmlImporter::freeRecords()
     openWords.clear();
     sungWalks.clear();
     graceSyllables.clear();
+    openExtenders.clear();
     foreignTimes.clear();
     meterTicks.clear();
     pendingGraces.clear();
