@@ -110,12 +110,16 @@ void EdSelectAll::addWholeContainers(const BcArray<MnElement*>& staves, BcArray<
     // marks the measures but neither the first staff of a system nor a
     // score that is a work of its own, so a selection of all it marks
     // takes the same again.
-    auto opens = [&](const MnElement* container) {
-        return !contains(container) && !(wanted && container->isKindOf(wanted));
+    // Only a score that is a work of its own: a sheet's lies inside the
+    // sheet, which the layout marks.
+    auto opens = [&](const MnElement* container, const MnScore* score) {
+        const MnElement* owner = score ? score->parent() : nullptr;
+        return !contains(container) && !(wanted && container->isKindOf(wanted)) &&
+               !(owner && owner->isKindOf(MnSheetMusic::staticClass()));
     };
     for (int i = 0; i < staves.count(); ++i) {
         auto* staff = static_cast<MnStaff*>(staves[i]);
-        if (!opens(staff))
+        if (!opens(staff, staff->score()))
             continue;
         bool whole = true;
         for (int m = 0; m < staff->measureCount() && whole; ++m)
@@ -127,7 +131,7 @@ void EdSelectAll::addWholeContainers(const BcArray<MnElement*>& staves, BcArray<
     }
     for (int i = 0; i < scores.count(); ++i) {
         auto* score = static_cast<MnScore*>(scores[i]);
-        if (!opens(score))
+        if (!opens(score, score))
             continue;
         bool whole = true;
         for (int s = 0; s < score->staffCount() && whole; ++s)

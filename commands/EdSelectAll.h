@@ -15,8 +15,9 @@ class EdAddressSet;
 // the composition is done (or when the picker goes). Its own selection is
 // the scope: the containers (sheet music, score, staff, measure) that were
 // selected when the command started, other than those of the wanted class,
-// and each staff whose every measure was and each score whose every staff
-// was; when any was, only elements inside them are taken. Only which elements are
+// and, in a score that is a work of its own, each staff whose every measure
+// was and the score when its every staff was; when any was, only elements
+// inside them are taken. Only which elements are
 // marked, and in which order, counts: the composers are asked for the marks
 // alone (marksOnly) and leave out the layout that decides none.
 class EdSelectAll : public RePicker
