@@ -182,7 +182,7 @@ bool UiDragSelectionCmd::moveInTime(MnElement* target)
         MnLyric* lyric = static_cast<MnLyric*>(target);
         if (vertical)
             return false;
-        MnChord* chord = core.chordAtPoint(currentPoint, nullptr, lyric->position().y > -4 ? 1 : -1, true);
+        MnChord* chord = core.chordAtPoint(currentPoint, nullptr, lyric->singsUnderStaff() ? -1 : 1, true);
         if (!chord || chord->measure()->staff() != lyric->staff() || chord->noteCount() == 0)
             return false;
         return landSyllable(lyric, chord, handle.level(6));

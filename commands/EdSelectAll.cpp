@@ -13,11 +13,26 @@
 #include <memory>
 #include <utility>
 
-static bool isContainer(const MnElement* element)
+namespace
 {
-    return element->isKindOf(MnSheetMusic::staticClass()) || element->isKindOf(MnScore::staticClass())
-        || element->isKindOf(MnStaff::staticClass()) || element->isKindOf(MnMeasure::staticClass());
+enum class Container
+{
+    none,
+    sheet,
+    score,
+    staff,
+    measure
+};
+
+Container containerKind(const MnElement* element)
+{
+    return element->isKindOf(MnSheetMusic::staticClass()) ? Container::sheet
+           : element->isKindOf(MnScore::staticClass())    ? Container::score
+           : element->isKindOf(MnStaff::staticClass())    ? Container::staff
+           : element->isKindOf(MnMeasure::staticClass())  ? Container::measure
+                                                          : Container::none;
 }
+} // namespace
 
 // The addresses of the elements picked, kept per thread for the next
 // picker, as its blocks run to megabytes for a whole score and memory taken
@@ -44,11 +59,15 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
     struct ClassAnswer
     {
         const BcClass* elementClass;
-        bool opensScope;
+        // none when the class opens no scope.
+        Container container;
     };
     BcArray<ClassAnswer> answers;
     const BcArray<MnElement*> none;
     const BcArray<MnElement*>& selected = target ? target->elementArray() : none;
+    // The staves and scores that may lie in scope whole.
+    BcArray<MnElement*> wholeStaves;
+    BcArray<MnElement*> wholeScores;
     // The elements lie far apart in memory: those a few places ahead are
     // fetched while one is tested.
     constexpr int ahead = 8;
@@ -61,12 +80,64 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
         while (known < answers.count() && answers[known].elementClass != elementClass)
             ++known;
         if (known == answers.count())
-            answers.add({elementClass, isContainer(element) && !(cls && element->isKindOf(cls))});
-        if (!answers[known].opensScope)
+            answers.add({elementClass, cls && element->isKindOf(cls) ? Container::none : containerKind(element)});
+        const Container container = answers[known].container;
+        if (container == Container::none)
             continue;
         EdSelection::add(element);
-        if (element->isKindOf(MnSheetMusic::staticClass()))
+        if (container == Container::sheet)
             scopePageNumbers.add(static_cast<MnSheetMusic*>(element)->pageNumberTemplate());
+        else if (container == Container::measure)
+            addOnce(wholeStaves, static_cast<MnMeasure*>(element)->staff());
+        else if (container == Container::staff)
+            addOnce(wholeScores, static_cast<MnStaff*>(element)->score());
+    }
+    addWholeContainers(wholeStaves, wholeScores);
+}
+
+void EdSelectAll::addOnce(BcArray<MnElement*>& owners, MnElement* owner)
+{
+    // The measures of a staff come in a row: the last one added answers.
+    if (owner && (owners.count() == 0 || owners[owners.count() - 1] != owner) && owners.indexOf(owner) < 0)
+        owners.add(owner);
+}
+
+void EdSelectAll::addWholeContainers(const BcArray<MnElement*>& staves, BcArray<MnElement*>& scores)
+{
+    // A staff with every measure in scope is in scope whole, and so is a
+    // score with every staff: with what each owns beside them (a staff's
+    // words and lines, a score's tempo marks and part names). The layout
+    // marks the measures but neither the first staff of a system nor a
+    // score that is a work of its own, so a selection of all it marks
+    // takes the same again.
+    // Only a score that is a work of its own: a sheet's lies inside the
+    // sheet, which the layout marks.
+    auto opens = [&](const MnElement* container, const MnScore* score) {
+        const MnElement* owner = score ? score->parent() : nullptr;
+        return !contains(container) && !(wanted && container->isKindOf(wanted)) &&
+               !(owner && owner->isKindOf(MnSheetMusic::staticClass()));
+    };
+    for (int i = 0; i < staves.count(); ++i) {
+        auto* staff = static_cast<MnStaff*>(staves[i]);
+        if (!opens(staff, staff->score()))
+            continue;
+        bool whole = true;
+        for (int m = 0; m < staff->measureCount() && whole; ++m)
+            whole = contains(staff->measure(m));
+        if (!whole)
+            continue;
+        EdSelection::add(staff);
+        addOnce(scores, staff->score());
+    }
+    for (int i = 0; i < scores.count(); ++i) {
+        auto* score = static_cast<MnScore*>(scores[i]);
+        if (!opens(score, score))
+            continue;
+        bool whole = true;
+        for (int s = 0; s < score->staffCount() && whole; ++s)
+            whole = contains(score->staff(s));
+        if (whole)
+            EdSelection::add(score);
     }
 }
 

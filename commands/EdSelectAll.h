@@ -14,8 +14,10 @@ class EdAddressSet;
 // is given), joins the target selection, in the order first marked, once
 // the composition is done (or when the picker goes). Its own selection is
 // the scope: the containers (sheet music, score, staff, measure) that were
-// selected when the command started, other than those of the wanted class;
-// when any was, only elements inside them are taken. Only which elements are
+// selected when the command started, other than those of the wanted class,
+// and, in a score that is a work of its own, each staff whose every measure
+// was and the score when its every staff was; when any was, only elements
+// inside them are taken. Only which elements are
 // marked, and in which order, counts: the composers are asked for the marks
 // alone (marksOnly) and leave out the layout that decides none.
 class EdSelectAll : public RePicker
@@ -45,6 +47,10 @@ public:
     void handOver();
 
 private:
+    static void addOnce(BcArray<MnElement*>& owners, MnElement* owner);
+    // Puts in scope each of the staves whose measures all are, then each
+    // of the scores (those of these staves among them) whose staves all are.
+    void addWholeContainers(const BcArray<MnElement*>& staves, BcArray<MnElement*>& scores);
     bool isInScope(const MnElement* element) const;
     bool isOwnerInScope(const MnElement* owner) const;
 

@@ -308,6 +308,13 @@ BcString marksNotKept(int marks)
     text.append(BcString(" not kept"));
     return text;
 }
+BcString extenderLinesLeftOut(int lines)
+{
+    BcString text(": ");
+    text.append(BcString(lines));
+    text.append(BcString(lines == 1 ? " line left out" : " lines left out"));
+    return text;
+}
 BcString hairpinsEndAtTheMark(int hairpins)
 {
     BcString text(": ");
@@ -408,6 +415,7 @@ void IeMusicXmlImporter::composeLeftOutText()
                         : entry.kind == LeftOutKind::cutShort  ? notesCutShort(entry.notes)
                         : entry.kind == LeftOutKind::hairpinsAtMark ? hairpinsEndAtTheMark(entry.notes)
                         : entry.kind == LeftOutKind::notKept        ? marksNotKept(entry.notes)
+                        : entry.kind == LeftOutKind::extenders      ? extenderLinesLeftOut(entry.notes)
                                                                     : notesLeftOut(entry.notes)));
     }
     // A time signature that the score shows as another one is named over
@@ -608,6 +616,7 @@ void IeMusicXmlImporter::freeRecords()
     openWords.clear();
     sungWalks.clear();
     graceSyllables.clear();
+    openExtenders.clear();
     foreignTimes.clear();
     meterTicks.clear();
     pendingGraces.clear();

@@ -240,6 +240,13 @@ private:
         bool leavesWordOpen = false;
     };
     void readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace);
+    // The score draws no extender line after a syllable held over several
+    // notes: the syllable is kept, and each line is counted once, from the
+    // note that starts it (or, for a line whose start the file lacks, from
+    // the note that continues or ends it) through the measure it ends in.
+    void countExtenderLines(const BcXmlElement* note, int staffIndex, int voice, int partIndex, int measureIndex);
+    // The lines counted and not yet ended, by staff, voice and lyric number.
+    std::unordered_set<std::string> openExtenders;
     void placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung);
     // By the keys of lastLyrics: syllables of grace notes waiting for the
     // main note after them.
@@ -276,7 +283,9 @@ private:
         // Hairpins, not notes, ended at a mark before their written end.
         hairpinsAtMark,
         // Marks, not notes, that the score does not keep.
-        notKept
+        notKept,
+        // Extender lines, not notes, left out; their syllables are kept.
+        extenders
     };
     // Counts notes of the part's measure that the score cannot hold, under
     // the reason ("5/4", "a third voice in a staff").

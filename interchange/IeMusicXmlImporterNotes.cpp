@@ -478,6 +478,8 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
         break;
     }
 
+    countExtenderLines(note, staff->index(), voice, partIndex, measureIndex);
+
     // The score sings no syllable under a rest: a line would put it on the
     // next note, over that note's own. The verse keeps its syllables on
     // their notes, and the rest's are named.
@@ -842,6 +844,30 @@ int IeMusicXmlImporter::octaveShiftAt(int staffIndex, long long time) const
             shift += span.kind;
     }
     return shift;
+}
+
+void IeMusicXmlImporter::countExtenderLines(const BcXmlElement* note, int staffIndex, int voice, int partIndex,
+                                            int measureIndex)
+{
+    static const BcString reason("Extender lines after held syllables");
+    for (const BcXmlElement* lyric = note->firstChild("lyric"); lyric; lyric = lyric->nextSibling("lyric")) {
+        const char* number = lyric->attribute("number");
+        const std::string key = std::to_string(staffIndex) + " " + std::to_string(voice) + " " +
+                                (number ? number : "1");
+        const bool sung = lyric->firstChild("text") != nullptr;
+        const BcXmlElement* extend = lyric->firstChild("extend");
+        // A new syllable ends the line before it.
+        const bool wasOpen = openExtenders.erase(key) > 0 && !sung;
+        if (!extend)
+            continue;
+        const char* type = extend->attribute("type");
+        const bool stops = type && std::string(type) == "stop";
+        // A syllable with an extender, or an extender that goes on, starts
+        // a line unless it goes on with one; a stop ends it.
+        if (!stops)
+            openExtenders.insert(key);
+        leaveOut(reason, partIndex, measureIndex, wasOpen ? 0 : 1, LeftOutKind::extenders);
+    }
 }
 
 int IeMusicXmlImporter::lyricNumberOf(const BcString& text)

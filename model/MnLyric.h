@@ -34,6 +34,11 @@ public:
     // Only the vertical position follows the point, kept between 2 and 20
     // steps clear of the notes of the first chord on the side it lies.
     bool moveTo(const GePoint2d& point) override;
+    // The offset of the staff's middle line, in steps from its top line.
+    static constexpr double staffMiddleLine = -4.0;
+    // Whether the words sing under their staff: the line's offset lies at
+    // or under the staff's middle line. The others sing over it.
+    bool singsUnderStaff() const { return position().y <= staffMiddleLine; }
     // Guide lines at the other lyric lines of the staff in the system of a
     // lyric path.
     bool addGuideLines(BcArray<EdGuideLine*>& lines, const EdPath* path) override;

@@ -175,7 +175,7 @@ static bool lyricRowsReach(const MnStaff* staff, const MnLine* line, bool under,
     for (const int i : sung) {
         const MnLyric* lyric = lyrics[i];
         // A line whose words end where the mark begins is not sung under it.
-        if ((lyric->position().y <= -4.0) != under || lyric->start() + lyric->duration() <= from)
+        if (lyric->singsUnderStaff() != under || lyric->start() + lyric->duration() <= from)
             continue;
         double top = 0.0, bottom = 0.0;
         lyricRowHeights(lyric, top, bottom);

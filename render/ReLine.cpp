@@ -515,7 +515,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
         bool mayCut = false;
         if (needs) {
             wantsMark = static_cast<const RePicker*>(renderer)->takesMark(lyric);
-            wantsTop = needs->rowsPlaceLines && lyric->position().y <= middleLine;
+            wantsTop = needs->rowsPlaceLines && lyric->singsUnderStaff();
             MnLyricIterator probe(lyric);
             mayCut = lyric->resumeWalkAt(S, probe);
             if (mayCut && !wantsMark && !wantsTop) {
@@ -544,7 +544,7 @@ void ReLine::collectLyrics(MnStaff* staff, std::vector<LyricRow>& rows, const Ly
         row.index = li;
         // The row's baseline centres an "a" on the lyric's offset.
         row.baseline = position.y - a.h / 2 - a.y;
-        row.below = position.y <= middleLine;
+        row.below = lyric->singsUnderStaff();
         const int selectionMode = 3 + (lyric->voice() != 0 ? 1 : 0);
         // Separators take the selection colour, never the playing one.
         auto separatorBox = [&](char16_t separator) -> const TextBox& {
@@ -729,7 +729,7 @@ void ReLine::collectLyricMarks(MnStaff* staff, std::vector<LyricRow>& rows)
             continue;
         if (picker->takesMark(lyric))
             ++taken;
-        if (lyric->position().y <= middleLine)
+        if (lyric->singsUnderStaff())
             ++rowsUnder;
     }
     needs.rowsPlaceLines = placed && taken >= 2;

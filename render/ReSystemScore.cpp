@@ -15,10 +15,6 @@
 #include <cmath>
 #include <vector>
 
-// A lyric whose offset lies at or under the staff's middle line sings under
-// the staff.
-static constexpr double middleLineOfStaff = -4.0;
-
 // One system of a score: its geometry, the culling test, the sub-composers
 // and the order of the passes. The header and courtesy signatures, the
 // measure pass and the chords of a measure are in their own files.
@@ -132,7 +128,7 @@ void ReScorePass::buildSubComposers(ReSystem* system)
         // from the one before.
         const BcArray<MnLyric*>& lyrics = staff->lyricArray();
         for (const int li : sung) {
-            const bool below = lyrics[li]->position().y <= middleLineOfStaff;
+            const bool below = lyrics[li]->singsUnderStaff();
             if (below)
                 wordsUnder[size_t(k)] |= ReScorePass::wordsUnderStaff;
             else if (k > 0)

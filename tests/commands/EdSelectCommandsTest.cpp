@@ -7,8 +7,11 @@
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnPageNumber.h"
+#include "model/MnPart.h"
+#include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnTempo.h"
 #include "model/MnTuplet.h"
 #include "tests/commands/SelectAllCheck.h"
 #include "tests/render/ShowcaseSheet.h"
@@ -327,15 +330,20 @@ TEST_F(EdSelectCommandsTest, selectAllTakesTheMarksAboveAndBeneathTheWordsInTheC
 
 // Select all with everything selected, the sheets among them, takes what
 // it took with nothing selected: a selected sheet's scope holds every
-// element it draws, its page numbers too, which name no owner. So does
-// select all with one sheet alone selected. (The free score goes: the
-// layout never marks a free score itself, so its tempo mark lies outside
-// its selected staves.)
+// element it draws, its page numbers too, which name no owner. The layout
+// marks neither a free score nor the first staff of a system: a staff is in
+// scope with all its measures, a score with all its staves, so the words of
+// the free score's first staff and its tempo mark are taken again. So does
+// select all with one sheet alone selected.
 TEST_F(EdSelectCommandsTest, selectAllAgainTakesTheSameElements)
 {
     ASSERT_TRUE(document.removeWork(free));
     delete free;
-    free = nullptr;
+    free = addScore(makeScore(2, 1));
+    ASSERT_TRUE(free->part(0)->setName(BcString("Alto")));
+    ASSERT_TRUE(free->addPartGroup(0, 2));
+    MnLyric* words = free->staff(0)->addLyric(0, 0);
+    ASSERT_TRUE(words && words->setText(BcString("la la")));
     MnSheetMusic* showcase = makeShowcaseSheet().release();
     ASSERT_TRUE(document.addWork(showcase));
     restartHistory();
@@ -343,9 +351,18 @@ TEST_F(EdSelectCommandsTest, selectAllAgainTakesTheSameElements)
     EdSelectCommands::cmdSelectAll();
     const std::vector<MnElement*> all = selected();
     ASSERT_TRUE(selection().contains(showcase->pageNumberTemplate())) << "its second page is numbered";
+    ASSERT_TRUE(selection().contains(free->tempo(0))) << "the free score shows its tempo";
 
     EdSelectCommands::cmdSelectAll();
     EXPECT_EQ(selected(), all);
+    EXPECT_TRUE(selection().contains(free->tempo(0)));
+    EXPECT_TRUE(selection().contains(words));
+
+    // One staff of the free score is not the score: its tempo stays out.
+    select({free->staff(1)});
+    EdSelectCommands::cmdSelectAll();
+    EXPECT_FALSE(selection().contains(free->tempo(0)));
+    EXPECT_TRUE(selection().contains(free->staff(1)));
 
     std::vector<MnElement*> onTheShowcase;
     for (MnElement* element : all) {

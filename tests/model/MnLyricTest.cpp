@@ -169,6 +169,28 @@ TEST(MnLyric, VerticalDragOnly)
     EXPECT_EQ(lyric.position().y, 2.0);
 }
 
+// The layout, the clearance of marks and the syllable drag all ask which
+// side the words sing on: from the staff's middle line down, under it. A
+// drag never leaves a line near the middle line; a record may.
+TEST(MnLyric, SingsUnderItsStaffFromTheMiddleLineDown)
+{
+    struct PlacedLyric : MnLyric
+    {
+        using MnText::storePosition;
+    };
+    const struct
+    {
+        double offset;
+        bool under;
+    } rows[] = {{-12.0, true}, {-4.0, true}, {-3.99, false}, {0.0, false}, {6.0, false}};
+    for (const auto& row : rows) {
+        PlacedLyric lyric;
+        lyric.storePosition(GePoint2d(0.0, row.offset));
+        ASSERT_EQ(lyric.position().y, row.offset);
+        EXPECT_EQ(lyric.singsUnderStaff(), row.under) << row.offset;
+    }
+}
+
 // Widths of 10 per character, + 1 for an underline, + the font number /
 // 100, x the size / 10; counting the calls.
 class CountingMeasurer : public MnMeasurer
