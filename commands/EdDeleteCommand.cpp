@@ -124,9 +124,8 @@ static BcString textWithout(const MnLyric& lyric, const std::vector<bool>& dropp
 
 // A chord that falls silent sings no more, and the lyric lines would give
 // its syllable to the next chord with notes and every later syllable one
-// chord on. Its syllables leave their lines instead, so the other words
-// stay on their notes; a line that loses every syllable goes.
-static void dropSyllablesOfSilentChords(const std::unordered_set<const MnChord*>& silent)
+// chord on.
+void EdDeleteCommand::takeOffSyllables(const std::unordered_set<const MnChord*>& silent)
 {
     std::unordered_map<MnStaff*, std::pair<int, int>> spans;
     for (const MnChord* chord : silent) {
@@ -214,7 +213,7 @@ void EdDeleteCommand::cmdDelete()
     // Before any note goes, while the lines still sing on their chords.
     const std::unordered_set<const MnChord*> silent = chordsFallingSilent(selection);
     if (!silent.empty())
-        dropSyllablesOfSilentChords(silent);
+        takeOffSyllables(silent);
 
     EdSelection keep;
     // Every pass takes its element out of the selection, deleted or kept,
