@@ -79,15 +79,26 @@ static MnNote* noteAfterGraceChord(const MnChord* grace)
 }
 
 // The chords that the deletion leaves without notes: every one of their
-// notes is selected. Grace chords go whole and carry no syllable.
+// notes is selected, or their measure goes (from every staff of its score).
+// Grace chords go whole and carry no syllable. A staff's last measure stays:
+// of all its measures selected, the last one tried is refused.
 static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection& selection)
 {
     std::unordered_map<const MnChord*, int> selectedNotes;
+    std::unordered_map<MnScore*, std::vector<int>> measuresGoing;
     for (int i = 0; i < selection.count(); ++i) {
         MnElement* element = selection.element(i);
-        if (!element->isKindOf(MnNote::staticClass()))
+        if (const MnMeasure* measure = mnAs<MnMeasure>(element)) {
+            MnScore* score = measure->staff() ? measure->staff()->score() : nullptr;
+            if (!score)
+                continue;
+            std::vector<int>& going = measuresGoing[score];
+            if (std::find(going.begin(), going.end(), measure->index() - 1) == going.end())
+                going.push_back(measure->index() - 1);
             continue;
-        const MnChord* chord = static_cast<MnNote*>(element)->chord();
+        }
+        const MnNote* note = mnAs<MnNote>(element);
+        const MnChord* chord = note ? note->chord() : nullptr;
         if (chord && !chord->isGrace())
             ++selectedNotes[chord];
     }
@@ -95,6 +106,23 @@ static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection&
     for (const auto& [chord, count] : selectedNotes)
         if (count == chord->noteCount())
             silent.insert(chord);
+    for (const auto& [score, going] : measuresGoing) {
+        for (int s = 0; s < score->staffCount(); ++s) {
+            const MnStaff* staff = score->staff(s);
+            const size_t goes = going.size() < size_t(staff->measureCount()) ? going.size() : going.size() - 1;
+            for (size_t m = 0; m < goes; ++m) {
+                if (going[m] < 0 || going[m] >= staff->measureCount())
+                    continue;
+                const MnMeasure* measure = staff->measure(going[m]);
+                for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                    for (int c = 0; c < chords.count(); ++c)
+                        if (!chords[c]->isGrace() && chords[c]->noteCount() > 0)
+                            silent.insert(chords[c]);
+                }
+            }
+        }
+    }
     return silent;
 }
 

@@ -14,8 +14,9 @@ class EdDeleteCommand
 public:
     static void cmdDelete();
 
-    // Before the chords lose all their notes (to Delete, or to the Rest
-    // command): their syllables leave the lyric lines that sing on them, so
+    // Before the chords lose all their notes or go with their measure (to
+    // Delete and Cut, to the Rest command, to Backspace in note entry): their
+    // syllables leave the lyric lines that sing on them, so
     // that the other words stay on their notes instead of each moving on to
     // the next one; a line left without syllables goes.
     static void takeOffSyllables(const std::unordered_set<const MnChord*>& silent);

@@ -1,5 +1,6 @@
 #include "EdCommandFixture.h"
 
+#include "commands/EdClipboardCommands.h"
 #include "commands/EdDeleteCommand.h"
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
@@ -268,5 +269,65 @@ TEST_F(EdDeleteCommandTest, wordsOfDeletedNotesLeaveTheirLine)
         }
         ASSERT_TRUE(document.stepUndo());
         EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the words back where they were";
+    }
+}
+
+// Measures that go take the syllables sung in them, in every staff of the
+// score: the words after them stay on their notes instead of flowing back
+// onto the notes that now follow the cut.
+TEST_F(EdDeleteCommandTest, measuresThatGoTakeTheirWords)
+{
+    using Sung = std::vector<std::pair<std::string, int>>;
+    struct Case
+    {
+        const char* name;
+        int staff;  // whose measures are selected
+        std::vector<int> measures;
+        bool cut;
+        const char* verse;  // nullptr: the line goes
+        Sung sung;
+        bool chorusStays;  // the line sung only in the second measure
+    };
+    const Sung lastMeasure = {{"i", 0}, {"j", 1}, {"k", 2}, {"l", 3}};
+    const Case cases[] = {
+        {"a measure between others", 0, {1}, false, "a b c d i j k l",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"i", 4}, {"j", 5}, {"k", 6}, {"l", 7}}, false},
+        {"selected in the staff without words", 1, {1}, false, "a b c d i j k l",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"i", 4}, {"j", 5}, {"k", 6}, {"l", 7}}, false},
+        {"the first measure moves the line's start", 0, {0}, false, "e f g h-i j k l",
+         {{"e", 0}, {"f", 1}, {"g", 2}, {"h", 3}, {"i", 4}, {"j", 5}, {"k", 6}, {"l", 7}}, true},
+        {"cut, two measures", 0, {0, 1}, true, "i j k l", lastMeasure, false},
+        {"all measures: the one the staff keeps keeps its words", 0, {0, 1, 2}, false, "i j k l", lastMeasure,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(document.OnNewDocument());
+        MnScore* score = addScore(makeScore(2, 3));
+        MnStaff* staff = score->staff(0);
+        MnLyric* verse = staff->addLyric(0, 0);
+        MnLyric* chorus = staff->addLyric(4 * 60480, 0);
+        ASSERT_TRUE(verse && chorus);
+        ASSERT_TRUE(verse->setText(BcString("a b c d-e f g h-i j k l")));
+        ASSERT_TRUE(chorus->setText(BcString("w x-y z")));
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+
+        selection().clear();
+        for (int m : c.measures)
+            selection().add(score->staff(c.staff)->measure(m));
+        if (c.cut)
+            EdClipboardCommands::cmdCut();
+        else
+            EdDeleteCommand::cmdDelete();
+
+        ASSERT_EQ(staff->lyricArray().count(), c.chorusStays ? 2 : 1);
+        EXPECT_EQ(lyricLetters(staff->lyricArray()[0]->text()), c.verse);
+        EXPECT_EQ(sungOn(staff->lyricArray()[0]), c.sung);
+        if (c.chorusStays) {
+            EXPECT_EQ(sungOn(staff->lyricArray()[1]), (Sung{{"w", 0}, {"x", 1}, {"y", 2}, {"z", 3}}));
+        }
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the measures back with their words";
     }
 }
