@@ -1,6 +1,7 @@
 #include "app/UiComputerKeyboard.h"
 
 #include "commands/EdCursorCommands.h"
+#include "commands/EdDeleteCommand.h"
 #include "commands/EdNoteInputCommands.h"
 #include "commands/EdPlayMenuCommands.h"
 #include "editing/EdCommand.h"
@@ -168,6 +169,9 @@ void UiComputerKeyboard::takeBackLastNote()
             edit.markModified();
         return;
     }
+    // The chord sings no more: its syllable leaves the lyric lines first.
+    if (chord->noteCount() > 0)
+        EdDeleteCommand::takeOffSyllables({chord});
     if (chord->clearNotes()) {
         edit.markModified();
         view->selection().clear();

@@ -9,11 +9,18 @@
 #include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 // Whether deleting the element changes a time signature, which re-bars its
 // staff: a time-changing staff change, or a measure (not the staff's first)
@@ -71,6 +78,129 @@ static MnNote* noteAfterGraceChord(const MnChord* grace)
     return nullptr;
 }
 
+// The chords that the deletion leaves without notes: every one of their
+// notes is selected, or their measure goes (from every staff of its score).
+// Grace chords go whole and carry no syllable. A staff's last measure stays:
+// of all its measures selected, the last one tried is refused.
+static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection& selection)
+{
+    std::unordered_map<const MnChord*, int> selectedNotes;
+    std::unordered_map<MnScore*, std::vector<int>> measuresGoing;
+    for (int i = 0; i < selection.count(); ++i) {
+        MnElement* element = selection.element(i);
+        if (const MnMeasure* measure = mnAs<MnMeasure>(element)) {
+            MnScore* score = measure->staff() ? measure->staff()->score() : nullptr;
+            if (!score)
+                continue;
+            std::vector<int>& going = measuresGoing[score];
+            if (std::find(going.begin(), going.end(), measure->index() - 1) == going.end())
+                going.push_back(measure->index() - 1);
+            continue;
+        }
+        const MnNote* note = mnAs<MnNote>(element);
+        const MnChord* chord = note ? note->chord() : nullptr;
+        if (chord && !chord->isGrace())
+            ++selectedNotes[chord];
+    }
+    std::unordered_set<const MnChord*> silent;
+    for (const auto& [chord, count] : selectedNotes)
+        if (count == chord->noteCount())
+            silent.insert(chord);
+    for (const auto& [score, going] : measuresGoing) {
+        for (int s = 0; s < score->staffCount(); ++s) {
+            const MnStaff* staff = score->staff(s);
+            const size_t goes = going.size() < size_t(staff->measureCount()) ? going.size() : going.size() - 1;
+            for (size_t m = 0; m < goes; ++m) {
+                if (going[m] < 0 || going[m] >= staff->measureCount())
+                    continue;
+                const MnMeasure* measure = staff->measure(going[m]);
+                for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                    for (int c = 0; c < chords.count(); ++c)
+                        if (!chords[c]->isGrace() && chords[c]->noteCount() > 0)
+                            silent.insert(chords[c]);
+                }
+            }
+        }
+    }
+    return silent;
+}
+
+// The line's text without the syllables marked: a blank parts the syllables
+// either side of those taken out, unless hyphens (or dots) joined them all
+// into one word.
+static BcString textWithout(const MnLyric& lyric, const std::vector<bool>& dropped)
+{
+    BcString text;
+    int previous = -1;
+    for (int index = 0; index < lyric.syllableCount(); ++index) {
+        if (dropped[size_t(index)])
+            continue;
+        if (previous >= 0) {
+            char16_t separator = lyric.separator(previous);
+            for (int between = previous; between < index; ++between)
+                if (lyric.separator(between) == u' ')
+                    separator = u' ';
+            const char16_t parting[] = {separator, 0};
+            text.append(BcString(parting));
+        }
+        text.append(lyric.syllable(index));
+        previous = index;
+    }
+    return text;
+}
+
+// A chord that falls silent sings no more, and the lyric lines would give
+// its syllable to the next chord with notes and every later syllable one
+// chord on.
+void EdDeleteCommand::takeOffSyllables(const std::unordered_set<const MnChord*>& silent)
+{
+    std::unordered_map<MnStaff*, std::pair<int, int>> spans;
+    for (const MnChord* chord : silent) {
+        MnStaff* staff = chord->measure() ? chord->measure()->staff() : nullptr;
+        if (!staff)
+            continue;
+        const int time = chord->staffTime();
+        auto [at, added] = spans.try_emplace(staff, time, time + 1);
+        if (!added) {
+            at->second.first = std::min(at->second.first, time);
+            at->second.second = std::max(at->second.second, time + 1);
+        }
+    }
+    for (const auto& [staff, span] : spans) {
+        std::vector<int> lines;
+        staff->lyricsSungIn(span.first, span.second, lines);
+        // From the last, so that a line taken out leaves the indices before it.
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            MnLyric* lyric = staff->lyricArray()[*line];
+            std::vector<bool> dropped(size_t(lyric->syllableCount()), false);
+            bool anyDropped = false;
+            int firstKept = -1;
+            int firstKeptTime = 0;
+            MnLyricIterator walk(lyric);
+            for (walk.begin(); !walk.atEnd(); walk.next()) {
+                if (silent.count(walk.start)) {
+                    dropped[size_t(walk.syllable)] = true;
+                    anyDropped = true;
+                } else if (firstKept < 0) {
+                    firstKept = walk.syllable;
+                    firstKeptTime = walk.start->staffTime();
+                }
+            }
+            if (!anyDropped)
+                continue;
+            const BcString text = textWithout(*lyric, dropped);
+            if (firstKept < 0 || text.isEmpty()) {
+                staff->removeChild(lyric);
+                continue;
+            }
+            lyric->setText(text);
+            if (firstKeptTime != lyric->start())
+                lyric->setStart(firstKeptTime);
+        }
+    }
+}
+
 // What one counted deletion does to the transaction and the note input.
 static void countDeletion(EdCommand& edit, EdContext& context, const EdNotePath& path,
                           const EdPointer<MnElement>& parent, EdSelection& keep)
@@ -108,6 +238,10 @@ void EdDeleteCommand::cmdDelete()
         return;
     EdSelection& selection = view->selection();
     putTimeChangesLast(selection);
+    // Before any note goes, while the lines still sing on their chords.
+    const std::unordered_set<const MnChord*> silent = chordsFallingSilent(selection);
+    if (!silent.empty())
+        takeOffSyllables(silent);
 
     EdSelection keep;
     // Every pass takes its element out of the selection, deleted or kept,

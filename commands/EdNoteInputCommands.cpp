@@ -1,6 +1,7 @@
 #include "commands/EdNoteInputCommands.h"
 
 #include "commands/EdCommandTable.h"
+#include "commands/EdDeleteCommand.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
@@ -16,6 +17,8 @@
 #include "model/MnStaffDefinition.h"
 #include "model/MnTicks.h"
 #include "model/MnTuplet.h"
+
+#include <unordered_set>
 
 namespace {
 
@@ -483,6 +486,19 @@ void EdNoteInputCommands::cmdRest()
         if (!view)
             return;
         EdSelection& selection = view->selection();
+        // Every chord with a selected note falls silent, and its words go.
+        std::unordered_set<const MnChord*> silent;
+        for (int i = 0; i < selection.count(); ++i) {
+            const MnChord* chord = nullptr;
+            if (const MnNote* note = mnAs<MnNote>(selection.element(i)))
+                chord = note->chord();
+            else
+                chord = mnAs<MnChord>(selection.element(i));
+            if (chord && !chord->isGrace() && chord->noteCount() > 0)
+                silent.insert(chord);
+        }
+        if (!silent.empty())
+            EdDeleteCommand::takeOffSyllables(silent);
         Walk walk(selection);
         while (MnElement* element = walk.next()) {
             if (MnNote* note = mnAs<MnNote>(element)) {

@@ -4,6 +4,8 @@
 #include "commands/EdNoteInputCommands.h"
 #include "editing/EdCursor.h"
 #include "model/MnChord.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
@@ -230,6 +232,32 @@ TEST_F(ComputerKeyboardTest, backspaceTurnsTheLastChordIntoASelectedRestInOneSte
 
     context.activeViewPresent = false;
     EXPECT_TRUE(down(UiKeyCodes::back)) << "no view: nothing, quietly";
+}
+
+// The note taken back sings no more: its syllable leaves the line and the
+// words before and after it stay on their notes; Undo gives the word back.
+TEST_F(ComputerKeyboardTest, backspaceTakesTheWordOfTheNoteItTakesBack)
+{
+    MnScore* score = addScore(makeScore(1, 2));
+    MnStaff* staff = score->staff(0);
+    MnLyric* lyric = staff->addLyric(0, 0);
+    ASSERT_NE(lyric, nullptr);
+    ASSERT_TRUE(lyric->setText(BcString("a b-c d e f g h")));
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    MnMeasure* measure = staff->measure(0);
+    ASSERT_TRUE(context.view.cursor().setAtChord(measure->voiceChords(0)[2], 0, false));
+    down(UiKeyCodes::back);
+    ASSERT_TRUE(measure->voiceChords(0)[1]->isRest());
+    ASSERT_EQ(staff->lyricArray().count(), 1);
+    EXPECT_TRUE(staff->lyricArray()[0]->text() == BcString("a c d e f g h"));
+    MnLyricIterator walk(staff->lyricArray()[0]);
+    walk.begin();
+    walk.next();
+    ASSERT_FALSE(walk.atEnd());
+    EXPECT_EQ(walk.start, measure->voiceChords(0)[2]) << "c stays on its note";
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before));
 }
 
 TEST_F(ComputerKeyboardTest, keypadPlusAndMinusStepTheVolume)

@@ -1,12 +1,18 @@
 #include "EdCommandFixture.h"
 
+#include "commands/EdClipboardCommands.h"
 #include "commands/EdDeleteCommand.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaffChange.h"
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +23,25 @@ class EdDeleteCommandTest : public EdCommandFixture
 MnChord* chordOf(MnScore* score, int measure, int index)
 {
     return score->staff(0)->measure(measure)->voiceChords(0)[index];
+}
+
+std::string lyricLetters(const BcString& text)
+{
+    std::string out;
+    for (int i = 0; i < text.length(); ++i)
+        out += char(text[i]);
+    return out;
+}
+
+// Each syllable of the line with the quarter (counted from the staff's
+// start) of the chord that sings it.
+std::vector<std::pair<std::string, int>> sungOn(const MnLyric* lyric)
+{
+    std::vector<std::pair<std::string, int>> sung;
+    MnLyricIterator walk(lyric);
+    for (walk.begin(); !walk.atEnd(); walk.next())
+        sung.emplace_back(lyricLetters(lyric->syllable(walk.syllable)), walk.start->staffTime() / 60480);
+    return sung;
 }
 
 }
@@ -184,4 +209,125 @@ TEST_F(EdDeleteCommandTest, aPlayingPositionBehindADeletedMeasureMovesBack)
     ASSERT_EQ(score->staff(1)->measureCount(), 4);
     EXPECT_EQ(context.playerUpdates, 1);
     EXPECT_EQ(context.playerUpdatedAt, score->staff(1)->measure(2));
+}
+
+// Words sung on notes that a deletion turns into rests leave with them: the
+// other syllables stay on the notes they were sung on, where the line would
+// otherwise hand each of them on to the next note.
+TEST_F(EdDeleteCommandTest, wordsOfDeletedNotesLeaveTheirLine)
+{
+    using Sung = std::vector<std::pair<std::string, int>>;
+    struct Case
+    {
+        const char* name;
+        int notesPerChord;
+        // Quarters whose first note is deleted (with all its chord's notes
+        // when allNotes).
+        std::vector<int> quarters;
+        bool allNotes;
+        const char* text;  // nullptr: the line goes
+        Sung sung;
+    };
+    const Case cases[] = {
+        {"a syllable inside a word", 1, {2}, true, "a b d e f-g h",
+         {{"a", 0}, {"b", 1}, {"d", 3}, {"e", 4}, {"f", 5}, {"g", 6}, {"h", 7}}},
+        {"the first syllable moves the line's start", 1, {0}, true, "b-c d e f-g h",
+         {{"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}, {"f", 5}, {"g", 6}, {"h", 7}}},
+        {"syllables either side of a bar line", 1, {3, 4}, true, "a b-c f-g h",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"f", 5}, {"g", 6}, {"h", 7}}},
+        {"a word's first syllable takes its hyphen", 1, {5}, true, "a b-c d e g h",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}, {"g", 6}, {"h", 7}}},
+        {"a chord that keeps a note keeps its syllable", 2, {2}, false, "a b-c d e f-g h",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}, {"f", 5}, {"g", 6}, {"h", 7}}},
+        {"every sung note deleted takes the line", 1, {0, 1, 2, 3, 4, 5, 6, 7}, true, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(document.OnNewDocument());
+        MnScore* score = addScore(makeScore(1, 2, c.notesPerChord));
+        MnStaff* staff = score->staff(0);
+        MnLyric* lyric = staff->addLyric(0, 0);
+        ASSERT_NE(lyric, nullptr);
+        ASSERT_TRUE(lyric->setText(BcString("a b-c d e f-g h")));
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+
+        selection().clear();
+        for (int quarter : c.quarters) {
+            MnChord* chord = chordOf(score, quarter / 4, quarter % 4);
+            for (int n = 0; n < (c.allNotes ? chord->noteCount() : 1); ++n)
+                selection().add(chord->note(n));
+        }
+        EdDeleteCommand::cmdDelete();
+
+        if (!c.text) {
+            EXPECT_EQ(staff->lyricArray().count(), 0);
+        } else {
+            ASSERT_EQ(staff->lyricArray().count(), 1);
+            EXPECT_EQ(lyricLetters(staff->lyricArray()[0]->text()), c.text);
+            EXPECT_EQ(sungOn(staff->lyricArray()[0]), c.sung);
+        }
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the words back where they were";
+    }
+}
+
+// Measures that go take the syllables sung in them, in every staff of the
+// score: the words after them stay on their notes instead of flowing back
+// onto the notes that now follow the cut.
+TEST_F(EdDeleteCommandTest, measuresThatGoTakeTheirWords)
+{
+    using Sung = std::vector<std::pair<std::string, int>>;
+    struct Case
+    {
+        const char* name;
+        int staff;  // whose measures are selected
+        std::vector<int> measures;
+        bool cut;
+        const char* verse;  // nullptr: the line goes
+        Sung sung;
+        bool chorusStays;  // the line sung only in the second measure
+    };
+    const Sung lastMeasure = {{"i", 0}, {"j", 1}, {"k", 2}, {"l", 3}};
+    const Case cases[] = {
+        {"a measure between others", 0, {1}, false, "a b c d i j k l",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"i", 4}, {"j", 5}, {"k", 6}, {"l", 7}}, false},
+        {"selected in the staff without words", 1, {1}, false, "a b c d i j k l",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"i", 4}, {"j", 5}, {"k", 6}, {"l", 7}}, false},
+        {"the first measure moves the line's start", 0, {0}, false, "e f g h-i j k l",
+         {{"e", 0}, {"f", 1}, {"g", 2}, {"h", 3}, {"i", 4}, {"j", 5}, {"k", 6}, {"l", 7}}, true},
+        {"cut, two measures", 0, {0, 1}, true, "i j k l", lastMeasure, false},
+        {"all measures: the one the staff keeps keeps its words", 0, {0, 1, 2}, false, "i j k l", lastMeasure,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(document.OnNewDocument());
+        MnScore* score = addScore(makeScore(2, 3));
+        MnStaff* staff = score->staff(0);
+        MnLyric* verse = staff->addLyric(0, 0);
+        MnLyric* chorus = staff->addLyric(4 * 60480, 0);
+        ASSERT_TRUE(verse && chorus);
+        ASSERT_TRUE(verse->setText(BcString("a b c d-e f g h-i j k l")));
+        ASSERT_TRUE(chorus->setText(BcString("w x-y z")));
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+
+        selection().clear();
+        for (int m : c.measures)
+            selection().add(score->staff(c.staff)->measure(m));
+        if (c.cut)
+            EdClipboardCommands::cmdCut();
+        else
+            EdDeleteCommand::cmdDelete();
+
+        ASSERT_EQ(staff->lyricArray().count(), c.chorusStays ? 2 : 1);
+        EXPECT_EQ(lyricLetters(staff->lyricArray()[0]->text()), c.verse);
+        EXPECT_EQ(sungOn(staff->lyricArray()[0]), c.sung);
+        if (c.chorusStays) {
+            EXPECT_EQ(sungOn(staff->lyricArray()[1]), (Sung{{"w", 0}, {"x", 1}, {"y", 2}, {"z", 3}}));
+        }
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the measures back with their words";
+    }
 }

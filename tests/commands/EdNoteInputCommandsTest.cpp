@@ -6,6 +6,7 @@
 #include "commands/EdNoteInputCommands.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTuplet.h"
 #include "CommandStates.h"
@@ -594,6 +595,23 @@ TEST_F(EdNoteInputCommandsTest, restClearsTheSelectedNotesChords)
     EXPECT_TRUE(selection().isEmpty());
     EXPECT_EQ(chord(0, 0, 2)->noteCount(), 1);
     EXPECT_EQ(steps(), 0);
+}
+
+// A chord turned into a rest sings no more: its syllable leaves the line,
+// and the other words stay on their notes.
+TEST_F(EdNoteInputCommandsTest, restTakesTheWordsOfTheChordsItClears)
+{
+    MnLyric* lyric = staff->addLyric(0, 0);
+    ASSERT_NE(lyric, nullptr);
+    ASSERT_TRUE(lyric->setText(BcString("a b c d")));
+    restartHistory();
+    select({chord(0, 0, 1)->note(0)});
+    press(32813);
+    ASSERT_TRUE(chord(0, 0, 1)->isRest());
+    ASSERT_EQ(staff->lyricArray().count(), 1);
+    EXPECT_EQ(staff->lyricArray()[0]->syllableCount(), 3);
+    EXPECT_TRUE(staff->lyricArray()[0]->text() == BcString("a c d"));
+    EXPECT_EQ(steps(), 1);
 }
 
 TEST_F(EdNoteInputCommandsTest, secondVoiceMovesTheSelectedNotesToTheOtherVoice)
