@@ -246,12 +246,19 @@ void IeMusicXmlImporter::leaveOut(const BcString& reason, int partIndex, int mea
 namespace
 {
 
-BcString notesLeftOut(int notes)
+// ": 3 notes left out": a count and what happened to the things counted,
+// in the singular for one.
+BcString counted(int count, const char* one, const char* many)
 {
     BcString text(": ");
-    text.append(BcString(notes));
-    text.append(BcString(notes == 1 ? " note left out" : " notes left out"));
+    text.append(BcString(count));
+    text.append(BcString(count == 1 ? one : many));
     return text;
+}
+
+BcString notesLeftOut(int notes)
+{
+    return counted(notes, " note left out", " notes left out");
 }
 
 // "an eighth rest", "a dotted quarter rest"; a length of no note value as
@@ -279,50 +286,29 @@ BcString restOf(long long ticks)
            BcString(std::to_string(quarter / common).c_str()) + BcString(" of a quarter");
 }
 
-BcString syllablesLeftOut(int syllables)
-{
-    BcString text(": ");
-    text.append(BcString(syllables));
-    text.append(BcString(syllables == 1 ? " syllable left out" : " syllables left out"));
-    return text;
-}
-
-BcString notesRounded(int notes)
-{
-    BcString text(": ");
-    text.append(BcString(notes));
-    text.append(BcString(notes == 1 ? " note kept at the nearest semitone" : " notes kept at the nearest semitone"));
-    return text;
-}
-BcString notesCutShort(int notes)
-{
-    BcString text(": ");
-    text.append(BcString(notes));
-    text.append(BcString(notes == 1 ? " note cut short" : " notes cut short"));
-    return text;
-}
-BcString marksNotKept(int marks)
-{
-    BcString text(": ");
-    text.append(BcString(marks));
-    text.append(BcString(" not kept"));
-    return text;
-}
-BcString extenderLinesLeftOut(int lines)
-{
-    BcString text(": ");
-    text.append(BcString(lines));
-    text.append(BcString(lines == 1 ? " line left out" : " lines left out"));
-    return text;
-}
-BcString hairpinsEndAtTheMark(int hairpins)
-{
-    BcString text(": ");
-    text.append(BcString(hairpins));
-    text.append(BcString(hairpins == 1 ? " hairpin ends at the mark" : " hairpins end at the mark"));
-    return text;
-}
 } // namespace
+
+BcString IeMusicXmlImporter::leftOutCount(LeftOutKind kind, int count)
+{
+    using Kind = LeftOutKind;
+    switch (kind) {
+    case Kind::rounded:
+        return counted(count, " note kept at the nearest semitone", " notes kept at the nearest semitone");
+    case Kind::syllables:
+        return counted(count, " syllable left out", " syllables left out");
+    case Kind::cutShort:
+        return counted(count, " note cut short", " notes cut short");
+    case Kind::hairpinsAtMark:
+        return counted(count, " hairpin ends at the mark", " hairpins end at the mark");
+    case Kind::notKept:
+        return counted(count, " not kept", " not kept");
+    case Kind::extenders:
+        return counted(count, " line left out", " lines left out");
+    case Kind::leftOut:
+        break;
+    }
+    return notesLeftOut(count);
+}
 
 bool IeMusicXmlImporter::expandMeasure(BcXmlReader& reader, BcXmlElement* measure)
 {
@@ -410,13 +396,7 @@ void IeMusicXmlImporter::composeLeftOutText()
         const BcString shown = shownInPlaceOf(entry.reason, entry.partIndex, entry.firstMeasure);
         if (!shown.isEmpty())
             line.append(BcString(" is shown as ") + shown);
-        addLine(line + (entry.kind == LeftOutKind::rounded     ? notesRounded(entry.notes)
-                        : entry.kind == LeftOutKind::syllables ? syllablesLeftOut(entry.notes)
-                        : entry.kind == LeftOutKind::cutShort  ? notesCutShort(entry.notes)
-                        : entry.kind == LeftOutKind::hairpinsAtMark ? hairpinsEndAtTheMark(entry.notes)
-                        : entry.kind == LeftOutKind::notKept        ? marksNotKept(entry.notes)
-                        : entry.kind == LeftOutKind::extenders      ? extenderLinesLeftOut(entry.notes)
-                                                                    : notesLeftOut(entry.notes)));
+        addLine(line + leftOutCount(entry.kind, entry.notes));
     }
     // A time signature that the score shows as another one is named over
     // the measures it stood in; their measures hold every note.

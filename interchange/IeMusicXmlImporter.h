@@ -287,6 +287,8 @@ private:
         // Extender lines, not notes, left out; their syllables are kept.
         extenders
     };
+    // The tail of the line that names what became of them: ": 2 notes cut short".
+    static BcString leftOutCount(LeftOutKind kind, int count);
     // Counts notes of the part's measure that the score cannot hold, under
     // the reason ("5/4", "a third voice in a staff").
     void leaveOut(const BcString& reason, int partIndex, int measureIndex, int notes = 1,
