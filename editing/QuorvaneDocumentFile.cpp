@@ -60,30 +60,30 @@ struct HeldLayouts
     MnSheetMusic::KeptLayouts sheetLayouts;
     MnKeptColumns columns;
     // Per staff of the work's score, the lowest inks its tablature kept and
-    // the widths of its lyric lines' syllables.
+    // the split of its lyric lines, with their syllables' widths.
     std::vector<MnTablature::KeptInks> inks;
-    std::vector<std::vector<MnLyric::KeptWidths>> widths;
+    std::vector<std::vector<MnLyric::KeptSplit>> splits;
 };
 
 // What the staves of a work measured and kept under keys that hold
-// whatever objects hold the staves: their tablatures' inks and their
-// syllables' widths.
+// whatever objects hold the staves: their tablatures' inks and their lyric
+// lines' syllables, with their widths.
 void releaseStaffMeasures(const MnElement* work, HeldLayouts& held)
 {
     const MnScore* score = MnSheetMusic::scoreOfWork(work);
     if (!score)
         return;
     held.inks.resize(size_t(score->staffCount()));
-    held.widths.resize(size_t(score->staffCount()));
+    held.splits.resize(size_t(score->staffCount()));
     for (int s = 0; s < score->staffCount(); ++s) {
         const MnStaff* staff = score->staff(s);
         if (const MnTablature* tablature = staff->tablature())
             tablature->releaseMeasureInks(held.inks[size_t(s)]);
         const BcArray<MnLyric*>& lyrics = staff->lyricArray();
-        std::vector<MnLyric::KeptWidths>& widths = held.widths[size_t(s)];
-        widths.resize(size_t(lyrics.count()));
+        std::vector<MnLyric::KeptSplit>& splits = held.splits[size_t(s)];
+        splits.resize(size_t(lyrics.count()));
         for (int i = 0; i < lyrics.count(); ++i)
-            lyrics[i]->releaseWidths(widths[size_t(i)]);
+            lyrics[i]->releaseSplit(splits[size_t(i)]);
     }
 }
 
@@ -100,10 +100,10 @@ void takeStaffMeasures(HeldLayouts& held, const MnElement* work)
         if (MnTablature* tablature = staff->tablature())
             tablature->takeMeasureInks(held.inks[size_t(s)]);
         const BcArray<MnLyric*>& lyrics = staff->lyricArray();
-        std::vector<MnLyric::KeptWidths>& widths = held.widths[size_t(s)];
-        const int lines = std::min(lyrics.count(), int(widths.size()));
+        const std::vector<MnLyric::KeptSplit>& splits = held.splits[size_t(s)];
+        const int lines = std::min(lyrics.count(), int(splits.size()));
         for (int i = 0; i < lines; ++i)
-            lyrics[i]->takeWidths(widths[size_t(i)]);
+            lyrics[i]->takeWidths(splits[size_t(i)]);
     }
 }
 
@@ -138,6 +138,19 @@ void takeLayouts(std::vector<HeldLayouts>& held, const BcArray<MnElement*>& work
     }
 }
 
+// The lines' splits held, in the order the works read their lines.
+std::vector<MnLyric::KeptSplit*> offeredSplits(std::vector<HeldLayouts>& held)
+{
+    std::vector<MnLyric::KeptSplit*> splits;
+    for (HeldLayouts& layouts : held) {
+        for (std::vector<MnLyric::KeptSplit>& staff : layouts.splits) {
+            for (MnLyric::KeptSplit& line : staff)
+                splits.push_back(&line);
+        }
+    }
+    return splits;
+}
+
 } // namespace
 
 bool QuorvaneDocument::readWorks(BcMemoryFiler& filer, bool freeFirst)
@@ -156,6 +169,9 @@ bool QuorvaneDocument::readWorks(BcMemoryFiler& filer, bool freeFirst)
         drawingOrder.removeAll();
         deleteWorks(workList);
     }
+    // The lyric lines read take the splits of those they replace, in the
+    // order the works were written, instead of splitting their texts again.
+    MnLyric::OfferedSplits offered(offeredSplits(held));
 
     // Everything is read into fresh arrays and checked before the document's
     // own works are touched, so a damaged block leaves the document as it

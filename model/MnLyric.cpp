@@ -11,6 +11,7 @@
 #include "model/MnStaff.h"
 
 #include <cmath>
+#include <utility>
 
 BC_IMPLEMENT_CLASS(MnLyric)
 
@@ -45,7 +46,8 @@ bool MnLyric::read(BcFiler& filer)
 {
     if (!MnText::read(filer))
         return false;
-    splitSyllables();
+    if (!takeOfferedSplit())
+        splitSyllables();
     int start = 0;
     unsigned char voiceAndPass = 0;
     if (!filer.readInt(start) || !filer.readByte(voiceAndPass))
@@ -182,32 +184,59 @@ void MnLyric::splitSyllablesFrom(int from)
     }
 }
 
-void MnLyric::releaseWidths(KeptWidths& kept) const
+void MnLyric::releaseSplit(KeptSplit& kept)
 {
     kept.font = widthsFont;
-    if (widthsFont < 0)
-        return;
-    kept.text = text();
     kept.underline = widthsUnderline;
     kept.measurer = widthsMeasurer;
     kept.size = widthsSize;
-    kept.widths.setCapacity(syllables.count());
-    for (int i = 0; i < syllables.count(); ++i)
-        kept.widths.add(syllables[i].width);
+    kept.text = text();
+    // The line is going: its syllables move, uncopied.
+    kept.syllables = std::move(syllables);
+    syllables.removeAll();
 }
 
-void MnLyric::takeWidths(KeptWidths& kept) const
+void MnLyric::takeWidths(const KeptSplit& kept) const
 {
     // The same text splits into the same syllables; the style and the
     // measurer they were measured with are checked as ever by syllableWidth.
-    if (kept.font < 0 || kept.widths.count() != syllables.count() || kept.text != text())
+    if (kept.font < 0 || kept.syllables.count() != syllables.count() || kept.text != text())
         return;
     widthsFont = kept.font;
     widthsUnderline = kept.underline;
     widthsMeasurer = kept.measurer;
     widthsSize = kept.size;
     for (int i = 0; i < syllables.count(); ++i)
-        syllables[i].width = kept.widths[i];
+        syllables[i].width = kept.syllables[i].width;
+}
+
+bool MnLyric::takeOfferedSplit()
+{
+    OfferedSplits* splits = OfferedSplits::current;
+    if (!splits || splits->next >= splits->offered.size())
+        return false;
+    KeptSplit& kept = *splits->offered[splits->next++];
+    // The text splits into the syllables kept, which its own split would
+    // make again; their widths are checked as ever by syllableWidth.
+    if (kept.text != text())
+        return false;
+    syllables = std::move(kept.syllables);
+    kept.syllables.removeAll();
+    widthsFont = kept.font;
+    widthsUnderline = kept.underline;
+    widthsMeasurer = kept.measurer;
+    widthsSize = kept.size;
+    return true;
+}
+
+MnLyric::OfferedSplits::OfferedSplits(std::vector<KeptSplit*> splits) : offered(std::move(splits)), outer(current)
+{
+    current = this;
+}
+
+MnLyric::OfferedSplits::~OfferedSplits()
+{
+    current = outer;
 }
 
 double MnLyric::syllableWidth(int index) const

@@ -4,6 +4,7 @@
 #include "foundation/BcString.h"
 #include "model/MnText.h"
 
+#include <cstddef>
 #include <vector>
 
 class MnChord;
@@ -66,13 +67,16 @@ public:
     // The width of the syllable in the line's font, size and underline, as
     // the installed measurer lays it out; 0 for an index out of range.
     double syllableWidth(int index) const;
-    // The widths hold for the same text in the same style, whatever line
-    // object holds it: a whole-works undo reads every lyric line anew. The
-    // widths measured are taken out of the line going and given to the one
-    // read in its place, which keeps them only for the same text.
-    struct KeptWidths;
-    void releaseWidths(KeptWidths& kept) const;
-    void takeWidths(KeptWidths& kept) const;
+    // The split and the widths hold for the same text in the same style,
+    // whatever line object holds it: a whole-works undo reads every lyric
+    // line anew. The line going gives up its text, its syllables and their
+    // widths; the line read in its place takes them only for the same text,
+    // either as it reads (OfferedSplits), without splitting the text again,
+    // or after it was read (takeWidths), the widths alone.
+    struct KeptSplit;
+    class OfferedSplits;
+    void releaseSplit(KeptSplit& kept);
+    void takeWidths(const KeptSplit& kept) const;
 
     // Ticks from the staff's start: the onset of the first syllable's chord.
     int start() const { return lyricStart; }
@@ -160,6 +164,9 @@ private:
     };
 
     void splitSyllables();
+    // Takes the syllables of the next split offered on this thread when it
+    // was kept for the same text; false when none was.
+    bool takeOfferedSplit();
     // The split of the text from the start of syllable from on, the
     // syllables before it kept.
     void splitSyllablesFrom(int from);
@@ -192,12 +199,34 @@ private:
     mutable int walkPointsStamp = 0;
 };
 
-struct MnLyric::KeptWidths
+struct MnLyric::KeptSplit
 {
     BcString text;
-    BcArray<double> widths;
+    BcArray<Syllable> syllables;
+    // What the widths were measured with; a font of -1 for none measured.
     signed char font = -1;
     bool underline = false;
     unsigned int measurer = 0;
     double size = 0.0;
+};
+
+// While one lives on a thread, the lyric lines read there take the splits
+// offered, in order, one per line read: a line whose text is the one kept
+// takes its syllables and their widths instead of splitting the text.
+// The splits are the lines' going, in the order the works write their
+// lines, so that each line read meets the one it replaces.
+class MnLyric::OfferedSplits
+{
+public:
+    explicit OfferedSplits(std::vector<KeptSplit*> splits);
+    ~OfferedSplits();
+    OfferedSplits(const OfferedSplits&) = delete;
+    OfferedSplits& operator=(const OfferedSplits&) = delete;
+
+private:
+    friend class MnLyric;
+    std::vector<KeptSplit*> offered;
+    std::size_t next = 0;
+    OfferedSplits* outer;
+    static constinit inline thread_local OfferedSplits* current = nullptr;
 };

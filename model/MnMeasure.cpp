@@ -424,8 +424,11 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse)
             ok = false;
             break;
         }
-        chord->setTime(time);
-        if (!kept)
+        // A new chord was made at its time; the record read marked the
+        // measure changed already, once.
+        if (kept)
+            chord->setTime(time);
+        else
             chords.add(chord);
         done = i + 1;
         hasNotes = hasNotes || !chord->isRest();

@@ -291,6 +291,69 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
     }
 }
 
+// A step that reads the whole works back gives each lyric line read the
+// syllables of the line it replaces, widths measured, only for the same
+// text: with a line's words changed and another line gone in the same step
+// as a meter change, every line read, through Undo and Redo, splits and
+// measures its own words, as a fresh line of its text does.
+TEST_F(QuorvaneDocumentHistoryTest, LinesReadByAWholeWorksStepSplitTheirOwnWords)
+{
+    const CountingMeasurer measurer;
+    MnScore* score = sheet()->score();
+    score->staff(0)->addLyric(0, 0)->setText(BcString("ky-ri-e e-lei-son"));
+    singUnderSecondStaff();
+    score->staff(1)->addLyric(0, 1)->setText(BcString("Christe eleison, Christe"));
+    ASSERT_TRUE(record());
+    // A line's syllables, separators and widths.
+    auto describe = [](const MnLyric& lyric) {
+        std::string line;
+        for (int i = 0; i < lyric.syllableCount(); ++i) {
+            line += lyric.syllable(i).toNarrow(BcString::utf8CodePage);
+            line += char(lyric.separator(i));
+            line += std::to_string(lyric.syllableWidth(i)) + "|";
+        }
+        return line;
+    };
+    // Each line of the works, in order, as it stands or as a fresh line of
+    // its text splits and measures it.
+    auto linesOf = [&](bool fresh) {
+        std::vector<std::string> lines;
+        MnCache scope;
+        const MnScore* read = sheet()->score();
+        for (int s = 0; s < read->staffCount(); ++s) {
+            const BcArray<MnLyric*>& lyrics = read->staff(s)->lyricArray();
+            for (int i = 0; i < lyrics.count(); ++i) {
+                MnLyric copy;
+                copy.setText(lyrics[i]->text());
+                lines.push_back(describe(fresh ? copy : *lyrics[i]));
+            }
+        }
+        return lines;
+    };
+    pagesOf(*sheet());
+    const std::vector<std::string> before = linesOf(false);
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before, linesOf(true));
+
+    ASSERT_TRUE(asEdit([&] {
+        MnStaff* second = score->staff(1);
+        return score->staff(0)->setTime(MnTime3_4) &&
+               score->staff(0)->lyricArray()[0]->setText(BcString("Gloria in excelsis")) &&
+               second->removeChild(second->lyricArray()[0]) && document.pushUndoSnapshot();
+    }));
+    pagesOf(*sheet());
+    const std::vector<std::string> edited = linesOf(false);
+    ASSERT_EQ(edited.size(), 2u);
+    ASSERT_EQ(edited, linesOf(true));
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(linesOf(false), before) << "round " << round;
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(linesOf(false), edited) << "round " << round;
+    }
+}
+
 // A meter change's Undo frees every chord, note and tuplet of the works and
 // reads as many again into the memory just freed: round after round, each
 // step gives back the score byte for byte, and pages equal to a fresh
