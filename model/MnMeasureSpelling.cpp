@@ -84,9 +84,11 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
     // What each note sounds, and its spelling once moved.
     Positions taken[MnMeasure::voiceCount];
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        if (chords.isEmpty())
+            continue;
         clearSigns(signs);
         bool voiceStarted = false;
-        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
         for (int c = 0; c < chords.count(); ++c) {
             const MnChord* chord = chords[c];
             // A chord read before one that comes earlier in the voice would
