@@ -91,6 +91,29 @@ protected:
         return out;
     }
 
+    // Runs the pitch command on the selection; its undo and its redo must
+    // give back the selection and the bytes the step started from and
+    // those it ended with. Then takes it back.
+    void expectUndoAndRedoGiveBackTheSelection(unsigned id)
+    {
+        const std::vector<std::string> before = selectionPaths();
+        const BcArray<unsigned char> bytesBefore = bytes();
+        press(id);
+        ASSERT_EQ(steps(), 1);
+        const std::vector<std::string> after = selectionPaths();
+        EXPECT_NE(after, before) << "the notes' paths name their pitches";
+        const BcArray<unsigned char> bytesAfter = bytes();
+
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(selectionPaths(), before);
+        EXPECT_TRUE(sameBytes(bytes(), bytesBefore));
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(selectionPaths(), after);
+        EXPECT_TRUE(sameBytes(bytes(), bytesAfter));
+        ASSERT_TRUE(EdUndoRedo::undo());
+        restartHistory();
+    }
+
     // Writes the pitch on the chord's first note, which must then sound the
     // key.
     void writePitch(int measure, int voice, int index, const Pitch& p, int key, const char* name)
@@ -503,23 +526,8 @@ TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackAWholeSelectionInItsOrder)
         selection().clear();
         for (MnElement* element : picked)
             selection().add(element);
-        const std::vector<std::string> before = selectionPaths();
-        ASSERT_EQ(before.size(), picked.size());
-        const BcArray<unsigned char> bytesBefore = bytes();
-        press(command.id);
-        ASSERT_EQ(steps(), 1);
-        const std::vector<std::string> after = selectionPaths();
-        EXPECT_NE(after, before) << "the notes' paths name their pitches";
-        const BcArray<unsigned char> bytesAfter = bytes();
-
-        ASSERT_TRUE(EdUndoRedo::undo());
-        EXPECT_EQ(selectionPaths(), before);
-        EXPECT_TRUE(sameBytes(bytes(), bytesBefore));
-        ASSERT_TRUE(EdUndoRedo::redo());
-        EXPECT_EQ(selectionPaths(), after);
-        EXPECT_TRUE(sameBytes(bytes(), bytesAfter));
-        ASSERT_TRUE(EdUndoRedo::undo());
-        restartHistory();
+        ASSERT_EQ(selectionPaths().size(), picked.size());
+        expectUndoAndRedoGiveBackTheSelection(command.id);
     }
 }
 
@@ -827,21 +835,6 @@ TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackTheSelectionOfMeasuresSpelled
     for (unsigned id : {T::semitoneUpId, T::semitoneDownId}) {
         SCOPED_TRACE(id == T::semitoneUpId ? "up" : "down");
         EdSelectCommands::cmdSelectAll();
-        const std::vector<std::string> before = selectionPaths();
-        const BcArray<unsigned char> bytesBefore = bytes();
-        press(id);
-        ASSERT_EQ(steps(), 1);
-        const std::vector<std::string> after = selectionPaths();
-        EXPECT_NE(after, before) << "the notes' paths name their pitches";
-        const BcArray<unsigned char> bytesAfter = bytes();
-
-        ASSERT_TRUE(EdUndoRedo::undo());
-        EXPECT_EQ(selectionPaths(), before);
-        EXPECT_TRUE(sameBytes(bytes(), bytesBefore));
-        ASSERT_TRUE(EdUndoRedo::redo());
-        EXPECT_EQ(selectionPaths(), after);
-        EXPECT_TRUE(sameBytes(bytes(), bytesAfter));
-        ASSERT_TRUE(EdUndoRedo::undo());
-        restartHistory();
+        expectUndoAndRedoGiveBackTheSelection(id);
     }
 }
