@@ -242,6 +242,13 @@ bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, bool up
     });
 }
 
+// The note that the element is, else null; a note's class has no
+// subclass.
+MnNote* noteOf(MnElement* element)
+{
+    return element->dynamicClass() == MnNote::staticClass() ? static_cast<MnNote*>(element) : nullptr;
+}
+
 // Whether the elements from the index on hold every note of the measure,
 // one after another in the measure's order (voice, chord, note), with other
 // elements between them.
@@ -252,7 +259,7 @@ bool holdsMeasureFrom(const BcArray<MnElement*>& elements, int from, const MnMea
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
         for (int c = 0; c < chords.count(); ++c) {
             for (int n = 0; n < chords[c]->noteCount(); ++n) {
-                while (at < elements.count() && !mnAs<MnNote>(elements[at]))
+                while (at < elements.count() && !noteOf(elements[at]))
                     ++at;
                 if (at == elements.count() || elements[at] != chords[c]->note(n))
                     return false;
@@ -264,28 +271,58 @@ bool holdsMeasureFrom(const BcArray<MnElement*>& elements, int from, const MnMea
 }
 
 // Calls f for every selected note, in the selection's order, with the index
-// of the positions of the note's measure. A note's spelling reaches no
-// other measure, so one index serves each run of notes of one measure, and
-// every note's measure is read once whatever its length, not once per note.
-// Where plan is given, the notes of a measure that the selection holds whole
-// and in the measure's order, as Select all takes them, are moved by the
-// spelling it plans for the measure instead, where it plans one.
+// of the positions of the note's measure, the paths told of each selected
+// element before f and after it, as forEachSelected does; true when any call
+// changed its note. A note's spelling reaches no other measure, so one index
+// serves each run of notes of one measure, and every note's measure is read
+// once whatever its length, not once per note. Where plan is given, the
+// notes of a measure that the selection holds whole and in the measure's
+// order, as Select all takes them, are moved by the spelling it plans for
+// the measure instead, where it plans one; their paths are those of the
+// measure's first note with their own voice, chord and pitch.
 bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
                           const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f,
                           const std::function<bool(const MnMeasure*, MnMeasureSpelling&)>& plan = nullptr)
 {
+    // A whole score's elements lie apart in memory: those a few places
+    // ahead are fetched while one is worked on.
+    constexpr int ahead = 8;
     const BcArray<MnElement*>& elements = selection.elementArray();
+    const int count = elements.count();
     MnMeasureAccidentals accidentals;
     MnMeasureSpelling spelling;
-    int at = -1;
-    return forEachSelected(selection, paths, [&](MnElement* element) {
-        ++at;
-        MnNote* note = mnAs<MnNote>(element);
-        if (!note)
-            return false;
-        if (note == spelling.next()) {
+    // The path of the first note of the measure planned, when it names the
+    // note.
+    EdNotePath::Levels planned;
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            __builtin_prefetch(elements[i + ahead]);
+        MnElement* element = elements[i];
+        MnNote* next = spelling.next();
+        if (element == next && planned.noteStep >= 0) {
+            EdNotePath::Levels path = planned;
+            path.voice = spelling.nextVoice();
+            path.chordIndex = spelling.nextChordIndex();
+            path.noteStep = next->step();
+            path.noteOctave = next->octave();
+            paths.beforeNote(path);
             spelling.moveNext();
-            return true;
+            paths.after(element);
+            changed = true;
+            continue;
+        }
+        const EdNotePath::Levels& path = paths.before(element);
+        MnNote* note = noteOf(element);
+        if (!note) {
+            paths.after(element);
+            continue;
+        }
+        if (note == next) {
+            spelling.moveNext();
+            paths.after(element);
+            changed = true;
+            continue;
         }
         const MnMeasure* measure = note->chord() ? note->chord()->measure() : nullptr;
         if (measure != accidentals.measure()) {
@@ -293,17 +330,22 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
             // memory of those ahead is asked for while this one is spelled.
             if (measure && measure->staff())
                 measure->staff()->prefetchMeasuresAhead(measure->index() - 1);
-            if (plan && measure && holdsMeasureFrom(elements, at, measure) && plan(measure, spelling)) {
+            if (plan && measure && holdsMeasureFrom(elements, i, measure) && plan(measure, spelling)) {
                 // A note of the measure met again later is moved through
                 // an index gathered anew.
                 accidentals.gather(nullptr);
+                planned = path;
                 spelling.moveNext();
-                return true;
+                paths.after(element);
+                changed = true;
+                continue;
             }
             accidentals.gather(measure);
         }
-        return f(note, accidentals);
-    });
+        changed |= f(note, accidentals);
+        paths.after(element);
+    }
+    return changed;
 }
 
 // Moves the note by the semitones from the key it sounds, to no further

@@ -17,6 +17,9 @@
 #include "model/MnText.h"
 #include "model/MnTuplet.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
 template <typename T>
@@ -54,17 +57,40 @@ int indexInScore(const MnScore* score, EdElementPath::Slot slot, const MnElement
     }
 }
 
-// As indexIn, the place after the hint tried first; the hint becomes the
+// Where the element looked for last in one list of a staff stood, kept per
+// staff and list: a selection holds each staff's lines and words in their
+// list's order, but goes from staff to staff system by system, so that the
+// place found last in any list is mostly another staff's. A hint alone: a
+// place is tried before it is taken, whatever staff now lies at an address.
+int& staffListHint(const MnStaff* staff, EdElementPath::Slot slot)
+{
+    struct Hint
+    {
+        const MnStaff* staff = nullptr;
+        int slot = -1;
+        int place = -1;
+    };
+    constexpr std::size_t hintCount = 64;
+    thread_local Hint hints[hintCount];
+    const std::size_t key = reinterpret_cast<std::uintptr_t>(staff) / sizeof(void*) + std::size_t(slot);
+    Hint& hint = hints[key % hintCount];
+    if (hint.staff != staff || hint.slot != slot)
+        hint = Hint{staff, slot, -1};
+    return hint.place;
+}
+
+// As indexIn, the places after the hints tried first; the hints become the
 // place found. An element stands in its owner's list once.
 template <typename T>
-int indexAfter(const BcArray<T*>& list, const MnElement* element, int& hint)
+int indexAfter(const BcArray<T*>& list, const MnElement* element, int& hint, int& staffHint)
 {
-    const int next = hint + 1;
-    if (next >= 0 && next < list.count() && list[next] == element)
-        return hint = next;
+    for (const int next : {hint + 1, staffHint + 1}) {
+        if (next >= 0 && next < list.count() && list[next] == element)
+            return hint = staffHint = next;
+    }
     const int found = indexIn(list, element);
     if (found >= 0)
-        hint = found;
+        hint = staffHint = found;
     return found;
 }
 
@@ -72,11 +98,11 @@ int indexInStaff(MnStaff* staff, EdElementPath::Slot slot, const MnElement* elem
 {
     switch (slot) {
     case EdElementPath::staffChange:
-        return indexAfter(staff->changeArray(), element, hint);
+        return indexAfter(staff->changeArray(), element, hint, staffListHint(staff, slot));
     case EdElementPath::line:
-        return indexAfter(staff->lineArray(), element, hint);
+        return indexAfter(staff->lineArray(), element, hint, staffListHint(staff, slot));
     case EdElementPath::lyric:
-        return indexAfter(staff->lyricArray(), element, hint);
+        return indexAfter(staff->lyricArray(), element, hint, staffListHint(staff, slot));
     case EdElementPath::tablature:
         return staff->tablature() == element ? 0 : -1;
     default:
@@ -85,7 +111,7 @@ int indexInStaff(MnStaff* staff, EdElementPath::Slot slot, const MnElement* elem
 }
 
 // Which list of its owner holds an element of this kind.
-EdElementPath::Slot slotOf(const MnElement* element)
+EdElementPath::Slot slotOfClass(const MnElement* element)
 {
     // The page-number template has no class of its own: a type test would
     // take every text for it. It is the one plain text a work holds.
@@ -112,6 +138,25 @@ EdElementPath::Slot slotOf(const MnElement* element)
     if (element->isKindOf(MnTuplet::staticClass()))
         return EdElementPath::tuplet;
     return EdElementPath::none;
+}
+
+// slotOfClass, which the element's class alone decides, kept for the last
+// classes asked: a whole score selected holds its lines and tuplets by the
+// ten thousand, and the kinds tried before theirs each ask the class chain.
+EdElementPath::Slot slotOf(const MnElement* element)
+{
+    struct Known
+    {
+        const BcClass* kind = nullptr;
+        EdElementPath::Slot slot = EdElementPath::none;
+    };
+    constexpr std::size_t knownCount = 16;
+    thread_local Known known[knownCount];
+    const BcClass* kind = element->dynamicClass();
+    Known& entry = known[(reinterpret_cast<std::uintptr_t>(kind) / sizeof(void*)) % knownCount];
+    if (entry.kind != kind)
+        entry = Known{kind, slotOfClass(element)};
+    return entry.slot;
 }
 
 }  // namespace

@@ -24,8 +24,20 @@ public:
     EdMovedPitchPaths(const EdMovedPitchPaths&) = delete;
     EdMovedPitchPaths& operator=(const EdMovedPitchPaths&) = delete;
 
-    // The selection's next element, which the edit has not touched yet.
-    void before(const MnElement* element) { last = finder.add(element); }
+    // The selection's next element, which the edit has not touched yet;
+    // answers its note path.
+    const EdNotePath::Levels& before(const MnElement* element)
+    {
+        last = finder.add(element);
+        return last;
+    }
+    // The selection's next element, a note of a chord, whose note path the
+    // edit knows: the one before would find.
+    void beforeNote(const EdNotePath::Levels& path)
+    {
+        gathered.before.add(path);
+        last = path;
+    }
     // The element told last by before, which the edit is done with.
     void after(const MnElement* element);
 

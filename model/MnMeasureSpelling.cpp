@@ -84,9 +84,11 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
     // What each note sounds, and its spelling once moved.
     Positions taken[MnMeasure::voiceCount];
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        if (chords.isEmpty())
+            continue;
         clearSigns(signs);
         bool voiceStarted = false;
-        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
         for (int c = 0; c < chords.count(); ++c) {
             const MnChord* chord = chords[c];
             // A chord read before one that comes earlier in the voice would
@@ -113,11 +115,21 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
                     alteration = mnKeySignatureAlteration(key, note->step());
                 const int sounding = MnNote::soundingKey(note->step(), note->octave() + shift, alteration);
                 const int target = std::clamp(sounding + semitones, 0, MnHighestKey);
-                Move move{note, 0, 0, 0, !voiceStarted, false, false};
-                voiceStarted = true;
-                if (target == sounding ||
-                    !MnNote::spellingOfKey(target, key, shift, move.step, move.octave, move.alteration))
+                int step = 0;
+                int octave = 0;
+                int moveAlteration = 0;
+                if (target == sounding || !MnNote::spellingOfKey(target, key, shift, step, octave, moveAlteration))
                     return refuse();
+                const Move move{note,
+                                c,
+                                static_cast<signed char>(voice),
+                                static_cast<signed char>(step),
+                                static_cast<signed char>(octave),
+                                static_cast<signed char>(moveAlteration),
+                                !voiceStarted,
+                                n + 1 == chord->noteCount(),
+                                false};
+                voiceStarted = true;
                 // The chord's notes in their order, each at a position of
                 // its own: a sign of one then reaches no other before the
                 // move.
@@ -136,7 +148,6 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
                     return refuse();
                 for (int m = first; m < moves.count(); ++m)
                     moves[m].alone = true;
-                moves[moves.count() - 1].endsChord = true;
             }
             taken[voice].addAll(before);
             taken[voice].addAll(after);
@@ -170,9 +181,13 @@ void MnMeasureSpelling::moveNext()
         MnNote::accidentalToWrite(move.alteration, signs[position], mnKeySignatureAlteration(key, move.step));
     if (accidental != MnAccidentalNone)
         signs[position] = static_cast<signed char>(accidental);
-    // As setKeyNumber writes it; sorting the chord tells it of the change.
+    // As setKeyNumber writes it. The chord's notes move onto positions of
+    // their own, which no other note of the chord held or takes: sorted once
+    // their last one moved, they stand as sorted after each, and sorting
+    // tells the measure of the change.
     note->noteStep = move.step;
     note->noteOctave = move.octave;
     note->noteAccidental = accidental;
-    note->chord()->sortNotes();
+    if (move.endsChord)
+        note->chord()->sortNotes();
 }

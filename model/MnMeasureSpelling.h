@@ -36,22 +36,29 @@ public:
     bool plan(const MnMeasure* measure, int semitones);
     // The note the plan moves next, null when none is left.
     MnNote* next() const { return nextMove < moves.count() ? moves[nextMove].note : nullptr; }
-    // Writes the next note as planned and sorts its chord's notes.
+    // Where the next note lies in the measure: its voice, and its chord's
+    // index among the voice's chords.
+    int nextVoice() const { return moves[nextMove].voice; }
+    int nextChordIndex() const { return moves[nextMove].chordIndex; }
+    // Writes the next note as planned; the last note of a chord sorts the
+    // chord's notes.
     void moveNext();
 
 private:
     struct Move
     {
         MnNote* note;
-        int step;
-        int octave;
-        int alteration;
+        int chordIndex;
+        signed char voice;
+        signed char step;
+        signed char octave;
+        signed char alteration;
         // The first note of its voice.
         bool startsVoice;
+        // The last note of its chord.
+        bool endsChord;
         // Of a chord spelled note by note.
         bool alone;
-        // The last note of such a chord.
-        bool endsChord;
     };
 
     BcArray<Move> moves;

@@ -73,6 +73,47 @@ protected:
 
     void press(unsigned id) { EdCommandTable::execute(id, EdCommandTable::gather()); }
 
+    // Each selected element as the paths name it: its note path, and where
+    // none does, its place in its owner's list.
+    std::vector<std::string> selectionPaths()
+    {
+        std::vector<std::string> out;
+        EdNotePath::Finder finder(document.works());
+        for (int i = 0; i < selection().count(); ++i) {
+            const EdNotePath path(selection().element(i), document.works());
+            const EdElementPath place = EdElementPath::of(selection().element(i), document.works(), finder);
+            out.push_back(std::to_string(path.scoreIndex) + " " + std::to_string(path.staffIndex) + " " +
+                          std::to_string(path.measureIndex) + " " + std::to_string(path.voice) + " " +
+                          std::to_string(path.chordIndex) + " " + std::to_string(path.noteStep) + " " +
+                          std::to_string(path.noteOctave) + " slot " + std::to_string(place.slot) + " " +
+                          std::to_string(place.index));
+        }
+        return out;
+    }
+
+    // Runs the pitch command on the selection; its undo and its redo must
+    // give back the selection and the bytes the step started from and
+    // those it ended with. Then takes it back.
+    void expectUndoAndRedoGiveBackTheSelection(unsigned id)
+    {
+        const std::vector<std::string> before = selectionPaths();
+        const BcArray<unsigned char> bytesBefore = bytes();
+        press(id);
+        ASSERT_EQ(steps(), 1);
+        const std::vector<std::string> after = selectionPaths();
+        EXPECT_NE(after, before) << "the notes' paths name their pitches";
+        const BcArray<unsigned char> bytesAfter = bytes();
+
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(selectionPaths(), before);
+        EXPECT_TRUE(sameBytes(bytes(), bytesBefore));
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(selectionPaths(), after);
+        EXPECT_TRUE(sameBytes(bytes(), bytesAfter));
+        ASSERT_TRUE(EdUndoRedo::undo());
+        restartHistory();
+    }
+
     // Writes the pitch on the chord's first note, which must then sound the
     // key.
     void writePitch(int measure, int voice, int index, const Pitch& p, int key, const char* name)
@@ -470,22 +511,6 @@ TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackAWholeSelectionInItsOrder)
         picked.push_back(firstStaff->measure(1)->voiceChords(0)[2]->note(0));
         return picked;
     };
-    // Each selected element as the paths name it: its note path, and where
-    // none does, its place in its owner's list.
-    auto paths = [this] {
-        std::vector<std::string> out;
-        EdNotePath::Finder finder(document.works());
-        for (int i = 0; i < selection().count(); ++i) {
-            const EdNotePath path(selection().element(i), document.works());
-            const EdElementPath place = EdElementPath::of(selection().element(i), document.works(), finder);
-            out.push_back(std::to_string(path.scoreIndex) + " " + std::to_string(path.staffIndex) + " " +
-                          std::to_string(path.measureIndex) + " " + std::to_string(path.voice) + " " +
-                          std::to_string(path.chordIndex) + " " + std::to_string(path.noteStep) + " " +
-                          std::to_string(path.noteOctave) + " slot " + std::to_string(place.slot) + " " +
-                          std::to_string(place.index));
-        }
-        return out;
-    };
     const struct
     {
         const char* name;
@@ -501,23 +526,8 @@ TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackAWholeSelectionInItsOrder)
         selection().clear();
         for (MnElement* element : picked)
             selection().add(element);
-        const std::vector<std::string> before = paths();
-        ASSERT_EQ(before.size(), picked.size());
-        const BcArray<unsigned char> bytesBefore = bytes();
-        press(command.id);
-        ASSERT_EQ(steps(), 1);
-        const std::vector<std::string> after = paths();
-        EXPECT_NE(after, before) << "the notes' paths name their pitches";
-        const BcArray<unsigned char> bytesAfter = bytes();
-
-        ASSERT_TRUE(EdUndoRedo::undo());
-        EXPECT_EQ(paths(), before);
-        EXPECT_TRUE(sameBytes(bytes(), bytesBefore));
-        ASSERT_TRUE(EdUndoRedo::redo());
-        EXPECT_EQ(paths(), after);
-        EXPECT_TRUE(sameBytes(bytes(), bytesAfter));
-        ASSERT_TRUE(EdUndoRedo::undo());
-        restartHistory();
+        ASSERT_EQ(selectionPaths().size(), picked.size());
+        expectUndoAndRedoGiveBackTheSelection(command.id);
     }
 }
 
@@ -784,5 +794,47 @@ TEST_F(EdTransposeCommandsTest, aMeasureTakenWholeWritesWhatItsNotesWriteOneByOn
         EXPECT_TRUE(sameBytes(bytes(), whole));
         ASSERT_TRUE(EdUndoRedo::undo());
         restartHistory();
+    }
+}
+
+// Select all takes every measure whole, and a semitone spells each in one
+// walk, which names its notes' paths itself, from the path of the measure's
+// first note and each note's voice and chord: an undo and a redo give back
+// the selection the step started from and the one it ended with, element for
+// element, where a measure's first note lies in the lower voice after a
+// rest, with chords, and with a dynamic on each staff among the notes.
+TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackTheSelectionOfMeasuresSpelledInOneWalk)
+{
+    ASSERT_NE(score->insertStaff(-1), nullptr);
+    for (int s = 0; s < 2; ++s) {
+        MnStaff* staffHere = score->staff(s);
+        for (int m = 0; m < 2; ++m) {
+            MnMeasure* measure = staffHere->measure(m);
+            VoiceBuilder high(measure, 0);
+            VoiceBuilder low(measure, 1);
+            if (s == 1) {
+                high.chord(MnTicksPerWhole);
+            } else {
+                MnChord* first = high.chord(MnTicksHalf);
+                first->addNote(0, 5, MnAccidentalNone, false);
+                first->addNote(2, 5, MnAccidentalFlat, false);
+                first->addNote(4, 5, MnAccidentalNone, false);
+                high.note(MnTicksQuarter, 3, 5, MnAccidentalSharp);
+                high.note(MnTicksQuarter, 3, 5);
+            }
+            low.note(MnTicksHalf, 4, 3);
+            MnChord* second = low.chord(MnTicksHalf);
+            second->addNote(4, 3, MnAccidentalSharp, false);
+            second->addNote(6, 3, MnAccidentalNone, false);
+            MnMeasureSpelling spelling;
+            EXPECT_TRUE(spelling.plan(measure, 1));
+        }
+        staffHere->addLine<MnDynamic>(0);
+    }
+    restartHistory();
+    for (unsigned id : {T::semitoneUpId, T::semitoneDownId}) {
+        SCOPED_TRACE(id == T::semitoneUpId ? "up" : "down");
+        EdSelectCommands::cmdSelectAll();
+        expectUndoAndRedoGiveBackTheSelection(id);
     }
 }
