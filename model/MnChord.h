@@ -325,8 +325,9 @@ private:
     // chords before end that would decide it alike.
     void shareGroupStem(int first, int end, int direction) const;
     int computeRestPosition() const;
-    double computeLeftExtent(int kind) const;
-    double arpeggioLeftExtent() const;
+    // The extent of the kind (above the heads) from that of the kind below.
+    double widerLeftExtent(int kind, double below) const;
+    double arpeggioLeftExtent(double own) const;
     // Lays out the heads once and caches both what they take right of the
     // position and the heads' left extent: a column asks every chord for
     // both.

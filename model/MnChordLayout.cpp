@@ -660,24 +660,36 @@ void MnChord::cacheHeadExtents() const
 double MnChord::leftExtent(int kind) const
 {
     kind = std::clamp(kind, int(ExtentHeads), int(ExtentChanges));
-    if (isCached(CachedExtent << kind))
+    // Each kind is the one below it and what it adds: from the widest one
+    // kept in the scope, the kinds up to the one asked are found in turn and
+    // kept together.
+    const unsigned kept = MnCache::isCurrent(cacheStamp) ? cachedValues : 0u;
+    int from = kind;
+    while (from >= int(ExtentHeads) && (kept & (CachedExtent << from)) == 0)
+        --from;
+    if (from == kind)
         return extents[kind];
-    const double extent = computeLeftExtent(kind);
-    extents[kind] = extent;
-    markCached(CachedExtent << kind);
+    double extent = from >= int(ExtentHeads) ? extents[from] : 0.0;
+    unsigned found = 0;
+    for (int next = from + 1; next <= kind; ++next) {
+        if (next == ExtentHeads) {
+            cacheHeadExtents();
+            extent = extents[ExtentHeads];
+        } else {
+            extent = widerLeftExtent(next, extent);
+        }
+        extents[next] = extent;
+        found |= CachedExtent << next;
+    }
+    markCached(found);
     return extent;
 }
 
-double MnChord::computeLeftExtent(int kind) const
+double MnChord::widerLeftExtent(int kind, double below) const
 {
-    if (kind == ExtentHeads) {
-        cacheHeadExtents();
-        return extents[ExtentHeads];
-    }
     if (kind == ExtentArpeggio)
-        return arpeggioLeftExtent();
-
-    double extent = leftExtent(kind - 1);
+        return arpeggioLeftExtent(below);
+    double extent = below;
     if (grace || !owner)
         return extent;
     if (kind == ExtentGrace) {
@@ -705,9 +717,8 @@ double MnChord::computeLeftExtent(int kind) const
     return extent + clefRoom + keyRoom;
 }
 
-double MnChord::arpeggioLeftExtent() const
+double MnChord::arpeggioLeftExtent(double own) const
 {
-    const double own = leftExtent(ExtentHeads);
     const MnStaff* ownerStaff = staff();
     const MnScore* score = ownerStaff ? ownerStaff->score() : nullptr;
     // Most columns have no arpeggio at all; asking the measures first spares

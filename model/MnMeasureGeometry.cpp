@@ -181,17 +181,24 @@ bool MnMeasure::columnHasArpeggio() const
     if (!score || index < 0)
         return hasArpeggioNotes();
     // Every chord of the column asks: the column's first measure keeps the
-    // answer for the scope.
+    // answer for the scope, and each measure that asked keeps it too, so
+    // that its other chords need not find the first measure again.
+    if (MnCache::isCurrent(columnArpeggioStamp))
+        return columnArpeggioCached;
     const MnMeasure* lead = columnLead();
-    if (MnCache::isCurrent(lead->columnArpeggioStamp))
-        return lead->columnArpeggioCached;
     bool found = false;
-    for (int i = 0; i < score->staffCount() && !found; ++i) {
-        const MnStaff* staff = score->staff(i);
-        found = index < staff->measureCount() && staff->measure(index)->hasArpeggioNotes();
+    if (MnCache::isCurrent(lead->columnArpeggioStamp)) {
+        found = lead->columnArpeggioCached;
+    } else {
+        for (int i = 0; i < score->staffCount() && !found; ++i) {
+            const MnStaff* staff = score->staff(i);
+            found = index < staff->measureCount() && staff->measure(index)->hasArpeggioNotes();
+        }
+        lead->columnArpeggioCached = found;
+        lead->columnArpeggioStamp = MnCache::currentStamp();
     }
-    lead->columnArpeggioCached = found;
-    lead->columnArpeggioStamp = MnCache::currentStamp();
+    columnArpeggioCached = found;
+    columnArpeggioStamp = MnCache::currentStamp();
     return found;
 }
 

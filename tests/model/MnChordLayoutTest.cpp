@@ -311,29 +311,51 @@ TEST(MnChordLayout, ABeamGroupsStemsAreTheSameWhicheverChordAsksFirst)
         EXPECT_TRUE(stemOf(chords[i]) == own[i]) << "chord " << i << ", last to first";
 }
 
+// Two staves (the lower at part scale 1.5): chords at a clef change, at a
+// key change and after a grace chord, and an arpeggio from the lower
+// staff's whole note to the first chord.
+struct ExtentScore
+{
+    ExtentScore()
+    {
+        score.insertStaff(-1);
+        score.part(1)->setScale(1.5);
+        MnStaff* upper = score.staff(0);
+        MnStaff* lower = score.staff(1);
+        VoiceBuilder voice(upper->measure(0), 0);
+        first = voice.note(Quarter, 0, 5);
+        atClef = voice.note(Quarter, 0, 5);
+        atKey = voice.note(Quarter, 0, 5);
+        afterGrace = voice.note(Quarter, 0, 5);
+        insertGraceChord(upper->measure(0), 0, 3, Eighth)->addNote(1, 5, MnAccidentalNone, false);
+        VoiceBuilder below(lower->measure(0), 0);
+        bass = below.note(Whole, 0, 3);
+        first->note(0)->setArpeggio(true);
+        bass->note(0)->setArpeggio(true);
+        // A clef change at the second chord, a key of three sharps (same
+        // clef) at the third.
+        EXPECT_TRUE(upper->insertStaffChange(Quarter));
+        upper->definitionAt(Quarter, true)->setClef(MnClefBass);
+        EXPECT_TRUE(upper->insertStaffChange(Half));
+        upper->definitionAt(Half, true)->setKey(3);
+    }
+
+    MnScore score;
+    MnChord* first = nullptr;
+    MnChord* atClef = nullptr;
+    MnChord* atKey = nullptr;
+    MnChord* afterGrace = nullptr;
+    MnChord* bass = nullptr;
+};
+
 TEST(MnChordLayout, LeftExtentsAddGraceChordsArpeggiosAndChanges)
 {
-    MnScore score;
-    score.insertStaff(-1);
-    score.part(1)->setScale(1.5);
-    MnStaff* upper = score.staff(0);
-    MnStaff* lower = score.staff(1);
-    VoiceBuilder voice(upper->measure(0), 0);
-    MnChord* first = voice.note(Quarter, 0, 5);
-    MnChord* atClef = voice.note(Quarter, 0, 5);
-    MnChord* atKey = voice.note(Quarter, 0, 5);
-    MnChord* afterGrace = voice.note(Quarter, 0, 5);
-    insertGraceChord(upper->measure(0), 0, 3, Eighth)->addNote(1, 5, MnAccidentalNone, false);
-    VoiceBuilder below(lower->measure(0), 0);
-    MnChord* bass = below.note(Whole, 0, 3);
-    first->note(0)->setArpeggio(true);
-    bass->note(0)->setArpeggio(true);
-    // A clef change at the second chord, a key of three sharps (same clef)
-    // at the third.
-    ASSERT_TRUE(upper->insertStaffChange(Quarter));
-    upper->definitionAt(Quarter, true)->setClef(MnClefBass);
-    ASSERT_TRUE(upper->insertStaffChange(Half));
-    upper->definitionAt(Half, true)->setKey(3);
+    const ExtentScore built;
+    MnChord* first = built.first;
+    MnChord* atClef = built.atClef;
+    MnChord* atKey = built.atKey;
+    MnChord* afterGrace = built.afterGrace;
+    MnChord* bass = built.bass;
 
     MnCache scope;
     // Kind 0: a plain notehead reaches 1.5 left, a sharp 4.
@@ -354,6 +376,38 @@ TEST(MnChordLayout, LeftExtentsAddGraceChordsArpeggiosAndChanges)
     EXPECT_DOUBLE_EQ(first->leftExtent(MnChord::ExtentArpeggio), 3.0 + 1.5 * 2.5);
     EXPECT_DOUBLE_EQ(bass->leftExtent(MnChord::ExtentArpeggio), 2.0 + 2.5);
     EXPECT_DOUBLE_EQ(first->width(), first->leftExtent(MnChord::ExtentChanges) + first->rightExtent());
+}
+
+// Each kind builds on the one below it: asked first in its scope, after
+// any other kind, or again, every kind of every chord answers what the
+// kinds asked from the heads up answer.
+TEST(MnChordLayout, LeftExtentsHoldWhicheverKindIsAskedFirst)
+{
+    const ExtentScore built;
+    const std::vector<MnChord*> chords = {built.first, built.atClef, built.atKey, built.afterGrace, built.bass};
+    const int kinds = MnChord::ExtentChanges + 1;
+    std::vector<std::vector<double>> inTurn;
+    {
+        MnCache scope;
+        for (MnChord* chord : chords) {
+            inTurn.emplace_back();
+            for (int kind = 0; kind < kinds; ++kind)
+                inTurn.back().push_back(chord->leftExtent(kind));
+        }
+    }
+    for (size_t c = 0; c < chords.size(); ++c) {
+        for (int kind = 0; kind < kinds; ++kind) {
+            for (int before = 0; before < kinds; ++before) {
+                MnCache scope;
+                chords[c]->leftExtent(before);
+                EXPECT_DOUBLE_EQ(chords[c]->leftExtent(kind), inTurn[c][size_t(kind)])
+                    << "chord " << c << ", kind " << kind << " after kind " << before;
+                EXPECT_DOUBLE_EQ(chords[c]->leftExtent(kind), inTurn[c][size_t(kind)]);
+            }
+            // Outside any scope nothing is kept.
+            EXPECT_DOUBLE_EQ(chords[c]->leftExtent(kind), inTurn[c][size_t(kind)]);
+        }
+    }
 }
 
 // Every chord of a column asks whether the column has an arpeggio; the
