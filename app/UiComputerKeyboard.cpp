@@ -1,12 +1,12 @@
 #include "app/UiComputerKeyboard.h"
 
 #include "commands/EdCursorCommands.h"
-#include "commands/EdDeleteCommand.h"
 #include "commands/EdNoteInputCommands.h"
 #include "commands/EdPlayMenuCommands.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "model/MnChord.h"
 #include "panels/UiHeldKeys.h"
@@ -171,7 +171,7 @@ void UiComputerKeyboard::takeBackLastNote()
     }
     // The chord sings no more: its syllable leaves the lyric lines first.
     if (chord->noteCount() > 0)
-        EdDeleteCommand::takeOffSyllables({chord});
+        EdSyllableKeeper::takeOffSyllables({chord});
     if (chord->clearNotes()) {
         edit.markModified();
         view->selection().clear();

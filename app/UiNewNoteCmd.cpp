@@ -3,6 +3,7 @@
 #include "app/UiQuorvaneViewCore.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnCache.h"
@@ -340,15 +341,21 @@ bool UiNewNoteCmd::insertNote()
     }
     const int voice = input.inputVoice;
     bool cut = false;
+    // A rest, or a value longer than the chords it lands on, silences them.
+    EdSyllableKeeper words;
+    words.watchValue(staff, start + time, duration);
     if (!input.inputRest) {
         MnNote* note = measure->addNote(voice, time, noteTarget.noteStep, noteTarget.noteOctave, accidentalNone,
                                         duration, false, &cut);
+        words.keepWordsOnTheirNotes();
         if (!note)
             return false;
         placeCursor(staff, voice, start + time, 0);
         core.previewKey(note->keyNumber());
     } else {
-        if (!measure->setRest(voice, time, duration, &cut))
+        const bool made = measure->setRest(voice, time, duration, &cut);
+        words.keepWordsOnTheirNotes();
+        if (!made)
             return false;
         placeCursor(staff, voice, start + time, 0);
     }

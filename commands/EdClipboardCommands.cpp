@@ -7,6 +7,7 @@
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
 #include "editing/EdSelection.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcStringResources.h"
@@ -28,19 +29,37 @@ void EdClipboardCommands::cmdCut()
     EdDeleteCommand::cmdDelete();
 }
 
+// Whether the copied score the clipboard pastes from has words: a paste
+// writes its notes only.
+static bool holdsWords(const EdClipboard& clipboard)
+{
+    for (int i = 0; i < clipboard.cloneCount(); ++i) {
+        const MnScore* score = mnAs<MnScore>(clipboard.clone(i));
+        if (!score)
+            continue;
+        for (int s = 0; s < score->staffCount(); ++s)
+            if (score->staff(s)->lyricArray().count() > 0)
+                return true;
+        return false;
+    }
+    return false;
+}
+
 // Tells in the status bar what the last paste could not write as copied:
-// the notes it left out, a value it cut short and the notes it squeezed into
-// a tuplet.
+// the notes it left out, a value it cut short, the notes it squeezed into
+// a tuplet and the copied words.
 static void tellPasteLosses(EdContext& context)
 {
     const EdClipboard& clipboard = context.clipboard();
     const int leftOut = clipboard.notesLeftOut();
     const int squeezed = clipboard.notesSqueezed();
-    if (leftOut == 0 && squeezed == 0) {
-        if (clipboard.cutShort())
-            context.showNotice(BcStringResources::valueCutShort);
+    const bool words = holdsWords(clipboard);
+    if (leftOut == 0 && squeezed == 0 && clipboard.cutShort() != words) {
+        context.showNotice(words ? BcStringResources::copiedWordsNotPasted : BcStringResources::valueCutShort);
         return;
     }
+    if (leftOut == 0 && squeezed == 0 && !words)
+        return;
     const BcStringResources& strings = BcStringResources::current();
     BcString text;
     auto add = [&](unsigned id, int count) {
@@ -57,6 +76,8 @@ static void tellPasteLosses(EdContext& context)
         add(BcStringResources::valueCutShort, -1);
     if (squeezed > 0)
         add(BcStringResources::notesSqueezedIntoTuplet, squeezed);
+    if (words)
+        add(BcStringResources::copiedWordsNotPasted, -1);
     context.showNotice(text);
 }
 
@@ -70,7 +91,19 @@ static bool pasteAtCursor(EdContext& context, EdView& view)
         return false;
     EdCommand edit;
     EdSelection pasted;
-    if (!context.clipboard().paste(staff, cursor.time(), &pasted)) {
+    // The music pasted writes over that of the staves from the cursor on;
+    // the words of what it silences leave their lines.
+    EdSyllableKeeper words;
+    const int time = cursor.time();
+    if (MnScore* score = staff->score()) {
+        for (int s = 0; s < score->staffCount(); ++s)
+            words.watch(score->staff(s), time, score->staff(s)->totalTicks());
+    } else {
+        words.watch(staff, time, staff->totalTicks());
+    }
+    const bool written = context.clipboard().paste(staff, time, &pasted);
+    words.keepWordsOnTheirNotes();
+    if (!written) {
         // Copied notes that all found no place are told all the same.
         tellPasteLosses(context);
         return false;

@@ -6,16 +6,16 @@
 #include "editing/EdNotePath.h"
 #include "editing/EdPointer.h"
 #include "editing/EdSelection.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
-#include "model/MnLyric.h"
-#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTuplet.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -78,14 +78,32 @@ static MnNote* noteAfterGraceChord(const MnChord* grace)
     return nullptr;
 }
 
+// The chords that go when the tuplet does: those after its first chord in
+// its span, whose time the first chord takes back.
+static void addChordsUndoneWith(const MnTuplet& tuplet, std::unordered_set<const MnChord*>& silent)
+{
+    const MnChord* first = mnAs<MnChord>(tuplet.parent());
+    const MnMeasure* measure = first ? first->measure() : nullptr;
+    if (!measure)
+        return;
+    const BcArray<MnChord*>& chords = measure->voiceChords(first->voice());
+    const int end = first->time() + tuplet.span();
+    for (int c = 0; c < chords.count() && chords[c]->time() < end; ++c)
+        if (chords[c] != first && chords[c]->time() >= first->time() && !chords[c]->isGrace() &&
+            chords[c]->noteCount() > 0)
+            silent.insert(chords[c]);
+}
+
 // The chords that the deletion leaves without notes: every one of their
 // notes is selected, or their measure goes (from every staff of its score).
-// Grace chords go whole and carry no syllable. A staff's last measure stays:
+// A tuplet takes the chords of its span after the first. Grace chords go
+// whole and carry no syllable. A staff's last measure stays:
 // of all its measures selected, the last one tried is refused.
 static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection& selection)
 {
     std::unordered_map<const MnChord*, int> selectedNotes;
     std::unordered_map<MnScore*, std::vector<int>> measuresGoing;
+    std::unordered_set<const MnChord*> silent;
     for (int i = 0; i < selection.count(); ++i) {
         MnElement* element = selection.element(i);
         if (const MnMeasure* measure = mnAs<MnMeasure>(element)) {
@@ -97,12 +115,15 @@ static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection&
                 going.push_back(measure->index() - 1);
             continue;
         }
+        if (const MnTuplet* tuplet = mnAs<MnTuplet>(element)) {
+            addChordsUndoneWith(*tuplet, silent);
+            continue;
+        }
         const MnNote* note = mnAs<MnNote>(element);
         const MnChord* chord = note ? note->chord() : nullptr;
         if (chord && !chord->isGrace())
             ++selectedNotes[chord];
     }
-    std::unordered_set<const MnChord*> silent;
     for (const auto& [chord, count] : selectedNotes)
         if (count == chord->noteCount())
             silent.insert(chord);
@@ -124,81 +145,6 @@ static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection&
         }
     }
     return silent;
-}
-
-// The line's text without the syllables marked: a blank parts the syllables
-// either side of those taken out, unless hyphens (or dots) joined them all
-// into one word.
-static BcString textWithout(const MnLyric& lyric, const std::vector<bool>& dropped)
-{
-    BcString text;
-    int previous = -1;
-    for (int index = 0; index < lyric.syllableCount(); ++index) {
-        if (dropped[size_t(index)])
-            continue;
-        if (previous >= 0) {
-            char16_t separator = lyric.separator(previous);
-            for (int between = previous; between < index; ++between)
-                if (lyric.separator(between) == u' ')
-                    separator = u' ';
-            const char16_t parting[] = {separator, 0};
-            text.append(BcString(parting));
-        }
-        text.append(lyric.syllable(index));
-        previous = index;
-    }
-    return text;
-}
-
-// A chord that falls silent sings no more, and the lyric lines would give
-// its syllable to the next chord with notes and every later syllable one
-// chord on.
-void EdDeleteCommand::takeOffSyllables(const std::unordered_set<const MnChord*>& silent)
-{
-    std::unordered_map<MnStaff*, std::pair<int, int>> spans;
-    for (const MnChord* chord : silent) {
-        MnStaff* staff = chord->measure() ? chord->measure()->staff() : nullptr;
-        if (!staff)
-            continue;
-        const int time = chord->staffTime();
-        auto [at, added] = spans.try_emplace(staff, time, time + 1);
-        if (!added) {
-            at->second.first = std::min(at->second.first, time);
-            at->second.second = std::max(at->second.second, time + 1);
-        }
-    }
-    for (const auto& [staff, span] : spans) {
-        std::vector<int> lines;
-        staff->lyricsSungIn(span.first, span.second, lines);
-        // From the last, so that a line taken out leaves the indices before it.
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-            MnLyric* lyric = staff->lyricArray()[*line];
-            std::vector<bool> dropped(size_t(lyric->syllableCount()), false);
-            bool anyDropped = false;
-            int firstKept = -1;
-            int firstKeptTime = 0;
-            MnLyricIterator walk(lyric);
-            for (walk.begin(); !walk.atEnd(); walk.next()) {
-                if (silent.count(walk.start)) {
-                    dropped[size_t(walk.syllable)] = true;
-                    anyDropped = true;
-                } else if (firstKept < 0) {
-                    firstKept = walk.syllable;
-                    firstKeptTime = walk.start->staffTime();
-                }
-            }
-            if (!anyDropped)
-                continue;
-            const BcString text = textWithout(*lyric, dropped);
-            if (firstKept < 0 || text.isEmpty()) {
-                staff->removeChild(lyric);
-                continue;
-            }
-            lyric->setText(text);
-            if (firstKeptTime != lyric->start())
-                lyric->setStart(firstKeptTime);
-        }
-    }
 }
 
 // What one counted deletion does to the transaction and the note input.
@@ -241,7 +187,7 @@ void EdDeleteCommand::cmdDelete()
     // Before any note goes, while the lines still sing on their chords.
     const std::unordered_set<const MnChord*> silent = chordsFallingSilent(selection);
     if (!silent.empty())
-        takeOffSyllables(silent);
+        EdSyllableKeeper::takeOffSyllables(silent);
 
     EdSelection keep;
     // Every pass takes its element out of the selection, deleted or kept,

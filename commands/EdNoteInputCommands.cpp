@@ -1,12 +1,12 @@
 #include "commands/EdNoteInputCommands.h"
 
 #include "commands/EdCommandTable.h"
-#include "commands/EdDeleteCommand.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
 #include "editing/EdPointer.h"
 #include "editing/EdSelection.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
@@ -270,9 +270,14 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
     }
 
     bool cut = false;
+    // A value longer than the chords it lands on writes over them.
+    EdSyllableKeeper words;
+    if (!grace && time >= 0)
+        words.watchValue(staff, measure->startTime() + time, duration);
     if (context.isShiftDown()) {
         MnNote* note = grace ? grace->measure()->addNoteToGraceChordByKey(grace, key, duration)
                              : measure->addNoteByKey(voice, time, key, duration, false, &cut);
+        words.keepWordsOnTheirNotes();
         if (note) {
             edit.markModified();
             view->selection().add(note);
@@ -291,6 +296,7 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
         note = measure->addNoteByKey(voice, time, key, duration, false, &cut);
     else
         note = measure->setNoteByKey(voice, time, key, duration, false, &cut);
+    words.keepWordsOnTheirNotes();
     if (!note)
         return entry;
     if (cut)
@@ -400,6 +406,15 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
         const int duration = dotted ? ticks + ticks / 2 : ticks;
         // Chords changed by this walk: their other selected notes stay.
         EdSelection changed;
+        // Every value is watched before the first changes the music.
+        EdSyllableKeeper words;
+        for (int i = 0; i < selection.count(); ++i) {
+            const MnChord* chord = mnAs<MnChord>(selection.element(i));
+            if (const MnNote* note = mnAs<MnNote>(selection.element(i)))
+                chord = note->chord();
+            if (chord && !chord->isGrace() && duration > chord->duration())
+                words.watchValue(chord->staff(), chord->staffTime(), duration);
+        }
         Walk walk(selection);
         while (MnElement* element = walk.next()) {
             MnChord* chord = nullptr;
@@ -432,6 +447,7 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
                 changed.add(held.element());
             }
         }
+        words.keepWordsOnTheirNotes();
     }
     if (swallowed > 0) {
         const BcStringResources& strings = BcStringResources::current();
@@ -498,7 +514,7 @@ void EdNoteInputCommands::cmdRest()
                 silent.insert(chord);
         }
         if (!silent.empty())
-            EdDeleteCommand::takeOffSyllables(silent);
+            EdSyllableKeeper::takeOffSyllables(silent);
         Walk walk(selection);
         while (MnElement* element = walk.next()) {
             if (MnNote* note = mnAs<MnNote>(element)) {
@@ -541,7 +557,15 @@ void EdNoteInputCommands::cmdSecondVoice()
     EdView* view = context.activeView();
     if (!view)
         return;
-    // The new voice's slots merge and split chords, selected ones too.
+    // The new voice's slots merge and split chords, selected ones too; a
+    // chord whose notes all move falls silent in its voice.
+    EdSyllableKeeper words;
+    for (int i = 0; i < view->selection().count(); ++i) {
+        const MnNote* note = mnAs<MnNote>(view->selection().element(i));
+        const MnChord* chord = note ? note->chord() : nullptr;
+        if (chord && !chord->isGrace() && chord->voice() != voice)
+            words.watchValue(chord->staff(), chord->staffTime(), chord->duration());
+    }
     Walk walk(view->selection());
     bool leftInVoice = false;
     while (MnElement* element = walk.next(true)) {
@@ -568,6 +592,7 @@ void EdNoteInputCommands::cmdSecondVoice()
         if (note->chord()->removeChild(note))
             edit.markModified();
     }
+    words.keepWordsOnTheirNotes();
     if (leftInVoice)
         context.showNotice(BcStringResources::current().loadString(notesLeftInVoiceString));
 }

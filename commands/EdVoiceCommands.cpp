@@ -4,6 +4,7 @@
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdSelection.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
@@ -15,6 +16,7 @@
 #include "model/MnTuplet.h"
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -245,6 +247,44 @@ bool isUnusedVoiceRest(const MnChord* chord)
     return measure && chord->voice() == 1 && chord->isRest() && measure->isSecondVoiceUnused();
 }
 
+// Into silent, the chords that the column's beats (of the ticks given) take
+// along in every staff: those that start in a removed beat, and those after
+// the first chord of a tuplet reaching into one, which is undone.
+void addChordsOfBeats(const BeatColumn& column, int beat, std::unordered_set<const MnChord*>& silent)
+{
+    const MnScore* score = column.measure->staff()->score();
+    const int index = column.measure->index() - 1;
+    const auto inRemovedBeat = [&](long long from, long long to) {
+        for (int b = 0; b < column.beats.count(); ++b) {
+            const long long beatStart = (long long)column.beats[b] * beat;
+            if (from < beatStart + beat && beatStart < to)
+                return true;
+        }
+        return false;
+    };
+    for (int s = 0; s < score->staffCount(); ++s) {
+        const MnStaff* staff = score->staff(s);
+        if (index < 0 || index >= staff->measureCount())
+            continue;
+        const MnMeasure* measure = staff->measure(index);
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+            long long tupletEnd = -1;
+            for (int c = 0; c < chords.count(); ++c) {
+                const MnChord* chord = chords[c];
+                const long long time = chord->time();
+                const bool undone = time < tupletEnd;
+                if (chord->tuplet() && inRemovedBeat(time, time + chord->tuplet()->span()))
+                    tupletEnd = time + chord->tuplet()->span();
+                if (chord->isGrace() || chord->noteCount() == 0)
+                    continue;
+                if (undone || inRemovedBeat(time, time + 1))
+                    silent.insert(chord);
+            }
+        }
+    }
+}
+
 bool startsOrEndsOffBeat(const MnChord* chord, int beat)
 {
     const int half = beat / 2;
@@ -312,6 +352,17 @@ void EdVoiceCommands::cmdRemoveBeat()
                 }
             }
         }
+
+        // Their words leave the lyric lines while the lines still sing on them;
+        // a column whose every beat would go is refused.
+        std::unordered_set<const MnChord*> silent;
+        for (const BeatColumn& column : columns) {
+            const int beats = column.measure->beats() * (column.halved ? 2 : 1);
+            if (column.beats.count() < beats)
+                addChordsOfBeats(column, column.measure->beatTicks() / (column.halved ? 2 : 1), silent);
+        }
+        if (!silent.empty())
+            EdSyllableKeeper::takeOffSyllables(silent);
 
         // The chords may go with the cut; the measures stay, but are held
         // alive all the same.

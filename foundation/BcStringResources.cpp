@@ -228,6 +228,9 @@ static const BcStringResources::Entry englishTexts[] = {
     {10254, "Notes written over by the longer value: %1. A longer value takes the place of the notes it covers."},
     // A meter that would put a bar line inside a tuplet.
     {10255, "The time signature was not changed: a new bar line would fall inside a tuplet and its notes would be lost. Change or remove the tuplet first."},
+    // Words that a copied score range held and a paste does not write.
+    {10256, "The copied words are not pasted: a paste writes the notes only, and the staff's own words stay on the "
+            "notes that still sound."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -36,6 +36,8 @@ public:
     static constexpr unsigned notesWrittenOver = 10254;
     // A meter refused because a new bar line would cut a tuplet.
     static constexpr unsigned timeCutsTuplet = 10255;
+    // Words of the copied music that a paste leaves out.
+    static constexpr unsigned copiedWordsNotPasted = 10256;
 
     struct Entry
     {

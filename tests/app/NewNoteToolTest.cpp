@@ -3,12 +3,19 @@
 #include "app/UiNewNoteCmd.h"
 #include "app/UiViewInput.h"
 #include "model/MnChord.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 #include "render/ReScorePass.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -214,6 +221,70 @@ TEST_F(NewNoteToolTest, AClickOnNothingEndsNoteInputAndARestOverAGraceChordWrite
     EXPECT_EQ(snapshots, document.snapshotCount());
     EXPECT_EQ(60480, context.noteInput().inputDuration);
     EXPECT_TRUE(context.noteInput().inputRest);
+}
+
+// A click in rest mode over a sung note, or of a value longer than the note
+// it lands on, silences sung notes: their words leave both verses, the
+// later words stay on their notes, and Undo gives back the saved bytes.
+TEST_F(NewNoteToolTest, AClickOverSungNotesTakesTheWordsOfTheNotesItSilences)
+{
+    using Sung = std::vector<std::pair<std::string, int>>;
+    // Each syllable with the quarter (from the staff's start) that sings it.
+    const auto sungOn = [](const MnLyric* lyric) {
+        Sung sung;
+        MnLyricIterator walk(lyric);
+        for (walk.begin(); !walk.atEnd(); walk.next())
+            sung.emplace_back(std::string(1, char(lyric->syllable(walk.syllable)[0])),
+                              walk.start->staffTime() / 60480);
+        return sung;
+    };
+    MnStaff* staff = score->staff(0);
+    ASSERT_TRUE(staff->addLyric(0, 0)->setText(BcString("a b c d e f g h")));
+    ASSERT_TRUE(staff->addLyric(0, 0)->setText(BcString("a b c d e f g h")));
+    document.clearUndo();
+    ASSERT_TRUE(document.pushUndoSnapshot());
+    BcArray<unsigned char> before;
+    ASSERT_TRUE(document.saveScoreBytes(before));
+
+    const struct
+    {
+        const char* name;
+        bool rest;
+        int duration;
+        Sung sung;
+    } cases[] = {
+        {"a rest over the second note", true, 60480, {{"a", 0}, {"c", 2}, {"d", 3}, {"e", 4}, {"f", 5}, {"g", 6}, {"h", 7}}},
+        {"a half over the second and third notes", false, 120960,
+         {{"a", 0}, {"b", 1}, {"d", 3}, {"e", 4}, {"f", 5}, {"g", 6}, {"h", 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.noteInput().inputVoice = 0;
+        context.noteInput().inputRest = c.rest;
+        context.noteInput().inputDuration = c.duration;
+        UiNewNoteCmd* tool = new UiNewNoteCmd(core);
+        ASSERT_TRUE(core.startTool(tool));
+        core.view.setCamera(chordX(0, 1), stepY(-6), 16 * score->scale());
+        core.view.drawFrame(-1, -1);
+        core.mouseMove(0, 400, 300);
+        ASSERT_EQ(0, tool->target().voice);
+        ASSERT_EQ(1, tool->target().chordIndex);
+        core.leftButtonDown(leftButton, 400, 300);
+        staff = score->staff(0);
+        const MnChord* written = staff->measure(0)->voiceChords(0)[1];
+        ASSERT_EQ(c.rest, written->isRest());
+        ASSERT_EQ(c.duration, written->duration());
+        ASSERT_EQ(2, staff->lyricArray().count());
+        EXPECT_EQ(c.sung, sungOn(staff->lyricArray()[0]));
+        EXPECT_EQ(c.sung, sungOn(staff->lyricArray()[1]));
+
+        ASSERT_TRUE(document.stepUndo());
+        BcArray<unsigned char> after;
+        ASSERT_TRUE(document.saveScoreBytes(after));
+        ASSERT_EQ(before.count(), after.count());
+        EXPECT_TRUE(std::equal(before.data(), before.data() + before.count(), after.data()));
+        score = static_cast<MnScore*>(document.works()[1]);
+    }
 }
 
 }  // namespace

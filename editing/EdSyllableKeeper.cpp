@@ -1,0 +1,190 @@
+#include "editing/EdSyllableKeeper.h"
+
+#include "foundation/BcString.h"
+#include "model/MnChord.h"
+#include "model/MnElement.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
+#include "model/MnMeasure.h"
+#include "model/MnStaff.h"
+
+#include <algorithm>
+
+void EdSyllableKeeper::watch(MnStaff* staff, int from, int to)
+{
+    if (!staff || from >= to)
+        return;
+    std::vector<int> sungLines;
+    staff->lyricsSungIn(from, to, sungLines);
+    for (const int index : sungLines)
+        readLine(staff, staff->lyricArray()[index], from, to);
+}
+
+void EdSyllableKeeper::watchValue(MnStaff* staff, int time, int duration)
+{
+    // A tuplet sounds a written value at most half as long again (two in
+    // the time of three): twice the value reaches past every end.
+    if (duration > 0)
+        watch(staff, time, time + 2 * duration);
+}
+
+void EdSyllableKeeper::readLine(MnStaff* staff, MnLyric* lyric, int from, int to)
+{
+    Line& line = lines[lyric];
+    line.staff = staff;
+    MnLyricIterator walk(lyric);
+    if (!lyric->resumeWalkAt(from, walk))
+        walk.begin();
+    for (; !walk.atEnd(); walk.next()) {
+        const int start = walk.start->staffTime();
+        if (start < from)
+            continue;
+        const bool watched = start < to;
+        auto [at, added] = line.sung.try_emplace(walk.syllable);
+        if (added || watched) {
+            Sung& sung = at->second;
+            sung.start = start;
+            sung.end = walk.end->staffTime() + walk.end->soundingDuration();
+            sung.voice = walk.start->voice();
+            sung.chord = walk.start;
+            sung.watched = sung.watched || watched;
+        }
+        if (!watched)
+            return;
+    }
+}
+
+// A line's text without the syllables marked: a blank parts the syllables
+// either side of those taken out, unless hyphens (or dots) joined them all
+// into one word.
+static BcString textWithout(const MnLyric& lyric, const std::vector<bool>& dropped)
+{
+    BcString text;
+    int previous = -1;
+    for (int index = 0; index < lyric.syllableCount(); ++index) {
+        if (dropped[size_t(index)])
+            continue;
+        if (previous >= 0) {
+            char16_t separator = lyric.separator(previous);
+            for (int between = previous; between < index; ++between)
+                if (lyric.separator(between) == u' ')
+                    separator = u' ';
+            const char16_t parting[] = {separator, 0};
+            text.append(BcString(parting));
+        }
+        text.append(lyric.syllable(index));
+        previous = index;
+    }
+    return text;
+}
+
+void EdSyllableKeeper::settle(MnLyric* lyric, Line& line, const std::vector<bool>& dropped)
+{
+    const bool anyDropped = std::find(dropped.begin(), dropped.end(), true) != dropped.end();
+    // The first kept syllable: the next one after a dropped one was read
+    // too, as the first after its span.
+    int start = lyric->start();
+    auto first = line.sung.find(0);
+    if (first != line.sung.end()) {
+        while (first != line.sung.end() && dropped[size_t(first->first)])
+            ++first;
+        if (first == line.sung.end()) {
+            line.staff->removeChild(lyric);
+            return;
+        }
+        start = first->second.start;
+    }
+    if (anyDropped) {
+        const BcString text = textWithout(*lyric, dropped);
+        if (text.isEmpty()) {
+            line.staff->removeChild(lyric);
+            return;
+        }
+        lyric->setText(text);
+    }
+    if (start != lyric->start())
+        lyric->setStart(start);
+}
+
+// Whether every note of the chord goes on a tie from the chord before it,
+// so that it sings on the syllable of that chord.
+static bool continuesTie(const MnChord* chord)
+{
+    MnChord* before = chord->previousChord();
+    if (!before || before->isGrace() || before->noteCount() == 0)
+        return false;
+    MnLyricIterator walk(nullptr);
+    walk.start = before;
+    walk.spanTiedChords();
+    return walk.end != before;
+}
+
+// The staff time of the first chord of the voice in [from, to) that begins
+// a syllable: not a grace chord, with notes, not tied on from the chord
+// before it; -1 when none does.
+static int firstSungStart(const MnStaff* staff, int voice, int from, int to)
+{
+    for (const MnMeasure* measure = staff->measureAtTime(from); measure && measure->startTime() < to;
+         measure = measure->nextMeasure()) {
+        const int measureStart = measure->startTime();
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            const MnChord* chord = chords[c];
+            const int time = measureStart + chord->time();
+            if (time < from || chord->isGrace() || chord->noteCount() == 0)
+                continue;
+            if (time >= to)
+                return -1;
+            if (!continuesTie(chord))
+                return time;
+        }
+    }
+    return -1;
+}
+
+void EdSyllableKeeper::keepWordsOnTheirNotes()
+{
+    for (auto& [lyric, line] : lines) {
+        // A line the edit took away has nothing to keep.
+        if (!line.staff || mnIndexOf(line.staff->lyricArray(), lyric) < 0)
+            continue;
+        std::vector<bool> dropped(size_t(lyric->syllableCount()), false);
+        for (auto& [syllable, sung] : line.sung) {
+            if (!sung.watched || syllable >= lyric->syllableCount())
+                continue;
+            const int start = firstSungStart(line.staff, sung.voice, sung.start, sung.end);
+            if (start < 0)
+                dropped[size_t(syllable)] = true;
+            else
+                sung.start = start;
+        }
+        settle(lyric, line, dropped);
+    }
+    lines.clear();
+}
+
+void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>& silent)
+{
+    std::unordered_map<MnStaff*, std::pair<int, int>> spans;
+    for (const MnChord* chord : silent) {
+        MnStaff* staff = chord->staff();
+        if (!staff)
+            continue;
+        const int time = chord->staffTime();
+        auto [at, added] = spans.try_emplace(staff, time, time + 1);
+        if (!added) {
+            at->second.first = std::min(at->second.first, time);
+            at->second.second = std::max(at->second.second, time + 1);
+        }
+    }
+    EdSyllableKeeper keeper;
+    for (const auto& [staff, span] : spans)
+        keeper.watch(staff, span.first, span.second);
+    for (auto& [lyric, line] : keeper.lines) {
+        std::vector<bool> dropped(size_t(lyric->syllableCount()), false);
+        for (const auto& [syllable, sung] : line.sung)
+            dropped[size_t(syllable)] = sung.watched && silent.count(sung.chord) > 0;
+        if (std::find(dropped.begin(), dropped.end(), true) != dropped.end())
+            settle(lyric, line, dropped);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class MnChord;
+class MnLyric;
+class MnStaff;
+
+// Keeps the words of a staff's lyric lines on the notes that sing them
+// through an edit that silences chords. A line lays its syllables on the
+// chords with notes one after the other, so a chord that falls silent
+// (turned into a rest, swallowed by a longer value, written over, tied on
+// to the note before it, taken away) would hand its syllable to the next
+// chord and every later syllable one note on. A syllable whose notes no
+// longer sing leaves its line instead; a line whose first syllable went
+// starts on its first kept one, and a line left without syllables goes.
+//
+// Before the edit, watch each span of each staff that the edit may silence;
+// after it, keepWordsOnTheirNotes. A syllable keeps its place when a chord
+// that begins a sung note still starts where its notes sounded: the words
+// of chords written over with other notes stay on the new notes.
+class EdSyllableKeeper
+{
+public:
+    // Before the edit: the syllables that start on chords in [from, to),
+    // ticks from the staff's start. Spans may overlap.
+    void watch(MnStaff* staff, int from, int to);
+    // The same for the time that a value entered (or given to a chord) at
+    // the time can reach, whatever tuplet it lies in.
+    void watchValue(MnStaff* staff, int time, int duration);
+    // After the edit: the watched syllables that no chord sings any more
+    // leave their lines.
+    void keepWordsOnTheirNotes();
+
+    // Before an edit that leaves exactly these chords without notes, or
+    // takes them away with their measures: their syllables leave the lines
+    // now, while the lines still sing on them.
+    static void takeOffSyllables(const std::unordered_set<const MnChord*>& silent);
+
+private:
+    // One syllable as the line sang it before the edit.
+    struct Sung
+    {
+        int start = 0;  // staff ticks of its first chord
+        int end = 0;    // and of the end of its last (tied) one
+        int voice = 0;
+        const MnChord* chord = nullptr;
+        bool watched = false;  // in a watched span; else the first after one
+    };
+    struct Line
+    {
+        MnStaff* staff = nullptr;
+        std::map<int, Sung> sung;  // by syllable index
+    };
+
+    void readLine(MnStaff* staff, MnLyric* lyric, int from, int to);
+    // Takes out the syllables marked dropped, and starts the line on its
+    // first kept syllable, which now starts at the time in its Sung.
+    static void settle(MnLyric* lyric, Line& line, const std::vector<bool>& dropped);
+
+    std::unordered_map<MnLyric*, Line> lines;
+};

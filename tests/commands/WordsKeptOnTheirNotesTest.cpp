@@ -1,0 +1,221 @@
+// Edits that silence sung chords without deleting them (a longer value, a
+// paste, a note moved to the other voice, a beat or a tuplet taken away)
+// take the syllables of those chords out of every verse, so that the words
+// after them stay on the notes that sang them.
+
+#include "EdCommandFixture.h"
+
+#include "commands/EdClipboardCommands.h"
+#include "commands/EdDeleteCommand.h"
+#include "commands/EdNoteInputCommands.h"
+#include "commands/EdVoiceCommands.h"
+#include "editing/EdClipboard.h"
+#include "editing/EdCursor.h"
+#include "foundation/BcStringResources.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
+#include "model/MnTuplet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WordsKeptOnTheirNotesTest : public EdCommandFixture
+{
+public:
+    // The table's edits reach the fixture through it.
+    using EdCommandFixture::context;
+    using EdCommandFixture::select;
+
+    static constexpr int keyD4 = 41;
+    static constexpr int Eighth = Quarter / 2;
+
+    // Four measures of 4/4: quarters in the first two, a half and two
+    // quarters in the third, rests in the fourth; the second voice rests.
+    // Two verses sing from the first note, eleven syllables each.
+    void makeSong()
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        score = addScore(makeScore(1, 4));
+        staff = score->staff(0);
+        for (int m = 0; m < 4; ++m)
+            fillVoice(staff->measure(m), 1, 0, 2 * Quarter);
+        ASSERT_NE(putNote(staff->measure(2), 0, 0, 2 * Quarter, 0, 4), nullptr);
+        fillVoice(staff->measure(3), 0, 0);
+        MnLyric* first = staff->addLyric(0, 0);
+        MnLyric* second = staff->addLyric(0, 0);
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(first->setText(BcString("a b-c d e f g h i j k")));
+        ASSERT_TRUE(second->setText(BcString("A B-C D E F G H I J K")));
+    }
+
+    MnChord* chord(int measure, int index) { return staff->measure(measure)->voiceChords(0)[index]; }
+
+    // Each syllable of a verse with the eighth (from the staff's start) of
+    // the chord that sings it: "a0 b2 ...".
+    static std::string sung(const MnLyric* lyric)
+    {
+        std::string out;
+        MnLyricIterator walk(lyric);
+        for (walk.begin(); !walk.atEnd(); walk.next()) {
+            const BcString syllable = lyric->syllable(walk.syllable);
+            if (!out.empty())
+                out += ' ';
+            for (int i = 0; i < syllable.length(); ++i)
+                out += char(syllable[i]);
+            out += std::to_string(walk.start->staffTime() / Eighth);
+        }
+        return out;
+    }
+
+    static std::string upper(std::string text)
+    {
+        for (char& c : text)
+            c = char(std::toupper((unsigned char)c));
+        return text;
+    }
+
+    MnScore* score = nullptr;
+    MnStaff* staff = nullptr;
+};
+
+}
+
+TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(WordsKeptOnTheirNotesTest&)> prepare;  // before the history starts
+        std::function<void(WordsKeptOnTheirNotesTest&)> edit;
+        std::string sung;
+    };
+    const Case cases[] = {
+        {"the Note Value command: a half swallows the next quarter", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(0, 1)->note(0)});
+             EdNoteInputCommands::applyDuration(2 * Quarter, false);
+         },
+         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22"},
+        {"a half typed over two sung quarters", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.context.noteInput().inputDuration = 2 * Quarter;
+             ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 1), 0, false));
+             EdNoteInputCommands::enterNote(WordsKeptOnTheirNotesTest::keyD4, false);
+         },
+         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22"},
+        {"a half typed on the last beat ties over the next measure's first note", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.context.noteInput().inputDuration = 2 * Quarter;
+             ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 3), 0, false));
+             EdNoteInputCommands::enterNote(WordsKeptOnTheirNotesTest::keyD4, false);
+         },
+         "a0 b2 c4 d6 f10 g12 h14 i16 j20 k22"},
+        {"a copied half pasted over two sung quarters", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(2, 0)->note(0)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 1), 0, false));
+             EdClipboardCommands::cmdPaste();
+         },
+         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22"},
+        {"a copied measure of rests pasted over the first", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.staff->measure(3)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(t.context.view.cursor().setAtMeasureStart(t.staff->measure(0), 0));
+             EdClipboardCommands::cmdPaste();
+         },
+         "e8 f10 g12 h14 i16 j20 k22"},
+        {"a copied measure of notes pasted over sung notes keeps their words",
+         [](WordsKeptOnTheirNotesTest& t) { fillVoice(t.staff->measure(1), 0, 2); },
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.staff->measure(1)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(t.context.view.cursor().setAtMeasureStart(t.staff->measure(0), 0));
+             EdClipboardCommands::cmdPaste();
+         },
+         "a0 b2 c4 d6 e8 f10 g12 h14 i16 j20 k22"},
+        {"a sung note moved to the second voice", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(0, 1)->note(0)});
+             EdNoteInputCommands::cmdSecondVoice();
+         },
+         "a0 c4 d6 e8 f10 g12 h14 i16 j20 k22"},
+        {"the beat of a sung note removed", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(0, 1)->note(0)});
+             EdVoiceCommands::cmdRemoveBeat();
+         },
+         "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20"},
+        {"a tuplet of sung notes deleted",
+         [](WordsKeptOnTheirNotesTest& t) {
+             MnMeasure* second = t.staff->measure(1);
+             ASSERT_TRUE(second->makeTuplet(0, 0, Quarter, 3, false));
+             ASSERT_NE(putNote(second, 0, Quarter / 3, Quarter / 2, 1, 4), nullptr);
+             ASSERT_NE(putNote(second, 0, 2 * Quarter / 3, Quarter / 2, 2, 4), nullptr);
+         },
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(1, 0)->tuplet()});
+             EdDeleteCommand::cmdDelete();
+         },
+         "a0 b2 c4 d6 e8 h10 i12 j14 k16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeSong();
+        if (c.prepare)
+            c.prepare(*this);
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+        const std::string original = sung(staff->lyricArray()[0]);
+        context.noteInput().inputVoice = 0;
+
+        c.edit(*this);
+
+        ASSERT_EQ(steps(), 1);
+        ASSERT_EQ(staff->lyricArray().count(), 2);
+        const std::string one = sung(staff->lyricArray()[0]);
+        const std::string other = sung(staff->lyricArray()[1]);
+        EXPECT_EQ(std::max(one, other), c.sung);
+        EXPECT_EQ(std::min(one, other), upper(c.sung)) << "the second verse alike";
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the notes back with their words";
+        // Undo reads the works anew.
+        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        EXPECT_EQ(sung(staff->lyricArray()[0]), original);
+        context.noteInput().inputDuration = 0;
+    }
+}
+
+// Copied measures with words paste their notes only; the paste says that
+// the words stayed behind, and the staff's own words stay on their notes.
+TEST_F(WordsKeptOnTheirNotesTest, aPasteOfMeasuresWithWordsTellsTheyStayBehind)
+{
+    makeSong();
+    fillVoice(staff->measure(1), 0, 2);
+    select({staff->measure(1)});
+    EdClipboardCommands::cmdCopy();
+    ASSERT_EQ(context.clipboard().cloneCount(), 1);
+    ASSERT_TRUE(context.clipboard().clone(0)->isKindOf(MnScore::staticClass()));
+    ASSERT_EQ(static_cast<MnScore*>(context.clipboard().clone(0))->staff(0)->lyricArray().count(), 2);
+    restartHistory();
+    ASSERT_TRUE(context.view.cursor().setAtMeasureStart(staff->measure(0), 0));
+    EdClipboardCommands::cmdPaste();
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(context.noticeIds, std::vector<unsigned>{BcStringResources::copiedWordsNotPasted});
+    ASSERT_EQ(staff->lyricArray().count(), 2);
+    EXPECT_EQ(std::max(sung(staff->lyricArray()[0]), sung(staff->lyricArray()[1])),
+              "a0 b2 c4 d6 e8 f10 g12 h14 i16 j20 k22");
+
+    context.noticeIds.clear();
+    select({staff->measure(3)});
+    EdClipboardCommands::cmdCopy();
+    ASSERT_TRUE(context.view.cursor().setAtMeasureStart(staff->measure(2), 0));
+    EdClipboardCommands::cmdPaste();
+    EXPECT_TRUE(context.noticeIds.empty()) << "measures without words";
+}
