@@ -7,6 +7,7 @@
 #include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnGeneralMidi.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnPart.h"
@@ -394,9 +395,14 @@ bool IeMIDIImporter::modelTime(long long fileTime, int& ticks) const
 
 int IeMIDIImporter::quantisedDuration(long long ticks)
 {
-    // Plain values only: no dots, no tuplets.
-    static const int values[] = {MnTicksPerWhole, MnTicksHalf, MnTicksQuarter, MnTicksEighth,
-                                 MnTicksSixteenth, MnTicks32nd, MnTicks64th};
+    // The longest value the score holds that the note fills: plain or
+    // dotted (a note held three beats is a dotted half, not a half), no
+    // tuplets.
+    static const int values[] = {MnTicksPerWhole,       MnTicksHalf * 3 / 2,    MnTicksHalf,
+                                 MnTicksQuarter * 3 / 2, MnTicksQuarter,         MnTicksEighth * 3 / 2,
+                                 MnTicksEighth,         MnTicksSixteenth * 3 / 2, MnTicksSixteenth,
+                                 MnTicks32nd * 3 / 2,   MnTicks32nd,            MnTicks64th * 3 / 2,
+                                 MnTicks64th};
     for (int value : values) {
         if (ticks >= value)
             return value;
@@ -473,6 +479,15 @@ int IeMIDIImporter::staffIndex(int channel, int key)
                 return -1;
             bass->setClef(MnClefBass);
             staffChannels.add(channel);
+        }
+    }
+    // The channel's program plays its staves, in the score and in what it
+    // is written to.
+    if (programs[channel] >= 0 && programs[channel] <= 127) {
+        const int instrument = programInstrumentCode(programs[channel]);
+        for (int s = 0; s < staffChannels.count() && s < score->staffCount(); ++s) {
+            if (staffChannels[s] == channel)
+                score->part(s)->setInstrument(instrument);
         }
     }
     return findStaff(channel, key);
