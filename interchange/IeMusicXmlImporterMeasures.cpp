@@ -24,8 +24,8 @@ namespace
 {
 
 // The volta mask of an ending's number text: the endings 1..10 it lists
-// with commas or blanks. unheld counts the numbers it lists above 10 (or
-// 0), which the mask cannot hold; a text that is no list ("1.2") names
+// with commas or blanks. unheld counts the numbers it lists above 10,
+// which the mask cannot hold; a text that is no list ("1.2") names
 // nothing.
 int endingMask(const BcString& numbers, int& unheld)
 {
@@ -45,9 +45,12 @@ int endingMask(const BcString& numbers, int& unheld)
         i = j;
         if (token.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        // Past two digits no ending fits the mask, whatever its value.
-        const int n = token.size() > 2 ? 0 : std::stoi(token);
-        if (n >= 1 && n <= 10)
+        // Past two digits (leading zeros aside) no ending fits the mask.
+        const size_t digits = token.find_first_not_of('0');
+        if (digits == std::string::npos)
+            continue;
+        const int n = token.size() - digits > 2 ? 100 : std::stoi(token.substr(digits));
+        if (n <= 10)
             mask |= 1 << (n - 1);
         else
             ++unheld;

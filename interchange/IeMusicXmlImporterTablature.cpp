@@ -31,21 +31,23 @@ void IeMusicXmlImporter::readStaffDetails(BcXmlReader& reader, MnSheetMusic* she
     MnTablature* tablature = staff->tablature();
     if (!tablature)
         return;
-    // The tablature has one tuning for the whole piece: the first one read.
-    if (tablaturesTuned.count(tablature) > 0) {
-        if (reader.current->firstChild("staff-tuning") || reader.current->firstChild("staff-lines"))
-            leaveOut(BcString("Tunings changed after the start"), partIndex, measureIndex, 1, LeftOutKind::notKept);
-        return;
-    }
-    tablaturesTuned.insert(tablature);
-    int lines = tablature->stringCount();
+    // The strings as the element gives them, over those the tablature has.
+    struct Strings
+    {
+        int count;
+        MnTablature::Tuning tunings[MnTablature::maxStrings];
+        bool capoOn;
+        int capoFret;
+    };
+    Strings read{tablature->stringCount(), {}, tablature->isCapoOn(), tablature->capoFret()};
+    for (int s = 0; s < MnTablature::maxStrings; ++s)
+        read.tunings[s] = tablature->tuning(s);
+    int lines = read.count;
+    int extraStrings = 0;
     if (ieElementNumber(reader, "staff-lines", lines)) {
-        if (lines > MnTablature::maxStrings) {
-            leaveOut(BcString("Strings past the eighth"), partIndex, measureIndex, lines - MnTablature::maxStrings,
-                     LeftOutKind::notKept);
-        }
-        tablature->setStringCount(lines);
+        extraStrings = std::max(lines - MnTablature::maxStrings, 0);
         lines = std::max(lines, 1);
+        read.count = std::min(lines, MnTablature::maxStrings);
     }
     static const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B"};
     int untuned = 0;
@@ -64,22 +66,48 @@ void IeMusicXmlImporter::readStaffDetails(BcXmlReader& reader, MnSheetMusic* she
             if (std::strcmp(stepElement->text(), steps[s]) == 0)
                 step = s;
         }
-        const bool read = lineText && ieReadNumber(lineText, line) && octaveElement && octaveElement->text() &&
-                          ieReadNumber(octaveElement->text(), octave) &&
-                          (!alterElement || (alterElement->text() && ieReadNumber(alterElement->text(), alter)));
+        const bool readable = lineText && ieReadNumber(lineText, line) && octaveElement && octaveElement->text() &&
+                              ieReadNumber(octaveElement->text(), octave) &&
+                              (!alterElement || (alterElement->text() && ieReadNumber(alterElement->text(), alter)));
         const int string = lines - line;
-        if (!read || step < 0 || string < 0 || string >= tablature->stringCount() ||
-            !tablature->setTuning(string, step, octave, alter))
+        // What setTuning takes: a step, an alteration of at most two and a
+        // pitch of the record's range.
+        const long long place = 7LL * octave + step;
+        if (!readable || step < 0 || string < 0 || string >= read.count || alter < -2 || alter > 2 || place < 0 ||
+            place > 127)
             ++untuned;
+        else
+            read.tunings[string] = {step, octave, alter};
     }
+    int capo = 0;
+    if (ieElementNumber(reader, "capo", capo) && capo > 0) {
+        read.capoOn = true;
+        read.capoFret = std::min(capo, MnTablature::maxFrets);
+    }
+    // The tablature has one tuning for the whole piece: the first read. The
+    // same details again (a second voice's attributes) change nothing.
+    if (!tablaturesTuned.insert(tablature).second) {
+        bool same = read.count == tablature->stringCount() && read.capoOn == tablature->isCapoOn() &&
+                    read.capoFret == tablature->capoFret();
+        for (int s = 0; s < read.count && same; ++s) {
+            const MnTablature::Tuning& kept = tablature->tuning(s);
+            same = kept.step == read.tunings[s].step && kept.octave == read.tunings[s].octave &&
+                   kept.accidental == read.tunings[s].accidental;
+        }
+        if (!same)
+            leaveOut(BcString("Tunings changed after the start"), partIndex, measureIndex, 1, LeftOutKind::notKept);
+        return;
+    }
+    if (extraStrings > 0)
+        leaveOut(BcString("Strings past the eighth"), partIndex, measureIndex, extraStrings, LeftOutKind::notKept);
     if (untuned > 0)
         leaveOut(BcString("String tunings the tablature cannot hold"), partIndex, measureIndex, untuned,
                  LeftOutKind::notKept);
-    int capo = 0;
-    if (ieElementNumber(reader, "capo", capo) && capo > 0) {
-        tablature->setCapoOn(true);
-        tablature->setCapoFret(capo);
-    }
+    tablature->setStringCount(read.count);
+    for (int s = 0; s < read.count; ++s)
+        tablature->setTuning(s, read.tunings[s].step, read.tunings[s].octave, read.tunings[s].accidental);
+    tablature->setCapoOn(read.capoOn);
+    tablature->setCapoFret(read.capoFret);
 }
 
 void IeMusicXmlImporter::noteFret(const BcXmlElement* note, int partIndex, int measureIndex, int staffIndex, int time)

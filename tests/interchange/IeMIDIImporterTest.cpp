@@ -580,7 +580,7 @@ TEST(IeMIDIImporter, KeySignaturesGoToTheChannelOfThePrefix)
 }
 
 // One melody on a single staff: how its times become written values.
-TEST(IeMIDIImporter, QuantisesTimesToPlainValues)
+TEST(IeMIDIImporter, QuantisesLengthsToTheValuesTheScoreHolds)
 {
     struct Case
     {
@@ -604,7 +604,8 @@ TEST(IeMIDIImporter, QuantisesTimesToPlainValues)
          MidiTrack().noteOn(0, 0, 60).noteOff(quarter / 2, 0, 60).noteOn(0, 0, 62).noteOff(quarter / 4, 0, 62),
          "0:e60 0.5:s62"},
         {"a whole", MidiTrack().noteOn(0, 0, 60).noteOff(4 * quarter, 0, 60), "0:w60"},
-        {"longer than a whole", MidiTrack().noteOn(0, 0, 60).noteOff(11 * quarter, 0, 60), "0:w60"},
+        {"longer than a whole goes on tied", MidiTrack().noteOn(0, 0, 60).noteOff(11 * quarter, 0, 60),
+         "0:w60 4:w~60 8:dh~60"},
         {"a first note in the third measure", MidiTrack().noteOn(8 * quarter, 0, 60).noteOff(quarter, 0, 60),
          "8:q60"},
         {"a half on the fourth beat is tied across the bar",
@@ -716,10 +717,11 @@ TEST(IeMIDIImporter, SurvivesTruncatedAndDamagedFiles)
 
 // A file as sequencers write it: a conductor track with a tempo map and a
 // 3/4 meter, a piano track in running status whose notes end by note-ons of
-// velocity 0 (chords across middle C: two staves), and a flute track at
-// another division of the beat. The score keeps every note and the opening
-// tempo, and names the later tempos; our export of it reads back the same
-// with nothing to name.
+// velocity 0 (chords across middle C: two staves, notes held a dotted
+// half), and a flute track with a note held past a whole. The score keeps
+// every note at its length, each channel on its instrument, and the
+// opening tempo, and names the later tempos; our export of it reads back
+// the same with nothing to name.
 TEST(IeMIDIImporter, ASequencersFileComesBackFromOurExport)
 {
     const int beat = 96;
@@ -735,7 +737,7 @@ TEST(IeMIDIImporter, ASequencersFileComesBackFromOurExport)
     MidiTrack flute;
     flute.program(0, 1, 73).noteOn(0, 1, 79).running(beat / 2, {79, 0}).running(0, {81, 100})
         .running(beat / 2, {81, 0}).running(0, {83, 100}).running(2 * beat, {83, 0}).running(beat, {84, 100})
-        .noteOff(4 * beat, 1, 84).endOfTrack();
+        .noteOff(5 * beat, 1, 84).endOfTrack();
     ImportRun run(MidiFileBuilder(1, beat).track(conductor).track(piano).track(flute).bytes());
     ASSERT_NE(run.score(), nullptr) << run.error();
     EXPECT_EQ(run.message(), "2 tempo changes were not kept");
@@ -745,7 +747,7 @@ TEST(IeMIDIImporter, ASequencersFileComesBackFromOurExport)
         EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 100);
         EXPECT_EQ(staffText(score->staff(0)), "0:q64,67 1:h65,69 3:dh71 6:dh72");
         EXPECT_EQ(staffText(score->staff(1)), "0:dh48 3:dh43 6:dh36");
-        EXPECT_EQ(staffText(score->staff(2)), "0:e79 0.5:e81 1:h83 4:h84 6:h~84");
+        EXPECT_EQ(staffText(score->staff(2)), "0:e79 0.5:e81 1:h83 4:h84 6:h~84 8:q~84");
     };
     expectSong(run.score());
     ImportRun back(exportedMidi(run.score()));

@@ -70,7 +70,8 @@ class MusicXmlTablature : public MusicXmlImport
 // Drop-D tuning of seven strings under a capo, a chord, two voices, a grace
 // note and a rest: the file carries what the page shows, and the import
 // gives back the staff with the same tablature, frets and notes, naming
-// nothing.
+// nothing (a second voice's attributes repeat the staff details, which
+// change nothing).
 TEST_F(MusicXmlTablature, ATablatureComesBackUnderItsStaff)
 {
     ExportTestSheet sheet(2, 2, MnTimeCommon);
@@ -90,6 +91,8 @@ TEST_F(MusicXmlTablature, ATablatureComesBackUnderItsStaff)
     addNote(first, 0, MnTicksHalf, 4, 4, MnTicksHalf, false, MnAccidentalSharp);
     ASSERT_NE(first->addGraceNote(first->mainChordAt(0, MnTicksHalf), 2, 4, MnAccidentalNone, MnTicksEighth),
               nullptr);
+    // A second voice repeats the attributes of the measure's start.
+    addNote(first, 1, MnTicksHalf, 1, 4, MnTicksHalf);
     MnMeasure* second = guitar->measure(1);
     addNote(second, 0, 0, 0, 4, MnTicksHalf);
     addNote(second, 1, 0, 4, 3, MnTicksQuarter);
