@@ -7,6 +7,7 @@
 #include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnGeneralMidi.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnPart.h"
@@ -394,9 +395,14 @@ bool IeMIDIImporter::modelTime(long long fileTime, int& ticks) const
 
 int IeMIDIImporter::quantisedDuration(long long ticks)
 {
-    // Plain values only: no dots, no tuplets.
-    static const int values[] = {MnTicksPerWhole, MnTicksHalf, MnTicksQuarter, MnTicksEighth,
-                                 MnTicksSixteenth, MnTicks32nd, MnTicks64th};
+    // The longest value the score holds that the note fills: plain or
+    // dotted (a note held three beats is a dotted half, not a half), no
+    // tuplets.
+    static const int values[] = {MnTicksPerWhole,       MnTicksHalf * 3 / 2,    MnTicksHalf,
+                                 MnTicksQuarter * 3 / 2, MnTicksQuarter,         MnTicksEighth * 3 / 2,
+                                 MnTicksEighth,         MnTicksSixteenth * 3 / 2, MnTicksSixteenth,
+                                 MnTicks32nd * 3 / 2,   MnTicks32nd,            MnTicks64th * 3 / 2,
+                                 MnTicks64th};
     for (int value : values) {
         if (ticks >= value)
             return value;
@@ -475,6 +481,15 @@ int IeMIDIImporter::staffIndex(int channel, int key)
             staffChannels.add(channel);
         }
     }
+    // The channel's program plays its staves, in the score and in what it
+    // is written to.
+    if (programs[channel] >= 0 && programs[channel] <= 127) {
+        const int instrument = programInstrumentCode(programs[channel]);
+        for (int s = 0; s < staffChannels.count() && s < score->staffCount(); ++s) {
+            if (staffChannels[s] == channel)
+                score->part(s)->setInstrument(instrument);
+        }
+    }
     return findStaff(channel, key);
 }
 
@@ -551,14 +566,27 @@ bool IeMIDIImporter::noteOff(int key)
     // Played music lies off the edit grid; the nearest onset on it keeps the
     // note, where the exact one would be refused.
     onset = (onset + MnEditGrid / 2) / MnEditGrid * MnEditGrid;
-    const int value = quantisedDuration(duration);
-    if ((long long)onset + value > MnMaxStaffTicks)
-        return fail(unableToRead);
-    // The measures must reach the note's end, so that a value crossing the
-    // last bar line is tied into the next measure rather than cut there.
-    if (onset + value - 1 > reachedTime)
-        reachedTime = onset + value - 1;
-    placements.add(Placement{staff, onset, key - lowestPianoNote, value});
+    // A note held longer than a whole goes on in tied values, as long as
+    // it lasts to the nearest value the score holds.
+    long long left = duration;
+    long long at = onset;
+    for (bool tied = false; left > 0; tied = true) {
+        if (tied && left < MnTicks64th)
+            break;
+        const int value = quantisedDuration(left);
+        if (at + value > MnMaxStaffTicks)
+            return fail(unableToRead);
+        // The measures must reach the note's end, so that a value crossing
+        // the last bar line is tied into the next measure rather than cut
+        // there.
+        if (at + value - 1 > reachedTime)
+            reachedTime = int(at + value - 1);
+        placements.add(Placement{staff, int(at), key - lowestPianoNote, value, tied});
+        left -= value;
+        at += value;
+        if (value < MnTicksPerWhole)
+            break;
+    }
     return true;
 }
 
@@ -592,7 +620,7 @@ bool IeMIDIImporter::setKeySignature(int channel, int fifths)
     // The channel's staves: one, or the two of a pair side by side.
     const int last = first + 1 < staffChannels.count() && staffChannels[first + 1] == channel ? first + 1 : first;
     for (int staff = first; staff <= last; ++staff)
-        placements.add(Placement{staff, time, fifths, 0});
+        placements.add(Placement{staff, time, fifths, 0, false});
     return true;
 }
 
@@ -662,7 +690,7 @@ bool IeMIDIImporter::placeMusic()
         }
         // A key off the piano is lost, as the model cannot write it.
         staff->measure(low)->addNoteByKey(0, placement.time - staff->measureStartTime(low), placement.pitch,
-                                          placement.value, false);
+                                          placement.value, placement.tied);
     }
     return true;
 }

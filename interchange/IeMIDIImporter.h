@@ -56,6 +56,8 @@ private:
         int time;   // model ticks
         int pitch;
         int value;
+        // Tied from the note before: the rest of a note held past a whole.
+        bool tied;
     };
 
     struct MidiOpenNote

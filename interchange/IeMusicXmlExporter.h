@@ -109,6 +109,16 @@ public:
     // the last line in the staff's order that covers its time decides.
     int octaveShiftAt(const MnChord* chord);
 
+    // The measure again on the part's second staff, the staff's tablature:
+    // every note with the string and fret the page shows it on.
+    void writeTablature(BcXmlFiler& filer, MnMeasure* measure, int divisions);
+    // The voice numbers of the tablature staff: the first voice's, and the
+    // second's after it.
+    static constexpr int tablatureVoice = 5;
+    // The TAB clef and the strings of the staff's tablature, in the
+    // initial attributes.
+    static void writeTablatureDetails(BcXmlFiler& filer, const MnStaff* staff);
+
     // What hangs on a note (IeMusicXmlExporterNotations.cpp).
     void writeNotations(BcXmlFiler& filer, MnChord* chord, MnNote* note);
     // The chord holds a note of the note's step, octave and sounding key;

@@ -11,6 +11,7 @@
 #include "model/MnMeasureMeter.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTablature.h"
 
 namespace
 {
@@ -39,6 +40,8 @@ const ClefSign clefSigns[] = {{"G", 2}, {"F", 4}, {"C", 3}, {"C", 4}, {"percussi
 // Bar style at the right of a measure by its barline code; a start repeat
 // shows at the start of the next measure instead.
 const char* const rightBarStyles[] = {"regular", "light-light", "light-heavy", "light-heavy", nullptr, "light-heavy"};
+
+const char* const stepNames[7] = {"C", "D", "E", "F", "G", "A", "B"};
 
 bool opensRepeatAfter(int barline)
 {
@@ -69,7 +72,7 @@ void addEmpty(BcXmlFiler& filer, const char* name)
 IeMusicXmlExporter::WrittenTime IeMusicXmlExporter::writtenTime(const MnMeasure* measure)
 {
     // A pickup or another short bar is written under the meter around it,
-    // not as a meter of its own length.
+    // not as a meter of its own length; so is a bar longer than its sign.
     if (measure)
         measure = mnMeterMeasure(measure);
     const MnStaff* staff = measure ? measure->staff() : nullptr;
@@ -87,7 +90,10 @@ IeMusicXmlExporter::WrittenTime IeMusicXmlExporter::writtenTime(const MnMeasure*
                       measure->beatTicks() == codeBeatTicks;
     int beats = 0;
     int beatType = 0;
-    if (measure->length() == signLength || (measure->length() < signLength && edge) ||
+    // A measure that holds more than its sign is written under the sign
+    // the score shows: a file's measure may outlast its meter, and a meter
+    // of its own length would be a change the score does not show.
+    if (measure->length() >= signLength || (measure->length() < signLength && edge) ||
         !mnWrittenMeter(code, measure->beats(), measure->beatTicks(), beats, beatType))
         return {shown.beats, shown.beatType, shown.symbol};
     return {beats, beatType, nullptr};
@@ -117,6 +123,12 @@ void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnSta
         filer.addTextElementInt("beat-type", row.beatType);
         filer.goToParent();
     }
+    const MnStaff* staff = initial && definition->isKindOf(MnStaff::staticClass())
+                               ? static_cast<const MnStaff*>(definition)
+                               : nullptr;
+    const bool tablature = staff && staff->tablature();
+    if (tablature)
+        filer.addTextElementInt("staves", 2);
     const int clef = definition ? definition->clef() : MnClefTreble;
     if (definition && (initial || definition->changesClef()) && mnIsClef(clef) && filer.addElement("clef")) {
         filer.setAttribute("number", 1);
@@ -125,6 +137,40 @@ void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnSta
             filer.addTextElementInt("line", clefSigns[clef].line);
         filer.goToParent();
     }
+    if (tablature)
+        writeTablatureDetails(filer, staff);
+    filer.goToParent();
+}
+
+void IeMusicXmlExporter::writeTablatureDetails(BcXmlFiler& filer, const MnStaff* staff)
+{
+    const MnTablature* tablature = staff->tablature();
+    if (filer.addElement("clef")) {
+        filer.setAttribute("number", 2);
+        filer.addTextElement("sign", "TAB");
+        filer.addTextElementInt("line", 5);
+        filer.goToParent();
+    }
+    if (!filer.addElement("staff-details"))
+        return;
+    filer.setAttribute("number", 2);
+    const int strings = tablature->stringCount();
+    filer.addTextElementInt("staff-lines", strings);
+    // The file counts lines from the bottom: its line 1 is the lowest
+    // string, the tablature's last.
+    for (int line = 1; line <= strings; ++line) {
+        const MnTablature::Tuning& tuning = tablature->tuning(strings - line);
+        if (!filer.addElement("staff-tuning"))
+            continue;
+        filer.setAttribute("line", line);
+        filer.addTextElement("tuning-step", stepNames[tuning.step >= 0 && tuning.step < 7 ? tuning.step : 0]);
+        if (tuning.accidental != 0)
+            filer.addTextElementInt("tuning-alter", tuning.accidental);
+        filer.addTextElementInt("tuning-octave", tuning.octave);
+        filer.goToParent();
+    }
+    if (tablature->isCapoOn())
+        filer.addTextElementInt("capo", tablature->capoFret());
     filer.goToParent();
 }
 

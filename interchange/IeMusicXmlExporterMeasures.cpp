@@ -215,6 +215,7 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
                 writeJump(filer, measure);
             }
         }
+        writeTablature(filer, measure, divisions);
         // Last: a reader that takes a new meter at the measure's attributes
         // re-bars what it has read so far, and would carry a bar line read
         // before them to the end of the re-barred run.

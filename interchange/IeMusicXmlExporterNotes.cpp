@@ -9,10 +9,14 @@
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnTablature.h"
 #include "model/MnTicks.h"
+#include "render/ReTablature.h"
 
 #include <algorithm>
+#include <vector>
 
 static const char* const stepLetters[7] = {"C", "D", "E", "F", "G", "A", "B"};
 
@@ -96,6 +100,32 @@ static void writeTimeModification(BcXmlFiler& filer, const MnChord* chord)
     filer.goToParent();
 }
 
+// The note's pitch: the sounding one (octave lines shift it, the key and
+// earlier accidentals of the measure alter it), or where a percussion
+// note stands.
+static void writePitch(BcXmlFiler& filer, const MnChord* chord, const MnNote* note, int octaveShift)
+{
+    const int step = note->step();
+    const char* letter = stepLetters[step >= 0 && step < 7 ? step : 0];
+    if (chord->clef() == MnClefPercussion) {
+        // Percussion sounds no pitch: the note is written where it stands.
+        filer.addElement("unpitched");
+        filer.addTextElement("display-step", letter);
+        filer.addTextElementInt("display-octave", std::clamp(note->octave(), 0, highestOctave));
+        filer.goToParent();
+    } else {
+        filer.addElement("pitch");
+        filer.addTextElement("step", letter);
+        const int alteration = note->effectiveAccidental();
+        if (alteration != 0 && alteration >= MnAccidentalDoubleFlat && alteration <= MnAccidentalDoubleSharp)
+            filer.addTextElementInt("alter", alteration);
+        long long octave = (long long)note->octave() + octaveShift;
+        octave = octave < 0 ? 0 : octave > highestOctave ? highestOctave : octave;
+        filer.addTextElementInt("octave", int(octave));
+        filer.goToParent();
+    }
+}
+
 void IeMusicXmlExporter::writeChord(BcXmlFiler& filer, MnChord* chord, int index, int divisions)
 {
     if (!chord)
@@ -123,27 +153,7 @@ void IeMusicXmlExporter::writeNote(BcXmlFiler& filer, MnChord* chord, MnNote* no
     if (!first)
         addEmptyElement(filer, "chord");
 
-    const int step = note->step();
-    const char* letter = stepLetters[step >= 0 && step < 7 ? step : 0];
-    if (chord->clef() == MnClefPercussion) {
-        // Percussion sounds no pitch: the note is written where it stands.
-        filer.addElement("unpitched");
-        filer.addTextElement("display-step", letter);
-        filer.addTextElementInt("display-octave", std::clamp(note->octave(), 0, highestOctave));
-        filer.goToParent();
-    } else {
-        // The sounding pitch: octave lines shift it, and the key and earlier
-        // accidentals of the measure alter it.
-        filer.addElement("pitch");
-        filer.addTextElement("step", letter);
-        const int alteration = note->effectiveAccidental();
-        if (alteration != 0 && alteration >= MnAccidentalDoubleFlat && alteration <= MnAccidentalDoubleSharp)
-            filer.addTextElementInt("alter", alteration);
-        long long octave = (long long)note->octave() + octaveShift;
-        octave = octave < 0 ? 0 : octave > highestOctave ? highestOctave : octave;
-        filer.addTextElementInt("octave", int(octave));
-        filer.goToParent();
-    }
+    writePitch(filer, chord, note, octaveShift);
 
     if (!chord->isGrace())
         filer.addTextElementInt("duration", durationInDivisions(chord, divisions));
@@ -230,4 +240,65 @@ void IeMusicXmlExporter::writeRest(BcXmlFiler& filer, MnChord* chord, int divisi
     writeTimeModification(filer, chord);
     writeRestNotations(filer, chord);
     filer.goToParent();
+}
+
+void IeMusicXmlExporter::writeTablature(BcXmlFiler& filer, MnMeasure* measure, int divisions)
+{
+    MnTablature* tablature = measure && measure->staff() ? measure->staff()->tablature() : nullptr;
+    if (!tablature)
+        return;
+    // The frets the page shows: the tablature's staff is the part's second,
+    // in voices of its own, and carries the same notes as the first.
+    std::vector<ReTablature::Fret> frets;
+    int notes = 0;
+    ReTablature::fretsOfMeasure(tablature, measure, frets, notes);
+    const long long length = (long long)measure->length() * divisions / MnTicksQuarter;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        if (voice > 0 && measure->isSecondVoiceUnused())
+            continue;
+        writeMove(filer, "backup", length);
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            MnChord* chord = chords[c];
+            if (chord->isRest() && chord->isGrace())
+                continue;
+            const int octaveShift = chord->isRest() ? 0 : octaveShiftAt(chord);
+            for (int n = 0; n < std::max(chord->noteCount(), 1); ++n) {
+                if (!filer.addElement("note"))
+                    return;
+                MnNote* note = chord->isRest() ? nullptr : chord->note(n);
+                if (!note) {
+                    filer.setAttribute("print-object", "no");
+                    addEmptyElement(filer, "rest");
+                } else {
+                    if (chord->isGrace())
+                        addEmptyElement(filer, "grace");
+                    if (n > 0)
+                        addEmptyElement(filer, "chord");
+                    writePitch(filer, chord, note, octaveShift);
+                }
+                if (!chord->isGrace())
+                    filer.addTextElementInt("duration", durationInDivisions(chord, divisions));
+                filer.addTextElementInt("voice", tablatureVoice + voice);
+                if (const char* type = noteTypeName(chord->undottedDuration()))
+                    filer.addTextElement("type", type);
+                if (chord->isDotted())
+                    addEmptyElement(filer, "dot");
+                writeTimeModification(filer, chord);
+                if (note)
+                    filer.addTextElement("stem", "none");
+                filer.addTextElementInt("staff", 2);
+                auto shown = std::find_if(frets.begin(), frets.end(),
+                                          [&](const ReTablature::Fret& fret) { return fret.note == note; });
+                if (note && shown != frets.end() && filer.addElement("notations")) {
+                    filer.addElement("technical");
+                    filer.addTextElementInt("string", shown->string + 1);
+                    filer.addTextElementInt("fret", shown->fret);
+                    filer.goToParent();
+                    filer.goToParent();
+                }
+                filer.goToParent();
+            }
+        }
+    }
 }

@@ -304,6 +304,8 @@ BcString IeMusicXmlImporter::leftOutCount(LeftOutKind kind, int count)
         return counted(count, " not kept", " not kept");
     case Kind::extenders:
         return counted(count, " line left out", " lines left out");
+    case Kind::otherFret:
+        return counted(count, " shown on another string or fret", " shown on other strings or frets");
     case Kind::leftOut:
         break;
     }

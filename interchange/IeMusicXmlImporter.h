@@ -19,6 +19,7 @@ class MnMeasure;
 class MnNote;
 class MnScore;
 class MnStaff;
+class MnTablature;
 class MnSheetMusic;
 class MnWork;
 class BcXmlElement;
@@ -159,7 +160,9 @@ private:
     void readCredit(BcXmlReader& reader, MnSheetMusic* sheet);
     void readPartGroup(BcXmlReader& reader);
     void readScorePart(BcXmlReader& reader);
-    void readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int measureIndex);
+    void readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
+    // The measures whose endings above 10 were named.
+    std::unordered_set<int> unheldEndings;
     // Moves position by a backup (direction -1) or forward (1).
     void moveByDuration(BcXmlReader& reader, int partIndex, int direction, int& position);
     // Makes the part's staves at its first attributes; false with errorText
@@ -198,6 +201,27 @@ private:
     bool notesInMeasure = false;
     void readClef(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
     void readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
+    // The strings, tuning and capo of the part's tablature.
+    void readStaffDetails(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
+    std::unordered_set<const MnTablature*> tablaturesTuned;
+    // A note of a tablature staff: the string (1 the highest) and fret the
+    // file gives it, checked against the frets the staff shows once the
+    // measure is read.
+    struct FretCheck
+    {
+        int partIndex;
+        int staffIndex;
+        int measureIndex;
+        int time;
+        int string;
+        int fret;
+    };
+    std::vector<FretCheck> fretChecks;
+    // Notes of a tablature staff that the file gives no fret: the staff
+    // shows them where its tuning plays them.
+    void checkFrets(MnScore* score, int measureIndex);
+    // Keeps the string and fret of a note of a tablature staff for the check.
+    void noteFret(const BcXmlElement* note, int partIndex, int measureIndex, int staffIndex, int time);
     // Sets the key the written one sounds as in the part (number 0) or in
     // its staff of that number.
     void applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int writtenFifths, int number);
@@ -285,7 +309,10 @@ private:
         // Marks, not notes, that the score does not keep.
         notKept,
         // Extender lines, not notes, left out; their syllables are kept.
-        extenders
+        extenders,
+        // Frets of a tablature staff that the staff's notes show on another
+        // string or fret, or do not hold.
+        otherFret
     };
     // The tail of the line that names what became of them: ": 2 notes cut short".
     static BcString leftOutCount(LeftOutKind kind, int count);

@@ -18,6 +18,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTablature.h"
 #include "model/MnTicks.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <numeric>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +181,8 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
             readClef(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "key"))
             readKey(reader, sheet, partIndex, measureIndex);
+        else if (ieIsNamed(child, "staff-details"))
+            readStaffDetails(reader, sheet, partIndex, measureIndex);
         return errorText.isEmpty();
     });
     // A new transposition alone re-pitches the key written before it (C
@@ -278,6 +282,25 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
             return false;
         }
     }
+    // A staff of the TAB clef is the tablature of a staff of the part, not
+    // a staff of its own; a second one is read as a staff.
+    const int fileStaves = staffCount;
+    int tablatureNumber = 0;
+    if (reader.current && ieIsNamed(reader.current, "attributes")) {
+        for (const BcXmlElement* clef = reader.current->firstChild("clef"); clef && tablatureNumber == 0;
+             clef = clef->nextSibling("clef")) {
+            const BcXmlElement* sign = clef->firstChild("sign");
+            if (!sign || !sign->text() || std::strcmp(sign->text(), "TAB") != 0)
+                continue;
+            int number = 1;
+            if (const char* given = clef->attribute("number"))
+                ieReadNumber(given, number);
+            if (number >= 1 && number <= fileStaves)
+                tablatureNumber = number;
+        }
+    }
+    if (tablatureNumber > 0 && fileStaves > 1)
+        --staffCount;
     // The score's first staff goes to the first part that gets staves,
     // whichever part that is; the others append theirs, so no two parts
     // ever share a staff.
@@ -303,13 +326,17 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
     }
     part->firstStaff = firstStaff;
     part->staffCount = staffCount;
+    part->fileStaves = fileStaves;
+    part->tablatureNumber = tablatureNumber;
+    if (tablatureNumber > 0) {
+        MnStaff* owner = score->staff(firstStaff + part->staffInScore(tablatureNumber) - 1);
+        if (!owner->tablature())
+            owner->setTablature(new MnTablature(owner));
+    }
     if (part->program >= 0) {
         // A program of one of the named instruments is that instrument;
         // any other is kept as the program itself.
-        const int family = programToInstrument(part->program);
-        const int instrument = family >= 0 && instrumentToProgram(family) == part->program
-                                   ? family
-                                   : MnGeneralMidiProgramBase + part->program;
+        const int instrument = programInstrumentCode(part->program);
         for (int j = 0; j < staffCount; ++j)
             score->part(firstStaff + j)->setInstrument(instrument);
     }
@@ -453,8 +480,10 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
     const IeScorePart* part = scoreParts[partIndex];
     int number = 1;
     ieAttributeNumber(reader, "number", number);
-    // A clef of a staff the part does not have would land on another part's.
-    if (number < 1 || number > part->staffCount)
+    // A clef of a staff the part does not have would land on another part's;
+    // a tablature shows its own.
+    const int inScore = part->staffInScore(number);
+    if (inScore == 0 || part->isTablature(number))
         return;
     BcString sign;
     int line = 0;
@@ -462,7 +491,7 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
     if (!reader.getElementText("sign", sign) || (!ieElementNumber(reader, "line", line) && sign != u"percussion"))
         return;
     const int clef = clefCode(sign, line);
-    MnStaff* staff = sheet->score()->staff(part->firstStaff + number - 1);
+    MnStaff* staff = sheet->score()->staff(part->firstStaff + inScore - 1);
     auto getClef = [](MnStaffDefinition* d) { return d->clef(); };
     auto setClef = [](MnStaffDefinition* d, int value) { d->setClef(value); };
     if (measureIndex == 0 && position == 0) {
@@ -529,9 +558,10 @@ void IeMusicXmlImporter::applyKey(MnSheetMusic* sheet, int partIndex, int measur
     int firstStaff = part->firstStaff;
     int endStaff = part->firstStaff + part->staffCount;
     if (number != 0) {
-        if (number < 1 || number > part->staffCount)
+        const int inScore = part->staffInScore(number);
+        if (inScore == 0 || part->isTablature(number))
             return;
-        firstStaff = part->firstStaff + number - 1;
+        firstStaff = part->firstStaff + inScore - 1;
         endStaff = firstStaff + 1;
     }
     auto getKey = [](MnStaffDefinition* d) { return d->key(); };

@@ -364,9 +364,13 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
     MnScore* score = sheet->score();
     int staffNumber = 1;
     ieElementNumber(reader, "staff", staffNumber);
-    const long long staffIndex = static_cast<long long>(staffNumber) + scoreParts[partIndex]->firstStaff;
-    // A staff the part does not have would be another part's.
-    if (staffNumber < 1 || staffNumber > scoreParts[partIndex]->staffCount || staffIndex > score->staffCount())
+    const IeScorePart* part = scoreParts[partIndex];
+    const int inScore = part->staffInScore(staffNumber);
+    const long long staffIndex = static_cast<long long>(inScore) + part->firstStaff;
+    // A staff the part does not have would be another part's; a tablature
+    // beside its staff repeats the staff's marks.
+    if (inScore == 0 || staffIndex > score->staffCount() ||
+        (part->isTablature(staffNumber) && !part->tablatureOnly()))
         return;
     MnStaff* staff = score->staff(static_cast<int>(staffIndex) - 1);
     if (measureIndex < 0 || measureIndex >= staff->measureCount())

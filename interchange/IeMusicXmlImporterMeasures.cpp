@@ -18,30 +18,42 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace
 {
 
-// The volta mask of an ending's number text: endings 1..10 listed with
-// commas or blanks; anything else ("1.2", "11") names none.
-int endingMask(const BcString& numbers)
+// The volta mask of an ending's number text: the endings 1..10 it lists
+// with commas or blanks. unheld counts the numbers it lists above 10,
+// which the mask cannot hold; a text that is no list ("1.2") names
+// nothing.
+int endingMask(const BcString& numbers, int& unheld)
 {
-    BcString padded(" ");
-    padded.append(numbers);
-    padded.append(BcString(" "));
-    padded.replaceAll(BcString(","), BcString(" "));
+    unheld = 0;
+    const std::string text = numbers.toNarrow(BcString::utf8CodePage);
     int mask = 0;
-    for (int n = 1; n <= 10; ++n) {
-        BcString wanted(" ");
-        wanted.append(BcString(n));
-        wanted.append(BcString(" "));
-        const int length = wanted.length();
-        for (int i = 0; i + length <= padded.length(); ++i) {
-            if (padded.midRange(i, i + length - 1) == wanted) {
-                mask |= 1 << (n - 1);
-                break;
-            }
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ',' || text[i] == ' ') {
+            ++i;
+            continue;
         }
+        size_t j = i;
+        while (j < text.size() && text[j] != ',' && text[j] != ' ')
+            ++j;
+        const std::string token = text.substr(i, j - i);
+        i = j;
+        if (token.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // Past two digits (leading zeros aside) no ending fits the mask.
+        const size_t digits = token.find_first_not_of('0');
+        if (digits == std::string::npos)
+            continue;
+        const int n = token.size() - digits > 2 ? 100 : std::stoi(token.substr(digits));
+        if (n <= 10)
+            mask |= 1 << (n - 1);
+        else
+            ++unheld;
     }
     return mask;
 }
@@ -155,7 +167,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
         } else if (ieIsNamed(child, "attributes")) {
             readAttributes(reader, sheet, partIndex, measureIndex, position);
         } else if (ieIsNamed(child, "barline")) {
-            readBarline(reader, sheet, measureIndex);
+            readBarline(reader, sheet, partIndex, measureIndex);
         } else if (ieIsNamed(child, "backup")) {
             moveByDuration(reader, partIndex, -1, position);
         } else if (ieIsNamed(child, "forward")) {
@@ -193,6 +205,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
     if (measureIndex < reachedTimes.count())
         reachedTimes[measureIndex] = std::max(reachedTimes[measureIndex], filledLength);
     checkPitches(score, measureIndex);
+    checkFrets(score, measureIndex);
     noteForeignTime(score, partIndex, measureIndex);
 }
 
@@ -315,7 +328,7 @@ void IeMusicXmlImporter::moveByDuration(BcXmlReader& reader, int partIndex, int 
     position = static_cast<int>(std::max(0LL, moved));
 }
 
-void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int measureIndex)
+void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
     MnScore* score = sheet->score();
     const bool left = ieAttributeIs(reader, "location", "left");
@@ -376,8 +389,12 @@ void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, i
     if (!complete)
         return;
     if (type == u"start" && left) {
-        const int mask = endingMask(numbers);
+        int unheld = 0;
+        const int mask = endingMask(numbers, unheld);
         ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setVoltaMask(mask); });
+        // Named once per measure, though every part may repeat the ending.
+        if (unheld > 0 && unheldEndings.insert(measureIndex).second)
+            leaveOut(BcString("Endings numbered above 10"), partIndex, measureIndex, unheld, LeftOutKind::notKept);
     } else if (type == u"stop" && !left) {
         ieForColumn(score, measureIndex, [](MnMeasure* m) { m->setVoltaClosed(true); });
     }

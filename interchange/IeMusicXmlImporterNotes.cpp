@@ -175,8 +175,11 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
         return;
     }
     const int newChordStart = chordMember ? *chordStart : *position;
-    const long long staffIndex = static_cast<long long>(staffNumber) + part->firstStaff;
-    if (staffNumber < 1 || staffNumber > part->staffCount || staffIndex > score->staffCount()) {
+    // A note of a tablature staff is one of the staff it shows the frets of.
+    const int inScore = part->staffInScore(staffNumber);
+    const bool fretted = part->isTablature(staffNumber);
+    const long long staffIndex = static_cast<long long>(inScore) + part->firstStaff;
+    if (inScore == 0 || staffIndex > score->staffCount()) {
         if (sounding)
             leaveOut(BcString("Notes on a staff the part does not have"), partIndex, measureIndex);
         return;
@@ -204,6 +207,18 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     }
     *chordStart = newChordStart;
     *position = static_cast<int>(end);
+    if (fretted)
+        noteFret(note, partIndex, measureIndex, static_cast<int>(staffIndex) - 1, newChordStart);
+    // Beside a staff of its part, a tablature holds that staff's notes again.
+    if (fretted && !part->tablatureOnly())
+        return;
+    // Cue notes print another part's music small and do not sound. The score
+    // has no small notes: they are left out, their time stays a rest.
+    if (note->firstChild("cue")) {
+        if (sounding)
+            leaveOut(BcString("Cue notes"), partIndex, measureIndex);
+        return;
+    }
 
     int xmlVoice = 1;
     ieElementNumber(reader, "voice", xmlVoice);

@@ -14,6 +14,30 @@ struct IeScorePart
     int staffCount = 0;
     // Index in the score of the part's first staff.
     int firstStaff = 0;
+    // The staves the file numbers in the part: staffCount, and one more
+    // for a tablature of a staff of the part.
+    int fileStaves = 0;
+    // The file's number of the staff that is a tablature (a TAB clef): the
+    // tablature of the staff numbered before it (of the one after it when
+    // it is the first; of a staff made for it when it is the part's only
+    // staff). 0 for none.
+    int tablatureNumber = 0;
+    // The 1-based staff among the part's staves in the score that the
+    // file's staff number stands for, the tablature standing for its staff;
+    // 0 for a number the part does not have.
+    int staffInScore(int number) const
+    {
+        if (number < 1 || number > fileStaves)
+            return 0;
+        if (tablatureNumber == 0 || number < tablatureNumber)
+            return number;
+        if (number == tablatureNumber)
+            return number > 1 ? number - 1 : 1;
+        return number - 1;
+    }
+    bool isTablature(int number) const { return tablatureNumber > 0 && number == tablatureNumber; }
+    // The tablature is the part's only staff: its notes are the staff's.
+    bool tablatureOnly() const { return tablatureNumber > 0 && fileStaves == 1; }
     // MusicXML divisions per quarter note in force for the part, as the
     // fraction divisions / divisionsDenominator: a file may write 1.5.
     int divisions = 1;

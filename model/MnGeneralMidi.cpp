@@ -38,3 +38,9 @@ int programToInstrument(int program)
     }
     return -1;
 }
+
+int programInstrumentCode(int program)
+{
+    const int family = programToInstrument(program);
+    return family >= 0 && instrumentToProgram(family) == program ? family : MnGeneralMidiProgramBase + program;
+}

@@ -14,3 +14,7 @@ int instrumentToProgram(int code);
 // The instrument family (0 to 11) of a General MIDI program, -1 when
 // the program belongs to none of them or lies outside 0 to 127.
 int programToInstrument(int program);
+
+// The instrument code that plays a General MIDI program (0 to 127): the
+// named instrument whose program it is, else the program itself.
+int programInstrumentCode(int program);

@@ -158,6 +158,48 @@ void ReTablature::flush(MnElement* element, double xEnd)
     }
 }
 
+void ReTablature::fretsOfMeasure(MnTablature* tablature, MnMeasure* measure, std::vector<Fret>& frets, int& notes)
+{
+    notes = 0;
+    if (!tablature || !measure)
+        return;
+    ReTablature columns;
+    columns.init(nullptr, nullptr, tablature);
+    // Chords of both voices share a column where the measure draws them at
+    // one x: the same time, and the same place before it for grace chords.
+    // Each column is filed under its own index.
+    struct Place
+    {
+        int time;
+        double graceOffset;
+    };
+    std::vector<Place> places;
+    for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(v);
+        for (int i = 0; i < chords.count(); ++i) {
+            MnChord* chord = chords[i];
+            if (chord->noteCount() == 0)
+                continue;
+            const Place place{chord->time(), chord->graceOffset()};
+            auto same = [&](const Place& other) {
+                return other.time == place.time && other.graceOffset == place.graceOffset;
+            };
+            auto found = std::find_if(places.begin(), places.end(), same);
+            if (found == places.end())
+                found = places.insert(places.end(), place);
+            columns.addChord(chord, double(found - places.begin()));
+            notes += chord->noteCount();
+        }
+    }
+    for (int i = 0; i < int(columns.columns.size()); ++i)
+        columns.assignStrings(i);
+    for (int string = 0; string < int(columns.strings.size()); ++string) {
+        const TabString& shown = columns.strings[string];
+        for (int j = 0; j < shown.notes.count(); ++j)
+            frets.push_back({shown.notes[j], string, shown.frets[j]});
+    }
+}
+
 int ReTablature::notesWithoutFret(MnTablature* tablature, int& firstMeasure)
 {
     firstMeasure = 0;
@@ -165,48 +207,14 @@ int ReTablature::notesWithoutFret(MnTablature* tablature, int& firstMeasure)
     if (!staff)
         return 0;
     MnCache scope;
-    ReTablature columns;
-    columns.init(nullptr, nullptr, tablature);
     int missing = 0;
+    std::vector<Fret> frets;
     for (int m = 0; m < staff->measureCount(); ++m) {
         MnMeasure* measure = staff->measure(m);
-        // Chords of both voices share a column where the measure draws them
-        // at one x: the same time, and the same place before it for grace
-        // chords. Each column is filed under its own index.
-        struct Place
-        {
-            int time;
-            double graceOffset;
-        };
-        std::vector<Place> places;
         int notes = 0;
-        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(v);
-            for (int i = 0; i < chords.count(); ++i) {
-                MnChord* chord = chords[i];
-                if (chord->noteCount() == 0)
-                    continue;
-                const Place place{chord->time(), chord->graceOffset()};
-                auto same = [&](const Place& other) {
-                    return other.time == place.time && other.graceOffset == place.graceOffset;
-                };
-                auto found = std::find_if(places.begin(), places.end(), same);
-                if (found == places.end())
-                    found = places.insert(places.end(), place);
-                columns.addChord(chord, double(found - places.begin()));
-                notes += chord->noteCount();
-            }
-        }
-        for (int i = 0; i < int(columns.columns.size()); ++i)
-            columns.assignStrings(i);
-        columns.columns.clear();
-        int placed = 0;
-        for (TabString& string : columns.strings) {
-            placed += string.notes.count();
-            string.notes.removeAll();
-            string.xs.removeAll();
-            string.frets.removeAll();
-        }
+        frets.clear();
+        fretsOfMeasure(tablature, measure, frets, notes);
+        const int placed = int(frets.size());
         if (placed < notes && missing == 0)
             firstMeasure = measure->index();
         missing += notes - placed;

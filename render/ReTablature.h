@@ -8,6 +8,7 @@
 #include <vector>
 
 class MnChord;
+class MnMeasure;
 class MnElement;
 class MnNote;
 class MnTablature;
@@ -41,6 +42,18 @@ public:
     // string to another note of their column. firstMeasure is the number of
     // the first measure that holds one, 0 for none.
     static int notesWithoutFret(MnTablature* tablature, int& firstMeasure);
+    // A note of the staff and the string (0 the highest) and fret that the
+    // tablature shows it on.
+    struct Fret
+    {
+        MnNote* note;
+        int string;
+        int fret;
+    };
+    // The frets of the measure, string by string, as the measure draws
+    // them; notes counts the notes of the measure, shown or not. The one
+    // answer for the page and the files the score is written to.
+    static void fretsOfMeasure(MnTablature* tablature, MnMeasure* measure, std::vector<Fret>& frets, int& notes);
 
     struct TabString
     {

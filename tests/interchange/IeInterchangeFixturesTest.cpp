@@ -4,12 +4,18 @@
 #include "playback/MpMIDI.h"
 #include "playback/MpMidiTrack.h"
 
+#include "model/MnCache.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
+#include "model/MnMeasure.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
+#include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnTablature.h"
 #include "model/MnTempo.h"
 #include "model/MnTicks.h"
+#include "render/ReTablature.h"
 
 #include <gtest/gtest.h>
 
@@ -344,4 +350,70 @@ TEST_F(InterchangeFixtures, ExportCarriesWhatOtherProgramsPlay)
     EXPECT_EQ(back->score()->tempo(0)->beatsPerMinute(), 160);
     EXPECT_EQ(back->score()->part(0)->instrument(), 6);
     EXPECT_EQ(staffPitches(back->score()->staff(0)), staffPitches(staff));
+}
+
+namespace
+{
+// What a musician reads of the score: each staff's notes, its lines of
+// words, the endings over each measure, and the frets of its tablature.
+std::string scoreReading(MnScore* score)
+{
+    std::string text;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        MnStaff* staff = score->staff(s);
+        text += "staff " + std::to_string(s + 1) + ":" + staffPitches(staff) + "\n";
+        const BcArray<MnLyric*>& lines = staff->lyricArray();
+        for (int i = 0; i < lines.count(); ++i)
+            text += "  words " + std::to_string(lines[i]->passThrough()) + ": " + utf8(lines[i]->text()) + "\n";
+        if (MnTablature* tablature = staff->tablature()) {
+            MnCache scope;
+            text += "  frets:";
+            for (int m = 0; m < staff->measureCount(); ++m) {
+                std::vector<ReTablature::Fret> frets;
+                int notes = 0;
+                ReTablature::fretsOfMeasure(tablature, staff->measure(m), frets, notes);
+                text += m > 0 ? " |" : "";
+                for (const ReTablature::Fret& fret : frets)
+                    text += " " + std::to_string(fret.string + 1) + "/" + std::to_string(fret.fret);
+            }
+            text += "\n";
+        }
+    }
+    text += "endings:";
+    for (int m = 0; m < score->staff(0)->measureCount(); ++m)
+        text += " " + std::to_string(score->staff(0)->measure(m)->voltaMask());
+    return text;
+}
+} // namespace
+
+// A file written by hand from the format's definition: a sung line with a
+// grace note, two verses and an elision, cue notes and endings (one
+// numbered 12); a piano with chords in two voices of a staff; a guitar with
+// its tablature. What the score cannot hold is named; exported and read
+// again, the score reads the same and nothing more is named.
+TEST_F(InterchangeFixtures, AHandWrittenSongComesBackAsRead)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(faultFile("hand-written-song.musicxml"), message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "Cue notes in measure 2 of Voice: 2 notes left out\n"
+                       "Endings numbered above 10 in measure 4 of Voice: 1 not kept");
+    const std::string read = scoreReading(sheet->score());
+    EXPECT_EQ(read, "staff 1: (B4) C5 D5 E5 | C5 B4 | C5 | D5\n"
+                    "  words 2: Glo-ri-a\n"
+                    // The elided syllables share a note, joined by a no-break
+                    // space; the left-out cue notes part the line.
+                    "  words 1: Hel-lo my\u00A0own dear\n"
+                    "  words 1: friend\n"
+                    "staff 2: C5+E5 D5+F5 F4+A4 G4+A4 A4+B4 G4+A4 | C5+E5 D5+F5 F4+A4 G4+A4 A4+B4 G4+A4 | "
+                    "C5+E5 D5+F5 F4+A4 G4+A4 A4+B4 G4+A4 | C5+E5 D5+F5 F4+A4 G4+A4 A4+B4 G4+A4\n"
+                    "staff 3: C3+G3 | C3+G3 | C3+G3 | C3+G3\n"
+                    "staff 4: E2 B2 E3 G#3 | A2+E3+A3 C4 E4 A3 | D3 F#3 A3 D4 | E2+B2+E3+G#3+B3+E4\n"
+                    "  frets: 3/1 4/2 5/2 6/0 | 1/0 2/1 3/2 3/2 4/2 5/0 | 2/3 3/2 4/0 4/4 | "
+                    "1/0 2/0 3/1 4/2 5/2 6/0\n"
+                    "endings: 0 1 6 0");
+    MnSheetMusic* back = exportedAndBack(sheet, "hand-written-song", message);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(scoreReading(back->score()), read);
 }

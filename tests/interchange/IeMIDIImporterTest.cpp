@@ -67,11 +67,17 @@ const char* valueName(int ticks)
 {
     switch (ticks) {
     case 241920: return "w";
+    case 181440: return "dh";
     case 120960: return "h";
+    case 90720: return "dq";
     case 60480: return "q";
+    case 45360: return "de";
     case 30240: return "e";
+    case 22680: return "ds";
     case 15120: return "s";
+    case 11340: return "dt";
     case 7560: return "t";
+    case 5670: return "dx";
     case 3780: return "x";
     default: return "?";
     }
@@ -79,8 +85,8 @@ const char* valueName(int ticks)
 
 // The notes of a staff's first voice, one chord a word: the onset in
 // quarters from the staff's start, the written value (w h q e s t x), then
-// the MIDI keys, "~" before one tied from the chord before. Rests are left
-// out.
+// the MIDI keys, "~" before one tied from the chord before; a "d" before the
+// value dots it. Rests are left out.
 std::string staffText(const MnStaff* staff)
 {
     std::string text;
@@ -288,8 +294,8 @@ TEST(IeMIDIImporter, TellsWhichNotesItEndedOrLeftOut)
     ImportRun run(MidiFileBuilder(1, quarter).track(first).track(second).bytes());
     ASSERT_NE(run.score(), nullptr) << run.error();
     // The 62 sounds from the second beat to the end of its track, three
-    // quarters on (a half, as values are plain).
-    EXPECT_EQ(staffText(run.score()->staff(0)), "0:q60,67 1:h62");
+    // quarters on: a dotted half.
+    EXPECT_EQ(staffText(run.score()->staff(0)), "0:q60,67 1:dh62");
     EXPECT_EQ(run.message(), "1 note of no length was left out\n"
                              "2 notes off the piano's keyboard were left out\n"
                              "1 note never released was ended at the end of its track");
@@ -574,7 +580,7 @@ TEST(IeMIDIImporter, KeySignaturesGoToTheChannelOfThePrefix)
 }
 
 // One melody on a single staff: how its times become written values.
-TEST(IeMIDIImporter, QuantisesTimesToPlainValues)
+TEST(IeMIDIImporter, QuantisesLengthsToTheValuesTheScoreHolds)
 {
     struct Case
     {
@@ -591,13 +597,15 @@ TEST(IeMIDIImporter, QuantisesTimesToPlainValues)
         {"a repeated note on is ignored",
          MidiTrack().noteOn(0, 0, 60).noteOn(quarter, 0, 60).noteOff(quarter, 0, 60), "0:h60"},
         {"a 128th becomes a quarter", MidiTrack().noteOn(0, 0, 60).noteOff(quarter / 32, 0, 60), "0:q60"},
-        {"a dotted quarter becomes a quarter", MidiTrack().noteOn(0, 0, 60).noteOff(quarter * 3 / 2, 0, 60),
-         "0:q60"},
+        {"a dotted quarter stays one", MidiTrack().noteOn(0, 0, 60).noteOff(quarter * 3 / 2, 0, 60), "0:dq60"},
+        {"a note held short of a dotted quarter is a quarter",
+         MidiTrack().noteOn(0, 0, 60).noteOff(quarter * 3 / 2 - 20, 0, 60), "0:q60"},
         {"an eighth and a sixteenth",
          MidiTrack().noteOn(0, 0, 60).noteOff(quarter / 2, 0, 60).noteOn(0, 0, 62).noteOff(quarter / 4, 0, 62),
          "0:e60 0.5:s62"},
         {"a whole", MidiTrack().noteOn(0, 0, 60).noteOff(4 * quarter, 0, 60), "0:w60"},
-        {"longer than a whole", MidiTrack().noteOn(0, 0, 60).noteOff(11 * quarter, 0, 60), "0:w60"},
+        {"longer than a whole goes on tied", MidiTrack().noteOn(0, 0, 60).noteOff(11 * quarter, 0, 60),
+         "0:w60 4:w~60 8:dh~60"},
         {"a first note in the third measure", MidiTrack().noteOn(8 * quarter, 0, 60).noteOff(quarter, 0, 60),
          "8:q60"},
         {"a half on the fourth beat is tied across the bar",
@@ -606,10 +614,10 @@ TEST(IeMIDIImporter, QuantisesTimesToPlainValues)
          MidiTrack().noteOn(0, 0, 60).noteOff(quarter / 3, 0, 60).noteOn(0, 0, 62).noteOff(quarter / 3, 0, 62)
              .noteOn(0, 0, 64).noteOff(quarter / 3, 0, 64),
          "0:s60 0.34375:s62 0.65625:s64"},
-        {"jittered onsets keep every note; one played short floors to an eighth",
+        {"jittered onsets keep every note; one played short floors to a dotted eighth",
          MidiTrack().noteOn(0, 0, 60).noteOn(483, 0, 62).noteOn(475, 0, 64).noteOn(483, 0, 65)
              .noteOff(489, 0, 65).noteOff(0, 0, 60),
-         "0:q60 1:e62 2:q64 3:q65"},
+         "0:q60 1:de62 2:q64 3:q65"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -705,4 +713,45 @@ TEST(IeMIDIImporter, SurvivesTruncatedAndDamagedFiles)
         EXPECT_EQ(run.document.works().count(), run.ok ? 2 : 1);
         EXPECT_EQ(run.ok, run.error().empty());
     }
+}
+
+// A file as sequencers write it: a conductor track with a tempo map and a
+// 3/4 meter, a piano track in running status whose notes end by note-ons of
+// velocity 0 (chords across middle C: two staves, notes held a dotted
+// half), and a flute track with a note held past a whole. The score keeps
+// every note at its length, each channel on its instrument, and the
+// opening tempo, and names the later tempos; our export of it reads back
+// the same with nothing to name.
+TEST(IeMIDIImporter, ASequencersFileComesBackFromOurExport)
+{
+    const int beat = 96;
+    MidiTrack conductor;
+    conductor.trackName(0, "Song").timeSignature(0, 3, 2).tempo(0, 600000).tempo(3 * beat, 500000)
+        .tempo(3 * beat, 400000).endOfTrack(3 * beat);
+    MidiTrack piano;
+    piano.program(0, 0, 0).noteOn(0, 0, 48).running(0, {64, 90}).running(0, {67, 90}).running(beat, {64, 0})
+        .running(0, {67, 0}).running(0, {65, 80}).running(0, {69, 80}).running(2 * beat, {48, 0})
+        .running(0, {65, 0}).running(0, {69, 0}).running(0, {43, 100}).running(0, {71, 100})
+        .running(3 * beat, {43, 0}).running(0, {71, 0}).running(0, {36, 100}).running(0, {72, 100})
+        .running(3 * beat, {36, 0}).running(0, {72, 0}).endOfTrack();
+    MidiTrack flute;
+    flute.program(0, 1, 73).noteOn(0, 1, 79).running(beat / 2, {79, 0}).running(0, {81, 100})
+        .running(beat / 2, {81, 0}).running(0, {83, 100}).running(2 * beat, {83, 0}).running(beat, {84, 100})
+        .noteOff(5 * beat, 1, 84).endOfTrack();
+    ImportRun run(MidiFileBuilder(1, beat).track(conductor).track(piano).track(flute).bytes());
+    ASSERT_NE(run.score(), nullptr) << run.error();
+    EXPECT_EQ(run.message(), "2 tempo changes were not kept");
+    auto expectSong = [](MnScore* score) {
+        ASSERT_EQ(score->staffCount(), 3);
+        EXPECT_EQ(score->staff(0)->time(), MnTime3_4);
+        EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 100);
+        EXPECT_EQ(staffText(score->staff(0)), "0:q64,67 1:h65,69 3:dh71 6:dh72");
+        EXPECT_EQ(staffText(score->staff(1)), "0:dh48 3:dh43 6:dh36");
+        EXPECT_EQ(staffText(score->staff(2)), "0:e79 0.5:e81 1:h83 4:h84 6:h~84 8:q~84");
+    };
+    expectSong(run.score());
+    ImportRun back(exportedMidi(run.score()));
+    ASSERT_NE(back.score(), nullptr) << back.error();
+    EXPECT_EQ(back.message(), "");
+    expectSong(back.score());
 }

@@ -97,6 +97,9 @@ std::multiset<std::string> importedFileNotes(const std::string& path)
         long long divisions = 1000;
         // The semitones a transposing part sounds from what it writes.
         int transposition = 0;
+        // The staff of a TAB clef beside the part's staff of notes: its
+        // notes are those of the staff again.
+        std::string tablatureStaff;
         for (const TiXmlElement* measure = part->FirstChildElement("measure"); measure;
              measure = measure->NextSiblingElement("measure")) {
             ++m;
@@ -115,6 +118,13 @@ std::multiset<std::string> importedFileNotes(const std::string& path)
                     divisions = std::llround(value * 1000);
                     if (!end || *end != '\0' || divisions <= 0 || std::fabs(value * 1000 - divisions) > 1e-6)
                         divisions = 0;
+                }
+                if (name == "attributes" && std::atoi(text(child, "staves").c_str()) > 1) {
+                    for (const TiXmlElement* clef = child->FirstChildElement("clef"); clef;
+                         clef = clef->NextSiblingElement("clef")) {
+                        if (text(clef, "sign") == "TAB" && clef->Attribute("number"))
+                            tablatureStaff = clef->Attribute("number");
+                    }
                 }
                 if (name == "attributes" && child->FirstChildElement("transpose")) {
                     const TiXmlElement* transpose = child->FirstChildElement("transpose");
@@ -137,7 +147,7 @@ std::multiset<std::string> importedFileNotes(const std::string& path)
                     position = chordStart + chordLength;
                 const TiXmlElement* pitch = note->FirstChildElement("pitch");
                 const TiXmlElement* unpitched = note->FirstChildElement("unpitched");
-                if (!pitch && !unpitched)
+                if ((!pitch && !unpitched) || (!tablatureStaff.empty() && text(note, "staff") == tablatureStaff))
                     continue;
                 const std::string step = text(pitch ? pitch : unpitched, pitch ? "step" : "display-step");
                 const int octave = std::stoi(text(pitch ? pitch : unpitched, pitch ? "octave" : "display-octave"));
@@ -804,22 +814,25 @@ TEST_F(MusicXmlImportFaults, AHairpinRunningPastAMarkIsNamed)
 
 // A meter the score shows as another keeps its measures' lengths, in beats
 // of the longest note value that holds them (no bar gains a rest). The
-// export writes each measure's time signature as its length is, and no
-// measure holds more or less than that; imported again, the same notes in
-// measures of the same lengths.
+// export writes a measure shorter than the sign shown under a time
+// signature of its length, and one longer under the sign the score shows,
+// with no meter change the score does not show: such a measure holds more
+// than its time signature says, as a file's measure may. Imported again,
+// the same notes in measures of the same lengths.
 TEST_F(MusicXmlImportFaults, ForeignMetersComeBackFromAnExportTheSame)
 {
     struct Row
     {
         const char* file;
-        std::vector<std::string> meters; // per measure, beats/beat
+        std::vector<std::string> meters;  // per measure, beats/beat
+        std::vector<std::string> written; // per measure, the time signature written
     };
     const std::vector<Row> rows = {
-        {"time-5-4.musicxml", {"5/4", "5/4"}},
-        {"time-16-2.musicxml", {"32/4", "32/4"}},
-        {"time-composite.musicxml", {"5/8", "7/8"}},
-        {"time-7-8.musicxml", {"7/8", "7/8", "7/8"}},
-        {"time-15-8.musicxml", {"15/8", "15/8"}},
+        {"time-5-4.musicxml", {"5/4", "5/4"}, {"4/4", "4/4"}},
+        {"time-16-2.musicxml", {"32/4", "32/4"}, {"4/4", "4/4"}},
+        {"time-composite.musicxml", {"5/8", "7/8"}, {"5/8", "7/8"}},
+        {"time-7-8.musicxml", {"7/8", "7/8", "7/8"}, {"7/8", "7/8", "7/8"}},
+        {"time-15-8.musicxml", {"15/8", "15/8"}, {"4/4", "4/4"}},
     };
     auto metersOf = [](const MnStaff* staff) {
         std::vector<std::string> meters;
@@ -865,10 +878,14 @@ TEST_F(MusicXmlImportFaults, ForeignMetersComeBackFromAnExportTheSame)
             written.push_back(time);
             const size_t slash = time.find('/');
             ASSERT_NE(slash, std::string::npos);
-            EXPECT_EQ(held * std::stoll(time.substr(slash + 1)), 4 * divisions * std::stoll(time.substr(0, slash)))
+            // The measure holds its own length, whatever the sign says.
+            const std::string& meter = row.meters[std::min(written.size(), row.meters.size()) - 1];
+            const size_t meterSlash = meter.find('/');
+            EXPECT_EQ(held * std::stoll(meter.substr(meterSlash + 1)),
+                      4 * divisions * std::stoll(meter.substr(0, meterSlash)))
                 << "measure " << written.size();
         }
-        EXPECT_EQ(written, row.meters);
+        EXPECT_EQ(written, row.written);
 
         MnSheetMusic* back = importWithMessage(file.path, message);
         ASSERT_NE(back, nullptr);

@@ -291,6 +291,8 @@ TEST_F(MusicXmlImport, SegnoCodaAndJumpsPlayAsWritten)
     }
 }
 
+// Endings 1..10 go into the volta mask; a number the mask cannot hold is
+// named once, however many parts repeat the ending.
 TEST_F(MusicXmlImport, Endings)
 {
     struct Row
@@ -299,33 +301,46 @@ TEST_F(MusicXmlImport, Endings)
         std::string barline;
         int mask;
         bool closed;
+        std::string message;
     };
     auto ending = [](const char* location, const char* number, const char* type) {
         return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" +
                type + "\"/></barline>";
     };
+    const std::string above10 = "Endings numbered above 10 in measure 2 of Flute: ";
     const std::vector<Row> rows = {
-        {"1, 2", ending("left", "1, 2", "start"), 0x3, false},
-        {"1.2", ending("left", "1.2", "start"), 0, false},
-        {"10", ending("left", "10", "start"), 1 << 9, false},
-        {"11", ending("left", "11", "start"), 0, false},
-        {"a start on the right", ending("right", "1", "start"), 0, false},
-        {"stop closes", ending("right", "1", "stop"), 0, true},
-        {"a stop on the left", ending("left", "1", "stop"), 0, false},
-        {"discontinue", ending("right", "2", "discontinue"), 0, false},
+        {"1, 2", ending("left", "1, 2", "start"), 0x3, false, ""},
+        {"1,2 without a blank", ending("left", "1,2", "start"), 0x3, false, ""},
+        {"1.2", ending("left", "1.2", "start"), 0, false, ""},
+        {"10", ending("left", "10", "start"), 1 << 9, false, ""},
+        {"11", ending("left", "11", "start"), 0, false, above10 + "1 not kept"},
+        {"1, 11, 12", ending("left", "1, 11, 12", "start"), 0x1, false, above10 + "2 not kept"},
+        {"100", ending("left", "100", "start"), 0, false, above10 + "1 not kept"},
+        {"a start on the right", ending("right", "1", "start"), 0, false, ""},
+        {"stop closes", ending("right", "1", "stop"), 0, true, ""},
+        {"a stop on the left", ending("left", "1", "stop"), 0, false, ""},
+        {"discontinue", ending("right", "2", "discontinue"), 0, false, ""},
         {"with a repeat of its own", "<barline location=\"left\"><repeat direction=\"forward\"/>"
                                      "<ending number=\"3\" type=\"start\"/></barline>",
-         0x4, false},
+         0x4, false, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        MnSheetMusic* sheet = importText(onePart(measure("1") + measure("2", row.barline) + measure("3")));
+        const std::string measures = measure("1") + measure("2", row.barline) + measure("3");
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(
+            writeFile(scoreText("",
+                                "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
+                                "<score-part id=\"P2\"><part-name>Oboe</part-name></score-part>",
+                                "<part id=\"P1\">" + measures + "</part><part id=\"P2\">" + measures + "</part>")),
+            message);
         ASSERT_NE(sheet, nullptr);
         const MnStaff* staff = sheet->score()->staff(0);
         EXPECT_EQ(staff->measure(1)->voltaMask(), row.mask);
         EXPECT_EQ(staff->measure(1)->isVoltaClosed(), row.closed);
         EXPECT_EQ(staff->measure(0)->voltaMask(), 0);
         EXPECT_EQ(staff->measure(2)->voltaMask(), 0);
+        EXPECT_EQ(message, row.message);
     }
 }
 

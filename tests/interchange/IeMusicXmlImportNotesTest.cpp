@@ -888,3 +888,37 @@ TEST_F(MusicXmlImport, LyricLinesGrowAsWalkedWhole)
         EXPECT_TRUE(records[0] == records[1]) << row.what;
     }
 }
+
+// Cue notes show another part's music small and do not sound; the score
+// has no small notes, so they are left out and named, their time kept as
+// rest: in the voice of the part's own notes, in a voice of their own, as
+// grace notes, and as a chord.
+TEST_F(MusicXmlImport, CueNotesAreLeftOutAndNamed)
+{
+    auto cue = [](const std::string& step, int octave, int duration, const std::string& more = "") {
+        return "<note><cue/><pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
+               "</octave></pitch><duration>" + std::to_string(duration) + "</duration>" + more + "</note>";
+    };
+    const std::string graceCue = "<note><grace/><cue/><pitch><step>B</step><octave>4</octave></pitch>"
+                                 "<type>eighth</type></note>";
+    const std::string chordCue = "<note><chord/><cue/><pitch><step>E</step><octave>5</octave></pitch>"
+                                 "<duration>1</duration></note>";
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(
+            measure("1", quarters + cue("C", 5, 1) + chordCue + cue("D", 5, 1) + note("E", 4, 1) + note("F", 4, 1)) +
+            measure("2", rest(4, "<voice>1</voice>") + backup(4) + cue("G", 5, 2, "<voice>2</voice>") +
+                             cue("A", 5, 2, "<voice>2</voice>")) +
+            measure("3", graceCue + note("C", 4, 4)))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    EXPECT_EQ(staffPitches(staff), " E4 F4 | | C4");
+    const MnMeasure* first = staff->measure(0);
+    ASSERT_NE(first->mainChordAt(0, 0), nullptr);
+    EXPECT_TRUE(first->mainChordAt(0, 0)->isRest());
+    ASSERT_NE(first->mainChordAt(0, MnTicksHalf), nullptr);
+    EXPECT_FALSE(first->mainChordAt(0, MnTicksHalf)->isRest());
+    EXPECT_EQ(staff->measure(0)->length(), MnTicksPerWhole);
+    EXPECT_EQ(message, "Cue notes in measures 1-3 of Flute: 6 notes left out");
+}
