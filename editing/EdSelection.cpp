@@ -35,6 +35,7 @@ BcArray<EdSelection*>& EdSelection::liveSelections()
 void EdSelection::registerInstance(EdSelection* selection)
 {
     MnElement::installDeathHook(&removeFromLiveSelections);
+    MnElement::installHeldQuery(&anyMayHoldElements);
     liveSelections().add(selection);
 }
 

@@ -10,6 +10,7 @@ BC_IMPLEMENT_CLASS(MnElement)
 
 // Elements die on the audio thread too (the player's private score).
 static std::atomic<MnElement::DeathHook> deathHook{nullptr};
+static std::atomic<MnElement::HeldQuery> heldQuery{nullptr};
 
 // How many UnheardDeaths live on this thread.
 thread_local int unheardDeathScopes = 0;
@@ -36,6 +37,25 @@ MnElement::UnheardDeaths::~UnheardDeaths()
 MnElement::DeathHook MnElement::installDeathHook(DeathHook hook)
 {
     return deathHook.exchange(hook, std::memory_order_acq_rel);
+}
+
+MnElement::HeldQuery MnElement::installHeldQuery(HeldQuery query)
+{
+    return heldQuery.exchange(query, std::memory_order_acq_rel);
+}
+
+MnElement::DeathsUnheardUnlessHeld::DeathsUnheardUnlessHeld()
+{
+    const HeldQuery query = heldQuery.load(std::memory_order_acquire);
+    unheard = query && !query();
+    if (unheard)
+        ++unheardDeathScopes;
+}
+
+MnElement::DeathsUnheardUnlessHeld::~DeathsUnheardUnlessHeld()
+{
+    if (unheard)
+        --unheardDeathScopes;
 }
 
 bool MnElement::removeChild(MnElement*)

@@ -22,6 +22,8 @@ class MnElement : public BcObject
 public:
     // Told of every element that dies, while its MnElement part still exists.
     typedef void (*DeathHook)(MnElement* element);
+    // Whether anything that the death hook serves may hold an element now.
+    typedef bool (*HeldQuery)();
 
     MnElement() = default;
     // Tells the death hook; derived destructors delete their children first,
@@ -78,6 +80,27 @@ public:
         ~UnheardDeaths();
         UnheardDeaths(const UnheardDeaths&) = delete;
         UnheardDeaths& operator=(const UnheardDeaths&) = delete;
+    };
+
+    // Installs the question that DeathsUnheardUnlessHeld asks, and answers
+    // the one it replaces; null installs none. Safe on any thread.
+    static HeldQuery installHeldQuery(HeldQuery query);
+    // While one lives, the elements that die on its thread tell the hook
+    // only if the installed HeldQuery, asked once as it begins, says that
+    // something the hook serves may hold an element (always, with no
+    // question installed). For an edit that frees a run of measures at
+    // once, mostly while every selection is empty: the question is asked
+    // once instead of each dying element being looked for.
+    class DeathsUnheardUnlessHeld
+    {
+    public:
+        DeathsUnheardUnlessHeld();
+        ~DeathsUnheardUnlessHeld();
+        DeathsUnheardUnlessHeld(const DeathsUnheardUnlessHeld&) = delete;
+        DeathsUnheardUnlessHeld& operator=(const DeathsUnheardUnlessHeld&) = delete;
+
+    private:
+        bool unheard = false;
     };
 
     // How a record files the count of the records that follow it.

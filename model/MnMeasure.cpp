@@ -218,8 +218,9 @@ void MnMeasure::setUserWidth(double width)
 void MnMeasure::deleteChords(int voice)
 {
     BcArray<MnChord*>& chords = voices[voice];
+    // A re-barring leaves the places of the chords it moved out empty.
     for (int i = 0; i < chords.count(); ++i) {
-        if (i + 1 < chords.count())
+        if (i + 1 < chords.count() && chords[i + 1])
             chords[i + 1]->prefetchNotes();
         delete chords[i];
     }

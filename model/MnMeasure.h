@@ -94,6 +94,14 @@ public:
     // of the chord at the index of the voice, at that chord's time, and
     // hands that chord back in exchange (a re-barring moves chords so).
     void exchangeChord(int voice, int index, MnChord*& chord);
+    // A re-barring that writes a voice from its start, in time order, puts
+    // its rests and chords at the voice's end: a rest of the value at the
+    // time, in no tuplet, as filling a gap makes it; and the chord at the
+    // index of another measure's voice, moved here whole at the time, its
+    // place there left empty (null) until that measure dies, which is all
+    // that measure is read for after.
+    void appendRest(int voice, int time, int value);
+    void appendChordFrom(MnMeasure* from, int voice, int index, int time);
 
     // Every change of what the measure's record holds (its own settings,
     // the chords of its voices, their notes and tuplet numbers) calls this:

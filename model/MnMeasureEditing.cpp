@@ -99,6 +99,25 @@ void MnMeasure::exchangeChord(int voice, int index, MnChord*& chord)
     chord = there;
 }
 
+void MnMeasure::appendRest(int voice, int time, int value)
+{
+    recordChanged();
+    MnChord* rest = new MnChord(this, voice, time, value);
+    rest->setRatio(1, 1);
+    voices[voice].add(rest);
+}
+
+void MnMeasure::appendChordFrom(MnMeasure* from, int voice, int index, int time)
+{
+    recordChanged();
+    MnChord*& there = from->voices[voice][index];
+    MnChord* chord = there;
+    there = nullptr;
+    from->recordChanged();
+    chord->relocate(this, time);
+    voices[voice].add(chord);
+}
+
 // Halves the chord (a dotted value loses its dot) and puts a rest of the
 // remaining value, in the chord's ratio, after it; the notes stay in the
 // first part.

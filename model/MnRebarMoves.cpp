@@ -18,6 +18,9 @@
 #include "model/MnTupletRatio.h"
 
 #include <algorithm>
+#include <climits>
+#include <deque>
+#include <vector>
 
 const int MnRebarMoves::copiedArticulations = MnArticulationStaccatissimo | MnArticulationStaccato |
                                               MnArticulationTenuto | MnArticulationAccent |
@@ -361,6 +364,286 @@ bool restTakes(const MnMeasure* into, int voice, int index, const MnChord* chord
            rest->actual() == chord->actual() && rest->normal() == chord->normal();
 }
 
+
+// The rests that the voices of the new measures hold where no chord has
+// reached yet, kept as values apart from the measures: filling a voice with
+// rests and making the slot of each chord by halving and doubling them, as
+// MnMeasure::makeChordSlot does, makes and drops a rest object for every
+// chord moved, and most of the splits. Each voice writes its measure from
+// its start, in time order: the rests before a chord's slot and the chord
+// go to the voice's end, and only the rests after it stay pending. A
+// voice's rests are made in the measure (flush) before anything else writes
+// there, and it is then written as a measure's voice is.
+class PendingRests
+{
+public:
+    PendingRests(MnStaff* staff, int measureIndex, int newLength)
+        : staff(staff), measureIndex(measureIndex), newLength(newLength)
+    {
+    }
+    ~PendingRests() { flushThrough(INT_MAX); }
+    PendingRests(const PendingRests&) = delete;
+    PendingRests& operator=(const PendingRests&) = delete;
+
+    // The new measure at the index, the next after those opened, is filled
+    // with rests, as MnMeasure::fillGapsWithRests fills an empty voice.
+    void open(int index)
+    {
+        Measure measure = take();
+        measure.index = index;
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+            measure.pending[voice] = true;
+            measure.rests[voice].clear();
+            fillGap(measure.rests[voice], 0, 0, newLength);
+        }
+        open_.push_back(std::move(measure));
+    }
+
+    // Moves the chord at the index of the old measure's voice into the new
+    // measure at the index, at the slot, where the voice is pending and the
+    // slot for the value is made among its rests; false, with nothing
+    // changed, otherwise.
+    bool place(MnMeasure* from, int voice, int index, int into, int slot, int value)
+    {
+        if (!isPending(into, voice))
+            return false;
+        MnMeasure* target = takeSlot(into, voice, slot, value);
+        if (!target)
+            return false;
+        target->appendChordFrom(from, voice, index, slot);
+        return true;
+    }
+
+    // Moves the tuplet that the chord at the index of the old measure's
+    // voice begins into the new measure at the index, at the slot, as
+    // MnMeasure::makeTuplet makes it there and its chords take the places
+    // of its rests, the first with the new tuplet: where the voice is
+    // pending, the tuplet is one a measure makes, and the slot for its span
+    // is made among the rests. Each chord moved is handed to moved. False,
+    // with nothing changed, otherwise.
+    template <class Moved>
+    bool placeTuplet(MnMeasure* from, int voice, int index, int into, int slot, Moved moved)
+    {
+        if (!isPending(into, voice))
+            return false;
+        const BcArray<MnChord*>& chords = from->voiceChords(voice);
+        const MnChord* head = chords[index];
+        const MnTuplet* tuplet = head->tuplet();
+        const int span = tuplet->span();
+        const int count = tuplet->number();
+        const bool alternative = tuplet->isAlternative();
+        // makeTuplet's own refusals, and a value its grid refuses.
+        if (count < 2 || count > 9 || !mnTupletDividesSpan(span, count, alternative) || span == 5670 ||
+            slot % MnEditGrid != 0 || (long long)slot + span > newLength || index + count > chords.count())
+            return false;
+        const int normal = mnTupletNormal(count, mnIsDottedDuration(span), alternative);
+        const int value = span / normal;
+        for (int j = 0; j < count; ++j) {
+            const MnChord* each = chords[index + j];
+            if (each->isRest())
+                continue;
+            if (each->time() - head->time() != j * ((normal * value) / count) || each->duration() != value ||
+                each->actual() != count || each->normal() != normal || each->isGrace())
+                return false;
+        }
+        MnMeasure* target = takeSlot(into, voice, slot, span);
+        if (!target)
+            return false;
+        for (int j = 0; j < count; ++j) {
+            MnChord* each = chords[index + j];
+            const int time = slot + j * ((normal * value) / count);
+            if (!each->isRest()) {
+                if (j == 0)
+                    each->setTuplet(new MnTuplet(each, span, count, alternative));
+                target->appendChordFrom(from, voice, index + j, time);
+                moved(each);
+                continue;
+            }
+            target->appendRest(voice, time, value);
+            const BcArray<MnChord*>& made = target->voiceChords(voice);
+            MnChord* rest = made[made.count() - 1];
+            if (j == 0)
+                rest->setTuplet(new MnTuplet(rest, span, count, alternative));
+            rest->setRatio(count, normal);
+        }
+        return true;
+    }
+
+    // Makes the pending rests of the voice of the new measure at the index
+    // in the measure, which is then written as any measure is.
+    void flush(int index, int voice)
+    {
+        if (Measure* measure = find(index))
+            flushVoice(*measure, voice);
+    }
+    // Makes the pending rests of every open measure.
+    void flushAll()
+    {
+        for (Measure& measure : open_) {
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+                flushVoice(measure, voice);
+        }
+    }
+    // The open measures before the index are written whole: their rests are
+    // made and they are no longer kept.
+    void flushThrough(int index)
+    {
+        while (!open_.empty() && open_.front().index < index) {
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+                flushVoice(open_.front(), voice);
+            spare.push_back(std::move(open_.front()));
+            open_.pop_front();
+        }
+    }
+
+private:
+    struct Rest
+    {
+        int time;
+        int value;
+    };
+    struct Measure
+    {
+        int index = 0;
+        bool pending[MnMeasure::voiceCount] = {};
+        std::vector<Rest> rests[MnMeasure::voiceCount];
+    };
+
+    bool isPending(int index, int voice)
+    {
+        const Measure* measure = find(index);
+        return measure && measure->pending[voice];
+    }
+    // Makes the slot of the value at the time among the pending rests of
+    // the voice of the new measure at the index, puts the rests before it
+    // into the measure and drops the slot's own, which the caller fills;
+    // answers the measure, or null, with nothing changed, where the slot
+    // cannot be made so.
+    MnMeasure* takeSlot(int index, int voice, int time, int value)
+    {
+        Measure* measure = find(index);
+        scratch = measure->rests[voice];
+        const int at = makeSlot(scratch, time, value);
+        if (at < 0 || scratch[size_t(at)].time != time || scratch[size_t(at)].value != value)
+            return nullptr;
+        std::swap(scratch, measure->rests[voice]);
+        std::vector<Rest>& rests = measure->rests[voice];
+        MnMeasure* target = staff->measure(measureIndex + index);
+        for (int i = 0; i < at; ++i)
+            target->appendRest(voice, rests[size_t(i)].time, rests[size_t(i)].value);
+        rests.erase(rests.begin(), rests.begin() + at + 1);
+        return target;
+    }
+
+    Measure take()
+    {
+        if (spare.empty())
+            return Measure();
+        Measure measure = std::move(spare.back());
+        spare.pop_back();
+        return measure;
+    }
+    Measure* find(int index)
+    {
+        if (open_.empty() || index < open_.front().index || index > open_.back().index)
+            return nullptr;
+        return &open_[size_t(index - open_.front().index)];
+    }
+    void flushVoice(Measure& measure, int voice)
+    {
+        if (!measure.pending[voice])
+            return;
+        measure.pending[voice] = false;
+        MnMeasure* target = staff->measure(measureIndex + measure.index);
+        for (const Rest& rest : measure.rests[voice])
+            target->appendRest(voice, rest.time, rest.value);
+        measure.rests[voice].clear();
+    }
+
+    // Rests over the gap from the time on, inserted at the place, longest
+    // value first, as MnMeasure::fillGapsWithRests fills a gap in no tuplet.
+    static void fillGap(std::vector<Rest>& rests, size_t at, int time, int gap)
+    {
+        long long written = gap;
+        while (written >= MnShortestValue) {
+            int value = MnTicksPerWhole;
+            while (value > written)
+                value /= 2;
+            rests.insert(rests.begin() + long(at++), Rest{time, value});
+            time += value;
+            written -= value;
+        }
+    }
+
+    // The place of a rest of the value at the time, made among the rests as
+    // MnMeasure::makeChordSlot makes it among rests in no tuplet; -1 where
+    // it would refuse, or take a way these rests do not follow.
+    int makeSlot(std::vector<Rest>& rests, int time, int value) const
+    {
+        if (!mnIsNoteValue(value))
+            return -1;
+        if (mnIsDottedDuration(value)) {
+            const int first = makeSlot(rests, time, (2 * value) / 3);
+            if (first < 0)
+                return -1;
+            const int second = makeSlot(rests, time + rests[size_t(first)].value, value / 3);
+            if (second < first)
+                return -1;
+            rests[size_t(first)].value = value;
+            rests.erase(rests.begin() + first + 1, rests.begin() + second + 1);
+            return first;
+        }
+        for (int step = 0; step < maxSteps; ++step) {
+            int index = -1;
+            for (size_t i = 0; i < rests.size(); ++i) {
+                if (rests[i].time <= time && time < rests[i].time + rests[i].value) {
+                    index = int(i);
+                    break;
+                }
+            }
+            if (index < 0)
+                return -1;
+            Rest& rest = rests[size_t(index)];
+            const int current = rest.value;
+            if (rest.time < time || value < current) {
+                const int first = mnIsDottedDuration(current) ? (2 * current) / 3 : current / 2;
+                const int after = current - first;
+                if (!mnIsNoteValue(first) || !mnIsNoteValue(after))
+                    return -1;
+                rest.value = first;
+                const Rest split{rest.time + first, after};
+                rests.insert(rests.begin() + index + 1, split);
+                continue;
+            }
+            if (current == value)
+                return index;
+            // Longer: the rest doubles and swallows what now lies under it.
+            const int grown = 2 * (mnIsDottedDuration(current) ? (2 * current) / 3 : current);
+            if (grown > value || !mnIsNoteValue(grown))
+                return -1;
+            rest.value = grown;
+            const int end = rest.time + grown;
+            size_t next = size_t(index) + 1;
+            while (next < rests.size() && rests[next].time < end)
+                rests.erase(rests.begin() + long(next));
+            const int gapEnd = next < rests.size() ? rests[next].time : newLength;
+            if (gapEnd > end)
+                fillGap(rests, next, end, gapEnd - end);
+        }
+        return -1;
+    }
+
+    // makeChordSlot's bound on its steps of halving and doubling.
+    static constexpr int maxSteps = 4096;
+
+    MnStaff* staff;
+    int measureIndex;
+    int newLength;
+    std::deque<Measure> open_;
+    std::vector<Measure> spare;
+    std::vector<Rest> scratch;
+};
+
 // Moves the chords of the old measures into the new measures of newLength
 // from the measure index on, record by record in the order a copy of them
 // is written back, so that every step meets the measures a paste of the
@@ -375,15 +658,14 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                 const BcArray<int>& keys, const std::function<void(int)>& done)
 {
     // The new measures take their rests in order, up to the one after the
-    // last that a chord reaches, whose first chord its neighbour may ask.
+    // last that a chord reaches, whose first chord its neighbour may ask;
+    // they stay pending until a chord or the end of the walk needs them.
+    PendingRests pending(staff, measureIndex, newLength);
     int filled = 0;
     auto fillThrough = [&](long long end) {
         const int through = std::min(newCount - 1, int(end / newLength) + 1);
-        for (; filled <= through; ++filled) {
-            MnMeasure* measure = staff->measure(measureIndex + filled);
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
-                measure->fillGapsWithRests(voice, 1, 1);
-        }
+        for (; filled <= through; ++filled)
+            pending.open(filled);
     };
     int keyIndex = 0;
     // Per new measure, the positions that a note there may carry a sign
@@ -402,6 +684,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
         const int last = int(std::min<long long>(newCount - 1, first + reach));
         for (int n = first; n <= last; ++n)
             signs[n] |= positions;
+        pending.flushAll();
         writeAnew(chord, into, slot, keys, keyIndex, signs[first]);
     };
     long long offset = 0;
@@ -421,6 +704,13 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                 const int slot = int(at % newLength);
                 if (const MnTuplet* tuplet = chord->tuplet()) {
                     const int count = tuplet->number();
+                    if (pending.placeTuplet(from, voice, i, intoIndex, slot, [&](MnChord* each) {
+                            keepKeys(each, keys, keyIndex, signs[intoIndex]);
+                        })) {
+                        i += count - 1;
+                        continue;
+                    }
+                    pending.flush(intoIndex, voice);
                     into->makeTuplet(voice, slot, tuplet->span(), count, tuplet->isAlternative());
                     const int first = indexAt(into, voice, slot);
                     for (int j = 0; j < count; ++j) {
@@ -447,20 +737,27 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                     writeChordAnew(chord, intoIndex, into, slot);
                     continue;
                 }
+                MnChord* moved = chords[i];
+                if (pending.place(from, voice, i, intoIndex, slot, chord->duration())) {
+                    keepKeys(moved, keys, keyIndex, signs[intoIndex]);
+                    continue;
+                }
+                pending.flush(intoIndex, voice);
                 const int index = into->makeChordSlot(voice, slot, chord->duration());
                 if (!restTakes(into, voice, index, chord, slot)) {
                     writeChordAnew(chord, intoIndex, into, slot);
                     continue;
                 }
-                MnChord* moved = chords[i];
                 moveInto(from, voice, i, into, index);
                 keepKeys(moved, keys, keyIndex, signs[intoIndex]);
             }
         }
         offset += from->length();
         done(m);
+        pending.flushThrough(int(offset / newLength));
     }
     fillThrough((long long)newCount * newLength);
+    pending.flushAll();
 }
 } // namespace
 

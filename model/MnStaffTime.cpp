@@ -8,6 +8,7 @@
 #include "model/MnChord.h"
 #include "model/MnClipboard.h"
 #include "model/MnCodes.h"
+#include "model/MnElement.h"
 #include "model/MnLimits.h"
 #include "model/MnLine.h"
 #include "model/MnLyric.h"
@@ -477,6 +478,7 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
     for (int i = 0; i < slots.count(); ++i)
         fillSlot(slots[i]);
     if (!movingWhole) {
+        MnElement::DeathsUnheardUnlessHeld deaths;
         for (int i = 0; i < old.count(); ++i)
             delete old[i];
     }
@@ -517,6 +519,7 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
             // The old measures are out of the array: its start times hold.
             moves.move(this, measureIndex, newCount, old, [this, &old](int m) {
                 const bool timesValid = startTimesValid;
+                MnElement::DeathsUnheardUnlessHeld deaths;
                 delete old[m];
                 old[m] = nullptr;
                 startTimesValid = timesValid;

@@ -241,6 +241,23 @@ TEST(EdSelection, ASelectionInstallsTheDeathHook)
     EXPECT_EQ(MnElement::installDeathHook(before), &EdSelection::removeFromLiveSelections);
 }
 
+// An edit that frees a run of elements at once lets them die unheard only
+// while every selection is empty: one that holds an element still loses it
+// as it dies, and holds no pointer to freed memory.
+TEST(EdSelection, ARunOfDeathsStillLeavesTheSelectionThatHoldsAnElement)
+{
+    EdSelection selection;
+    MnText* held = new MnText;
+    MnText* other = new MnText;
+    selection.add(held);
+    {
+        MnElement::DeathsUnheardUnlessHeld run;
+        delete other;
+        delete held;
+    }
+    EXPECT_TRUE(selection.isEmpty());
+}
+
 // A list handed to a selection joins it as its elements added one by one
 // would: an empty selection takes the list whole, another skips what it
 // holds, and a pointer keeps the last element of its class.

@@ -83,6 +83,49 @@ TEST(MnElement, DeathsGoUnheardOnlyWhileAScopeLivesOnTheirThread)
     EXPECT_EQ(deaths.back(), heard);
 }
 
+static bool heldAnswer = false;
+
+static bool answerHeld()
+{
+    return heldAnswer;
+}
+
+// A run of deaths asks the installed question once, as it begins: its
+// deaths go unheard only where the answer is that nothing is held, and
+// with no question installed every death is heard.
+TEST(MnElement, ARunOfDeathsGoesUnheardOnlyWhereNothingIsHeld)
+{
+    InstalledDeathHook hook(&recordDeath);
+    struct Row
+    {
+        const char* name;
+        bool questionInstalled;
+        bool held;
+        bool heard;
+    };
+    const Row rows[] = {
+        {"no question", false, false, true},
+        {"something held", true, true, true},
+        {"nothing held", true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MnElement::HeldQuery previous = MnElement::installHeldQuery(row.questionInstalled ? &answerHeld : nullptr);
+        heldAnswer = row.held;
+        deaths.clear();
+        {
+            MnElement::DeathsUnheardUnlessHeld run;
+            // The answer is read once: a later change does not reach the run.
+            heldAnswer = !row.held;
+            delete new MnText;
+        }
+        EXPECT_EQ(deaths.size(), row.heard ? 1u : 0u);
+        delete new MnText;
+        EXPECT_EQ(deaths.size(), row.heard ? 2u : 1u);
+        MnElement::installHeldQuery(previous);
+    }
+}
+
 TEST(MnElement, WithoutAHookElementsDieQuietly)
 {
     InstalledDeathHook none(nullptr);

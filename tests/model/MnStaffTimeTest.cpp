@@ -814,6 +814,36 @@ std::vector<Sounding> soundingNotesOf(const MnStaff* staff)
     }
     return notes;
 }
+
+// Writes music into a staff of measures of 4/4 (write) and bars it anew
+// for the meter from its first measure, once copying the chords and once
+// moving them: the notes sound as they did before either way, the chords
+// move, and they give the records that copying gave.
+template <class Write>
+void expectRebarKeepsNotesBothWays(const char* name, int measures, int meter, Write write)
+{
+    std::vector<unsigned char> copied;
+    for (bool copying : {true, false}) {
+        SCOPED_TRACE(testing::Message() << name << (copying ? ", copied" : ", moved"));
+        StaffFixture fixture(measures);
+        write(fixture);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const std::vector<Sounding> before = soundingNotesOf(fixture.staff);
+        MnStaff::setRebarAlwaysCopies(copying);
+        measureCopies = 0;
+        const bool rebarred = fixture.staff->rebar(0, meter);
+        MnStaff::setRebarAlwaysCopies(false);
+        EXPECT_TRUE(rebarred);
+        EXPECT_EQ(soundingNotesOf(fixture.staff), before);
+        if (copying) {
+            copied = recordOf(fixture.score);
+        } else {
+            EXPECT_EQ(measureCopies, 0) << "the chords move";
+            EXPECT_EQ(recordOf(fixture.score), copied);
+        }
+    }
+}
 } // namespace
 
 // A meter change moves bar lines only: a tuplet that ends in rests keeps
@@ -859,10 +889,7 @@ TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
     realClipboard = MnClipboard::install(&makeCountingClipboard);
     ASSERT_NE(realClipboard, nullptr);
     for (const Row& row : rows) {
-        std::vector<unsigned char> copied;
-        for (bool copying : {true, false}) {
-            SCOPED_TRACE(testing::Message() << row.name << (copying ? ", copied" : ", moved"));
-            StaffFixture fixture(3);
+        expectRebarKeepsNotesBothWays(row.name, 3, row.meter, [&](StaffFixture& fixture) {
             MnMeasure* measure = fixture.measure(0);
             const int value = row.count == 3 ? E : S;
             ASSERT_TRUE(measure->makeTuplet(0, row.tupletTime, Q, row.count, false));
@@ -886,22 +913,71 @@ TEST(MnStaffTime, NotesAfterATupletThatEndsInRestsKeepTheirTimes)
                                          follower.value, false),
                           nullptr);
             }
-            const std::vector<Sounding> before = soundingNotesOf(fixture.staff);
-            ASSERT_EQ(before.size(), size_t(__builtin_popcount(row.notes)) + (row.after.empty() ? 3 : row.after.size()));
+            ASSERT_EQ(soundingNotesOf(fixture.staff).size(),
+                      size_t(__builtin_popcount(row.notes)) + (row.after.empty() ? 3 : row.after.size()));
+        });
+    }
+    MnClipboard::install(realClipboard);
+}
 
-            MnStaff::setRebarAlwaysCopies(copying);
-            measureCopies = 0;
-            const bool rebarred = fixture.staff->rebar(0, row.meter);
-            MnStaff::setRebarAlwaysCopies(false);
-            EXPECT_TRUE(rebarred);
-            EXPECT_EQ(soundingNotesOf(fixture.staff), before);
-            if (copying) {
-                copied = recordOf(fixture.score);
-            } else {
-                EXPECT_EQ(measureCopies, 0) << "the chords move";
-                EXPECT_EQ(recordOf(fixture.score), copied);
+// The rests left between the chords that move into a new measure come out
+// as writing the chords back from a copy leaves them, however the rests
+// had to be split, merged or grown to make each chord's slot: each row
+// writes two measures of 4/4 (voice 0, and voice 1 where given) and bars
+// them anew; the chords must move, and the records must be the copy's.
+TEST(MnStaffTime, TheRestsAroundMovedChordsAreThoseACopyLeaves)
+{
+    struct Written
+    {
+        int voice;
+        int time;
+        int value;
+    };
+    struct Row
+    {
+        const char* name;
+        int meter;
+        std::vector<Written> notes;
+        // A triplet of eighths in voice 0 at the time, its first note only
+        // where set; -1 for none.
+        int tripletTime = -1;
+        bool tripletStartsWithNote = true;
+    };
+    const int W = MnTicksPerWhole;
+    const int H = MnTicksHalf;
+    const int Q = MnTicksQuarter;
+    const int E = MnTicksEighth;
+    const int S = MnTicksSixteenth;
+    const std::vector<Row> rows = {
+        {"a sixteenth late in a long rest", MnTime3_4, {{0, Q + E + S, S}}},
+        {"a half after an eighth: the rest grows over the split ones", MnTime3_4, {{0, 0, E}, {0, Q, H}}},
+        {"dotted values off the beat", MnTime6_8, {{0, E, Q + E}, {0, H + E, E + S}}},
+        {"a dotted half across the old bar line's place", MnTime2_2, {{0, Q, H + Q}, {0, W + E, E}}},
+        {"both voices, the second ahead of the first", MnTime3_4,
+         {{0, H + Q, Q}, {1, 0, E}, {1, Q, Q + E}, {0, W + S, S}}},
+        {"a whole note that a 3/8 bar line splits", MnTime3_8, {{0, W, W}}},
+        {"a triplet after a dotted eighth", MnTime3_4, {{0, 0, E + S}}, Q},
+        {"a triplet that starts with a rest, then a note", MnTime12_8, {{0, H, Q}}, 0, false},
+        {"notes after a triplet in the new measure", MnTime2_4, {{0, W - Q, E}, {0, W - E, E}}, H},
+    };
+    realClipboard = MnClipboard::install(&makeCountingClipboard);
+    ASSERT_NE(realClipboard, nullptr);
+    for (const Row& row : rows) {
+        expectRebarKeepsNotesBothWays(row.name, 2, row.meter, [&](StaffFixture& fixture) {
+            if (row.tripletTime >= 0) {
+                MnMeasure* measure = fixture.measure(row.tripletTime / W);
+                const int at = row.tripletTime % W;
+                ASSERT_TRUE(measure->makeTuplet(0, at, Q, 3, false));
+                for (int k = row.tripletStartsWithNote ? 0 : 1; k < 3; ++k)
+                    ASSERT_NE(measure->setNote(0, at + k * (Q / 3), k, 5, MnAccidentalNone, E, false), nullptr);
             }
-        }
+            for (size_t i = 0; i < row.notes.size(); ++i) {
+                const Written& note = row.notes[i];
+                MnMeasure* measure = fixture.measure(note.time / W);
+                ASSERT_NE(measure->setNote(note.voice, note.time % W, int(i % 7), 4, MnAccidentalNone, note.value, false),
+                          nullptr);
+            }
+        });
     }
     MnClipboard::install(realClipboard);
 }
