@@ -143,15 +143,39 @@ void collectStaffChange(MnStaffChange* change, EdTransposeCommands::NoteList& li
     collectStaffSpan(staff, change->startTime(), to, list);
 }
 
-// The frame of the six pitch commands: nothing without an active view,
-// otherwise one transaction, marked when the work changed anything. The
-// work goes through the selection in its order with forEachSelected, which
-// finds the paths of the selection for the undo step as it goes.
-void runPitchWork(const std::function<bool(EdSelection&, EdMovedPitchPaths&)>& work)
+// Whether the selection holds what the pitch commands move: a note, or,
+// for the staff-position moves, a rest.
+bool holdsPitches(EdSelection& selection, bool restsToo)
+{
+    // A whole score's selection answers at its first element.
+    for (int i = 0; i < selection.count(); ++i) {
+        MnElement* element = selection.element(i);
+        if (mnAs<MnNote>(element))
+            return true;
+        const MnChord* chord = restsToo ? mnAs<MnChord>(element) : nullptr;
+        if (chord && chord->isRest())
+            return true;
+    }
+    return false;
+}
+
+// The frame of the six pitch commands: nothing without an active view;
+// the command's hint when the selection holds nothing they move (measures
+// alone, say, which Transpose key/interval takes); otherwise one
+// transaction, marked when the work changed anything. The work goes through
+// the selection in its order with forEachSelected, which finds the paths of
+// the selection for the undo step as it goes.
+void runPitchWork(unsigned commandId, const std::function<bool(EdSelection&, EdMovedPitchPaths&)>& work)
 {
     EdContext& context = EdContext::current();
     if (!context.activeView())
         return;
+    const bool restsToo = commandId == EdTransposeCommands::staffPositionUpId ||
+                          commandId == EdTransposeCommands::staffPositionDownId;
+    if (!holdsPitches(context.activeView()->selection(), restsToo)) {
+        context.showHint(commandId);
+        return;
+    }
     EdCommand edit{EdCommand::PathsStatedByEdit{}};
     EdView* view = context.activeView();
     if (!view)
@@ -794,17 +818,21 @@ bool EdTransposeCommands::transposeToKey(int targetKey, int direction, bool chan
 
 void EdTransposeCommands::cmdTransposeStaffPositionUp()
 {
-    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) { return moveStaffPosition(selection, paths, true); });
+    runPitchWork(staffPositionUpId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
+        return moveStaffPosition(selection, paths, true);
+    });
 }
 
 void EdTransposeCommands::cmdTransposeStaffPositionDown()
 {
-    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) { return moveStaffPosition(selection, paths, false); });
+    runPitchWork(staffPositionDownId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
+        return moveStaffPosition(selection, paths, false);
+    });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
-    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+    runPitchWork(semitoneUpId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
         return forEachNoteOfMeasure(
             selection, paths,
             [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, 1, accidentals); },
@@ -814,7 +842,7 @@ void EdTransposeCommands::cmdTransposeSemitoneUp()
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
-    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+    runPitchWork(semitoneDownId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
         return forEachNoteOfMeasure(
             selection, paths,
             [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, -1, accidentals); },
@@ -824,7 +852,7 @@ void EdTransposeCommands::cmdTransposeSemitoneDown()
 
 void EdTransposeCommands::cmdTransposeOctaveUp()
 {
-    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+    runPitchWork(octaveUpId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
         return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, true, accidentals);
         });
@@ -833,7 +861,7 @@ void EdTransposeCommands::cmdTransposeOctaveUp()
 
 void EdTransposeCommands::cmdTransposeOctaveDown()
 {
-    runPitchWork([](EdSelection& selection, EdMovedPitchPaths& paths) {
+    runPitchWork(octaveDownId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
         return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, false, accidentals);
         });

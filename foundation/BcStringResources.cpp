@@ -268,6 +268,24 @@ static const BcStringResources::Entry englishTexts[] = {
     {32973, "Swap voices 1 and 2 in the selected Measures\nSwap voices"},
     {32995, "Shorten the Measure duration by removing the beats corresponding to the selected Notes\n"
             "Remove beat"},
+    {33002, "Select the Notes or Rests to move up a staff position. "
+            "Measures, Staves and Scores are transposed with Transpose key/interval\n"
+            "Staff position up"},
+    {33004, "Select the Notes to move down a semitone. "
+            "Measures, Staves and Scores are transposed with Transpose key/interval\n"
+            "Semitone down"},
+    {33005, "Select the Notes or Rests to move down a staff position. "
+            "Measures, Staves and Scores are transposed with Transpose key/interval\n"
+            "Staff position down"},
+    {33008, "Select the Notes to move up a semitone. "
+            "Measures, Staves and Scores are transposed with Transpose key/interval\n"
+            "Semitone up"},
+    {33013, "Select the Notes to move up an octave. "
+            "Measures, Staves and Scores are transposed with Transpose key/interval\n"
+            "Octave up"},
+    {33014, "Select the Notes to move down an octave. "
+            "Measures, Staves and Scores are transposed with Transpose key/interval\n"
+            "Octave down"},
     {33015, "Select the Notes, Measures, Staves or Scores to transpose\nTranspose key/interval"},
     {33020, "Set the cursor to the specified Measure of the current Score, or the main Score if the current "
             "Score can't be determined\nGo to..."},

@@ -507,6 +507,7 @@ public:
     int goToHighest = 0;
     int goToInitial = 0;
     TransposeChoice transposeAnswer;
+    // What the command opened the transpose dialog with.
     BcString fileAnswer;
     int selectionObserverRuns = 0;
     // What the application's observer does when run.
