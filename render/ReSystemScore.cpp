@@ -164,7 +164,8 @@ void ReScorePass::buildSubComposers(ReSystem* system)
 // Air kept between the words under a staff, its slurs or the marks under
 // them, and the ink of the staff below, in staff steps.
 static constexpr double airUnderWords = 2.0;
-// And between the slurs of a staff that sings nothing and the staff below.
+// And between the slurs of a staff that sings nothing and the staff they
+// reach, below or above.
 static constexpr double airUnderSlurs = 1.0;
 
 // How far the frets on a tablature's string reach either side of it, in
@@ -186,7 +187,7 @@ void ReScorePass::measureRoom(BcArray<double>& room) const
     // Only the neighbours of a staff that sings on this system move.
     // Elsewhere only slurs move a staff: those of the staff above keep clear
     // of its music and its top line, and its own, rising, of the music of
-    // the staff above and its bottom line.
+    // the staff above and its lowest line.
     for (int k = 0; k + 1 < staffCount; ++k) {
         double need = 0.0;
         const double distance = staffOffset[size_t(k)] - staffOffset[size_t(k + 1)];
