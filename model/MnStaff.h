@@ -6,6 +6,7 @@
 #include "model/MnSungLines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 class EdPath;
@@ -272,7 +273,7 @@ public:
         lowestChangedMeasure = -1;
         startTimesValid = false;
         measuresRearranged = true;
-        ++measureEdits;
+        measureEdits = nextMeasureEdit();
     }
     // What befell the measures since the undo history last kept their
     // records (markMeasureRecordsKept): whether they were rearranged
@@ -286,7 +287,7 @@ public:
     {
         lowestChangedMeasure = std::min(lowestChangedMeasure, index);
         measureRecordsChanged = true;
-        ++measureEdits;
+        measureEdits = nextMeasureEdit();
         const int listed = changedMeasures.count();
         if (!changedMeasuresListed || (listed > 0 && changedMeasures[listed - 1] == index))
             return;
@@ -301,8 +302,12 @@ public:
     // flag tells.
     bool listsChangedMeasures() const { return changedMeasuresListed; }
     const BcArray<int>& changedMeasureIndices() const { return changedMeasures; }
-    // Counts both kinds of change, never taken back: what has not changed
-    // since a count was read needs no new look (MnScore::settleColumns).
+    // Moves on at both kinds of change, never back: what has not changed
+    // since a count was read needs no new look (MnScore::settleColumns). The
+    // counts come from one count of the whole process, so no two staves
+    // ever show the same one, and a staff made where another died shows
+    // none the dead one showed: a count read with a staff's address keys
+    // what was found of that staff alone.
     unsigned long long measureEditCount() const { return measureEdits; }
     // Whether a chord of the measures from firstMeasure to lastMeasure (both
     // included, clipped to the staff) is slurred to the next.
@@ -444,7 +449,12 @@ private:
     static constexpr int mostChangedMeasuresListed = 256;
     BcArray<int> changedMeasures;
     bool changedMeasuresListed = false;
-    unsigned long long measureEdits = 0;
+    static unsigned long long nextMeasureEdit()
+    {
+        return measureEditsMade.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    static inline std::atomic<unsigned long long> measureEditsMade{0};
+    unsigned long long measureEdits = nextMeasureEdit();
     int lowestChangedMeasure = -1;
     mutable int syllableStamp = 0;
     mutable bool syllablesSettled = false;

@@ -75,6 +75,10 @@ struct ReScorePass
     // The top string of staff k's tablature, for the staff's top line at
     // staffTop.
     double tablatureTop(int k, double staffTop, const MnTablature* tablature) const;
+    // The lowest line staff k draws, below its top line in the units of the
+    // system: its bottom line, or its tablature's bottom string with the
+    // frets on it.
+    double lowestLine(int k) const;
     std::vector<double> partScale;
 
     std::unique_ptr<ReTablature[]> tablatures;

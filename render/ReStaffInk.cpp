@@ -150,32 +150,66 @@ double ReStaffInk::clearance(int upper, double upperScale, int lower, double low
 double ReStaffInk::clearanceOver(const ReStaffInk& lowerInk, int upper, double upperScale, int lower,
                                  double lowerScale, double pivot, double distance, double air) const
 {
+    return clearanceAgainst(lowerInk, true, upper, upperScale, lower, lowerScale, 0.0, pivot, distance, air);
+}
+
+double ReStaffInk::clearanceUnder(const ReStaffInk& upperInk, int upper, double upperScale, int lower,
+                                  double lowerScale, double upperLine, double pivot, double distance,
+                                  double air) const
+{
+    return upperInk.clearanceAgainst(*this, false, upper, upperScale, lower, lowerScale, upperLine, pivot, distance,
+                                     air);
+}
+
+double ReStaffInk::clearanceAgainst(const ReStaffInk& lowerInk, bool upperPieces, int upper, double upperScale,
+                                    int lower, double lowerScale, double upperLine, double pivot, double distance,
+                                    double air) const
+{
     if (upper < 0 || upper >= staffCount() || lower < 0 || lower >= lowerInk.staffCount() || upperScale <= 0.0 ||
         lowerScale <= 0.0)
         return 0.0;
-    double need = 0.0;
-    // The lower staff's highest ink anywhere bounds what any piece needs:
-    // a piece that would need no more than found so far even against it is
-    // not looked at closer.
-    double ceiling = 0.0;
-    if (lowerInk.highest(lower, ceiling))
-        ceiling = std::max(0.0, ceiling * lowerScale);
-    else
-        ceiling = 0.0;
-    auto against = [&](const Piece& piece) {
-        const double bottom = std::min(piece.lowLeft, piece.lowRight) * upperScale;
-        if (ceiling - bottom + air - distance <= need)
-            return;
-        const double left = pivot + (piece.left - pivot) * upperScale;
-        const double right = pivot + (piece.right - pivot) * upperScale;
-        double top = 0.0;
-        double highest = 0.0;
-        if (lowerInk.highestBetween(lower, pivot + (left - pivot) / lowerScale, pivot + (right - pivot) / lowerScale,
-                                    highest))
-            top = std::max(top, highest * lowerScale);
-        need = std::max(need, top - bottom + air - distance);
+    // Heights in the units of the system: the upper staff's from its top
+    // line, the lower staff's from its own.
+    auto lowerHeight = [&](double step) { return step * lowerScale; };
+    // The other staff's ink (or its line) nearest a piece over a span, in
+    // the height of the system, and the bound of it anywhere: a piece that
+    // would need no more than found so far even against that is not looked
+    // at closer.
+    const ReStaffInk& otherInk = upperPieces ? lowerInk : *this;
+    const int other = upperPieces ? lower : upper;
+    const double otherScale = upperPieces ? lowerScale : upperScale;
+    auto nearestOver = [&](double left, double right, double& nearest) {
+        double step = 0.0;
+        if (upperPieces) {
+            nearest = lowerHeight(0.0);
+            if (otherInk.highestBetween(other, left, right, step))
+                nearest = std::max(nearest, lowerHeight(step));
+        } else {
+            nearest = upperLine;
+            if (otherInk.lowestBetween(other, left, right, step))
+                nearest = std::min(nearest, step * upperScale);
+        }
     };
-    const Staff& pieces = staves[size_t(upper)];
+    const double everywhere = std::numeric_limits<double>::max();
+    double bound = 0.0;
+    nearestOver(-everywhere, everywhere, bound);
+    // How far the lower ink (or line) would reach up past the upper one,
+    // with air: what the lower staff must go down by.
+    auto overlap = [&](double upperBottom, double lowerTop) { return lowerTop - upperBottom + air - distance; };
+    double need = 0.0;
+    auto against = [&](const Piece& piece) {
+        const double reach = upperPieces ? std::min(piece.lowLeft, piece.lowRight) * upperScale
+                                         : lowerHeight(std::max(piece.highLeft, piece.highRight));
+        if ((upperPieces ? overlap(reach, bound) : overlap(bound, reach)) <= need)
+            return;
+        const double scale = upperPieces ? upperScale : lowerScale;
+        const double left = pivot + (piece.left - pivot) * scale;
+        const double right = pivot + (piece.right - pivot) * scale;
+        double nearest = 0.0;
+        nearestOver(pivot + (left - pivot) / otherScale, pivot + (right - pivot) / otherScale, nearest);
+        need = std::max(need, upperPieces ? overlap(reach, nearest) : overlap(nearest, reach));
+    };
+    const Staff& pieces = (upperPieces ? *this : lowerInk).staves[size_t(upperPieces ? upper : lower)];
     for (const Piece& piece : pieces.narrow)
         against(piece);
     for (const Piece& piece : pieces.wide)

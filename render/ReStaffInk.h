@@ -53,6 +53,13 @@ public:
     // alone against all the music of the next).
     double clearanceOver(const ReStaffInk& lowerInk, int upper, double upperScale, int lower, double lowerScale,
                          double pivot, double distance, double air) const;
+    // The same, turned over: this record's pieces of the lower staff (the
+    // curves of a staff alone) against the upper staff's ink as another
+    // record holds it, or the lowest line the upper staff draws: upperLine
+    // below its top line, in the units of the system (its bottom line, or
+    // its tablature's bottom string).
+    double clearanceUnder(const ReStaffInk& upperInk, int upper, double upperScale, int lower, double lowerScale,
+                          double upperLine, double pivot, double distance, double air) const;
 
 private:
     struct Piece
@@ -72,6 +79,11 @@ private:
         // The narrow pieces before this one are in order.
         size_t sortedCount = 0;
     };
+
+    // clearanceOver (upperPieces) or clearanceUnder (as called on the
+    // upper staff's ink, lowerInk holding the lower staff's pieces).
+    double clearanceAgainst(const ReStaffInk& lowerInk, bool upperPieces, int upper, double upperScale, int lower,
+                            double lowerScale, double upperLine, double pivot, double distance, double air) const;
 
     // Calls reach(piece, from, to) for every piece of the staff that overlaps
     // [left, right], with the overlap; false when there is none.

@@ -146,13 +146,14 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     if (system->measuredRoom)
         inkWanted.assign(size_t(staffCount), 1);
     // The room reads the ink of a staff that sings, of its neighbours and
-    // of the first staff alone; and of a staff with slurs and the one
-    // below it.
+    // of the first staff alone; and of a staff with slurs and the ones
+    // either side of it.
     if (system->measuredRoom && system->roomInkOnly) {
-        for (int k = 1; k < staffCount; ++k)
-            inkWanted[size_t(k)] = sings[size_t(k)] || sings[size_t(k - 1)] ||
-                                   (k + 1 < staffCount && sings[size_t(k + 1)]) || slurred[size_t(k)] ||
-                                   slurred[size_t(k - 1)];
+        for (int k = 1; k < staffCount; ++k) {
+            const bool next = k + 1 < staffCount;
+            inkWanted[size_t(k)] = sings[size_t(k)] || sings[size_t(k - 1)] || (next && sings[size_t(k + 1)]) ||
+                                   slurred[size_t(k)] || slurred[size_t(k - 1)] || (next && slurred[size_t(k + 1)]);
+        }
     }
     lastX.assign(2 * staffCount, origin.x + headerWidth);
     lastStem.assign(2 * staffCount, 1);
@@ -163,24 +164,45 @@ void ReScorePass::buildSubComposers(ReSystem* system)
 // Air kept between the words under a staff, its slurs or the marks under
 // them, and the ink of the staff below, in staff steps.
 static constexpr double airUnderWords = 2.0;
-// And between the slurs of a staff that sings nothing and the staff below.
+// And between the slurs of a staff that sings nothing and the staff they
+// reach, below or above.
 static constexpr double airUnderSlurs = 1.0;
+
+// How far the frets on a tablature's string reach either side of it, in
+// staff steps: half the space between two strings.
+static constexpr double fretReach = 1.5;
+
+double ReScorePass::lowestLine(int k) const
+{
+    const double s = partScale[size_t(k)];
+    const MnTablature* tablature = score->staff(k)->tablature();
+    if (!tablature)
+        return -8.0 * s;
+    return tablatureTop(k, 0.0, tablature) - (tablature->height() + fretReach) * s;
+}
 
 void ReScorePass::measureRoom(BcArray<double>& room) const
 {
     room.removeAll();
     // Only the neighbours of a staff that sings on this system move.
-    // Elsewhere only a staff's slurs move the staff below: they keep clear
-    // of its music and its top line.
+    // Elsewhere only slurs move a staff: those of the staff above keep clear
+    // of its music and its top line, and its own, rising, of the music of
+    // the staff above and its lowest line.
     for (int k = 0; k + 1 < staffCount; ++k) {
         double need = 0.0;
         const double distance = staffOffset[size_t(k)] - staffOffset[size_t(k + 1)];
         if (sings[size_t(k)] || sings[size_t(k + 1)])
             need = ink->clearance(k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)], origin.x, distance,
                                   airUnderWords);
-        else if (curves && slurred[size_t(k)])
-            need = curves->clearanceOver(*ink, k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)], origin.x,
-                                         distance, airUnderSlurs);
+        else if (curves) {
+            if (slurred[size_t(k)])
+                need = curves->clearanceOver(*ink, k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)],
+                                             origin.x, distance, airUnderSlurs);
+            if (slurred[size_t(k + 1)])
+                need = std::max(need, curves->clearanceUnder(*ink, k, partScale[size_t(k)], k + 1,
+                                                             partScale[size_t(k + 1)], lowestLine(k), origin.x,
+                                                             distance, airUnderSlurs));
+        }
         room.add(need);
     }
     // Between this system and the next, the words (or else the slurs) under

@@ -5,6 +5,7 @@
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureNumber.h"
+#include "model/MnNote.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
 #include "model/MnStaff.h"
@@ -312,4 +313,28 @@ TEST(MnScore, ScaleChangesOnlyToAPositiveNewValue)
     copy.setScale(2.0);
     ASSERT_TRUE(readRecord(copy, record));
     EXPECT_EQ(copy.scale(), 1.0);
+}
+
+// Whether a score has slurs follows the staves that stand in it now, and
+// their chords' slurs as they change.
+TEST(MnScore, WhetherAScoreHasSlursFollowsItsStavesAndTheirSlurs)
+{
+    MnScore score;
+    for (int replaced = 0; replaced < 3; ++replaced) {
+        MnStaff* staff = score.insertStaff(-1);
+        ASSERT_NE(staff, nullptr);
+        EXPECT_FALSE(score.hasSlurs()) << "a new staff in round " << replaced;
+        MnNote* first = staff->measure(0)->setNote(0, 0, 0, 5, MnAccidentalNone, MnTicksQuarter, false);
+        ASSERT_NE(staff->measure(0)->setNote(0, MnTicksQuarter, 1, 5, MnAccidentalNone, MnTicksQuarter, false),
+                  nullptr);
+        ASSERT_NE(first, nullptr);
+        first->chord()->setArticulation(MnArticulationSlur, true);
+        EXPECT_TRUE(score.hasSlurs());
+        first->chord()->setArticulation(MnArticulationSlur, false);
+        EXPECT_FALSE(score.hasSlurs());
+        first->chord()->setArticulation(MnArticulationSlur, true);
+        EXPECT_TRUE(score.hasSlurs());
+        // The slurred staff dies; the next made may stand where it stood.
+        ASSERT_TRUE(score.removeStaff(1));
+    }
 }

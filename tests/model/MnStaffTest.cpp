@@ -9,12 +9,15 @@
 #include "model/MnScore.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
+#include "model/MnTicks.h"
 #include "model/ModelBuilders.h"
 #include "model/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <new>
 #include <vector>
 
 TEST(MnStaff, ANewStaffHasOneMeasureOfItsMeter)
@@ -320,3 +323,28 @@ TEST(MnStaff, AStaffReadWithItsMeasureRecordsApartIsTheStaffReadWhole)
     }
 }
 
+
+// What is found of a staff (whether it has slurs, its settled columns, its
+// tablature's ink) is kept under its address and its edit count: a staff
+// made where another died, and edited as that one was, shows counts of its
+// own.
+TEST(MnStaff, AStaffMadeWhereAnotherDiedShowsEditCountsOfItsOwn)
+{
+    MnScore score;
+    alignas(MnStaff) unsigned char storage[sizeof(MnStaff)];
+    std::vector<unsigned long long> shown;
+    for (int life = 0; life < 2; ++life) {
+        MnStaff* staff = ::new (storage) MnStaff(&score, 0, MnTime4_4);
+        shown.push_back(staff->measureEditCount());
+        ASSERT_NE(staff->measure(0)->setNote(0, 0, 0, 5, MnAccidentalNone, MnTicksQuarter, false), nullptr);
+        shown.push_back(staff->measureEditCount());
+        staff->measureTimesChanged();
+        shown.push_back(staff->measureEditCount());
+        staff->~MnStaff();
+    }
+    std::vector<unsigned long long> distinct = shown;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), shown.size());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "a count never goes back";
+}

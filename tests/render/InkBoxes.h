@@ -188,6 +188,23 @@ inline double topLineBelow(const RecordingRenderer& page, const MnStaff* staff, 
     return found;
 }
 
+// The bottom line of the staff where one of its measures spans the box and
+// lies above it: the lowest such; 1e9 where none does.
+inline double bottomLineAbove(const RecordingRenderer& page, const MnStaff* staff, const GeBox2d& box)
+{
+    double found = 1e9;
+    for (const RecordingRenderer::Call* call : page.callsNamed("markRect")) {
+        if (!call->element || !call->element->isKindOf(MnMeasure::staticClass()) ||
+            static_cast<MnMeasure*>(call->element)->staff() != staff)
+            continue;
+        const GeBox2d measure = markBox(*call);
+        if (measure.b.x <= box.a.x || measure.a.x >= box.b.x || measure.a.y <= box.a.y)
+            continue;
+        found = std::min(found, measure.a.y);
+    }
+    return found;
+}
+
 // Whether two boxes share more than a sliver (tolerance in world units).
 inline bool overlaps(const GeBox2d& a, const GeBox2d& b, double tolerance)
 {

@@ -1,4 +1,7 @@
 #include "model/MnCache.h"
+#include "model/MnChord.h"
+#include "model/MnNote.h"
+#include "model/MnTablature.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/DrawnShapes.h"
 #include "tests/render/ExportedPages.h"
@@ -55,10 +58,10 @@ void slurThrough(TwoStaves& piece, int staff, int voice, int measure)
         chords[i]->setArticulation(MnArticulationSlur, true);
 }
 
-// Every curve of the upper staff (the lower staff has none) ends above the
-// top line of the lower staff's measure under it, with air, and meets no
-// syllable.
-void expectCurvesClear(TwoStaves& piece, const std::string& name, int expectedCurves)
+// Every curve of the slurred staff (the other has none) keeps air from the
+// other staff's measure beside it, above the lower staff's top line or
+// below the upper staff's bottom line, and meets no syllable.
+void expectCurvesClear(TwoStaves& piece, const std::string& name, int expectedCurves, int slurredStaff = 0)
 {
     const std::vector<std::unique_ptr<RecordingRenderer>> pages =
         recordExportedPages(piece.document, piece.sheet, name);
@@ -68,17 +71,41 @@ void expectCurvesClear(TwoStaves& piece, const std::string& name, int expectedCu
         SCOPED_TRACE("page " + std::to_string(page + 1));
         const RecordingRenderer& recorded = *pages[page];
         const std::vector<SyllableBox> syllables = syllableBoxes(recorded);
+        // The marks of the upper staff's notes: their heads, and their frets
+        // on its tablature.
+        std::vector<GeBox2d> upperNotes;
+        for (const RecordingRenderer::Call* mark : recorded.callsNamed("markRect")) {
+            if (mark->element && mark->element->isKindOf(MnNote::staticClass()) &&
+                static_cast<const MnNote*>(mark->element)->chord()->staff() == piece.score->staff(0))
+                upperNotes.push_back(markBox(*mark));
+        }
         for (const RecordingRenderer::Call* call : recorded.callsNamed("strokeCurve")) {
             const std::vector<CurvePoint> points = pointsAlong(*call);
             if (points.empty())
                 continue;
             ++curves;
             for (const CurvePoint& point : points) {
-                const double topLine =
-                    topLineBelow(recorded, piece.score->staff(1), GeBox2d(GePoint2d(point.x, point.low),
-                                                                          GePoint2d(point.x + 1e-6, point.high)));
-                if (topLine > -1e9) {
-                    EXPECT_GE(point.low, topLine + 1.0 - 1e-6) << "a curve at x " << point.x << " on the staff below";
+                const GeBox2d at(GePoint2d(point.x, point.low), GePoint2d(point.x + 1e-6, point.high));
+                if (slurredStaff == 0) {
+                    const double topLine = topLineBelow(recorded, piece.score->staff(1), at);
+                    if (topLine > -1e9) {
+                        EXPECT_GE(point.low, topLine + 1.0 - 1e-6)
+                            << "a curve at x " << point.x << " on the staff below";
+                    }
+                } else {
+                    const double bottomLine = bottomLineAbove(recorded, piece.score->staff(0), at);
+                    if (bottomLine < 1e9) {
+                        EXPECT_LE(point.high, bottomLine - 1.0 + 1e-6)
+                            << "a curve at x " << point.x << " on the staff above";
+                    }
+                    // Of the notes above the curve's own staff, none of
+                    // another system.
+                    const double ownTopLine = topLineBelow(recorded, piece.score->staff(1), at);
+                    for (const GeBox2d& note : upperNotes) {
+                        if (point.x > note.a.x && point.x < note.b.x && note.a.y > ownTopLine) {
+                            EXPECT_LE(point.high, note.a.y) << "a curve at x " << point.x << " on a note above";
+                        }
+                    }
                 }
                 for (const SyllableBox& syllable : syllables) {
                     const bool on = point.x > syllable.box.a.x && point.x < syllable.box.b.x &&
@@ -305,5 +332,39 @@ TEST(ReSecondVoice, headsOfTwoVoicesAStepApartStandSideBySide)
                 before = std::max(before, head.box.b.x);
         }
         EXPECT_LT(before, std::min(upper->box.a.x, lower->box.a.x));
+    }
+}
+
+// A high first voice on the bass staff, above its lines with its stems
+// down, slurred over each measure: the slurs rise higher than anything else
+// of the staff, and the bass staff goes down until they clear the treble
+// staff's bottom line, the words under it, or its tablature and its frets.
+TEST(ReSecondVoice, slursRisingFromTheLowerStaffKeepOffTheStaffAndTheWordsAbove)
+{
+    struct Case
+    {
+        const char* name;
+        bool words, tablature;
+    } cases[] = {{"without-words", false, false}, {"with-words", true, false}, {"under-a-tablature", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoStaves piece(8);
+        if (c.tablature)
+            piece.score->staff(0)->setTablature(new MnTablature(piece.score->staff(0)));
+        for (int m = 0; m < 8; ++m) {
+            // Over a tablature, the open low E and A frets stand on its
+            // lowest strings.
+            if (c.tablature)
+                piece.write(0, 0, m, {{0, 2, 3, Q}, {Q, 5, 3, Q}, {H, 2, 3, Q}, {H + Q, 5, 3, Q}});
+            else
+                piece.write(0, 0, m, {{0, 2, 4, Q}, {Q, 3, 4, Q}, {H, 4, 4, Q}, {H + Q, 2, 4, Q}});
+            // E5 G5 F5 A5: far above the bass staff, stems down.
+            piece.write(1, 0, m, {{0, 2, 5, Q}, {Q, 4, 5, Q}, {H, 3, 5, Q}, {H + Q, 5, 5, Q}});
+            slurThrough(piece, 1, 0, m);
+        }
+        if (c.words)
+            piece.verse(1, "la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li lo lu la li "
+                           "lo lu");
+        expectCurvesClear(piece, std::string("ReSecondVoice-rising-slurs-") + c.name, 8, 1);
     }
 }
