@@ -353,17 +353,6 @@ void EdVoiceCommands::cmdRemoveBeat()
             }
         }
 
-        // Their words leave the lyric lines while the lines still sing on them;
-        // a column whose every beat would go is refused.
-        std::unordered_set<const MnChord*> silent;
-        for (const BeatColumn& column : columns) {
-            const int beats = column.measure->beats() * (column.halved ? 2 : 1);
-            if (column.beats.count() < beats)
-                addChordsOfBeats(column, column.measure->beatTicks() / (column.halved ? 2 : 1), silent);
-        }
-        if (!silent.empty())
-            EdSyllableKeeper::takeOffSyllables(silent);
-
         // The chords may go with the cut; the measures stay, but are held
         // alive all the same.
         EdSelection held;
@@ -381,6 +370,14 @@ void EdVoiceCommands::cmdRemoveBeat()
             const int beatTicks = measure->beatTicks();
             if (column.halved && !setColumnMeter(score, number, beats * 2, beatTicks / 2))
                 continue;
+            if (measure->canRemoveBeats(column.beats)) {
+                // The words of the beats' chords leave the lyric lines while
+                // the lines still sing on them, and only for a cut that holds.
+                std::unordered_set<const MnChord*> silent;
+                addChordsOfBeats(column, measure->beatTicks(), silent);
+                if (!silent.empty())
+                    EdSyllableKeeper::takeOffSyllables(silent);
+            }
             if (measure->removeBeats(column.beats)) {
                 edit.markModified();
                 continue;

@@ -247,6 +247,8 @@ public:
     // out-of-range beat, a list that would leave no beat, or a voice that
     // cannot be cut at the beats.
     bool removeBeats(const BcArray<int>& beats);
+    // Whether removeBeats would take these beats; changes nothing.
+    bool canRemoveBeats(const BcArray<int>& beats);
     // Adds beats of rests at the end of this measure in every staff; what
     // the staves anchor after it (changes, lines, lyric lines) moves on with
     // the music. False, with nothing changed, for a count below 1 and where
@@ -345,6 +347,9 @@ private:
     void deleteChordAt(int voice, int index);
     bool splitChordAt(int voice, int index);
     bool removeBeatsHere(const BcArray<int>& sortedBeats);
+    // removeBeats' checks and its trial cut of every staff's measure: the
+    // beats sorted, and the measures of this number, when the cut holds.
+    bool beatCutHolds(const BcArray<int>& beats, BcArray<int>& sorted, BcArray<MnMeasure*>& measures);
     // The measure of this number in every staff of the score, this one
     // included.
     void sameNumberInEveryStaff(BcArray<MnMeasure*>& measures);

@@ -663,12 +663,17 @@ bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
     return true;
 }
 
-bool MnMeasure::removeBeats(const BcArray<int>& beats)
+bool MnMeasure::canRemoveBeats(const BcArray<int>& beats)
 {
-    recordChanged();
+    BcArray<int> sorted;
+    BcArray<MnMeasure*> measures;
+    return beatCutHolds(beats, sorted, measures);
+}
+
+bool MnMeasure::beatCutHolds(const BcArray<int>& beats, BcArray<int>& sorted, BcArray<MnMeasure*>& measures)
+{
     if (beats.isEmpty() || beats.count() >= beatCount)
         return false;
-    BcArray<int> sorted;
     for (int i = 0; i < beats.count(); ++i) {
         const int beat = beats[i];
         if (beat < 0 || beat >= beatCount)
@@ -681,7 +686,6 @@ bool MnMeasure::removeBeats(const BcArray<int>& beats)
         sorted.insertAt(place, beat);
     }
 
-    BcArray<MnMeasure*> measures;
     sameNumberInEveryStaff(measures);
 
     // Every measure must take the cut before any of them changes: a trial on
@@ -694,6 +698,16 @@ bool MnMeasure::removeBeats(const BcArray<int>& beats)
         if (!trial.copyFrom(measure) || !trial.removeBeatsHere(sorted))
             return false;
     }
+    return true;
+}
+
+bool MnMeasure::removeBeats(const BcArray<int>& beats)
+{
+    recordChanged();
+    BcArray<int> sorted;
+    BcArray<MnMeasure*> measures;
+    if (!beatCutHolds(beats, sorted, measures))
+        return false;
 
     for (int i = 0; i < measures.count(); ++i) {
         MnMeasure* measure = measures[i];

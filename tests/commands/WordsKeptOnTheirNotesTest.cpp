@@ -152,6 +152,14 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              EdVoiceCommands::cmdRemoveBeat();
          },
          "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20"},
+        {"a beat removed beside a measure whose every beat would go keeps that measure's words",
+         nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(0, 1)->note(0), t.chord(1, 0)->note(0), t.chord(1, 1)->note(0), t.chord(1, 2)->note(0),
+                       t.chord(1, 3)->note(0)});
+             EdVoiceCommands::cmdRemoveBeat();
+         },
+         "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20"},
         {"a tuplet of sung notes deleted",
          [](WordsKeptOnTheirNotesTest& t) {
              MnMeasure* second = t.staff->measure(1);
