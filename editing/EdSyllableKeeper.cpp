@@ -14,10 +14,13 @@ void EdSyllableKeeper::watch(MnStaff* staff, int from, int to)
 {
     if (!staff || from >= to)
         return;
-    std::vector<int> sungLines;
-    staff->lyricsSungIn(from, to, sungLines);
-    for (const int index : sungLines)
-        readLine(staff, staff->lyricArray()[index], from, to);
+    // Every line that starts before the span's end: its walk, resumed from
+    // the points the layout kept, tells whether it still sings there. A
+    // line's end would cost a walk of the whole line outside a layout.
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    for (int i = 0; i < lyrics.count(); ++i)
+        if (lyrics[i]->start() < to)
+            readLine(staff, lyrics[i], from, to);
 }
 
 void EdSyllableKeeper::watchValue(MnStaff* staff, int time, int duration)
