@@ -838,3 +838,36 @@ TEST_F(EdTransposeCommandsTest, undoAndRedoGiveBackTheSelectionOfMeasuresSpelled
         expectUndoAndRedoGiveBackTheSelection(id);
     }
 }
+
+// The six pitch moves (staff position, semitone and octave up and down)
+// take notes (and the staff-position moves rests): with
+// measures selected each tells the user so with its own hint, which points
+// to Transpose key/interval, and changes nothing; with a note among the
+// selection, or a rest for the staff-position moves, none is shown.
+TEST_F(EdTransposeCommandsTest, pitchMovesOfMeasuresSayTheyTakeNotes)
+{
+    const unsigned pitchMoves[] = {33002, 33005, 33008, 33004, 33013, 33014};
+    const BcArray<unsigned char> before = bytes();
+    for (unsigned id : pitchMoves) {
+        select({staff->measure(0), staff->measure(1)});
+        press(id);
+    }
+    EXPECT_EQ(context.hints, std::vector<unsigned>(std::begin(pitchMoves), std::end(pitchMoves)));
+    EXPECT_EQ(steps(), 0);
+    EXPECT_TRUE(sameBytes(bytes(), before));
+
+    context.hints.clear();
+    MnChord* rest = staff->measure(1)->voiceChords(0)[3];
+    rest->clearNotes();
+    restartHistory();
+    for (unsigned id : pitchMoves) {
+        select({staff->measure(0), staff->measure(0)->voiceChords(0)[0]->note(0)});
+        press(id);
+    }
+    for (unsigned id : {33002u, 33005u}) {
+        select({staff->measure(0), rest});
+        press(id);
+    }
+    EXPECT_TRUE(context.hints.empty());
+    EXPECT_EQ(steps(), 8);
+}
