@@ -83,18 +83,13 @@ IeMusicXmlExporter::WrittenTime IeMusicXmlExporter::writtenTime(const MnMeasure*
     int codeBeats = 0;
     int codeBeatTicks = 0;
     mnTimeSignatureMeter(code, codeBeats, codeBeatTicks);
-    const long long signLength = (long long)codeBeats * codeBeatTicks;
     // A first or last measure in the sign's own beats is a pickup or its
     // complement, written under the sign.
     const bool edge = staff && (measure->index() == 1 || measure->index() == staff->measureCount()) &&
                       measure->beatTicks() == codeBeatTicks;
     int beats = 0;
     int beatType = 0;
-    // A measure that holds more than its sign is written under the sign
-    // the score shows: a file's measure may outlast its meter, and a meter
-    // of its own length would be a change the score does not show.
-    if (measure->length() >= signLength || (measure->length() < signLength && edge) ||
-        !mnWrittenMeter(code, measure->beats(), measure->beatTicks(), beats, beatType))
+    if (edge || !mnOwnLengthMeter(measure, code, beats, beatType))
         return {shown.beats, shown.beatType, shown.symbol};
     return {beats, beatType, nullptr};
 }

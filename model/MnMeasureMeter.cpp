@@ -60,3 +60,12 @@ const MnMeasure* mnMeterMeasure(const MnMeasure* measure)
     }
     return bar;
 }
+
+bool mnOwnLengthMeter(const MnMeasure* measure, int timeSignatureType, int& beats, int& denominator)
+{
+    int signBeats = 0;
+    int signBeatTicks = 0;
+    mnTimeSignatureMeter(timeSignatureType, signBeats, signBeatTicks);
+    return (long long)measure->length() < (long long)signBeats * signBeatTicks &&
+           mnWrittenMeter(timeSignatureType, measure->beats(), measure->beatTicks(), beats, denominator);
+}

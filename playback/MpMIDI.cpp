@@ -112,15 +112,12 @@ void MpMIDI::measureMeterBytes(const MnMeasure* measure, int& numerator, int& de
     const MnStaff* staff = measure->staff();
     const int code = staff ? staff->definitionAt(measure->startTime(), false)->time() : MnTimeCommon;
     timeSignatureBytes(code, numerator, denominatorPower, clocks);
-    int codeBeats = 0;
-    int codeBeatTicks = 0;
-    mnTimeSignatureMeter(code, codeBeats, codeBeatTicks);
     int beats = 0;
     int denominator = 0;
-    // A measure of another length than its sign says is written as the
-    // meter it is (5/4, 7/8), so that every later bar line falls in place.
-    if (measure->length() == codeBeats * codeBeatTicks ||
-        !mnWrittenMeter(code, measure->beats(), measure->beatTicks(), beats, denominator))
+    // A measure shorter than its sign is written as the meter it is (7/8
+    // under common time), so that every later bar line falls in place; one
+    // longer stays under the sign the score shows, as in MusicXML.
+    if (!mnOwnLengthMeter(measure, code, beats, denominator))
         return;
     numerator = beats;
     denominatorPower = 0;

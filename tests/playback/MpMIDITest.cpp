@@ -137,9 +137,10 @@ TEST(MpMIDIBytes, TimeSignatureOfTheFirstStaffsOwnType)
     }
 }
 
-// A measure longer or shorter than its sign says is written as the meter
-// its length is, where it starts, and the sign's meter comes back after it;
-// a repeat that goes back to such a measure writes its meter again.
+// A measure shorter than its sign says is written as the meter its length
+// is, where it starts, and the sign's meter comes back after it; a repeat
+// that goes back to such a measure writes its meter again. A measure longer
+// than its sign stays under the sign the score shows, as MusicXML writes it.
 TEST(MpMIDIBytes, TimeSignatureOfEachMeasuresLength)
 {
     const int eighth = MnTicksEighth;
@@ -175,14 +176,11 @@ TEST(MpMIDIBytes, TimeSignatureOfEachMeasuresLength)
     const long long bar4 = bar3 + 15 * eighth;
     const long long again = bar4 + whole;
     EXPECT_EQ(meters, (std::vector<std::pair<long long, std::vector<int>>>{
-                          {0, {5, 2, 24, 8}},
+                          {0, {4, 2, 24, 8}},
                           {bar2, {7, 3, 12, 8}},
-                          {bar3, {15, 3, 36, 8}},
-                          {bar4, {4, 2, 24, 8}},
-                          {again, {5, 2, 24, 8}},
+                          {bar3, {4, 2, 24, 8}},
                           {again + bar2, {7, 3, 12, 8}},
-                          {again + bar3, {15, 3, 36, 8}},
-                          {again + bar4, {4, 2, 24, 8}},
+                          {again + bar3, {4, 2, 24, 8}},
                       }));
 }
 
