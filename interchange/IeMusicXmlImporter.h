@@ -192,6 +192,11 @@ private:
     // A measure that holds only this part's music takes the length its
     // written meter needs, in whole beats of the meter the score shows.
     void fitMeasureToMeter(MnScore* score, int partIndex, int measureIndex);
+    // The furthest time, in ticks from the measure's start, that the part's
+    // notes reach from the note that ends at end on to the end of its
+    // measure element, read at the divisions in force; end at least. A
+    // change of divisions further on ends the look ahead there.
+    long long furthestTimeFrom(const BcXmlElement* note, int partIndex, long long end) const;
     // Gives the measure column whole beats that hold the ticks: only more
     // beats, or also fewer; false where the score cannot hold them.
     static bool fitColumn(MnScore* score, int measureIndex, long long ticks, bool mayShorten);
@@ -217,6 +222,9 @@ private:
         int fret;
     };
     std::vector<FretCheck> fretChecks;
+    // Tablatures with a capo whose file has shown, by a fret that reads
+    // otherwise, whether its frets count from the nut or from the capo.
+    std::unordered_set<const MnTablature*> capoCountsKnown;
     // Notes of a tablature staff that the file gives no fret: the staff
     // shows them where its tuning plays them.
     void checkFrets(MnScore* score, int measureIndex);

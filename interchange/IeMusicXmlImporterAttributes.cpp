@@ -71,17 +71,36 @@ bool isBeatCount(const BcString& text)
     }
 }
 
+// The clef of a sign on a staff line (1, the bottom line, to 5); -1 for
+// one the score does not hold (a soprano or baritone clef, a treble clef
+// on the bottom line).
 int clefCode(const BcString& sign, int line)
 {
     if (sign == u"percussion")
         return MnClefPercussion;
+    if (sign == u"G" && line == 2)
+        return MnClefTreble;
     if (sign == u"F" && line == 4)
         return MnClefBass;
     if (sign == u"C" && line == 3)
         return MnClefAlto;
     if (sign == u"C" && line == 4)
         return MnClefTenor;
-    return MnClefTreble;
+    return -1;
+}
+
+// The line a sign stands on when the file gives none: the treble clef's
+// G on the second, the bass clef's F on the fourth, the alto clef's C on
+// the third; 0 for a sign without one.
+int customaryLine(const BcString& sign)
+{
+    if (sign == u"G")
+        return 2;
+    if (sign == u"F")
+        return 4;
+    if (sign == u"C")
+        return 3;
+    return 0;
 }
 
 // The staff's changes after the time that only carried the old value on
@@ -283,12 +302,12 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
         }
     }
     // A staff of the TAB clef is the tablature of a staff of the part, not
-    // a staff of its own; a second one is read as a staff.
+    // a staff of its own (IeScorePart::setFileStaves).
+    static_assert(maxStavesPerPart <= IeScorePart::maxFileStaves, "a tablature mask bit per staff");
     const int fileStaves = staffCount;
-    int tablatureNumber = 0;
+    unsigned tablatureMask = 0;
     if (reader.current && ieIsNamed(reader.current, "attributes")) {
-        for (const BcXmlElement* clef = reader.current->firstChild("clef"); clef && tablatureNumber == 0;
-             clef = clef->nextSibling("clef")) {
+        for (const BcXmlElement* clef = reader.current->firstChild("clef"); clef; clef = clef->nextSibling("clef")) {
             const BcXmlElement* sign = clef->firstChild("sign");
             if (!sign || !sign->text() || std::strcmp(sign->text(), "TAB") != 0)
                 continue;
@@ -296,11 +315,10 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
             if (const char* given = clef->attribute("number"))
                 ieReadNumber(given, number);
             if (number >= 1 && number <= fileStaves)
-                tablatureNumber = number;
+                tablatureMask |= 1u << number;
         }
     }
-    if (tablatureNumber > 0 && fileStaves > 1)
-        --staffCount;
+    staffCount = part->setFileStaves(fileStaves, tablatureMask);
     // The score's first staff goes to the first part that gets staves,
     // whichever part that is; the others append theirs, so no two parts
     // ever share a staff.
@@ -326,10 +344,10 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
     }
     part->firstStaff = firstStaff;
     part->staffCount = staffCount;
-    part->fileStaves = fileStaves;
-    part->tablatureNumber = tablatureNumber;
-    if (tablatureNumber > 0) {
-        MnStaff* owner = score->staff(firstStaff + part->staffInScore(tablatureNumber) - 1);
+    for (int number = 1; number <= fileStaves; ++number) {
+        if (!part->isTablature(number))
+            continue;
+        MnStaff* owner = score->staff(firstStaff + part->staffInScore(number) - 1);
         if (!owner->tablature())
             owner->setTablature(new MnTablature(owner));
     }
@@ -474,6 +492,39 @@ void IeMusicXmlImporter::applyTime(MnSheetMusic* sheet, int partIndex, int measu
     fitMeasureToMeter(sheet->score(), partIndex, measureIndex);
 }
 
+int IeScorePart::setFileStaves(int count, unsigned tabMask)
+{
+    fileStaves = count;
+    tablatures = tabMask;
+    pairedTablatures = 0;
+    const auto isTab = [&](int n) { return n >= 1 && n <= count && (tabMask >> n & 1u) != 0; };
+    // A tablature beside a staff of notes holds that staff's number, negated,
+    // until the staves of the score are counted.
+    unsigned partnered = 0;
+    for (int n = 1; n <= count; ++n) {
+        if (!isTab(n))
+            continue;
+        for (int partner : {n - 1, n + 1}) {
+            if (partner >= 1 && partner <= count && !isTab(partner) && (partnered >> partner & 1u) == 0) {
+                partnered |= 1u << partner;
+                pairedTablatures |= 1u << n;
+                scoreStaves[n] = -partner;
+                break;
+            }
+        }
+    }
+    int staves = 0;
+    for (int n = 1; n <= count; ++n) {
+        if (!repeatsStaff(n))
+            scoreStaves[n] = ++staves;
+    }
+    for (int n = 1; n <= count; ++n) {
+        if (repeatsStaff(n))
+            scoreStaves[n] = scoreStaves[-scoreStaves[n]];
+    }
+    return staves;
+}
+
 void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                   int position)
 {
@@ -486,11 +537,28 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
     if (inScore == 0 || part->isTablature(number))
         return;
     BcString sign;
-    int line = 0;
-    // The percussion clef stands on no line.
-    if (!reader.getElementText("sign", sign) || (!ieElementNumber(reader, "line", line) && sign != u"percussion"))
+    if (!reader.getElementText("sign", sign))
         return;
-    const int clef = clefCode(sign, line);
+    // A line that is missing or no number is the sign's own.
+    int line = customaryLine(sign);
+    ieElementNumber(reader, "line", line);
+    // A clef the score does not hold (a soprano clef, a sign on no line of
+    // the staff) is shown as the treble clef, and named: its notes keep
+    // their pitches but stand elsewhere on the staff than the file shows.
+    int clef = clefCode(sign, line);
+    if (clef < 0) {
+        leaveOut(BcString("Clefs the score does not hold, shown as treble clefs"), partIndex, measureIndex, 1,
+                 LeftOutKind::notKept);
+        clef = MnClefTreble;
+    }
+    // A treble clef an octave down (a guitar's or a tenor's part): the score
+    // has no clef an octave off, so its notes stand an octave from where the
+    // file shows them.
+    int octaveChange = 0;
+    if (ieElementNumber(reader, "clef-octave-change", octaveChange) && octaveChange != 0 &&
+        clef != MnClefPercussion)
+        leaveOut(BcString("Clefs an octave down or up, shown without the octave"), partIndex, measureIndex, 1,
+                 LeftOutKind::notKept);
     MnStaff* staff = sheet->score()->staff(part->firstStaff + inScore - 1);
     auto getClef = [](MnStaffDefinition* d) { return d->clef(); };
     auto setClef = [](MnStaffDefinition* d, int value) { d->setClef(value); };

@@ -370,7 +370,7 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
     // A staff the part does not have would be another part's; a tablature
     // beside its staff repeats the staff's marks.
     if (inScore == 0 || staffIndex > score->staffCount() ||
-        (part->isTablature(staffNumber) && !part->tablatureOnly()))
+        part->repeatsStaff(staffNumber))
         return;
     MnStaff* staff = score->staff(static_cast<int>(staffIndex) - 1);
     if (measureIndex < 0 || measureIndex >= staff->measureCount())

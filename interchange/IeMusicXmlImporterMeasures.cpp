@@ -4,6 +4,7 @@
 
 #include "interchange/IeMusicXmlImporter.h"
 
+#include "foundation/BcNumberText.h"
 #include "foundation/BcXmlReader.h"
 #include "interchange/IeMusicXmlImporterElements.h"
 #include "interchange/IeScorePart.h"
@@ -274,6 +275,44 @@ void IeMusicXmlImporter::fitMeasureToMeter(MnScore* score, int partIndex, int me
     if (slot >= meterTicks.size() || meterTicks[slot] <= 0 || measureIndex < firstFreeMeasure)
         return;
     fitColumn(score, measureIndex, meterTicks[slot], true);
+}
+
+long long IeMusicXmlImporter::furthestTimeFrom(const BcXmlElement* note, int partIndex, long long end) const
+{
+    const IeScorePart* part = scoreParts[partIndex];
+    long long furthest = end;
+    long long position = end;
+    const auto ticksOf = [&](const BcXmlElement* element, long long& ticks) {
+        const BcXmlElement* duration = element->firstChild("duration");
+        int written = 0;
+        bool clamped = false;
+        if (!duration || !duration->text() || !BcNumberText::readInteger(duration->text(), written, &clamped) ||
+            clamped || written < 0)
+            return false;
+        ticks = part->ticksOf(written, ticksPerQuarter);
+        return true;
+    };
+    // A bound on the walk: a longer measure is refused by the notes anyway.
+    constexpr long long farEnough = INT_MAX;
+    for (const BcXmlElement* next = note->nextSibling(); next && position < farEnough; next = next->nextSibling()) {
+        long long ticks = 0;
+        if (ieIsNamed(next, "note")) {
+            if (next->firstChild("grace") || !ticksOf(next, ticks))
+                continue;
+            // The notes of a chord last as long as its first.
+            if (next->firstChild("chord"))
+                continue;
+            position += ticks;
+        } else if (ieIsNamed(next, "backup") && ticksOf(next, ticks)) {
+            position = std::max(0LL, position - ticks);
+        } else if (ieIsNamed(next, "forward") && ticksOf(next, ticks)) {
+            position += ticks;
+        } else if (ieIsNamed(next, "attributes") && next->firstChild("divisions")) {
+            break;
+        }
+        furthest = std::max(furthest, position);
+    }
+    return furthest;
 }
 
 bool IeMusicXmlImporter::fitColumn(MnScore* score, int measureIndex, long long ticks, bool mayShorten)

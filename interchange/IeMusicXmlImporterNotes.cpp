@@ -210,7 +210,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     if (fretted)
         noteFret(note, partIndex, measureIndex, static_cast<int>(staffIndex) - 1, newChordStart);
     // Beside a staff of its part, a tablature holds that staff's notes again.
-    if (fretted && !part->tablatureOnly())
+    if (part->repeatsStaff(staffNumber))
         return;
     // Cue notes print another part's music small and do not sound. The score
     // has no small notes: they are left out, their time stays a rest.
@@ -246,7 +246,12 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     // score cannot hold so long a measure is the note left out; it is not
     // split into the next measure's time, where it would land on that
     // measure's own notes.
-    if (!grace && end > measure->length() && !fitColumn(score, measureIndex, end, false)) {
+    // It grows at once to the furthest time the measure's notes reach: grown
+    // note by note, a measure counted in the fine beats that one note ends
+    // on could hold no more of them when the measure goes on.
+    if (!grace && end > measure->length() &&
+        !fitColumn(score, measureIndex, furthestTimeFrom(note, partIndex, end), false) &&
+        !fitColumn(score, measureIndex, end, false)) {
         if (sounding) {
             const size_t slotOfPart = static_cast<size_t>(partIndex);
             const bool foreign = slotOfPart < foreignTimes.size() && !foreignTimes[slotOfPart].isEmpty();

@@ -132,22 +132,14 @@ void IeMusicXmlImporter::checkFrets(MnScore* score, int measureIndex)
     MnCache scope;
     std::vector<ReTablature::Fret> shown;
     std::vector<bool> taken;
-    for (int staffIndex = 0; staffIndex < score->staffCount(); ++staffIndex) {
-        MnStaff* staff = score->staff(staffIndex);
-        MnTablature* tablature = staff->tablature();
-        if (!tablature || measureIndex < 0 || measureIndex >= staff->measureCount())
-            continue;
-        // The file's frets past the tablature's last one make room for
-        // themselves, as far as the tablature reaches.
-        for (const FretCheck& check : fretChecks) {
-            if (check.staffIndex == staffIndex && check.fret > tablature->frets())
-                tablature->setFrets(check.fret);
-        }
-        MnMeasure* measure = staff->measure(measureIndex);
+    // The file's frets of the staff that the tablature shows as they are,
+    // marked in taken; the others are counted.
+    const auto unmatched = [&](int staffIndex, MnTablature* tablature, MnMeasure* measure) {
         shown.clear();
         int notes = 0;
         ReTablature::fretsOfMeasure(tablature, measure, shown, notes);
         taken.assign(shown.size(), false);
+        std::vector<const FretCheck*> missed;
         for (const FretCheck& check : fretChecks) {
             if (check.staffIndex != staffIndex)
                 continue;
@@ -161,9 +153,41 @@ void IeMusicXmlImporter::checkFrets(MnScore* score, int measureIndex)
                 found = true;
             }
             if (!found)
-                leaveOut(BcString("Tablature notes"), check.partIndex, check.measureIndex, 1,
-                         LeftOutKind::otherFret);
+                missed.push_back(&check);
         }
+        return missed;
+    };
+    for (int staffIndex = 0; staffIndex < score->staffCount(); ++staffIndex) {
+        MnStaff* staff = score->staff(staffIndex);
+        MnTablature* tablature = staff->tablature();
+        if (!tablature || measureIndex < 0 || measureIndex >= staff->measureCount())
+            continue;
+        // The file's frets past the tablature's last one make room for
+        // themselves, as far as the tablature reaches.
+        for (const FretCheck& check : fretChecks) {
+            if (check.staffIndex == staffIndex && check.fret > tablature->frets())
+                tablature->setFrets(check.fret);
+        }
+        MnMeasure* measure = staff->measure(measureIndex);
+        std::vector<const FretCheck*> missed = unmatched(staffIndex, tablature, measure);
+        // MusicXML does not say whether the frets of a capoed tablature count
+        // from the nut or from the capo: the first measure whose frets read
+        // better the other way tells.
+        if (!missed.empty() && tablature->isCapoOn() && tablature->capoFret() > 0 &&
+            capoCountsKnown.count(tablature) == 0) {
+            tablature->setFretsFromCapo(!tablature->fretsFromCapo());
+            std::vector<const FretCheck*> otherWay = unmatched(staffIndex, tablature, measure);
+            if (otherWay.size() < missed.size()) {
+                missed = std::move(otherWay);
+                capoCountsKnown.insert(tablature);
+            } else {
+                tablature->setFretsFromCapo(!tablature->fretsFromCapo());
+            }
+        } else if (missed.empty() && !taken.empty() && std::find(taken.begin(), taken.end(), true) != taken.end()) {
+            capoCountsKnown.insert(tablature);
+        }
+        for (const FretCheck* check : missed)
+            leaveOut(BcString("Tablature notes"), check->partIndex, check->measureIndex, 1, LeftOutKind::otherFret);
     }
     fretChecks.clear();
 }

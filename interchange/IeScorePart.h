@@ -14,30 +14,40 @@ struct IeScorePart
     int staffCount = 0;
     // Index in the score of the part's first staff.
     int firstStaff = 0;
+    // The most staves a part may number.
+    static constexpr int maxFileStaves = 16;
     // The staves the file numbers in the part: staffCount, and one more
-    // for a tablature of a staff of the part.
+    // for each tablature of a staff of the part.
     int fileStaves = 0;
-    // The file's number of the staff that is a tablature (a TAB clef): the
-    // tablature of the staff numbered before it (of the one after it when
-    // it is the first; of a staff made for it when it is the part's only
-    // staff). 0 for none.
-    int tablatureNumber = 0;
-    // The 1-based staff among the part's staves in the score that the
-    // file's staff number stands for, the tablature standing for its staff;
-    // 0 for a number the part does not have.
+    // Per file staff number, bit n for staff n: the staves of the TAB clef,
+    // and among them those that are the tablature of a staff of the part
+    // (the staff numbered before it, else the one after it, when that is
+    // no tablature and shows no other) and repeat its notes. A TAB staff
+    // without such a staff is a staff of its own, shown with its tablature.
+    unsigned tablatures = 0;
+    unsigned pairedTablatures = 0;
+    // Per file staff number, the 1-based staff among the part's staves in
+    // the score that it stands for, a paired tablature standing for its
+    // staff; 0 for a number the part does not have.
+    int scoreStaves[maxFileStaves + 1] = {};
     int staffInScore(int number) const
     {
-        if (number < 1 || number > fileStaves)
+        if (number < 1 || number > fileStaves || number > maxFileStaves)
             return 0;
-        if (tablatureNumber == 0 || number < tablatureNumber)
-            return number;
-        if (number == tablatureNumber)
-            return number > 1 ? number - 1 : 1;
-        return number - 1;
+        return scoreStaves[number];
     }
-    bool isTablature(int number) const { return tablatureNumber > 0 && number == tablatureNumber; }
-    // The tablature is the part's only staff: its notes are the staff's.
-    bool tablatureOnly() const { return tablatureNumber > 0 && fileStaves == 1; }
+    bool isTablature(int number) const
+    {
+        return number >= 1 && number <= maxFileStaves && (tablatures >> number & 1u) != 0;
+    }
+    // A tablature beside its staff: its notes and marks are that staff's again.
+    bool repeatsStaff(int number) const
+    {
+        return number >= 1 && number <= maxFileStaves && (pairedTablatures >> number & 1u) != 0;
+    }
+    // Sets the staves the part numbers, and its TAB staves as the mask
+    // (bit n for staff n) gives; answers the staves the score gives it.
+    int setFileStaves(int count, unsigned tabMask);
     // MusicXML divisions per quarter note in force for the part, as the
     // fraction divisions / divisionsDenominator: a file may write 1.5.
     int divisions = 1;

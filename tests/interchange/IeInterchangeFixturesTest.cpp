@@ -397,7 +397,8 @@ TEST_F(InterchangeFixtures, AHandWrittenSongComesBackAsRead)
     MnSheetMusic* sheet = importWithMessage(faultFile("hand-written-song.musicxml"), message);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(message, "Cue notes in measure 2 of Voice: 2 notes left out\n"
-                       "Endings numbered above 10 in measure 4 of Voice: 1 not kept");
+                       "Endings numbered above 10 in measure 4 of Voice: 1 not kept\n"
+                       "Clefs an octave down or up, shown without the octave in measure 1 of Guitar: 1 not kept");
     const std::string read = scoreReading(sheet->score());
     EXPECT_EQ(read, "staff 1: (B4) C5 D5 E5 | C5 B4 | C5 | D5\n"
                     "  words 2: Glo-ri-a\n"

@@ -295,8 +295,10 @@ TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
         {"lyric-word-over-unsung-notes.musicxml", {" C4 D4 E4 F4"}, ""},
         {"lyric-two-verses.musicxml", {" C4 D4 E4 F4"}, ""},
         // Two strings sounding A2: the score's chord holds the pitch once.
+        // The guitar's clef an octave down is named too.
         {"chord-unison.musicxml",
          {" A2+E3 C3+E3"},
+         "Clefs an octave down or up, shown without the octave in measure 1 of Guitar: 1 not kept\n"
          "Notes that repeat a pitch of their chord in measure 1 of Guitar: 1 note left out"},
         {"page-landscape.musicxml", {" C5"}, ""},
         {"pedal-line.musicxml", {" C3 E3 G3 C4 | C3 G2"}, ""},

@@ -12,6 +12,7 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTicks.h"
 #include "model/MnWork.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,91 @@ TEST_F(MusicXmlImport, SegnoCodaAndJumpsPlayAsWritten)
     }
 }
 
+// A clef comes in as the one the score holds for its sign and line (the
+// sign's own line where the file gives none); an octave mark, or a clef the
+// score does not hold, is named, since its notes then stand elsewhere on
+// the staff than the file shows them.
+TEST_F(MusicXmlImport, ClefsAndWhatTheScoreCannotShowOfThem)
+{
+    struct Row
+    {
+        const char* name;
+        std::string clef;
+        int code;
+        std::string message;
+    };
+    const std::string octave = "Clefs an octave down or up, shown without the octave in measure 2 of Flute: 1 not kept";
+    const std::string unheld = "Clefs the score does not hold, shown as treble clefs in measure 2 of Flute: 1 not kept";
+    const std::vector<Row> rows = {
+        {"bass without a line", "<sign>F</sign>", MnClefBass, ""},
+        {"alto without a line", "<sign>C</sign>", MnClefAlto, ""},
+        {"treble an octave down", "<sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change>",
+         MnClefTreble, octave},
+        {"bass an octave down", "<sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change>",
+         MnClefBass, octave},
+        {"an octave change of 0", "<sign>F</sign><line>4</line><clef-octave-change>0</clef-octave-change>",
+         MnClefBass, ""},
+        {"soprano", "<sign>C</sign><line>1</line>", MnClefTreble, unheld},
+        {"baritone", "<sign>F</sign><line>3</line>", MnClefTreble, unheld},
+        {"French violin", "<sign>G</sign><line>1</line>", MnClefTreble, unheld},
+        {"a line off the staff", "<sign>F</sign><line>9</line>", MnClefTreble, unheld},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The first measure stands in the bass clef, so that a clef read as
+        // the treble clef shows as a change.
+        const std::string note = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+                                 "<type>whole</type></note>";
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(
+            writeFile(onePart(measure("1", "<attributes><divisions>1</divisions><clef><sign>F</sign><line>4</line>"
+                                           "</clef></attributes>" +
+                                               note) +
+                              measure("2", "<attributes><clef>" + row.clef + "</clef></attributes>" + note) +
+                              measure("3", "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>" +
+                                               note))),
+            message);
+        ASSERT_NE(sheet, nullptr);
+        const MnStaff* staff = sheet->score()->staff(0);
+        EXPECT_EQ(definitionOfMeasure(staff, 0)->clef(), MnClefBass);
+        EXPECT_EQ(definitionOfMeasure(staff, 1)->clef(), row.code);
+        EXPECT_EQ(definitionOfMeasure(staff, 2)->clef(), MnClefBass);
+        // The notes keep their pitches whatever clef shows them.
+        EXPECT_EQ(staffPitches(staff), " C4 | C4 | C4");
+        EXPECT_EQ(message, row.message);
+    }
+}
+
+// A measure that holds more than its meter grows at once to the furthest
+// time its notes reach: grown note by note, the 64ths that one note ends on
+// would count it in more beats than a measure holds once whole notes follow.
+TEST_F(MusicXmlImport, AMeasureOutlastingItsMeterHoldsEveryNote)
+{
+    auto note = [](int duration, const char* type) {
+        return "<note><pitch><step>C</step><octave>5</octave></pitch><duration>" + std::to_string(duration) +
+               "</duration><type>" + type + "</type></note>";
+    };
+    // 16 divisions: a 64th is 1. A whole note fills the 4/4, 64th to eighth
+    // notes the fifth quarter, and three whole notes go on to 17 quarters.
+    std::string notes = note(64, "whole") + note(1, "64th") + note(1, "64th") + note(2, "32nd") + note(4, "16th") +
+                        note(8, "eighth");
+    for (int i = 0; i < 3; ++i)
+        notes += note(64, "whole");
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(measure("1", "<attributes><divisions>16</divisions><time><beats>4</beats><beat-type>4"
+                                       "</beat-type></time></attributes>" +
+                                           notes) +
+                          measure("2", note(64, "whole")))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "");
+    const MnStaff* staff = sheet->score()->staff(0);
+    EXPECT_EQ(staff->measure(0)->length(), 17 * MnTicksQuarter);
+    EXPECT_EQ(staff->measure(0)->beatTicks(), MnTicksQuarter);
+    EXPECT_EQ(staffPitches(staff), " C5 C5 C5 C5 C5 C5 C5 C5 C5 | C5");
+}
+
 // Endings 1..10 go into the volta mask; a number the mask cannot hold is
 // named once, however many parts repeat the ending.
 TEST_F(MusicXmlImport, Endings)
@@ -412,7 +498,7 @@ TEST_F(MusicXmlImport, Clefs)
         {"G2", clef("G", "2"), MnClefTreble},       {"F4", clef("F", "4"), MnClefBass},
         {"C3", clef("C", "3"), MnClefAlto},         {"C4", clef("C", "4"), MnClefTenor},
         {"unknown sign", clef("X", "4"), MnClefTreble}, {"F on line 3", clef("F", "3"), MnClefTreble},
-        {"no line", clef("F", nullptr), MnClefTenor},
+        {"no line: the sign's own", clef("F", nullptr), MnClefBass},
         {"another part's staff", "<clef number=\"2\"><sign>F</sign><line>4</line></clef>", MnClefTenor},
     };
     for (const Row& row : rows) {

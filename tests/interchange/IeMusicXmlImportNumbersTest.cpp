@@ -36,7 +36,7 @@ const char* const markedScore =
     "<part id=\"P1\"><measure number=\"1\"><attributes>[[<divisions>|2|</divisions>]]"
     "<key[[ number=\"|2|\"]]>[[<fifths>|2|</fifths>]]</key>"
     "<time>[[<beats>|3|</beats>]][[<beat-type>|4|</beat-type>]]</time>[[<staves>|2|</staves>]]"
-    "<clef[[ number=\"|2|\"]]><sign>C</sign>[[<line>|3|</line>]]</clef></attributes>"
+    "<clef[[ number=\"|2|\"]]><sign>C</sign>[[<line>|4|</line>]]</clef></attributes>"
     "<direction><direction-type><metronome><beat-unit>quarter</beat-unit>[[<per-minute>|72|</per-minute>]]"
     "</metronome></direction-type></direction>"
     "<direction><direction-type><octave-shift type=\"down\"[[ size=\"|15|\"]]/></direction-type>"

@@ -225,6 +225,116 @@ TEST_F(MusicXmlTablature, TablatureStavesOfOtherFiles)
         ASSERT_NE(staff->tablature(), nullptr);
         EXPECT_EQ(describeTablature(staff->tablature()), "6 strings: E4 B3 G3 D3 A2 E2");
         EXPECT_EQ(shownFrets(staff->tablature()), row.frets);
-        EXPECT_EQ(message, row.message);
+        // The guitar's treble clef an octave down has no place in the score.
+        std::string said = row.noteStaff == 0 ? "" : "Clefs an octave down or up, shown without the octave in "
+                                                     "measure 1 of Guitar: 1 not kept";
+        if (!said.empty() && !row.message.empty())
+            said += "\n";
+        EXPECT_EQ(message, said + row.message);
+    }
+}
+
+// The frets of a capoed tablature count from the nut or from the capo, as
+// the user set it; the file says which only through its fret numbers, and
+// the import reads them the way they fit.
+TEST_F(MusicXmlTablature, CapoCountComesBackFromTheFrets)
+{
+    for (const bool fromCapo : {false, true}) {
+        SCOPED_TRACE(fromCapo ? "from the capo" : "from the nut");
+        ExportTestSheet sheet(1, 2, MnTimeCommon);
+        MnStaff* guitar = sheet.score->staff(0);
+        MnTablature* tablature = new MnTablature(guitar);
+        guitar->setTablature(tablature);
+        tablature->setCapoOn(true);
+        tablature->setCapoFret(3);
+        tablature->setFretsFromCapo(fromCapo);
+        // Nothing to tell in the first measure: the count shows in the second.
+        addNote(guitar->measure(1), 0, 0, 0, 4, MnTicksHalf);                // C4
+        addNote(guitar->measure(1), 0, MnTicksHalf, 4, 4, MnTicksHalf);      // G4
+        const std::string frets = shownFrets(tablature);
+
+        ExportedMusicXml file(&sheet.sheet, nullptr, fromCapo ? "capo-count" : "nut-count");
+        ASSERT_TRUE(file.exported);
+        std::string message;
+        MnSheetMusic* back = importWithMessage(file.path, message);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(message, "");
+        MnTablature* backTablature = back->score()->staff(0)->tablature();
+        ASSERT_NE(backTablature, nullptr);
+        EXPECT_EQ(describeTablature(backTablature), describeTablature(tablature));
+        EXPECT_EQ(backTablature->fretsFromCapo(), fromCapo);
+        EXPECT_EQ(shownFrets(backTablature), frets);
+    }
+}
+
+// A part of several TAB staves: each is the tablature of the staff of notes
+// beside it, and one with no such staff is a staff of its own under its
+// tablature.
+TEST_F(MusicXmlTablature, EveryTablatureStaffOfAPart)
+{
+    const std::string tuning =
+        "<staff-lines>4</staff-lines>"
+        "<staff-tuning line=\"1\"><tuning-step>E</tuning-step><tuning-octave>1</tuning-octave></staff-tuning>"
+        "<staff-tuning line=\"2\"><tuning-step>A</tuning-step><tuning-octave>1</tuning-octave></staff-tuning>"
+        "<staff-tuning line=\"3\"><tuning-step>D</tuning-step><tuning-octave>2</tuning-octave></staff-tuning>"
+        "<staff-tuning line=\"4\"><tuning-step>G</tuning-step><tuning-octave>2</tuning-octave></staff-tuning>";
+    auto note = [](const std::string& step, int octave, int staff, const std::string& fret) {
+        return "<note><pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
+               "</octave></pitch><duration>4</duration><type>whole</type><staff>" + std::to_string(staff) +
+               "</staff>" + fret + "</note>";
+    };
+    auto fret = [](int string, int number) {
+        return "<notations><technical><string>" + std::to_string(string) + "</string><fret>" +
+               std::to_string(number) + "</fret></technical></notations>";
+    };
+    struct Row
+    {
+        const char* name;
+        std::string clefs;  // the sign of each file staff in order, T for TAB
+        std::string music;  // what each file staff plays: g for G2, a for A1
+        std::vector<std::string> pitches;  // of each staff of the score
+    };
+    const std::vector<Row> rows = {
+        {"two staves, each with its tablature below", "GTFT", "ggaa", {" G2", " A1"}},
+        {"a tablature above its staff and one below", "TGFT", "ggaa", {" G2", " A1"}},
+        {"two tablatures alone", "TT", "ga", {" G2", " A1"}},
+        {"a staff between two tablatures", "TGT", "gga", {" G2", " A1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int count = int(row.clefs.size());
+        std::string attributes = "<attributes><divisions>1</divisions><staves>" + std::to_string(count) + "</staves>";
+        for (int n = 1; n <= count; ++n) {
+            const char sign = row.clefs[size_t(n - 1)];
+            attributes += "<clef number=\"" + std::to_string(n) + "\"><sign>" +
+                          (sign == 'T' ? std::string("TAB") : std::string(1, sign)) + "</sign><line>" +
+                          (sign == 'T' ? "5" : sign == 'F' ? "4" : "2") + "</line></clef>";
+        }
+        for (int n = 1; n <= count; ++n) {
+            if (row.clefs[size_t(n - 1)] == 'T')
+                attributes += "<staff-details number=\"" + std::to_string(n) + "\">" + tuning + "</staff-details>";
+        }
+        attributes += "</attributes>";
+        // G2 is the open top string, A1 the open third.
+        std::string notes;
+        for (int n = 1; n <= count; ++n) {
+            const bool g = row.music[size_t(n - 1)] == 'g';
+            notes += (n > 1 ? backup(4) : "") +
+                     note(g ? "G" : "A", g ? 2 : 1, n, row.clefs[size_t(n - 1)] == 'T' ? fret(g ? 1 : 3, 0) : "");
+        }
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(
+            writeFile(scoreText("", "<score-part id=\"P1\"><part-name>Guitars</part-name></score-part>",
+                                "<part id=\"P1\">" + measure("1", attributes + notes) + "</part>")),
+            message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(message, "");
+        ASSERT_EQ(sheet->score()->staffCount(), int(row.pitches.size()));
+        for (int s = 0; s < sheet->score()->staffCount(); ++s) {
+            SCOPED_TRACE(s);
+            const MnStaff* staff = sheet->score()->staff(s);
+            EXPECT_EQ(staffPitches(staff), row.pitches[size_t(s)]);
+            EXPECT_NE(staff->tablature(), nullptr);
+        }
     }
 }
