@@ -65,6 +65,16 @@ static MnNote* sameNoteIn(const MnChord* chord, const MnNote* note, bool tiedOnl
     return nullptr;
 }
 
+// The chord a tie into the first chord of a later ending comes from: the
+// last one before the run of endings, whose music every ending follows.
+static const MnChord* chordBeforeEndings(const MnChord* chord)
+{
+    const MnChord* previous = chord->previousChord();
+    while (previous && previous->measure()->voltaMask() > 0)
+        previous = previous->previousChord();
+    return previous;
+}
+
 static bool isBottom(const MnChord* chord, const MnNote* note)
 {
     return chord->noteCount() > 0 && chord->note(0) == note;
@@ -82,11 +92,16 @@ void ReSystem::composeChordTies(ReScorePass& pass, MeasureStaff& at, MnChord* ch
     const int slot = 2 * at.staffIndex + voice;
     const double y = at.cy + noteY;
     if (note->isTied()) {
+        // From the start of a later ending or of the system, when the chord
+        // the tie comes from holds the note: a note marked tied after a rest
+        // or another pitch ends no tie.
         const int mask = M->voltaMask();
-        if (chordIndex == 0 && (at.isFirst || (mask > 0 && (mask & 1) == 0))) {
-            // From the start of the system, or of a later ending.
-            drawTie(at.cx, at.cx + x, y, tieDirection(note, chord, stem), 0, stem, true, true, isBottom(chord, note),
-                    isTop(chord, note));
+        const bool laterEnding = chordIndex == 0 && mask > 0 && (mask & 1) == 0;
+        if (laterEnding || (chordIndex == 0 && at.isFirst)) {
+            const MnChord* source = laterEnding ? chordBeforeEndings(chord) : chord->previousChord();
+            if (sameNoteIn(source, note, false))
+                drawTie(at.cx, at.cx + x, y, tieDirection(note, chord, stem), 0, stem, true, true,
+                        isBottom(chord, note), isTop(chord, note));
         } else {
             MnChord* previous = chord->previousChord();
             if (MnNote* from = sameNoteIn(previous, note, false)) {

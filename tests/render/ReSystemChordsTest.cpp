@@ -222,6 +222,26 @@ TEST(ReSystemChords, tiesIntoAndOutOfSystemsAndEndings)
     pass.compose(fixture.score, 0, 2);
     ends = curveEnds(pass.renderer);
     EXPECT_EQ(ends.size(), 1u);  // only the one out of the system
+
+    // Nor is one into the first chord of a system when the system above
+    // ends on a rest: no tie hangs in from the margin.
+    fixture.measure(1)->voiceChords(0)[1]->clearNotes();
+    pass.compose(fixture.score, 2, 2);
+    ends = curveEnds(pass.renderer);
+    ASSERT_EQ(ends.size(), 1u);  // only the one into the second ending
+    EXPECT_GT(ends[0].first, endingStart - 0.3);
+
+    // With measure 2 the first ending, the second ending's tie comes from
+    // before the endings (the rest again), not from the first ending's end.
+    fixture.measure(2)->setVoltaMask(1);
+    pass.compose(fixture.score, 2, 2);
+    EXPECT_TRUE(curveEnds(pass.renderer).empty());
+    // Held from before the endings, both endings take the tie, whatever
+    // the first ending ends on.
+    fixture.measure(1)->setNote(0, MnTicksHalf, 2, 5, MnAccidentalNone, MnTicksHalf, false);
+    fixture.measure(2)->setNote(0, MnTicksHalf, 3, 5, MnAccidentalNone, MnTicksHalf, false);
+    pass.compose(fixture.score, 2, 2);
+    EXPECT_EQ(curveEnds(pass.renderer).size(), 2u);
 }
 
 TEST(ReSystemChords, aChordAtNoColumnOfADamagedMeasureStandsAtTheMeasureEnd)
