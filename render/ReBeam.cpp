@@ -46,43 +46,25 @@ static int roundedPosition(const MnNote* note)
     return int(std::lround(note->position().y));
 }
 
-void ReBeam::layout(MnMeasure* measure, int voiceIndex, int first)
+bool ReBeam::collect(MnMeasure* measure, int voiceIndex, int first)
 {
     reset();
     voice = voiceIndex;
     firstChord = first;
     if (!measure || voiceIndex < 0 || voiceIndex >= MnMeasure::voiceCount)
-        return;
+        return false;
     const BcArray<MnChord*>& voiceChords = measure->voiceChords(voiceIndex);
     if (first < 0 || first >= voiceChords.count())
-        return;
+        return false;
     const MnChord* head = voiceChords[first];
     grace = head->isGrace();
     slash = head->hasGraceSlash();
 
-    // Collect the group: a normal group passes over the grace chords inside
-    // it, a grace group ends at the first normal chord.
-    int minBottom = INT_MAX, maxTop = INT_MIN;
+    // A normal group passes over the grace chords inside it, a grace group
+    // ends at the first normal chord.
     for (int index = first;;) {
-        const MnChord* chord = voiceChords[index];
-        if (chord->isGrace() == grace) {
-            int top = -4, bottom = -4;  // a rest counts as the middle line
-            if (chord->noteCount() > 0) {
-                top = INT_MIN;
-                bottom = INT_MAX;
-                for (int n = 0; n < chord->noteCount(); ++n) {
-                    const int position = roundedPosition(chord->note(n));
-                    top = std::max(top, position);
-                    bottom = std::min(bottom, position);
-                }
-            }
+        if (voiceChords[index]->isGrace() == grace)
             chords.add(index);
-            tops.add(top);
-            bottoms.add(bottom);
-            xOffsets.add(0.0);
-            minBottom = std::min(minBottom, bottom);
-            maxTop = std::max(maxTop, top);
-        }
         const int next = index + 1;
         if (next >= voiceChords.count())
             break;
@@ -95,7 +77,34 @@ void ReBeam::layout(MnMeasure* measure, int voiceIndex, int first)
     // The model decides the group's direction, from the first chord's
     // setting, its notes and the other voice, as it does for the layout.
     direction = head->stemDirection();
+    return true;
+}
+
+void ReBeam::layout(MnMeasure* measure, int voiceIndex, int first)
+{
+    if (!collect(measure, voiceIndex, first))
+        return;
+    const BcArray<MnChord*>& voiceChords = measure->voiceChords(voiceIndex);
     const bool down = direction < 0;
+    int minBottom = INT_MAX, maxTop = INT_MIN;
+    for (int j = 0; j < chords.count(); ++j) {
+        const MnChord* chord = voiceChords[chords[j]];
+        int top = -4, bottom = -4;  // a rest counts as the middle line
+        if (chord->noteCount() > 0) {
+            top = INT_MIN;
+            bottom = INT_MAX;
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                const int position = roundedPosition(chord->note(n));
+                top = std::max(top, position);
+                bottom = std::min(bottom, position);
+            }
+        }
+        tops.add(top);
+        bottoms.add(bottom);
+        xOffsets.add(0.0);
+        minBottom = std::min(minBottom, bottom);
+        maxTop = std::max(maxTop, top);
+    }
 
     // One beam, and one more for each shorter level that some note reaches.
     int beams = 1;

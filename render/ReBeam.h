@@ -23,6 +23,10 @@ public:
 
     // Collects the group that starts at the chord and lays it out.
     void layout(MnMeasure* measure, int voice, int firstChord);
+    // Only collects the group's chords and decides its stem direction,
+    // leaving its extremes and beam line empty: what the depth of a staff
+    // needs of a group whose stems go up. False for no chord there.
+    bool collect(MnMeasure* measure, int voice, int firstChord);
     // Draws the stem of the chord when it is in the group, and on the
     // group's last chord the beams. origin is the staff point of the
     // measure and xOffset the chord's x from it; scale is the one in force

@@ -103,10 +103,16 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
                 const bool grace = chord->isGrace();
                 ReBeam& group = grace ? graceBeam : beam;
                 const int link = measure->beamLink(v, i);
-                if (link == 0)
-                    group.layout(measure, v, i);
-                else if (link == 2)
+                if (link == 0) {
+                    // Only a beam under its notes reaches down: a group
+                    // whose stems go up needs no beam line.
+                    if (chord->stemDirection() < 0)
+                        group.layout(measure, v, i);
+                    else
+                        group.collect(measure, v, i);
+                } else if (link == 2) {
                     group.reset();
+                }
                 // A beamed chord's stem goes the beam's way: its own is not
                 // asked for.
                 int stem = 0;

@@ -39,6 +39,12 @@ TEST(ReStaffDepth, theLowestPointIsWhereTheMeasurePassDrawsLowest)
              f.note(0, MnTicksEighth, 2, 3, MnTicksEighth);
          },
          -22.0, true},
+        {"E4 and C5 eighths beamed up: C5 alone would stem down past E4, in the group it stems up",
+         [](LoneScore& f) {
+             f.note(0, 0, 2, 4, MnTicksEighth);
+             f.note(0, MnTicksEighth, 0, 5, MnTicksEighth);
+         },
+         -9.0, false},
         {"the low note of the second measure only counts there",
          [&](LoneScore& f) { stemDown(f.note(1, 0, 2, 3)); }, -8.0, false},
     };
