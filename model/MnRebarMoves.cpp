@@ -682,9 +682,10 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
             positions |= positionBit(chord->note(n));
         const long long reach = 2LL * std::max(chord->duration(), chord->soundingDuration()) / newLength + 1;
         const int last = int(std::min<long long>(newCount - 1, first + reach));
-        for (int n = first; n <= last; ++n)
+        for (int n = first; n <= last; ++n) {
             signs[n] |= positions;
-        pending.flushAll();
+            pending.flush(n, chord->voice());
+        }
         writeAnew(chord, into, slot, keys, keyIndex, signs[first]);
     };
     long long offset = 0;
