@@ -12,6 +12,7 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcStringResources.h"
 #include "foundation/GeMatrix2d.h"
+#include "model/MnMeasure.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 
@@ -81,6 +82,37 @@ static void tellPasteLosses(EdContext& context)
     context.showNotice(text);
 }
 
+// Watches the words of what a paste at the time can silence: on each staff
+// it writes over, from the start of the measure of the paste point (a
+// tuplet cut by the paste falls silent whole) to the end of the measure
+// where the copied time ends, taken twice as long as copied (a tuplet of
+// the target sounds a value at most half as long again, two in the time of
+// three).
+static void watchPaste(EdSyllableKeeper& words, const EdClipboard& clipboard, MnStaff* staff, int time)
+{
+    int lines = 0;
+    int ticks = 0;
+    clipboard.pasteReach(lines, ticks);
+    const MnScore* score = staff->score();
+    const int first = score ? staff->index() : 0;
+    for (int line = 0; line < lines; ++line) {
+        MnStaff* target = staff;
+        if (line > 0) {
+            if (!score || first + line < 1 || first + line >= score->staffCount())
+                return;
+            target = score->staff(first + line);
+        }
+        const int total = target->totalTicks();
+        const MnMeasure* opening = target->measureAtTime(time);
+        if (!opening)
+            continue;
+        const long long reach = (long long)time + 2LL * ticks;
+        const MnMeasure* closing = reach < total ? target->measureAtTime(int(reach)) : nullptr;
+        const int end = closing ? closing->startTime() + closing->length() : total;
+        words.watch(target, opening->startTime(), end);
+    }
+}
+
 // Pastes at the cursor when it stands inside its staff; false when nothing
 // was written there.
 static bool pasteAtCursor(EdContext& context, EdView& view)
@@ -95,12 +127,7 @@ static bool pasteAtCursor(EdContext& context, EdView& view)
     // the words of what it silences leave their lines.
     EdSyllableKeeper words;
     const int time = cursor.time();
-    if (MnScore* score = staff->score()) {
-        for (int s = 0; s < score->staffCount(); ++s)
-            words.watch(score->staff(s), time, score->staff(s)->totalTicks());
-    } else {
-        words.watch(staff, time, staff->totalTicks());
-    }
+    watchPaste(words, context.clipboard(), staff, time);
     const bool written = context.clipboard().paste(staff, time, &pasted);
     words.keepWordsOnTheirNotes();
     if (!written) {

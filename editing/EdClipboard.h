@@ -69,6 +69,11 @@ public:
     // pasted when it is given. True when anything was pasted; never adds
     // measures.
     bool paste(MnStaff* staff, int time, EdSelection* pasted);
+    // What a paste can write over, whichever kind of content it pastes:
+    // lines staves from the target on, each from the paste point to ticks
+    // of copied time later (the copied values as written, before any
+    // tuplet of the target changes their length). Both 0 for nothing.
+    void pasteReach(int& lines, int& ticks) const;
     // Whether a value of the last paste came out shorter than copied: one
     // carried past a bar line stops before a tuplet and at the staff's end.
     bool cutShort() const { return valueCut; }
@@ -129,6 +134,10 @@ public:
     };
 
 private:
+    // The first score clone, or null.
+    MnScore* scoreClone() const;
+    // The measures of the score clone that hold a selected element.
+    std::unordered_set<const MnElement*> measuresChosen() const;
     // A record of the chord, for the note or, without one, as a rest.
     static EdClipNote recordOf(const MnChord* chord, const MnNote* note, int line);
     bool copyScore(MnScore* score, const EdSelection& elements);

@@ -17,6 +17,7 @@
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -227,15 +228,56 @@ static bool makeSlot(MnMeasure* into, int voice, int slot, const BcArray<MnChord
     return false;
 }
 
-bool EdClipboard::pasteScore(MnStaff* staff, int time)
+MnScore* EdClipboard::scoreClone() const
 {
-    MnScore* clone = nullptr;
     for (const std::unique_ptr<MnElement>& work : owned) {
-        if (work->isKindOf(MnScore::staticClass())) {
-            clone = static_cast<MnScore*>(work.get());
-            break;
+        if (work->isKindOf(MnScore::staticClass()))
+            return static_cast<MnScore*>(work.get());
+    }
+    return nullptr;
+}
+
+std::unordered_set<const MnElement*> EdClipboard::measuresChosen() const
+{
+    std::unordered_set<const MnElement*> chosen;
+    for (int i = 0; i < selected.count(); ++i) {
+        for (const MnElement* walk = selected.element(i); walk; walk = walk->parent()) {
+            if (walk->isKindOf(MnMeasure::staticClass())) {
+                chosen.insert(walk);
+                break;
+            }
         }
     }
+    return chosen;
+}
+
+void EdClipboard::pasteReach(int& lines, int& ticks) const
+{
+    lines = 0;
+    ticks = 0;
+    // Either kind may be pasted: the score clone, else the note records.
+    if (const MnScore* clone = scoreClone()) {
+        const std::unordered_set<const MnElement*> chosen = measuresChosen();
+        for (int s = 0; s < clone->staffCount(); ++s) {
+            const MnStaff* source = clone->staff(s);
+            const bool whole = selected.contains(source) || selected.contains(clone);
+            eachPastedVoice(source, whole, chosen, [&](int sourceStart, int, const BcArray<MnChord*>& chords) {
+                for (int i = 0; i < chords.count(); ++i) {
+                    lines = std::max(lines, s + 1);
+                    ticks = std::max(ticks, sourceStart + chords[i]->time() + chords[i]->soundingDuration());
+                }
+            });
+        }
+    }
+    for (int r = 0; r < records.count(); ++r) {
+        lines = std::max(lines, records[r].line + 1);
+        ticks = std::max(ticks, records[r].time + std::max(records[r].duration, 0));
+    }
+}
+
+bool EdClipboard::pasteScore(MnStaff* staff, int time)
+{
+    MnScore* clone = scoreClone();
     if (!clone || !staff)
         return false;
 
@@ -251,15 +293,7 @@ bool EdClipboard::pasteScore(MnStaff* staff, int time)
             return false;
     }
 
-    std::unordered_set<const MnElement*> chosenMeasures;
-    for (int i = 0; i < selected.count(); ++i) {
-        for (const MnElement* walk = selected.element(i); walk; walk = walk->parent()) {
-            if (walk->isKindOf(MnMeasure::staticClass())) {
-                chosenMeasures.insert(walk);
-                break;
-            }
-        }
-    }
+    const std::unordered_set<const MnElement*> chosenMeasures = measuresChosen();
 
     // The slots are made rests before it is known whether their tuplets can
     // be made again, and a paste that writes nothing must leave the target as

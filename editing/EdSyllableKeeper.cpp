@@ -18,9 +18,16 @@ void EdSyllableKeeper::watch(MnStaff* staff, int from, int to)
     // the points the layout kept, tells whether it still sings there. A
     // line's end would cost a walk of the whole line outside a layout.
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    if (lyrics.isEmpty())
+        return;
+    // Asked once per staff: the watches come before the edit changes
+    // anything, and the answer writes the score's frame.
+    auto [at, added] = walkStands.try_emplace(staff, false);
+    if (added)
+        at->second = staff->syllableWalkStands();
     for (int i = 0; i < lyrics.count(); ++i)
         if (lyrics[i]->start() < to)
-            readLine(staff, lyrics[i], from, to);
+            readLine(staff, lyrics[i], from, to, at->second);
 }
 
 void EdSyllableKeeper::watchValue(MnStaff* staff, int time, int duration)
@@ -31,12 +38,12 @@ void EdSyllableKeeper::watchValue(MnStaff* staff, int time, int duration)
         watch(staff, time, time + 2 * duration);
 }
 
-void EdSyllableKeeper::readLine(MnStaff* staff, MnLyric* lyric, int from, int to)
+void EdSyllableKeeper::readLine(MnStaff* staff, MnLyric* lyric, int from, int to, bool walkStands)
 {
     Line& line = lines[lyric];
     line.staff = staff;
     MnLyricIterator walk(lyric);
-    if (!lyric->resumeWalkAt(from, walk))
+    if (!walkStands || !lyric->resumeStandingWalkAt(from, walk))
         walk.begin();
     for (; !walk.atEnd(); walk.next()) {
         const int start = walk.start->staffTime();
@@ -60,13 +67,16 @@ void EdSyllableKeeper::readLine(MnStaff* staff, MnLyric* lyric, int from, int to
 // A line's text without the syllables marked: a blank parts the syllables
 // either side of those taken out, unless hyphens (or dots) joined them all
 // into one word.
-static BcString textWithout(const MnLyric& lyric, const std::vector<bool>& dropped)
+static BcString textWithout(const MnLyric& lyric, const std::vector<int>& dropped)
 {
     BcString text;
     int previous = -1;
+    auto nextDropped = dropped.begin();
     for (int index = 0; index < lyric.syllableCount(); ++index) {
-        if (dropped[size_t(index)])
+        if (nextDropped != dropped.end() && *nextDropped == index) {
+            ++nextDropped;
             continue;
+        }
         if (previous >= 0) {
             char16_t separator = lyric.separator(previous);
             for (int between = previous; between < index; ++between)
@@ -81,15 +91,14 @@ static BcString textWithout(const MnLyric& lyric, const std::vector<bool>& dropp
     return text;
 }
 
-void EdSyllableKeeper::settle(MnLyric* lyric, Line& line, const std::vector<bool>& dropped)
+void EdSyllableKeeper::settle(MnLyric* lyric, Line& line, const std::vector<int>& dropped)
 {
-    const bool anyDropped = std::find(dropped.begin(), dropped.end(), true) != dropped.end();
     // The first kept syllable: the next one after a dropped one was read
     // too, as the first after its span.
     int start = lyric->start();
     auto first = line.sung.find(0);
     if (first != line.sung.end()) {
-        while (first != line.sung.end() && dropped[size_t(first->first)])
+        while (first != line.sung.end() && std::binary_search(dropped.begin(), dropped.end(), first->first))
             ++first;
         if (first == line.sung.end()) {
             line.staff->removeChild(lyric);
@@ -97,7 +106,7 @@ void EdSyllableKeeper::settle(MnLyric* lyric, Line& line, const std::vector<bool
         }
         start = first->second.start;
     }
-    if (anyDropped) {
+    if (!dropped.empty()) {
         const BcString text = textWithout(*lyric, dropped);
         if (text.isEmpty()) {
             line.staff->removeChild(lyric);
@@ -151,19 +160,21 @@ void EdSyllableKeeper::keepWordsOnTheirNotes()
         // A line the edit took away has nothing to keep.
         if (!line.staff || mnIndexOf(line.staff->lyricArray(), lyric) < 0)
             continue;
-        std::vector<bool> dropped(size_t(lyric->syllableCount()), false);
+        // In ascending order, as the map holds them.
+        std::vector<int> dropped;
         for (auto& [syllable, sung] : line.sung) {
             if (!sung.watched || syllable >= lyric->syllableCount())
                 continue;
             const int start = firstSungStart(line.staff, sung.voice, sung.start, sung.end);
             if (start < 0)
-                dropped[size_t(syllable)] = true;
+                dropped.push_back(syllable);
             else
                 sung.start = start;
         }
         settle(lyric, line, dropped);
     }
     lines.clear();
+    walkStands.clear();
 }
 
 void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>& silent)
@@ -184,10 +195,11 @@ void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>
     for (const auto& [staff, span] : spans)
         keeper.watch(staff, span.first, span.second);
     for (auto& [lyric, line] : keeper.lines) {
-        std::vector<bool> dropped(size_t(lyric->syllableCount()), false);
+        std::vector<int> dropped;
         for (const auto& [syllable, sung] : line.sung)
-            dropped[size_t(syllable)] = sung.watched && silent.count(sung.chord) > 0;
-        if (std::find(dropped.begin(), dropped.end(), true) != dropped.end())
+            if (sung.watched && silent.count(sung.chord) > 0)
+                dropped.push_back(syllable);
+        if (!dropped.empty())
             settle(lyric, line, dropped);
     }
 }

@@ -56,10 +56,14 @@ private:
         std::map<int, Sung> sung;  // by syllable index
     };
 
-    void readLine(MnStaff* staff, MnLyric* lyric, int from, int to);
-    // Takes out the syllables marked dropped, and starts the line on its
-    // first kept syllable, which now starts at the time in its Sung.
-    static void settle(MnLyric* lyric, Line& line, const std::vector<bool>& dropped);
+    // walkStands: the staff's walk, as the layout kept it, holds.
+    void readLine(MnStaff* staff, MnLyric* lyric, int from, int to, bool walkStands);
+    // Takes out the syllables dropped (indices in ascending order), and
+    // starts the line on its first kept syllable, which now starts at the
+    // time in its Sung.
+    static void settle(MnLyric* lyric, Line& line, const std::vector<int>& dropped);
 
     std::unordered_map<MnLyric*, Line> lines;
+    // Per staff watched, whether the walk the layout kept holds.
+    std::unordered_map<const MnStaff*, bool> walkStands;
 };

@@ -122,6 +122,10 @@ public:
     // beginning would stand there; false, with the walk untouched, when no
     // point holds.
     bool resumeWalkAt(int time, MnLyricIterator& walk) const;
+    // The same for a caller that found the staff's walk standing
+    // (MnStaff::syllableWalkStands): false unless the points are this
+    // walk's, whatever the scope.
+    bool resumeStandingWalkAt(int time, MnLyricIterator& walk) const;
     // For the staff's amends of its walk: whether the kept points are those
     // of the walk of the scope with the stamp; the same resumption, without
     // a look at whether the walk holds; and the points kept at the time

@@ -108,6 +108,11 @@ bool MnLyric::resumeWalkAt(int time, MnLyricIterator& walk) const
     return resumeKeptWalk(time, walk);
 }
 
+bool MnLyric::resumeStandingWalkAt(int time, MnLyricIterator& walk) const
+{
+    return lyricStaff && keptWalkPointsHold(lyricStaff->syllableWalkStamp()) && resumeKeptWalk(time, walk);
+}
+
 void MnLyric::appendKeptPoints(std::vector<KeptPoint>& points) const
 {
     if (!lyricStaff || !lyricStaff->syllablesCurrent(walkPointsStamp))

@@ -185,6 +185,11 @@ public:
     void unsettleColumns() const;
     // Whether the current scope uses the settling.
     bool columnsAreSettled() const;
+    // Whether the score stands as the last settling left it, whatever the
+    // scope: outside an edit, and inside one that opened on the settled
+    // score and has changed nothing the settling looks at yet. What was
+    // found of the score under that settling holds.
+    bool standsAsLastSettled() const;
     // While the score stays settled, the same number from scope to scope,
     // a new one from each settling; 0 when the current scope does not use
     // the settling. What a settled scope read of every column holds in the

@@ -223,6 +223,15 @@ bool MnScore::standsAsSettled() const
     return sameBytes(checkedFrame, settledFrame);
 }
 
+bool MnScore::standsAsLastSettled() const
+{
+    // An edit unsettles the score as it opens, and marks from the settling
+    // only when the score stood as that settling left it.
+    if (!columnsSettled && (markingFrom == 0 || markingFrom != settleEpoch))
+        return false;
+    return standsAsSettled();
+}
+
 bool MnScore::columnsAreSettled() const
 {
     if (!columnsSettled)

@@ -104,6 +104,16 @@ public:
             return false;
         return MnCache::isCurrent(syllableStamp) || syllableWalkHolds();
     }
+    // Whether the points that the last walk kept on the lyric lines
+    // (MnLyric::keepWalkPoint) hold now, whatever the scope: in that walk's
+    // scope, and later while the score stands as it was settled when the
+    // walk or its amends ran (MnScore::standsAsLastSettled), an open edit
+    // that has changed nothing yet included. It writes the score's frame:
+    // ask it once per staff for a batch of reads before an edit.
+    bool syllableWalkStands() const;
+    // The scope of that walk: a line's kept points are its own when they
+    // were kept under it (MnLyric::keptWalkPointsHold).
+    int syllableWalkStamp() const { return syllableStamp; }
     // A measure of the staff changed: the next scope walks the lyrics again.
     void unsettleSyllables() const
     {

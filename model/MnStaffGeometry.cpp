@@ -270,6 +270,12 @@ bool MnStaff::syllableWalkHolds() const
            (MnCache::isCurrent(syllableStamp) || (syllablesSettled && owner && owner->columnsAreSettled()));
 }
 
+bool MnStaff::syllableWalkStands() const
+{
+    return syllableStamp != 0 && syllableMeasures.isEmpty() &&
+           (MnCache::isCurrent(syllableStamp) || (syllablesSettled && owner && owner->standsAsLastSettled()));
+}
+
 void MnStaff::unsettleSyllablesIn(int measureIndex) const
 {
     // Unless the last walk holds in settled scopes, the next one walks

@@ -13,6 +13,7 @@
 #include "editing/EdCursor.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnLyric.h"
+#include "model/MnCache.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnTuplet.h"
 
@@ -29,6 +30,7 @@ class WordsKeptOnTheirNotesTest : public EdCommandFixture
 public:
     // The table's edits reach the fixture through it.
     using EdCommandFixture::context;
+    using EdCommandFixture::document;
     using EdCommandFixture::select;
 
     static constexpr int keyD4 = 41;
@@ -123,6 +125,14 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              EdClipboardCommands::cmdPaste();
          },
          "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22"},
+        {"a copied half pasted on the last beat ties over the next measure's first note", nullptr,
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(2, 0)->note(0)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 3), 0, false));
+             EdClipboardCommands::cmdPaste();
+         },
+         "a0 b2 c4 d6 f10 g12 h14 i16 j20 k22"},
         {"a copied measure of rests pasted over the first", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.staff->measure(3)});
@@ -226,4 +236,89 @@ TEST_F(WordsKeptOnTheirNotesTest, aPasteOfMeasuresWithWordsTellsTheyStayBehind)
     ASSERT_TRUE(context.view.cursor().setAtMeasureStart(staff->measure(2), 0));
     EdClipboardCommands::cmdPaste();
     EXPECT_TRUE(context.noticeIds.empty()) << "measures without words";
+}
+
+// An entry reads the lines near it from where the layout's walk of the
+// words stood at each measure. The syllables moved one note on since that
+// walk (a note entered on a rest, and its Undo), or a line changed, so a
+// kept point that no longer holds would take the words of the wrong notes:
+// a half over two quarters of measure 2 takes those of the second.
+TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLongerHolds)
+{
+    auto layOut = [](WordsKeptOnTheirNotesTest& t) {
+        MnCache scope;
+        t.staff->measureSyllables();
+    };
+    auto enter = [](WordsKeptOnTheirNotesTest& t, MnChord* at, int duration) {
+        t.context.noteInput().inputDuration = duration;
+        ASSERT_TRUE(t.context.view.cursor().setAtChord(at, 0, false));
+        EdNoteInputCommands::enterNote(WordsKeptOnTheirNotesTest::keyD4, false);
+    };
+    // The song's second note is a rest here: "a0 b4 c6 d8 e10 ...".
+    const std::string moved = "a0 b4 c6 d8 f12 g14 h16 i20 j22";
+    struct Case
+    {
+        const char* name;
+        std::function<void(WordsKeptOnTheirNotesTest&)> before;
+        std::string sung;
+        bool walkStands;  // the entry may resume the kept walk
+    };
+    const Case cases[] = {
+        {"laid out as it stands", [&](WordsKeptOnTheirNotesTest& t) { layOut(t); }, moved, true},
+        {"a note entered on the rest, laid out, undone and laid out again",
+         [&](WordsKeptOnTheirNotesTest& t) {
+             enter(t, t.chord(0, 1), Quarter);
+             layOut(t);
+             ASSERT_TRUE(t.document.stepUndo());
+             t.staff = static_cast<MnScore*>(t.document.works()[1])->staff(0);
+             layOut(t);
+         },
+         moved, true},
+        {"a note entered on the rest, laid out and undone",
+         [&](WordsKeptOnTheirNotesTest& t) {
+             enter(t, t.chord(0, 1), Quarter);
+             layOut(t);
+             ASSERT_TRUE(t.document.stepUndo());
+             t.staff = static_cast<MnScore*>(t.document.works()[1])->staff(0);
+         },
+         moved, false},
+        {"laid out, then undone back to the rest and redone",
+         [&](WordsKeptOnTheirNotesTest& t) {
+             enter(t, t.chord(0, 1), Quarter);
+             ASSERT_TRUE(t.document.stepUndo());
+             t.staff = static_cast<MnScore*>(t.document.works()[1])->staff(0);
+             layOut(t);
+             ASSERT_TRUE(t.document.stepRedo());
+             t.staff = static_cast<MnScore*>(t.document.works()[1])->staff(0);
+         },
+         "a0 b2 c4 d6 e8 g12 h14 i16 j20 k22", false},
+        {"laid out, then the verses started a note later",
+         [&](WordsKeptOnTheirNotesTest& t) {
+             layOut(t);
+             EdCommand edit;
+             for (MnLyric* lyric : {t.staff->lyricArray()[0], t.staff->lyricArray()[1]})
+                 ASSERT_TRUE(lyric->setStart(2 * Quarter));
+             edit.markModified();
+         },
+         "a4 b6 c8 e12 f14 g16 h20 i22", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeSong();
+        ASSERT_TRUE(chord(0, 1)->clearNotes());
+        restartHistory();
+        context.noteInput().inputVoice = 0;
+        c.before(*this);
+        EXPECT_EQ(staff->syllableWalkStands(), c.walkStands);
+
+        // Inside the entry's own command, with the music not yet changed.
+        enter(*this, chord(1, 0), 2 * Quarter);
+
+        ASSERT_EQ(staff->lyricArray().count(), 2);
+        const std::string one = sung(staff->lyricArray()[0]);
+        const std::string other = sung(staff->lyricArray()[1]);
+        EXPECT_EQ(std::max(one, other), c.sung);
+        EXPECT_EQ(std::min(one, other), upper(c.sung)) << "the second verse alike";
+        context.noteInput().inputDuration = 0;
+    }
 }
