@@ -1,5 +1,6 @@
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "tests/render/InkBoxes.h"
 #include "tests/render/TwoStaves.h"
@@ -21,6 +22,7 @@ struct Head
 {
     GeBox2d box;
     const MnStaff* staff;
+    int measure;
 };
 
 // The noteheads of every page, as their marks place them.
@@ -32,8 +34,10 @@ std::vector<std::vector<Head>> headsOnPages(TwoStaves& piece, const std::string&
     for (const std::unique_ptr<RecordingRenderer>& page : pages) {
         heads.emplace_back();
         for (const RecordingRenderer::Call* call : page->callsNamed("markRect")) {
-            if (call->element && call->element->isKindOf(MnNote::staticClass()))
-                heads.back().push_back({markBox(*call), static_cast<MnNote*>(call->element)->chord()->staff()});
+            if (!call->element || !call->element->isKindOf(MnNote::staticClass()))
+                continue;
+            const MnChord* chord = static_cast<MnNote*>(call->element)->chord();
+            heads.back().push_back({markBox(*call), chord->staff(), chord->measure()->index()});
         }
     }
     return heads;
@@ -86,12 +90,12 @@ TEST(ReMeetingStaves, aLowLineOverAHighOneMovesTheLowerStaffApart)
         heads += pages[page].size();
         for (const Head& a : pages[page]) {
             for (const Head& b : pages[page]) {
-                // Heads of one staff over heads of the other keep a space
-                // of air (a staff step is 1) between them.
-                if (a.staff != upper || b.staff != lower || a.box.b.x <= b.box.a.x || b.box.b.x <= a.box.a.x ||
-                    std::abs(a.box.a.y - b.box.a.y) > 60.0)
+                // Heads of one staff over heads of the other keep air
+                // between them (their marks reach half a step past them).
+                if (a.staff != upper || b.staff != lower || a.measure != b.measure || a.box.b.x <= b.box.a.x ||
+                    b.box.b.x <= a.box.a.x)
                     continue;
-                EXPECT_GT(a.box.a.y, b.box.b.y + 1.0) << "a head of the treble staff on one of the bass staff";
+                EXPECT_GE(a.box.a.y, b.box.b.y + 0.5) << "a head of the treble staff on one of the bass staff";
             }
         }
     }
