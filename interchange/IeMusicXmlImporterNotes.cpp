@@ -787,11 +787,15 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
         line->setPassThrough(number);
     line->setText(sung.text);
     // Each verse on a row of its own under the staff: verse 1 where a new
-    // lyric line stands, each further verse a row lower.
+    // lyric line stands, each further verse a row lower. The rows count from
+    // that place, not from where this line stands: one that starts on a low
+    // note stands lower, and its verse would stand further from the one
+    // above than the others (the page lowers all the rows together below
+    // the notes).
     const int row = std::max(line->passThrough(), 1) - 1;
     if (row > 0) {
         const GePoint2d place = line->position();
-        line->moveTo(GePoint2d(place.x, place.y - row * verseSpacing * line->size()));
+        line->moveTo(GePoint2d(place.x, MnLyric::newLineOffset - row * verseSpacing * line->size()));
     }
     lastLyrics[key] = line;
 }

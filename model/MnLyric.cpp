@@ -27,7 +27,7 @@ static bool isSeparator(char16_t c)
 MnLyric::MnLyric(MnStaff* staff) : lyricStaff(staff)
 {
     syllables.useSmallBlocks();
-    storePosition(GePoint2d(0.0, -12.0));
+    storePosition(GePoint2d(0.0, newLineOffset));
     setSize(10.0);
 }
 

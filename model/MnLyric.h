@@ -23,7 +23,9 @@ public:
     // The pass-through number is kept in four bits.
     static constexpr int maxPassThrough = 15;
 
-    // A new lyric line stands at (0, -12) with text size 10 and pass-through 1.
+    // A new lyric line stands at (0, newLineOffset) with text size 10 and
+    // pass-through 1.
+    static constexpr double newLineOffset = -12.0;
     explicit MnLyric(MnStaff* staff = nullptr);
     ~MnLyric() override = default;
 

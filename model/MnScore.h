@@ -210,10 +210,13 @@ public:
     // Whether any chord of any staff is slurred. Kept per staff until its
     // measures change.
     bool hasSlurs() const;
+    // Whether a note lies far below a staff, or far above one that has
+    // another over it (MnStaff::reachIn). Kept per staff with the slurs.
+    bool hasNotesFarOut() const;
     // Whether pagination measures the room of the systems
-    // (MnMeasurer::systemRoom): words are sung, or slurs may reach into
-    // the staff below.
-    bool measuresRoom() const { return hasLyrics() || hasSlurs(); }
+    // (MnMeasurer::systemRoom): words are sung, or slurs or notes far out
+    // of their staff may reach into a neighbouring one.
+    bool measuresRoom() const { return hasLyrics() || hasSlurs() || hasNotesFarOut(); }
     // Marks the columns at the indices, and those right after them (which
     // read their bar lines), to be checked again, with every column from
     // restFrom on.
@@ -292,11 +295,13 @@ private:
     mutable BcArray<const MnStaff*> settledStaves;
     mutable BcArray<unsigned long long> settledEdits;
     mutable unsigned int settledMeasurer = 0;
-    // hasSlurs per staff, with the staff and its measure edit count when
-    // it was found.
-    mutable BcArray<const MnStaff*> slurStaves;
-    mutable BcArray<unsigned long long> slurEdits;
-    mutable BcArray<char> slurFound;
+    // MnStaff::reachIn of each whole staff, with the staff and its measure
+    // edit count when it was found.
+    mutable BcArray<const MnStaff*> reachStaves;
+    mutable BcArray<unsigned long long> reachEdits;
+    mutable BcArray<char> reachFound;
+    int staffReach(int staff) const;
+    bool reachesAnyStaff(int bits) const;
     mutable unsigned long long settleEpoch = 0;
     // The settling that the columns marked since the score was unsettled
     // follow (0 when the score did not stand as that one settled it when

@@ -184,27 +184,51 @@ bool MnScore::hasLyrics() const
 
 bool MnScore::hasSlurs() const
 {
-    const int count = staves.count();
-    if (slurStaves.count() != count) {
-        slurStaves.setSize(count);
-        slurEdits.setSize(count);
-        slurFound.setSize(count);
-        for (int s = 0; s < count; ++s)
-            slurStaves[s] = nullptr;
-    }
-    for (int s = 0; s < count; ++s) {
-        const MnStaff* staff = staves[s];
-        // A staff's measure edits count every change of its measures'
-        // records, the slur bits among them.
-        if (slurStaves[s] != staff || slurEdits[s] != staff->measureEditCount()) {
-            slurFound[s] = staff->hasSlursIn(0, staff->measureCount() - 1) ? 1 : 0;
-            slurStaves[s] = staff;
-            slurEdits[s] = staff->measureEditCount();
-        }
-        if (slurFound[s])
+    return reachesAnyStaff(MnStaff::reachesBySlur);
+}
+
+bool MnScore::hasNotesFarOut() const
+{
+    // A note far below any staff may reach the next one, or the next
+    // system; one far above, only the staff over it (the room over a
+    // system is kept for what stands under the one before).
+    for (int s = 0; s < staves.count(); ++s) {
+        const int toward = MnStaff::reachesBelow | (s > 0 ? MnStaff::reachesAbove : 0);
+        if (toward && (staffReach(s) & toward))
             return true;
     }
     return false;
+}
+
+bool MnScore::reachesAnyStaff(int bits) const
+{
+    for (int s = 0; s < staves.count(); ++s) {
+        if (staffReach(s) & bits)
+            return true;
+    }
+    return false;
+}
+
+int MnScore::staffReach(int s) const
+{
+    const int count = staves.count();
+    if (reachStaves.count() != count) {
+        reachStaves.setSize(count);
+        reachEdits.setSize(count);
+        reachFound.setSize(count);
+        for (int i = 0; i < count; ++i)
+            reachStaves[i] = nullptr;
+    }
+    const MnStaff* staff = staves[s];
+    // A staff's measure edits count every change of its measures' records,
+    // the slur bits and the notes among them.
+    if (reachStaves[s] != staff || reachEdits[s] != staff->measureEditCount()) {
+        const int all = MnStaff::reachesBySlur | MnStaff::reachesBelow | MnStaff::reachesAbove;
+        reachFound[s] = char(staff->reachIn(0, staff->measureCount() - 1, all));
+        reachStaves[s] = staff;
+        reachEdits[s] = staff->measureEditCount();
+    }
+    return reachFound[s];
 }
 
 bool MnScore::standsAsSettled() const

@@ -565,17 +565,38 @@ int MnStaff::totalTicks() const
 
 bool MnStaff::hasSlursIn(int firstMeasure, int lastMeasure) const
 {
+    return reachIn(firstMeasure, lastMeasure, reachesBySlur) != 0;
+}
+
+int MnStaff::reachIn(int firstMeasure, int lastMeasure, int wanted) const
+{
+    // The bottom line stands 8 steps under the top one.
+    const int lowest = -8 - farOutSteps;
+    const int highest = farOutSteps;
+    int found = 0;
     for (int m = std::max(firstMeasure, 0); m <= lastMeasure && m < measureCount(); ++m) {
         const MnMeasure* measure = this->measure(m);
         for (int v = 0; v < MnMeasure::voiceCount; ++v) {
             const BcArray<MnChord*>& chords = measure->voiceChords(v);
             for (int c = 0; c < chords.count(); ++c) {
-                if (chords[c]->hasArticulation(MnArticulationSlur))
-                    return true;
+                const MnChord* chord = chords[c];
+                if (chord->hasArticulation(MnArticulationSlur))
+                    found |= reachesBySlur;
+                if ((wanted & (reachesBelow | reachesAbove)) && chord->noteCount() > 0) {
+                    int low = 0;
+                    int high = 0;
+                    chord->noteRange(low, high);
+                    if (low < lowest)
+                        found |= reachesBelow;
+                    if (high > highest)
+                        found |= reachesAbove;
+                }
+                if ((found & wanted) == wanted)
+                    return found & wanted;
             }
         }
     }
-    return false;
+    return found & wanted;
 }
 
 bool MnStaff::setSpacing(double spacing)

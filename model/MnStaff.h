@@ -322,6 +322,16 @@ public:
     // Whether a chord of the measures from firstMeasure to lastMeasure (both
     // included, clipped to the staff) is slurred to the next.
     bool hasSlursIn(int firstMeasure, int lastMeasure) const;
+    // What the chords of the measures from firstMeasure to lastMeasure hold
+    // that may reach into a neighbouring staff, as bits: a slur
+    // (reachesBySlur), a note further out than farOutSteps beyond the
+    // staff's top or bottom line (reachesBelow, reachesAbove). Stops
+    // looking once every bit of wanted is found.
+    static constexpr int reachesBySlur = 1;
+    static constexpr int reachesBelow = 2;
+    static constexpr int reachesAbove = 4;
+    static constexpr int farOutSteps = 4;
+    int reachIn(int firstMeasure, int lastMeasure, int wanted) const;
     // The lowest index of a measure whose record changed since the last
     // call (a measure appended counts as its own change), -1 when the
     // measures were rearranged otherwise (or the staff is new), and INT_MAX

@@ -100,6 +100,13 @@ struct ReScorePass
     std::vector<char> inkWanted;
     // Per staff: whether words are sung on it in this system.
     std::vector<char> sings;
+    // Per staff: whether a note of the system lies far under it
+    // (MnStaff::reachesBelow) or far over it (MnStaff::reachesAbove): its
+    // music and the next staff's, or the one before's, are kept apart
+    // whole.
+    std::vector<char> reaches;
+    // Whether staff k's music and staff k + 1's may meet in this system.
+    bool notesMayMeet(int k) const;
     // Per staff: where words are sung under it in this system, which its
     // barlines then leave uncrossed: under its own notation, over the next
     // staff, or both.

@@ -138,6 +138,11 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // The room of a system is measured from the ink of every staff: the
     // words of one against the music of the next.
     sings = inkWanted;
+    reaches.assign(size_t(staffCount), 0);
+    if (system->measuredRoom) {
+        for (int k = 0; k < staffCount; ++k)
+            reaches[size_t(k)] = char(score->staff(k)->reachIn(first, last, MnStaff::reachesBelow | MnStaff::reachesAbove));
+    }
     // The slurs alone are kept apart only for a staff that sings nothing.
     for (int k = 0; k < staffCount && !curves; ++k) {
         if (slurred[size_t(k)] && !sings[size_t(k)])
@@ -146,13 +151,16 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     if (system->measuredRoom)
         inkWanted.assign(size_t(staffCount), 1);
     // The room reads the ink of a staff that sings, of its neighbours and
-    // of the first staff alone; and of a staff with slurs and the ones
-    // either side of it.
+    // of the first staff alone; of a staff with slurs and the ones either
+    // side of it; of two staves whose music may meet, and of the last
+    // staff whose notes reach far under it.
     if (system->measuredRoom && system->roomInkOnly) {
         for (int k = 1; k < staffCount; ++k) {
             const bool next = k + 1 < staffCount;
             inkWanted[size_t(k)] = sings[size_t(k)] || sings[size_t(k - 1)] || (next && sings[size_t(k + 1)]) ||
-                                   slurred[size_t(k)] || slurred[size_t(k - 1)] || (next && slurred[size_t(k + 1)]);
+                                   slurred[size_t(k)] || slurred[size_t(k - 1)] ||
+                                   (next && slurred[size_t(k + 1)]) || notesMayMeet(k - 1) ||
+                                   (next && notesMayMeet(k)) || (!next && (reaches[size_t(k)] & MnStaff::reachesBelow));
         }
     }
     lastX.assign(2 * staffCount, origin.x + headerWidth);
@@ -167,10 +175,17 @@ static constexpr double airUnderWords = 2.0;
 // And between the slurs of a staff that sings nothing and the staff they
 // reach, below or above.
 static constexpr double airUnderSlurs = 1.0;
+// And between the music of two staves that sing nothing.
+static constexpr double airBetweenStaves = 2.0;
 
 // How far the frets on a tablature's string reach either side of it, in
 // staff steps: half the space between two strings.
 static constexpr double fretReach = 1.5;
+
+bool ReScorePass::notesMayMeet(int k) const
+{
+    return (reaches[size_t(k)] & MnStaff::reachesBelow) || (reaches[size_t(k + 1)] & MnStaff::reachesAbove);
+}
 
 double ReScorePass::lowestLine(int k) const
 {
@@ -184,35 +199,47 @@ double ReScorePass::lowestLine(int k) const
 void ReScorePass::measureRoom(BcArray<double>& room) const
 {
     room.removeAll();
-    // Only the neighbours of a staff that sings on this system move.
-    // Elsewhere only slurs move a staff: those of the staff above keep clear
-    // of its music and its top line, and its own, rising, of the music of
-    // the staff above and its lowest line.
+    // Only the neighbours of a staff that sings on this system move for
+    // words. Elsewhere slurs move a staff: those of the staff above keep
+    // clear of its music and its top line, and its own, rising, of the music
+    // of the staff above and its lowest line. Where notes lie far out of
+    // either staff, all the music of each keeps clear of the other's and of
+    // its lines in the same way.
     for (int k = 0; k + 1 < staffCount; ++k) {
         double need = 0.0;
         const double distance = staffOffset[size_t(k)] - staffOffset[size_t(k + 1)];
-        if (sings[size_t(k)] || sings[size_t(k + 1)])
-            need = ink->clearance(k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)], origin.x, distance,
-                                  airUnderWords);
-        else if (curves) {
-            if (slurred[size_t(k)])
-                need = curves->clearanceOver(*ink, k, partScale[size_t(k)], k + 1, partScale[size_t(k + 1)],
-                                             origin.x, distance, airUnderSlurs);
-            if (slurred[size_t(k + 1)])
-                need = std::max(need, curves->clearanceUnder(*ink, k, partScale[size_t(k)], k + 1,
-                                                             partScale[size_t(k + 1)], lowestLine(k), origin.x,
-                                                             distance, airUnderSlurs));
+        const double upperScale = partScale[size_t(k)];
+        const double lowerScale = partScale[size_t(k + 1)];
+        if (sings[size_t(k)] || sings[size_t(k + 1)]) {
+            need = ink->clearance(k, upperScale, k + 1, lowerScale, origin.x, distance, airUnderWords);
+        } else {
+            if (curves && slurred[size_t(k)])
+                need = curves->clearanceOver(*ink, k, upperScale, k + 1, lowerScale, origin.x, distance,
+                                             airUnderSlurs);
+            if (curves && slurred[size_t(k + 1)])
+                need = std::max(need, curves->clearanceUnder(*ink, k, upperScale, k + 1, lowerScale, lowestLine(k),
+                                                             origin.x, distance, airUnderSlurs));
+            if (notesMayMeet(k)) {
+                need = std::max(need, ink->clearance(k, upperScale, k + 1, lowerScale, origin.x, distance,
+                                                     airBetweenStaves));
+                need = std::max(need, ink->clearanceUnder(*ink, k, upperScale, k + 1, lowerScale, lowestLine(k),
+                                                          origin.x, distance, airBetweenStaves));
+            }
         }
         room.add(need);
     }
-    // Between this system and the next, the words (or else the slurs) under
-    // the last staff and what stands over the first.
+    // Between this system and the next, the words (or else the slurs, or
+    // the music of notes far under it) under the last staff and what stands
+    // over the first.
     const int last = staffCount - 1;
     double lowest = 0.0;
     double below = 0.0;
-    const bool reaches = sings[size_t(last)] ? ink->lowest(last, lowest)
-                                             : curves && slurred[size_t(last)] && curves->lowest(last, lowest);
-    if (reaches)
+    bool reachesNext = false;
+    if (sings[size_t(last)] || (reaches[size_t(last)] & MnStaff::reachesBelow))
+        reachesNext = ink->lowest(last, lowest);
+    else
+        reachesNext = curves && slurred[size_t(last)] && curves->lowest(last, lowest);
+    if (reachesNext)
         below = std::max(0.0, -8.0 - lowest) * partScale[size_t(last)];
     room.add(below);
     double highest = 0.0;

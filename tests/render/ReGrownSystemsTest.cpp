@@ -69,17 +69,18 @@ void expectSingable(TwoStaves& piece, const std::string& name, const std::vector
 }
 
 // A hymn in close score: soprano and alto on the upper staff, tenor and
-// bass on the lower, the tenor's notes above the bass staff, fermatas in
-// every voice, two verses under the upper staff, both lines made where a
-// new lyric line stands.
-TwoStaves* makeHymn()
+// bass on the lower, the tenor's notes above the bass staff (or, an octave
+// down, in it), fermatas in every voice, two verses under the upper staff,
+// both lines made where a new lyric line stands.
+TwoStaves* makeHymn(int tenorOctave = 4)
 {
     auto* hymn = new TwoStaves(8);
     for (int m = 0; m < 8; ++m) {
         hymn->write(0, 0, m, {{0, 4, 5, Q}, {Q, 3, 5, Q}, {H, 2, 5, Q}, {H + Q, 1, 5, Q}});
         hymn->write(0, 1, m, {{0, 0, 4, Q}, {Q, 6, 3, Q}, {H, 0, 4, H}});
         // Tenor from C4 to F4: above the bass staff's top line, A3.
-        hymn->write(1, 0, m, {{0, 2, 4, Q}, {Q, 3, 4, Q}, {H, 0, 4, Q}, {H + Q, 1, 4, Q}});
+        hymn->write(1, 0, m,
+                    {{0, 2, tenorOctave, Q}, {Q, 3, tenorOctave, Q}, {H, 0, tenorOctave, Q}, {H + Q, 1, tenorOctave, Q}});
         hymn->write(1, 1, m, {{0, 0, 3, H}, {H, 4, 2, H}});
         if (m % 4 == 3) {
             for (int staff = 0; staff < 2; ++staff) {
@@ -144,8 +145,10 @@ TEST(ReGrownSystems, aSongOfThreeVersesOverACelloKeepsItsHairpinAndWordsOffTheCe
 
 TEST(ReGrownSystems, aSystemWithoutWordsKeepsTheSpacingAndPagesHoldTheGrownSystems)
 {
-    std::unique_ptr<TwoStaves> plain(makeHymn());
-    std::unique_ptr<TwoStaves> sung(makeHymn());
+    // The tenor's stems up from over the bass staff would meet the alto's
+    // down: here it sings in the staff, and only the words part the staves.
+    std::unique_ptr<TwoStaves> plain(makeHymn(3));
+    std::unique_ptr<TwoStaves> sung(makeHymn(3));
     for (int m = 8; m < 64; ++m) {
         plain->score->insertMeasure(-1);
         sung->score->insertMeasure(-1);
@@ -251,4 +254,18 @@ TEST(ReGrownSystems, aSystemIsMeasuredOnceUntilWhatItReadsChanges)
     // The words stand beside the measures: a verse changed is measured
     // again wherever it is sung.
     EXPECT_GE(measuredIn([&] { hymn->score->staff(0)->lyricArray()[0]->setText(BcString("Glo - ry")); }), 1);
+}
+
+TEST(ReGrownSystems, aHymnWithoutWordsKeepsTheAltosStemsOffTheTenorsStems)
+{
+    // The alto's stems down under the upper staff and the tenor's up over
+    // the bass staff meet at the stored distance: the bass staff goes down
+    // as far as they need, and no further than with the words.
+    std::unique_ptr<TwoStaves> plain(makeHymn());
+    std::unique_ptr<TwoStaves> sung(makeHymn());
+    sung->verse(1, hymnVerse1);
+    sung->verse(2, hymnVerse2);
+    MnCache scope;
+    EXPECT_GT(plain->sheet->staffDrop(0, 1), 0.0);
+    EXPECT_LT(plain->sheet->staffDrop(0, 1), sung->sheet->staffDrop(0, 1));
 }

@@ -7,11 +7,14 @@
 #include "render/ReBitmap.h"
 #include "tests/common/EdFakeContext.h"
 #include "tests/common/TestOutput.h"
+#include "tests/render/ExportedPages.h"
+#include "tests/render/InkBoxes.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,4 +113,44 @@ TEST(ReImportedVerses, eachVerseStandsOnItsOwnRowInThePicture)
     EXPECT_LT(runs[0].second, runs[1].first);
     EXPECT_NEAR(upper[0].first, runs[0].first, 1);
     EXPECT_NEAR(upper[0].second, runs[0].second, 1);
+}
+
+// Three verses under a staff whose third starts on a note under the staff:
+// it stands a row under the second, as the second under the first, both
+// where the lines are stored and where the page draws them.
+TEST(ReImportedVerses, aVerseStartingOnALowNoteStandsARowUnderTheOneAbove)
+{
+    EdFakeContext context;
+    QuorvaneDocument document;
+    ASSERT_TRUE(document.OnNewDocument());
+    context.activate(&document);
+    IeMusicXmlImporter importer;
+    const std::string file = std::string(QRV_TEST_DATA_DIR) + "/musicxml-faults/lyric-verse-on-a-low-note.musicxml";
+    ASSERT_TRUE(importer.importFile(BcString(file.c_str()))) << importer.errorText.toNarrow(BcString::utf8CodePage);
+    auto* sheet = static_cast<MnSheetMusic*>(document.works()[document.works().count() - 1]);
+    MnStaff* staff = sheet->score()->staff(0);
+    std::vector<double> stored(3, 0.0);
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    ASSERT_EQ(lyrics.count(), 3);
+    for (int i = 0; i < lyrics.count(); ++i) {
+        const int verse = std::max(lyrics[i]->passThrough(), 1);
+        ASSERT_LE(verse, 3);
+        stored[size_t(verse - 1)] = lyrics[i]->position().y;
+    }
+    EXPECT_DOUBLE_EQ(stored[0] - stored[1], stored[1] - stored[2]) << "stored rows";
+
+    // The highest syllable top of each verse on the page: every syllable
+    // sung here reaches as high as a "t" or an "h".
+    std::vector<double> tops(3, -1e300);
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(document, sheet, "ReImportedVerses-low-note");
+    ASSERT_FALSE(pages.empty());
+    for (const SyllableBox& syllable : syllableBoxes(*pages[0])) {
+        const size_t verse = size_t(std::max(syllable.lyric->passThrough(), 1) - 1);
+        tops[verse] = std::max(tops[verse], syllable.box.b.y);
+    }
+    const double first = tops[0] - tops[1];
+    const double second = tops[1] - tops[2];
+    EXPECT_GT(first, 0.0);
+    EXPECT_NEAR(second, first, 0.1 * first) << "drawn rows";
 }

@@ -1,0 +1,118 @@
+#include "model/MnCache.h"
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "tests/render/InkBoxes.h"
+#include "tests/render/TwoStaves.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Two staves that sing nothing stand as far apart as their notes need: a
+// low line under the treble staff and a high one over the bass staff move
+// the bass staff down, and the systems after it; notes that stay near their
+// staves move nothing.
+
+namespace {
+
+struct Head
+{
+    GeBox2d box;
+    const MnStaff* staff;
+    int measure;
+};
+
+// The noteheads of every page, as their marks place them.
+std::vector<std::vector<Head>> headsOnPages(TwoStaves& piece, const std::string& name)
+{
+    std::vector<std::vector<Head>> heads;
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(piece.document, piece.sheet, name);
+    for (const std::unique_ptr<RecordingRenderer>& page : pages) {
+        heads.emplace_back();
+        for (const RecordingRenderer::Call* call : page->callsNamed("markRect")) {
+            if (!call->element || !call->element->isKindOf(MnNote::staticClass()))
+                continue;
+            const MnChord* chord = static_cast<MnNote*>(call->element)->chord();
+            heads.back().push_back({markBox(*call), chord->staff(), chord->measure()->index()});
+        }
+    }
+    return heads;
+}
+
+// Every system on the first page: where it stands, against where it would
+// stand with no staff moved.
+void expectSystemsAtTheirDistance(const MnSheetMusic& sheet, bool moved)
+{
+    MnCache scope;
+    for (int slot = 1; slot < sheet.systemsOnPage(0); ++slot) {
+        if (moved)
+            EXPECT_GT(sheet.systemTop(0, slot), slot * sheet.systemDistance(0)) << "system " << slot;
+        else
+            EXPECT_DOUBLE_EQ(sheet.systemTop(0, slot), slot * sheet.systemDistance(0)) << "system " << slot;
+    }
+}
+
+}
+
+TEST(ReMeetingStaves, aLowLineOverAHighOneMovesTheLowerStaffApart)
+{
+    // Measures that alternate: the treble staff down to C3 (under its fifth
+    // ledger line) over the bass staff up to G5, then both back in their
+    // staves.
+    TwoStaves piece(12);
+    for (int m = 0; m < 12; ++m) {
+        if (m % 2 == 0) {
+            piece.write(0, 0, m, {{0, 2, 3, Q}, {Q, 0, 3, Q}, {H, 1, 3, Q}, {H + Q, 3, 3, Q}});
+            piece.write(1, 0, m, {{0, 0, 5, Q}, {Q, 2, 5, Q}, {H, 4, 5, Q}, {H + Q, 5, 4, Q}});
+        } else {
+            piece.write(0, 0, m, {{0, 0, 5, W}});
+            piece.write(1, 0, m, {{0, 0, 3, W}});
+        }
+    }
+    {
+        MnCache scope;
+        ASSERT_TRUE(piece.score->measuresRoom());
+        EXPECT_GT(piece.sheet->staffDrop(0, 1), 0.0) << "the bass staff went down";
+    }
+    expectSystemsAtTheirDistance(*piece.sheet, true);
+
+    const std::vector<std::vector<Head>> pages = headsOnPages(piece, "ReMeetingStaves-low-over-high");
+    ASSERT_FALSE(pages.empty());
+    const MnStaff* upper = piece.score->staff(0);
+    const MnStaff* lower = piece.score->staff(1);
+    size_t heads = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        heads += pages[page].size();
+        for (const Head& a : pages[page]) {
+            for (const Head& b : pages[page]) {
+                // Heads of one staff over heads of the other keep air
+                // between them (their marks reach half a step past them).
+                if (a.staff != upper || b.staff != lower || a.measure != b.measure || a.box.b.x <= b.box.a.x ||
+                    b.box.b.x <= a.box.a.x)
+                    continue;
+                EXPECT_GE(a.box.a.y, b.box.b.y + 0.5) << "a head of the treble staff on one of the bass staff";
+            }
+        }
+    }
+    EXPECT_EQ(heads, size_t(6 * 4 * 2 + 6 * 2)) << "every head drawn once";
+}
+
+TEST(ReMeetingStaves, notesNearTheirStavesKeepTheStavesWhereTheyStand)
+{
+    // Down to A3 under the treble staff and up to E4 over the bass staff,
+    // two ledger lines each: the staves keep their distance.
+    TwoStaves piece(12);
+    for (int m = 0; m < 12; ++m) {
+        piece.write(0, 0, m, {{0, 5, 3, Q}, {Q, 0, 4, Q}, {H, 4, 4, H}});
+        piece.write(1, 0, m, {{0, 2, 4, Q}, {Q, 0, 4, Q}, {H, 4, 3, H}});
+    }
+    MnCache scope;
+    EXPECT_FALSE(piece.score->measuresRoom()) << "nothing to measure";
+    EXPECT_EQ(piece.sheet->staffDrop(0, 1), 0.0);
+    expectSystemsAtTheirDistance(*piece.sheet, false);
+}
