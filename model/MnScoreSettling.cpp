@@ -194,7 +194,7 @@ bool MnScore::hasNotesFarOut() const
     // system is kept for what stands under the one before).
     for (int s = 0; s < staves.count(); ++s) {
         const int toward = MnStaff::reachesBelow | (s > 0 ? MnStaff::reachesAbove : 0);
-        if (toward && (staffReach(s) & toward))
+        if (staffReach(s) & toward)
             return true;
     }
     return false;

@@ -110,10 +110,19 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     ink = std::make_unique<ReStaffInk>(staffCount);
     line->ink = ink.get();
     // The slurs of the system's measures, and of the one before, whose
-    // slurs run on into it.
+    // slurs run on into it; where the room is measured, the notes far out
+    // of each staff, found in the same walk of its chords.
+    const int farOut = MnStaff::reachesBelow | MnStaff::reachesAbove;
+    const int wanted = MnStaff::reachesBySlur | (system->measuredRoom ? farOut : 0);
     slurred.assign(size_t(staffCount), 0);
-    for (int k = 0; k < staffCount; ++k)
-        slurred[size_t(k)] = score->staff(k)->hasSlursIn(std::max(0, first - 1), last) ? 1 : 0;
+    reaches.assign(size_t(staffCount), 0);
+    for (int k = 0; k < staffCount; ++k) {
+        const MnStaff* staff = score->staff(k);
+        const int found = staff->reachIn(first, last, wanted);
+        const bool slurs = (found & MnStaff::reachesBySlur) || (first > 0 && staff->hasSlursIn(first - 1, first - 1));
+        slurred[size_t(k)] = slurs ? 1 : 0;
+        reaches[size_t(k)] = char(found & farOut);
+    }
     // A lyric row keeps one height along its system, so the ink of measures
     // out of view counts as well. The depth view draws a whole score as one
     // system and places each syllable by the ink near it instead.
@@ -138,11 +147,6 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // The room of a system is measured from the ink of every staff: the
     // words of one against the music of the next.
     sings = inkWanted;
-    reaches.assign(size_t(staffCount), 0);
-    if (system->measuredRoom) {
-        for (int k = 0; k < staffCount; ++k)
-            reaches[size_t(k)] = char(score->staff(k)->reachIn(first, last, MnStaff::reachesBelow | MnStaff::reachesAbove));
-    }
     // The slurs alone are kept apart only for a staff that sings nothing.
     for (int k = 0; k < staffCount && !curves; ++k) {
         if (slurred[size_t(k)] && !sings[size_t(k)])
