@@ -1,6 +1,7 @@
 #include "commands/EdSelectAll.h"
 
 #include "editing/EdAddressSet.h"
+#include "editing/QuorvaneDocument.h"
 #include "foundation/BcClass.h"
 #include "model/MnElement.h"
 #include "model/MnMeasure.h"
@@ -44,7 +45,8 @@ static std::unique_ptr<EdAddressSet>& idlePickedSet()
     return idle;
 }
 
-EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(target), wanted(cls)
+EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls, const QuorvaneDocument* document)
+    : target(target), wanted(cls)
 {
     EdElementList::takeStorage(picked);
     if (target)
@@ -54,6 +56,10 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
         pickedSet = std::make_unique<EdAddressSet>();
     // Only which elements are marked, and in which order, counts here.
     marksOnly = true;
+    // Every sheet in scope leaves nothing out: the scope stays empty, and
+    // a whole score selected is not gone through for its containers.
+    if (holdsEverySheet(document))
+        return;
     // A whole score selected holds a dozen classes many thousand times:
     // each class is tested once.
     struct ClassAnswer
@@ -93,6 +99,38 @@ EdSelectAll::EdSelectAll(EdSelection* target, const BcClass* cls) : target(targe
             addOnce(wholeScores, static_cast<MnStaff*>(element)->score());
     }
     addWholeContainers(wholeStaves, wholeScores);
+}
+
+bool EdSelectAll::holdsEverySheet(const QuorvaneDocument* document) const
+{
+    if (!document || !target)
+        return false;
+    // The works the layout draws are the sheets and the free scores; the
+    // layout marks no free score, which only its staves put in scope.
+    const BcArray<MnElement*>& works = document->works();
+    BcArray<const MnElement*> missing;
+    for (int i = 0; i < works.count(); ++i) {
+        const MnElement* work = works[i];
+        if (work->isKindOf(MnScore::staticClass()))
+            return false;
+        if (!work->isKindOf(MnSheetMusic::staticClass()))
+            continue;
+        if (wanted && work->isKindOf(wanted))
+            return false;
+        missing.add(work);
+    }
+    if (missing.isEmpty())
+        return false;
+    // Looked for in the selection's order, which a whole score selected
+    // starts with its sheet, the first element drawn on a page: no index of
+    // the whole selection is built for them.
+    const BcArray<MnElement*>& selected = target->elementArray();
+    for (int i = 0; i < selected.count() && !missing.isEmpty(); ++i) {
+        const int at = missing.indexOf(selected[i]);
+        if (at >= 0)
+            missing.removeAt(at);
+    }
+    return missing.isEmpty();
 }
 
 void EdSelectAll::addOnce(BcArray<MnElement*>& owners, MnElement* owner)

@@ -23,7 +23,11 @@ class EdAddressSet;
 class EdSelectAll : public RePicker
 {
 public:
-    EdSelectAll(EdSelection* target, const BcClass* cls);
+    // Given the document, a target that holds each of its sheets (none of
+    // the wanted class), in a document without free scores, scopes the
+    // whole document, as an empty one does: a second Select all is not
+    // slowed by the selection the first made.
+    EdSelectAll(EdSelection* target, const BcClass* cls, const QuorvaneDocument* document = nullptr);
     ~EdSelectAll() override;
 
     // Each mark hands its element on, whatever its geometry.
@@ -47,6 +51,9 @@ public:
     void handOver();
 
 private:
+    // Whether the target holds each sheet of the document, none of them
+    // of the wanted class, and the document has no free score.
+    bool holdsEverySheet(const QuorvaneDocument* document) const;
     static void addOnce(BcArray<MnElement*>& owners, MnElement* owner);
     // Puts in scope each of the staves whose measures all are, then each
     // of the scores (those of these staves among them) whose staves all are.

@@ -53,7 +53,7 @@ void EdSelectCommands::cmdSelectAllOfClass(const BcClass* cls)
     // The scope is taken before the selection is emptied. The document is
     // laid out before the transaction opens: inside an edit every column
     // would be measured again, outside one the settled layouts serve.
-    EdSelectAll picker(&selection, cls);
+    EdSelectAll picker(&selection, cls, document);
     picker.collect(document);
     // The transaction refreshes and announces the changed selection.
     EdCommand edit{EdCommand::SelectionOnly{}};

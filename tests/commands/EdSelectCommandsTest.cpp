@@ -374,3 +374,47 @@ TEST_F(EdSelectCommandsTest, selectAllAgainTakesTheSameElements)
     EXPECT_EQ(selected(), onTheShowcase);
     EXPECT_EQ(steps(), 0);
 }
+
+// With only sheets among the works, every one of them selected scopes the
+// whole document: Select all again takes what the first took, in its order,
+// the page numbers among them; a selection missing one sheet still confines
+// the next to the other.
+TEST_F(EdSelectCommandsTest, selectAllAgainOverSheetsAloneTakesTheSameElements)
+{
+    ASSERT_TRUE(document.removeWork(free));
+    delete free;
+    free = nullptr;
+    MnSheetMusic* showcase = makeShowcaseSheet().release();
+    ASSERT_TRUE(document.addWork(showcase));
+    restartHistory();
+    select({});
+    EdSelectCommands::cmdSelectAll();
+    const std::vector<MnElement*> all = selected();
+    ASSERT_TRUE(selection().contains(sheet) && selection().contains(showcase));
+    ASSERT_TRUE(selection().contains(showcase->pageNumberTemplate()));
+
+    EdSelectCommands::cmdSelectAll();
+    EXPECT_EQ(selected(), all);
+
+    std::vector<MnElement*> onTheShowcase;
+    for (MnElement* element : all) {
+        if (within(element, showcase) || element == showcase->pageNumberTemplate())
+            onTheShowcase.push_back(element);
+    }
+    std::vector<MnElement*> allButTheSheet;
+    for (MnElement* element : all) {
+        if (element != sheet)
+            allButTheSheet.push_back(element);
+    }
+    select({});
+    for (MnElement* element : allButTheSheet)
+        selection().add(element);
+    EdSelectCommands::cmdSelectAll();
+    const std::vector<MnElement*> confined = selected();
+    EXPECT_NE(confined, all);
+    EXPECT_TRUE(std::find(confined.begin(), confined.end(), sheet) == confined.end());
+    select({showcase});
+    EdSelectCommands::cmdSelectAll();
+    EXPECT_EQ(selected(), onTheShowcase);
+    EXPECT_EQ(steps(), 0);
+}
