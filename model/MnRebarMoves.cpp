@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <memory>
 #include <vector>
 
 const int MnRebarMoves::copiedArticulations = MnArticulationStaccatissimo | MnArticulationStaccato |
@@ -28,8 +29,13 @@ const int MnRebarMoves::copiedArticulations = MnArticulationStaccatissimo | MnAr
 
 int MnRebarMoves::copiedValue(const MnChord* chord)
 {
-    const int undotted = chord->undottedDuration();
-    return chord->isDotted() ? undotted + undotted / 2 : undotted;
+    // As MnChord::undottedDuration reads the value, without the calls that
+    // every chord of a run would make.
+    const int value = chord->duration();
+    if (!mnIsDottedDuration(value))
+        return value;
+    const int undotted = (2 * value) / 3;
+    return undotted + undotted / 2;
 }
 
 bool MnRebarMoves::hasNewChordSettings(const MnChord* chord, int voice)
@@ -41,19 +47,18 @@ bool MnRebarMoves::hasNewChordSettings(const MnChord* chord, int voice)
 
 bool MnRebarMoves::notesWrittenBackAsTheyStand(const MnChord* chord, bool signs)
 {
+    // Each note stands above the one before it: MnChord::precedes orders
+    // notes by their diatonic positions first, and two at one position are
+    // never taken as they stand.
+    int below = INT_MIN;
     for (int i = 0; i < chord->noteCount(); ++i) {
         const MnNote* note = chord->note(i);
-        const int position = note->octave() * 7 + note->step();
+        const int position = note->diatonicPosition();
         if (!mnIsAccidental(note->accidental()) || (!signs && note->accidental() != MnAccidentalNone) ||
             note->hasArpeggio() || note->arpeggioType() != 0 || note->step() < 0 || note->step() > 6 ||
-            position < 5 || position > 56)
+            position < 5 || position > 56 || position <= below)
             return false;
-        if (i > 0) {
-            const MnNote* before = chord->note(i - 1);
-            if (MnChord::precedes(note, before) ||
-                (note->step() == before->step() && note->octave() == before->octave()))
-                return false;
-        }
+        below = position;
     }
     return true;
 }
@@ -116,16 +121,6 @@ bool holdsSlurPlacement(const MnMeasure* measure)
     return false;
 }
 
-// Whether the chord carries a sign on any note.
-bool carriesSign(const MnChord* chord)
-{
-    for (int n = 0; n < chord->noteCount(); ++n) {
-        if (chord->note(n)->accidental() != MnAccidentalNone)
-            return true;
-    }
-    return false;
-}
-
 // The bit of a note's staff position among the positions a moved chord's
 // notes take (MnRebarMoves::notesWrittenBackAsTheyStand keeps them within
 // 5..56); 0 outside them.
@@ -163,27 +158,32 @@ class RunKeys
 public:
     explicit RunKeys(BcArray<int>& keys) : keys(keys) {}
 
-    // The old measure at the index was checked; signs tells whether a
-    // chord of it carries one. The measures before the first sign are read
-    // once it is found.
-    void checked(const BcArray<MnMeasure*>& old, int index, bool signs)
+    // The old measure at the index was checked; signs are the positions
+    // that a note of it carries a sign at. The measures before the first
+    // sign, which carry none, are read once it is found.
+    void checked(const BcArray<MnMeasure*>& old, int index, unsigned long long signs)
     {
-        if (!signsFound && !signs)
+        if (!signsFound && signs == 0)
             return;
         signsFound = true;
-        for (; read <= index; ++read)
-            gather(old[read]);
+        for (; read < index; ++read)
+            gather(old[read], 0);
+        gather(old[index], signs);
+        ++read;
     }
 
 private:
-    void gather(const MnMeasure* measure)
+    // A measure of so many chords or fewer reads the key of each note that
+    // asks by walking the measure, as the note does: a few of its notes
+    // ask, and gathering its positions first costs more than those walks.
+    static constexpr int walkedChords = 16;
+
+    void gather(const MnMeasure* measure, unsigned long long signs)
     {
-        unsigned long long signs = 0;
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            for (int i = 0; i < chords.count(); ++i)
-                signs |= signedPositions(chords[i]);
-        }
+        int chordCount = 0;
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+            chordCount += measure->voiceChords(voice).count();
+        const bool indexed = chordCount > walkedChords;
         bool gathered = false;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
@@ -193,6 +193,10 @@ private:
                     const unsigned long long bit = positionBit(note);
                     if (note->accidental() != MnAccidentalNone || (bit != 0 && (signs & bit) == 0)) {
                         keys.add(MnRebarMoves::unknownKey);
+                        continue;
+                    }
+                    if (!indexed) {
+                        keys.add(note->keyNumber());
                         continue;
                     }
                     if (!gathered)
@@ -228,7 +232,7 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
         MnMeasurePrefetch::ahead(old, m);
-        bool signs = false;
+        unsigned long long signs = 0;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = old[m]->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i) {
@@ -243,7 +247,7 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                         const MnChord* each = chords[i + j];
                         if (!movesWhole(each, voice))
                             return false;
-                        signs = signs || carriesSign(each);
+                        signs |= signedPositions(each);
                     }
                     i += count - 1;
                     continue;
@@ -254,7 +258,7 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                     continue;
                 if (slot % MnEditGrid != 0)
                     return false;
-                signs = signs || carriesSign(chord);
+                signs |= signedPositions(chord);
             }
         }
         keys.checked(old, m, signs);
@@ -263,24 +267,67 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
     return true;
 }
 
+// What MnNote::keyNumberWithoutCarriedSign answers for the notes of the
+// new measures: on a staff without octave lines it is read from the one key
+// signature that holds over the run (no staff change stands inside it, and
+// those after it moved on with the growth), instead of being looked up for
+// every note.
+class SignlessKeys
+{
+public:
+    SignlessKeys(const MnStaff* staff, int measureIndex) : plain(staff->octaveLines().isEmpty())
+    {
+        if (plain)
+            fifths = staff->changeCount() == 0
+                         ? staff->key()
+                         : staff->definitionAt(staff->measureStartTime(measureIndex), false)->key();
+    }
+
+    int keyOf(const MnNote* note) const
+    {
+        if (!plain)
+            return note->keyNumberWithoutCarriedSign();
+        const int sign = note->accidental();
+        return MnNote::soundingKey(note->step(), note->octave(),
+                                   sign != MnAccidentalNone ? sign : mnKeySignatureAlteration(fifths, note->step()));
+    }
+
+private:
+    bool plain;
+    int fifths = 0;
+};
+
 // The key the note is to keep where it arrives, under the signs of the
 // positions there (signs): the key read before the move, or where that was
 // left unknown and a sign there may reach the note, the key it sounded by
 // its own sign or the key signature; unknownKey where it sounds as before
 // anyway.
-int keyToKeep(const MnNote* note, int known, unsigned long long signs)
+int keyToKeep(const MnNote* note, int known, unsigned long long signs, const SignlessKeys& signless)
 {
     if (known != MnRebarMoves::unknownKey)
         return known;
     if (note->accidental() != MnAccidentalNone || (signs & positionBit(note)) == 0)
         return MnRebarMoves::unknownKey;
-    return note->keyNumberWithoutCarriedSign();
+    return signless.keyOf(note);
+}
+
+// Gives the note the key (MnNote::keepKey) under the signs of the positions
+// of its measure: where none stands at its position, no sign carries to it
+// and the note sounds by its own sign or the key signature, which is read
+// without walking the measure.
+void keepKey(MnNote* note, int key, unsigned long long signs, const SignlessKeys& signless)
+{
+    const unsigned long long bit = positionBit(note);
+    if (bit != 0 && (signs & bit) == 0 && signless.keyOf(note) == key)
+        return;
+    note->keepKey(key);
 }
 
 // Gives the notes of the chord, from the key at keyIndex on, the keys they
 // sounded before the re-barring; signs are the positions of the chord's
 // new measure that a note carries a sign at, the chord's own added.
-void keepKeys(MnChord* chord, const BcArray<int>& keys, int& keyIndex, unsigned long long& signs)
+void keepKeys(MnChord* chord, const BcArray<int>& keys, int& keyIndex, unsigned long long& signs,
+              const SignlessKeys& signless)
 {
     if (keys.isEmpty()) {
         keyIndex += chord->noteCount();
@@ -289,10 +336,10 @@ void keepKeys(MnChord* chord, const BcArray<int>& keys, int& keyIndex, unsigned 
     signs |= signedPositions(chord);
     for (int n = 0; n < chord->noteCount(); ++n) {
         MnNote* note = chord->note(n);
-        const int key = keyToKeep(note, keys[keyIndex], signs);
+        const int key = keyToKeep(note, keys[keyIndex], signs, signless);
         ++keyIndex;
         if (key != MnRebarMoves::unknownKey) {
-            note->keepKey(key);
+            keepKey(note, key, signs, signless);
             if (note->accidental() != MnAccidentalNone)
                 signs |= positionBit(note);
         }
@@ -306,7 +353,7 @@ void keepKeys(MnChord* chord, const BcArray<int>& keys, int& keyIndex, unsigned 
 // signs are the positions of the measure that a note carries a sign at,
 // the chord's own among them.
 void writeAnew(const MnChord* chord, MnMeasure* measure, int slot, const BcArray<int>& keys, int& keyIndex,
-               unsigned long long signs)
+               unsigned long long signs, const SignlessKeys& signless)
 {
     const int voice = chord->voice();
     for (int n = 0; n < chord->noteCount(); ++n) {
@@ -319,9 +366,9 @@ void writeAnew(const MnChord* chord, MnMeasure* measure, int slot, const BcArray
         ++keyIndex;
         if (!note)
             continue;
-        const int key = keys.isEmpty() ? MnRebarMoves::unknownKey : keyToKeep(note, known, signs);
+        const int key = keys.isEmpty() ? MnRebarMoves::unknownKey : keyToKeep(note, known, signs, signless);
         if (key != MnRebarMoves::unknownKey)
-            note->keepKey(key);
+            keepKey(note, key, signs, signless);
         note->setTiePlacement(from->tiePlacement());
         if (n == 0) {
             MnChord* made = note->chord();
@@ -380,6 +427,7 @@ public:
     PendingRests(MnStaff* staff, int measureIndex, int newLength)
         : staff(staff), measureIndex(measureIndex), newLength(newLength)
     {
+        fillGap(emptyVoice, 0, 0, newLength);
     }
     ~PendingRests() { flushThrough(INT_MAX); }
     PendingRests(const PendingRests&) = delete;
@@ -393,8 +441,7 @@ public:
         measure.index = index;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             measure.pending[voice] = true;
-            measure.rests[voice].clear();
-            fillGap(measure.rests[voice], 0, 0, newLength);
+            measure.rests[voice] = emptyVoice;
         }
         open_.push_back(std::move(measure));
     }
@@ -453,7 +500,7 @@ public:
             MnChord* each = chords[index + j];
             const int time = slot + j * ((normal * value) / count);
             if (!each->isRest()) {
-                if (j == 0)
+                if (j == 0 && !holdsAsMade(tuplet, madeTuplet(span, count, alternative)))
                     each->setTuplet(new MnTuplet(each, span, count, alternative));
                 target->appendChordFrom(from, voice, index + j, time);
                 moved(each);
@@ -508,6 +555,32 @@ private:
         bool pending[MnMeasure::voiceCount] = {};
         std::vector<Rest> rests[MnMeasure::voiceCount];
     };
+
+    // A tuplet as a measure makes it anew over the span with the number,
+    // kept for each kind met.
+    const MnTuplet* madeTuplet(int span, int number, bool alternative)
+    {
+        for (const std::unique_ptr<MnTuplet>& made : madeTuplets) {
+            if (made->span() == span && made->number() == number && made->isAlternative() == alternative)
+                return made.get();
+        }
+        madeTuplets.push_back(std::make_unique<MnTuplet>(nullptr, span, number, alternative));
+        return madeTuplets.back().get();
+    }
+    // Whether the tuplet holds all that its record holds as the one made
+    // anew does: its first chord keeps it, and no new one need be made for
+    // it.
+    static bool holdsAsMade(const MnTuplet* tuplet, const MnTuplet* made)
+    {
+        const GePoint2d at = tuplet->MnText::position();
+        const GePoint2d madeAt = made->MnText::position();
+        return tuplet->span() == made->span() && tuplet->number() == made->number() &&
+               tuplet->isAlternative() == made->isAlternative() && at.x == madeAt.x && at.y == madeAt.y &&
+               tuplet->text() == made->text() && tuplet->size() == made->size() &&
+               tuplet->alignment() == made->alignment() && tuplet->font() == made->font() &&
+               tuplet->isUnderlined() == made->isUnderlined() && tuplet->isHidden() == made->isHidden() &&
+               tuplet->bracket() == made->bracket() && tuplet->direction() == made->direction();
+    }
 
     bool isPending(int index, int voice)
     {
@@ -642,6 +715,9 @@ private:
     std::deque<Measure> open_;
     std::vector<Measure> spare;
     std::vector<Rest> scratch;
+    // The rests that fill an empty voice of a new measure.
+    std::vector<Rest> emptyVoice;
+    std::vector<std::unique_ptr<MnTuplet>> madeTuplets;
 };
 
 // Moves the chords of the old measures into the new measures of newLength
@@ -668,6 +744,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
             pending.open(filled);
     };
     int keyIndex = 0;
+    const SignlessKeys signless(staff, measureIndex);
     // Per new measure, the positions that a note there may carry a sign
     // at, which may reach a later note at the same position.
     BcArray<unsigned long long> signs;
@@ -686,7 +763,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
             signs[n] |= positions;
             pending.flush(n, chord->voice());
         }
-        writeAnew(chord, into, slot, keys, keyIndex, signs[first]);
+        writeAnew(chord, into, slot, keys, keyIndex, signs[first], signless);
     };
     long long offset = 0;
     for (int m = 0; m < old.count(); ++m) {
@@ -706,7 +783,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                 if (const MnTuplet* tuplet = chord->tuplet()) {
                     const int count = tuplet->number();
                     if (pending.placeTuplet(from, voice, i, intoIndex, slot, [&](MnChord* each) {
-                            keepKeys(each, keys, keyIndex, signs[intoIndex]);
+                            keepKeys(each, keys, keyIndex, signs[intoIndex], signless);
                         })) {
                         i += count - 1;
                         continue;
@@ -727,7 +804,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                         if (j == 0)
                             each->setTuplet(into->voiceChords(voice)[first]->detachTuplet());
                         moveInto(from, voice, i + j, into, first + j);
-                        keepKeys(each, keys, keyIndex, signs[intoIndex]);
+                        keepKeys(each, keys, keyIndex, signs[intoIndex], signless);
                     }
                     i += count - 1;
                     continue;
@@ -740,7 +817,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                 }
                 MnChord* moved = chords[i];
                 if (pending.place(from, voice, i, intoIndex, slot, chord->duration())) {
-                    keepKeys(moved, keys, keyIndex, signs[intoIndex]);
+                    keepKeys(moved, keys, keyIndex, signs[intoIndex], signless);
                     continue;
                 }
                 pending.flush(intoIndex, voice);
@@ -750,7 +827,7 @@ void moveChords(MnStaff* staff, int measureIndex, int newCount, int newLength, c
                     continue;
                 }
                 moveInto(from, voice, i, into, index);
-                keepKeys(moved, keys, keyIndex, signs[intoIndex]);
+                keepKeys(moved, keys, keyIndex, signs[intoIndex], signless);
             }
         }
         offset += from->length();

@@ -3,6 +3,7 @@
 #include "model/MnClipboard.h"
 #include "model/MnDynamic.h"
 #include "model/MnLyric.h"
+#include "model/MnOctave.h"
 #include "model/MnPedal.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTuplet.h"
@@ -730,6 +731,72 @@ TEST(MnStaffTime, APlainNoteKeepsItsKeyWhereTheNewBarLinesBringASignToIt)
     expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeSignBroughtIn(int(seed) - 1); }, 4,
                                       {MnTime3_4, MnTime6_4, MnTime9_8, MnTime12_8}, {0}, cases, moved);
     EXPECT_EQ(moved, cases);
+}
+
+namespace
+{
+// Four measures of 4/4 whose F, C and B carry signs to the plain notes after
+// them, by the case's bits: 1, sixteenths instead of eighths (more chords
+// than a measure's keys are read by walking it for); 2, a key change of
+// three sharps at the second measure; 4, an octave line over the first two
+// measures. The second voice holds an F sharp half note in every other
+// measure, which carries to the first voice's later Fs.
+std::unique_ptr<MnScore> makeCarriedSigns(int which)
+{
+    std::unique_ptr<MnScore> score = makeScore(1, 4);
+    MnStaff* staff = score->staff(0);
+    const int value = (which & 1) != 0 ? MnTicksSixteenth : MnTicksEighth;
+    static const int steps[] = {3, 0, 6, 3, 0};
+    static const int signs[] = {MnAccidentalSharp, MnAccidentalFlat, MnAccidentalNatural};
+    int written = 0;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        MnMeasure* measure = staff->measure(m);
+        for (int time = 0; time < MnTicksPerWhole; time += value, ++written) {
+            const int sign = written % 7 == 2 ? signs[(written / 7) % 3] : MnAccidentalNone;
+            measure->setNote(0, time, steps[written % 5], 4, sign, value, false);
+        }
+        if (m % 2 == 0)
+            measure->setNote(1, MnTicksQuarter, 3, 4, MnAccidentalSharp, MnTicksHalf, false);
+    }
+    if ((which & 2) != 0 && staff->insertStaffChange(MnTicksPerWhole))
+        staff->change(staff->changeCount() - 1)->setKey(3);
+    if ((which & 4) != 0) {
+        MnOctave* octave = new MnOctave(staff);
+        octave->setKind(1);
+        if (staff->insertLine(octave, 0))
+            octave->setLength(2 * MnTicksPerWhole);
+        else
+            delete octave;
+    }
+    return score;
+}
+} // namespace
+
+// Notes that a sign of their measure reaches keep their keys when their
+// chords move, in measures of few chords and of many, under a key change
+// and an octave line, and come out as copying them out and back writes
+// them.
+TEST(MnStaffTime, CarriedSignsKeepTheirKeysInMeasuresOfFewAndManyChords)
+{
+    for (int which = 0; which < 8; ++which) {
+        for (int meter : {MnTime3_4, MnTime3_8, MnTime6_4}) {
+            SCOPED_TRACE(testing::Message() << "case " << which << " meter " << meter);
+            std::unique_ptr<MnScore> score = makeCarriedSigns(which);
+            const std::map<int, int> before = keysByTime(score->staff(0));
+            ASSERT_TRUE(score->staff(0)->rebar(1, meter));
+            const std::map<int, int> after = keysByTime(score->staff(0));
+            for (const auto& [time, key] : before) {
+                ASSERT_EQ(after.count(time), 1u) << time;
+                EXPECT_EQ(after.at(time), key) << time;
+            }
+        }
+    }
+    int moved = 0;
+    int cases = 0;
+    expectMovingMakesWhatCopyingMakes([](unsigned seed) { return makeCarriedSigns(int(seed) - 1); }, 8,
+                                      {MnTime3_4, MnTime2_4, MnTime3_8, MnTime6_4, MnTime12_8}, {0, 1}, cases,
+                                      moved);
+    EXPECT_GT(moved, cases / 2);
 }
 
 // A chord that moves whole is the same object in its new measure, with its
