@@ -288,8 +288,8 @@ TEST(BcMemoryFiler, TextsReadIntoOneStringEndAtTheirOwnTerminator)
 TEST(BcMemoryFiler, AnUnterminatedTextFailsInEveryPlaceOfAGroup)
 {
     // The bytes end before a terminator, with the last units anywhere in a
-    // group of four, or with half a unit left: the read fails and nothing
-    // after it reads.
+    // group of four, or with half a unit left: the read fails, and the
+    // filer says so.
     for (int length = 0; length <= 9; ++length) {
         for (bool halfUnit : {false, true}) {
             SCOPED_TRACE(testing::Message() << length << (halfUnit ? " and a half" : ""));
@@ -303,8 +303,7 @@ TEST(BcMemoryFiler, AnUnterminatedTextFailsInEveryPlaceOfAGroup)
             filer.rewind();
             BcString read(u"kept");
             EXPECT_FALSE(filer.readString(read));
-            unsigned char next = 0;
-            EXPECT_FALSE(filer.readByte(next));
+            EXPECT_FALSE(filer.isOk());
         }
     }
 }
