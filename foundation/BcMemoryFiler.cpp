@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Texts are converted on the stack this many UTF-16 units at a time; a
-// shorter one is read there whole.
+// Texts are converted on the stack this many UTF-16 units at a time as
+// they are written.
 static constexpr int shortString = 64;
 
 BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
@@ -77,24 +77,39 @@ bool BcMemoryFiler::readString(BcString& value)
         return false;
     }
     const unsigned char* start = data.data() + offset;
-    int available = (data.count() - offset) / 2;
+    const int available = (data.count() - offset) / 2;
+    // The terminator is looked for four units at a time: a group of eight
+    // bytes holds a zero unit when a unit borrows from its top bit as one is
+    // taken from each.
+    constexpr uint64_t lowBits = 0x0001000100010001ull;
+    constexpr uint64_t highBits = 0x8000800080008000ull;
     int length = 0;
+    while (available - length >= 4) {
+        const uint64_t group = loadBytes<8>(start + 2 * length);
+        if (((group - lowBits) & ~group & highBits) != 0)
+            break;
+        length += 4;
+    }
     while (length < available && (start[2 * length] | start[2 * length + 1]) != 0)
         ++length;
     if (length == available) {
         ok = 0;
         return false;
     }
-    // Most texts of a record are short or empty: they need no block of
-    // their own on the way.
-    char16_t shortUnits[shortString];
-    char16_t* units = length < shortString ? shortUnits : new char16_t[length + 1];
-    for (int i = 0; i < length; ++i)
-        units[i] = char16_t(start[2 * i] | (start[2 * i + 1] << 8));
-    units[length] = 0;
-    value = BcString(units);
-    if (units != shortUnits)
-        delete[] units;
+    if (length == 0) {
+        // No block for an empty text, as a new string has none.
+        if (!value.isEmpty())
+            value = BcString();
+    } else {
+        // The units go straight into the string's own block.
+        char16_t* units = value.unitsToFill(length);
+        if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+            std::memcpy(units, start, 2 * size_t(length));
+        } else {
+            for (int i = 0; i < length; ++i)
+                units[i] = char16_t(start[2 * i] | (start[2 * i + 1] << 8));
+        }
+    }
     offset += 2 * length + 2;
     return true;
 }

@@ -313,6 +313,29 @@ void BcString::setUnits(const char16_t* units, int count)
     textLength = count;
 }
 
+char16_t* BcString::unitsToFill(int count)
+{
+    if (count < 0)
+        count = 0;
+    delete[] narrow;
+    narrow = nullptr;
+    if (buffer && bufferCapacity > count) {
+        // The units past the new length are zero, as the units past any
+        // length are.
+        for (int i = count; i < textLength; ++i)
+            buffer[i] = 0;
+    } else {
+        // Every unit below count is the caller's to write: only the
+        // terminator is set here.
+        delete[] buffer;
+        bufferCapacity = count + 1;
+        buffer = new char16_t[bufferCapacity];
+        buffer[count] = 0;
+    }
+    textLength = count;
+    return buffer;
+}
+
 void BcString::reserve(int n)
 {
     if (n < 1)

@@ -46,6 +46,10 @@ public:
     char16_t operator[](int index) const { return buffer[index]; }
 
     void reserve(int n);
+    // Makes the string count units long and answers its units, which the
+    // caller writes at once, every one of them: a reader fills them straight
+    // from its bytes. A buffer of room enough is kept.
+    char16_t* unitsToFill(int count);
     BcString& assign(const BcString& source);
     BcString& append(const BcString& other);
     BcString operator+(const BcString& other) const;

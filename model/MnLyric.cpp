@@ -190,8 +190,8 @@ void MnLyric::releaseSplit(KeptSplit& kept)
     kept.underline = widthsUnderline;
     kept.measurer = widthsMeasurer;
     kept.size = widthsSize;
-    kept.text = text();
-    // The line is going: its syllables move, uncopied.
+    // The line is going: its text and its syllables move, uncopied.
+    kept.text = releaseText();
     kept.syllables = std::move(syllables);
     syllables.removeAll();
 }

@@ -320,6 +320,7 @@ bool MnMeasure::readRecord(BcFiler& filer, bool reuse)
     if (beatsValue < 1 || beatsValue > MnMaxBeats)
         return false;
     beatCount = beatsValue;
+    // The staff's times are counted again from both values, told of once.
     if (owner)
         owner->measureTimesChanged();
     int beatTicksValue = 0;
@@ -333,8 +334,6 @@ bool MnMeasure::readRecord(BcFiler& filer, bool reuse)
     if (!mnIsBeatTicks(beatTicksValue))
         return false;
     ticksPerBeat = beatTicksValue;
-    if (owner)
-        owner->measureTimesChanged();
 
     int storedVoices = 0;
     // Voices beyond the measure's two could not be skipped: their records

@@ -5,6 +5,8 @@
 #include "foundation/GeVector2d.h"
 #include "model/MnElement.h"
 
+#include <utility>
+
 // The positioned text element, and the base of every element that shows a
 // text (part and group labels, tuplet numbers, lyrics, credits, tempo marks,
 // tablature labels, the number templates). A plain text has no owner; the
@@ -67,6 +69,9 @@ protected:
     virtual void textChanged() {}
     // setText of the text with more after it, without a copy of the text.
     void appendToText(const BcString& more);
+    // Hands the text over, leaving this one empty, for a text that is
+    // going: no record is changed and nothing is laid out again.
+    BcString releaseText() { return std::move(textString); }
     // Stores the point without any clamping; for the moveTo of subclasses.
     // False, with nothing changed, for a point outside the coordinate range.
     bool storePosition(const GePoint2d& point);

@@ -255,3 +255,55 @@ TEST(BcMemoryFiler, TextsOfEveryLengthKeepTheirUnitsAndOneTerminator)
         EXPECT_TRUE(filer.isAtEnd());
     }
 }
+
+TEST(BcMemoryFiler, TextsReadIntoOneStringEndAtTheirOwnTerminator)
+{
+    // Units with a zero byte are no terminator, wherever the terminator
+    // falls in a group of units; and a string that held a longer text holds
+    // only the new one, its narrow form included, down to the empty text.
+    const char16_t zeroByteUnits[] = {0x0100, 0x2000, 0x8000, 0xFF00, 0x00FF, 0x0001};
+    BcString read(u"a much longer text than any that follows it here");
+    for (int length = 9; length >= 0; --length) {
+        SCOPED_TRACE(length);
+        std::u16string units;
+        for (int i = 0; i < length; ++i)
+            units.push_back(zeroByteUnits[i % 6]);
+        BcMemoryFiler filer;
+        filer.writeByte(0x5A);
+        ASSERT_TRUE(filer.writeString(BcString(units.c_str())));
+        filer.writeByte(0xA5);
+        filer.rewind();
+        unsigned char first = 0;
+        unsigned char last = 0;
+        (void)read.toNarrow(BcString::utf8CodePage);
+        ASSERT_TRUE(filer.readByte(first) && filer.readString(read) && filer.readByte(last));
+        EXPECT_EQ(read.length(), length);
+        EXPECT_EQ(std::u16string(read.chars()), units);
+        EXPECT_EQ(std::string(read.toNarrow(BcString::utf8CodePage)),
+                  std::string(BcString(units.c_str()).toNarrow(BcString::utf8CodePage)));
+        EXPECT_EQ(last, 0xA5);
+    }
+}
+
+TEST(BcMemoryFiler, AnUnterminatedTextFailsInEveryPlaceOfAGroup)
+{
+    // The bytes end before a terminator, with the last units anywhere in a
+    // group of four, or with half a unit left: the read fails, and the
+    // filer says so.
+    for (int length = 0; length <= 9; ++length) {
+        for (bool halfUnit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << (halfUnit ? " and a half" : ""));
+            BcMemoryFiler filer;
+            for (int i = 0; i < length; ++i) {
+                filer.writeByte(static_cast<unsigned char>(0x41 + i));
+                filer.writeByte(i % 2 == 0 ? 0x00 : 0x04);
+            }
+            if (halfUnit)
+                filer.writeByte(0x00);
+            filer.rewind();
+            BcString read(u"kept");
+            EXPECT_FALSE(filer.readString(read));
+            EXPECT_FALSE(filer.isOk());
+        }
+    }
+}

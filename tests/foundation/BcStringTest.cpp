@@ -178,6 +178,41 @@ TEST(BcString, ReserveAssignAppend)
     EXPECT_EQ(BcString("x") + BcString("yz"), BcString("xyz"));
 }
 
+TEST(BcString, UnitsFilledInPlaceMakeTheWholeText)
+{
+    // A shorter text filled into a longer one's block leaves no unit of the
+    // old text behind its terminator, where a later append or reserve would
+    // find it; a longer one gets a block of its own; the narrow form follows.
+    BcString text("a long text");
+    const int capacity = text.capacity();
+    (void)text.toNarrow(BcString::utf8CodePage);
+    char16_t* units = text.unitsToFill(2);
+    units[0] = u'o';
+    units[1] = u'k';
+    EXPECT_EQ(text, BcString("ok"));
+    EXPECT_EQ(text.capacity(), capacity);
+    for (int i = 2; i < capacity; ++i)
+        EXPECT_EQ(text.chars()[i], 0) << i;
+    EXPECT_STREQ(text.toNarrow(BcString::utf8CodePage), "ok");
+    text.reserve(capacity + 4);
+    EXPECT_EQ(text, BcString("ok"));
+    text.append(BcString("!"));
+    EXPECT_EQ(text, BcString("ok!"));
+
+    units = text.unitsToFill(40);
+    for (int i = 0; i < 40; ++i)
+        units[i] = char16_t(u'a' + i % 26);
+    EXPECT_EQ(text.length(), 40);
+    EXPECT_EQ(text.chars()[40], 0);
+    EXPECT_EQ(text.toNarrow(BcString::utf8CodePage), std::string("abcdefghijklmnopqrstuvwxyzabcdefghijklmn"));
+
+    BcString empty;
+    empty.unitsToFill(0);
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty, BcString());
+    EXPECT_EQ(empty.chars()[0], 0);
+}
+
 TEST(BcString, EditingTable)
 {
     struct Case {
