@@ -2,6 +2,7 @@
 
 #include "foundation/BcString.h"
 #include "model/MnElement.h"
+#include "model/MnLayoutKey.h"
 #include "model/MnTicks.h"
 
 #include <memory>
@@ -184,6 +185,13 @@ public:
     // The kept column layout, if any, is checked against its key before its
     // next use even in a settled score.
     void unsettleColumnLayout() const;
+    // The part of its column's layout key that the measure's record decides
+    // (MnScore::columnKey), as last found under the record serial the
+    // measure has now; null when it was not. The part of the record before
+    // the last change is kept too: an undo that brings that record back
+    // (with its serial) finds its part without reading the chords again.
+    const MnLayoutKey* keptColumnKeyPart() const;
+    void keepColumnKeyPart(const MnLayoutKey& part) const;
 
     // Into how many equal slots the measure divides so that every chord of
     // its voices starts on one, tuplets included: for this staff (cached
@@ -427,6 +435,15 @@ private:
 
     mutable int divisionStamp = 0;
     mutable int divisionCached = 1;
+
+    // The record's part of the column's key under the serial it was found
+    // for: that of the record now first, then the one before (0: none).
+    struct KeptKeyPart
+    {
+        unsigned long long serial = 0;
+        MnLayoutKey part;
+    };
+    mutable KeptKeyPart keyParts[2];
 
     // Geometry (MnMeasureGeometry.cpp).
     const MnMeasure* columnLead() const;

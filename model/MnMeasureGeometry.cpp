@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 int MnMeasure::arrayIndex() const
 {
@@ -73,6 +74,25 @@ void MnMeasure::unsettleColumnLayout() const
 {
     if (column)
         column->settled = false;
+}
+
+const MnLayoutKey* MnMeasure::keptColumnKeyPart() const
+{
+    if (keyParts[0].serial == serial)
+        return &keyParts[0].part;
+    if (keyParts[1].serial != serial)
+        return nullptr;
+    // The record is back as it was before its last change: the part of the
+    // record it left stays kept, for the way there again.
+    std::swap(keyParts[0], keyParts[1]);
+    return &keyParts[0].part;
+}
+
+void MnMeasure::keepColumnKeyPart(const MnLayoutKey& part) const
+{
+    keyParts[1] = keyParts[0];
+    keyParts[0].serial = serial;
+    keyParts[0].part = part;
 }
 
 GePoint2d MnMeasure::position() const

@@ -153,6 +153,10 @@ public:
     // How many column keys this thread has computed to check a kept layout:
     // a settled score spares them (settleColumns).
     static long long columnKeyCount();
+    // How many measures this thread has read the chords of for a column key:
+    // a measure whose record is as it was when last read (an undo brings it
+    // back) is not read again.
+    static long long columnKeyPartCount();
     // Takes the column layouts the score keeps out of it, for the score
     // read in its place (an undo step) to take over.
     void releaseColumnLayouts(MnKeptColumns& kept) const;
@@ -246,7 +250,9 @@ private:
     bool readPartGroups(BcFiler& filer);
     bool readTempos(BcFiler& filer);
     // Column layout (MnScoreColumns.cpp).
-    void columnKey(int index, MnLayoutKey& key) const;
+    // In a settled score (settled) the part of each measure's record is
+    // taken from what the measure kept under its record serial, and kept.
+    void columnKey(int index, MnLayoutKey& key, bool settled) const;
     void computeColumnLayout(int index, MnColumnLayout& layout) const;
     void keepTablatureInksOfColumn(int index) const;
 

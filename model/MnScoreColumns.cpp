@@ -28,6 +28,7 @@
 
 static thread_local long long columnLayouts = 0;
 static thread_local long long columnKeys = 0;
+static thread_local long long columnKeyParts = 0;
 
 long long MnScore::columnLayoutCount()
 {
@@ -37,6 +38,11 @@ long long MnScore::columnLayoutCount()
 long long MnScore::columnKeyCount()
 {
     return columnKeys;
+}
+
+long long MnScore::columnKeyPartCount()
+{
+    return columnKeyParts;
 }
 
 double durationSpacing(int ticks)
@@ -70,6 +76,30 @@ static void sortUnique(BcArray<int>& values)
     int* begin = &values[0];
     std::sort(begin, begin + values.count());
     values.setSize(int(std::unique(begin, begin + values.count()) - begin));
+}
+
+// Sorts and drops repeated values of times that lie on the grid of the step
+// from 0 to below the length: a column's grid is most often a few dozen
+// points, marked off in one pass instead of sorted.
+static void sortUniqueOnGrid(BcArray<int>& times, BcArray<char>& marks, int step, int length)
+{
+    const int points = (length + step - 1) / step;
+    constexpr int mostMarked = 1024;
+    if (points > mostMarked || times.count() < 2) {
+        sortUnique(times);
+        return;
+    }
+    marks.setSize(points);
+    for (int j = 0; j < points; ++j)
+        marks[j] = 0;
+    for (int i = 0; i < times.count(); ++i)
+        marks[times[i] / step] = 1;
+    int count = 0;
+    for (int j = 0; j < points; ++j) {
+        if (marks[j])
+            times[count++] = j * step;
+    }
+    times.setSize(count);
 }
 
 // The index of the last onset at or before the time; 0 before the first.
@@ -110,7 +140,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     }
     prefetchColumnsAhead(measureIndex);
     MnLayoutKey key;
-    columnKey(measureIndex, key);
+    columnKey(measureIndex, key, settled);
     ++columnKeys;
     if (!layout.computed || layout.key != key) {
         // The layout before the last one serves again when the column's
@@ -272,6 +302,35 @@ void MnScore::layoutMeasureColumn(int measureIndex, BcArray<int>& onsets, BcArra
         x[j] += (target - last) * layout->weights[j];
 }
 
+// What the layout of a column reads of one measure's record: its meter,
+// bar line and user width, and every chord and note of its voices.
+static void addRecordPart(const MnMeasure& measure, MnLayoutKey& key)
+{
+    key.add(measure.beats());
+    key.add(measure.beatTicks());
+    key.add(measure.barline());
+    key.add(measure.userWidth());
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure.voiceChords(voice);
+        key.add(chords.count());
+        for (int i = 0; i < chords.count(); ++i) {
+            const MnChord* chord = chords[i];
+            // The small codes share a word: each keeps its own bits.
+            const int codes = (chord->isGrace() ? 1 : 0) | (chord->isStemInverted() ? 2 : 0) |
+                              ((chord->stemSetting() + 1) & 0xF) << 2 | ((chord->beamMode() + 1) & 0xF) << 6 |
+                              (chord->actual() & 0xFF) << 10 | (chord->normal() & 0xFF) << 18;
+            key.add(chord->time(), chord->duration());
+            key.add(codes, chord->tuplet() ? chord->tuplet()->span() : -1);
+            key.add(chord->noteCount());
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                const MnNote* note = chord->note(n);
+                key.add(note->octave(),
+                        (note->step() & 0xFF) << 16 | (note->accidental() & 0xFF) << 8 | (note->hasArpeggio() ? 1 : 0));
+            }
+        }
+    }
+}
+
 // Everything the layout of the column reads: the meters, bar lines and
 // user widths of its measures, the definition in effect just before it, the
 // changes in it by their place in the measure and what it draws for a
@@ -279,7 +338,7 @@ void MnScore::layoutMeasureColumn(int measureIndex, BcArray<int>& onsets, BcArra
 // sung on them, and the part scales. Nothing is keyed by the staff's time:
 // equal measures at other times lay out alike, while a change at a
 // measure's start and the same change at its end key differently.
-void MnScore::columnKey(int index, MnLayoutKey& key) const
+void MnScore::columnKey(int index, MnLayoutKey& key, bool settled) const
 {
     key.add(index);
     key.add(staves.count());
@@ -292,10 +351,19 @@ void MnScore::columnKey(int index, MnLayoutKey& key) const
             continue;
         }
         const MnMeasure* measure = staff->measure(index);
-        key.add(measure->beats());
-        key.add(measure->beatTicks());
-        key.add(measure->barline());
-        key.add(measure->userWidth());
+        // The record's part, a hash of its own, stands in the key for it:
+        // found once per state of the record while the score is settled
+        // (outside an edit, every change of a record gives it a new serial).
+        const MnLayoutKey* kept = settled ? measure->keptColumnKeyPart() : nullptr;
+        MnLayoutKey part;
+        if (!kept) {
+            addRecordPart(*measure, part);
+            ++columnKeyParts;
+            if (settled)
+                measure->keepColumnKeyPart(part);
+            kept = &part;
+        }
+        key.add(*kept);
         key.add(index > 0 ? staff->measure(index - 1)->barline() : -1);
         const int start = measure->startTime();
         const int end = start + measure->length();
@@ -328,25 +396,12 @@ void MnScore::columnKey(int index, MnLayoutKey& key) const
             key.add(shows, atEnd->clef());
             key.add(atEnd->key(), atEnd->time());
         }
+        // The syllables' widths come from the walk of the staff's words
+        // (measureSyllables), not from the record.
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            key.add(chords.count());
-            for (int i = 0; i < chords.count(); ++i) {
-                const MnChord* chord = chords[i];
-                // The small codes share a word: each keeps its own bits.
-                const int codes = (chord->isGrace() ? 1 : 0) | (chord->isStemInverted() ? 2 : 0) |
-                                  ((chord->stemSetting() + 1) & 0xF) << 2 | ((chord->beamMode() + 1) & 0xF) << 6 |
-                                  (chord->actual() & 0xFF) << 10 | (chord->normal() & 0xFF) << 18;
-                key.add(chord->time(), chord->duration());
-                key.add(codes, chord->tuplet() ? chord->tuplet()->span() : -1);
-                key.add(chord->syllableWidth());
-                key.add(chord->noteCount());
-                for (int n = 0; n < chord->noteCount(); ++n) {
-                    const MnNote* note = chord->note(n);
-                    key.add(note->octave(),
-                            (note->step() & 0xFF) << 16 | (note->accidental() & 0xFF) << 8 | (note->hasArpeggio() ? 1 : 0));
-                }
-            }
+            for (int i = 0; i < chords.count(); ++i)
+                key.add(chords[i]->syllableWidth());
         }
     }
 }
@@ -379,6 +434,7 @@ struct ColumnScratch
     BcArray<char> sings;
     BcArray<OnsetChord> byOnset;
     BcArray<int> onsetStarts;
+    BcArray<char> gridMarks;
 };
 
 // Takes the thread's scratch arrays emptied.
@@ -396,6 +452,7 @@ public:
         scratch.sings.removeAll();
         scratch.byOnset.removeAll();
         scratch.onsetStarts.removeAll();
+        scratch.gridMarks.removeAll();
     }
     ColumnScratch& operator*() const { return *use; }
 
@@ -469,7 +526,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
             }
         }
     }
-    sortUnique(starts);
+    sortUniqueOnGrid(starts, scratch.gridMarks, step, length);
     double natural = 0.0;
     int previous = 0;
     for (int i = 0; i < starts.count(); ++i) {
@@ -480,7 +537,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
 
     // 1, 2: the onsets with the measure's end, spaced by their durations.
     // Gathered apart, so that the kept arrays take their size once.
-    sortUnique(onsetTimes);
+    sortUniqueOnGrid(onsetTimes, scratch.gridMarks, step, length);
     onsets.setSize(onsetTimes.count() + 1);
     for (int j = 0; j < onsetTimes.count(); ++j)
         onsets[j] = onsetTimes[j];

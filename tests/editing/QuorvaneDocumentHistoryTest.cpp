@@ -206,6 +206,55 @@ TEST_F(QuorvaneDocumentHistoryTest, AnUndoAfterOneNoteLaysOutNoColumnAndGivesThe
     EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet()));
 }
 
+// An edit of every measure and its undo: the undo brings every record back
+// with its serial, and the keys of the columns take what each measure kept
+// of its chords then instead of reading them again, both ways. The pages
+// are still those of a fresh layout.
+TEST_F(QuorvaneDocumentHistoryTest, AnUndoOfAnEditOfEveryMeasureReadsNoChordForTheColumnKeys)
+{
+    const std::vector<double> before = pagesOf(*sheet());
+    MnScore* score = sheet()->score();
+    for (int s = 0; s < score->staffCount(); ++s) {
+        for (int i = 0; i < score->staff(s)->measureCount(); ++i)
+            score->staff(s)->measure(i)->addNote(0, Quarter, (i + s) % 7, 5, MnAccidentalSharp, Quarter, false);
+    }
+    ASSERT_TRUE(record());
+    long long columns = 0;
+    const std::vector<double> edited = pagesOf(*sheet(), &columns);
+    EXPECT_EQ(columns, 120);
+    EXPECT_EQ(edited, freshPagesOf(*sheet()));
+
+    const struct
+    {
+        const char* name;
+        bool undoes;
+        const std::vector<double>& pages;
+    } steps[] = {
+        {"undo", true, before},
+        {"redo", false, edited},
+        {"undo again", true, before},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(step.undoes ? undo() : redo()) << step.name;
+        const long long parts = MnScore::columnKeyPartCount();
+        EXPECT_EQ(pagesOf(*sheet(), &columns), step.pages) << step.name;
+        EXPECT_EQ(MnScore::columnKeyPartCount(), parts) << step.name;
+        EXPECT_EQ(columns, 0) << step.name;
+        EXPECT_EQ(pagesOf(*sheet()), freshPagesOf(*sheet())) << step.name;
+    }
+
+    // Another note in one measure: that measure's chords are read for its
+    // key, and the column laid out again.
+    score = sheet()->score();
+    score->staff(2)->measure(7)->addNote(0, 2 * Quarter, 6, 5, MnAccidentalFlat, Quarter, false);
+    ASSERT_TRUE(record());
+    const long long parts = MnScore::columnKeyPartCount();
+    const std::vector<double> noted = pagesOf(*sheet(), &columns);
+    EXPECT_EQ(MnScore::columnKeyPartCount(), parts + 1);
+    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(noted, freshPagesOf(*sheet()));
+}
+
 namespace {
 std::vector<double> wordsOf(const MnSheetMusic& sheet);
 std::vector<double> freshWordsOf(const MnSheetMusic& sheet);
