@@ -8,6 +8,7 @@
 
 #include "model/MnMeasure.h"
 
+#include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnStaff.h"
@@ -42,6 +43,12 @@ static int beamGroupLength(const MnMeasure* measure)
 
 int MnMeasure::beamLinkOf(const MnChord* chord) const
 {
+    int groupLength = -1;
+    return ownBeamLink(chord, groupLength);
+}
+
+int MnMeasure::ownBeamLink(const MnChord* chord, int& groupLength) const
+{
     const int time = chord->time();
     const int value = chord->duration();
     if (value >= MnTicksQuarter)
@@ -55,15 +62,16 @@ int MnMeasure::beamLinkOf(const MnChord* chord) const
     // The first chord after a tuplet begins a beam of its own.
     if (time > 0 && tupletChordAt(chord->voice(), time - value))
         return 0;
-    const int group = beamGroupLength(this);
-    return group > 0 && time % group == 0 ? 0 : 1;
+    if (groupLength < 0)
+        groupLength = beamGroupLength(this);
+    return groupLength > 0 && time % groupLength == 0 ? 0 : 1;
 }
 
 // The chord after (step 1) or before (step -1) the one at index that is of the
 // same kind and has notes, passing over rests that continue a beam; -1 when
 // another rest, a grace chord seen from a grace chord, or the voice's end
-// comes first.
-static int neighbourWithNotes(const MnMeasure* measure, const BcArray<MnChord*>& chords, int index, int step)
+// comes first. own holds the chords' own links.
+static int neighbourWithNotes(const BcArray<MnChord*>& chords, const BcArray<signed char>& own, int index, int step)
 {
     const bool grace = chords[index]->isGrace();
     for (int i = index + step; i >= 0 && i < chords.count(); i += step) {
@@ -75,10 +83,41 @@ static int neighbourWithNotes(const MnMeasure* measure, const BcArray<MnChord*>&
         }
         if (!chord->isRest())
             return i;
-        if (measure->beamLinkOf(chord) != 1)
+        if (own[i] != 1)
             return -1;
     }
     return -1;
+}
+
+// The link in context of the chord at index, from the own links of the
+// voice's chords.
+static int linkInContext(const BcArray<MnChord*>& chords, const BcArray<signed char>& own, int index)
+{
+    const MnChord* chord = chords[index];
+    const int link = own[index];
+    if (link == 2)
+        return 2;
+    if (link != 0 && link != 1)
+        return link; // a beam mode above 3 read from a file
+    const bool last = index == chords.count() - 1;
+
+    if (chord->isRest()) {
+        // A rest is beamed only inside a beam that goes on after it.
+        if (link == 0 || last)
+            return 2;
+        const int next = neighbourWithNotes(chords, own, index, 1);
+        if (next < 0 || own[next] != 1)
+            return 2;
+    }
+    if (link == 1 && index > 0) {
+        const int previous = neighbourWithNotes(chords, own, index, -1);
+        if (previous >= 0 && own[previous] != 2)
+            return 1;
+    }
+    if (chord->isRest() || last)
+        return 2;
+    const int next = neighbourWithNotes(chords, own, index, 1);
+    return next >= 0 && own[next] == 1 ? 0 : 2;
 }
 
 int MnMeasure::beamLink(int voice, int index) const
@@ -89,39 +128,31 @@ int MnMeasure::beamLink(int voice, int index) const
     int kept = 2;
     if (chord->keptBeamLink(kept))
         return kept;
-    kept = linkInContext(voice, index);
-    chord->keepBeamLink(kept);
-    return kept;
+    return voiceBeamLinks(voice, index);
 }
 
-int MnMeasure::linkInContext(int voice, int index) const
+int MnMeasure::voiceBeamLinks(int voice, int index) const
 {
+    // A chord's link depends on its neighbours' own links: the voice's own
+    // links are found in one walk, with the beat grouping looked up once,
+    // and within a scope every chord keeps its link in context, so that
+    // the voice is walked once per scope instead of once per chord.
     const BcArray<MnChord*>& chords = voices[voice];
-    const MnChord* chord = chords[index];
-    const int own = beamLinkOf(chord);
-    if (own == 2)
-        return 2;
-    if (own != 0 && own != 1)
-        return own; // a beam mode above 3 read from a file
-    const bool last = index == chords.count() - 1;
-
-    if (chord->isRest()) {
-        // A rest is beamed only inside a beam that goes on after it.
-        if (own == 0 || last)
-            return 2;
-        const int next = neighbourWithNotes(this, chords, index, 1);
-        if (next < 0 || beamLinkOf(chords[next]) != 1)
-            return 2;
+    thread_local BcArray<signed char> own;
+    own.setSize(chords.count());
+    int groupLength = -1;
+    for (int i = 0; i < chords.count(); ++i)
+        own[i] = static_cast<signed char>(ownBeamLink(chords[i], groupLength));
+    if (MnCache::currentStamp() == 0)
+        return linkInContext(chords, own, index);
+    int asked = 2;
+    for (int i = 0; i < chords.count(); ++i) {
+        const int link = linkInContext(chords, own, i);
+        chords[i]->keepBeamLink(link);
+        if (i == index)
+            asked = link;
     }
-    if (own == 1 && index > 0) {
-        const int previous = neighbourWithNotes(this, chords, index, -1);
-        if (previous >= 0 && beamLinkOf(chords[previous]) != 2)
-            return 1;
-    }
-    if (chord->isRest() || last)
-        return 2;
-    const int next = neighbourWithNotes(this, chords, index, 1);
-    return next >= 0 && beamLinkOf(chords[next]) == 1 ? 0 : 2;
+    return asked;
 }
 
 bool MnMeasure::beamGroup(int voice, int index, int& first, int& last) const

@@ -519,27 +519,6 @@ int MnChord::keySignature() const
     return fifths;
 }
 
-bool MnChord::isDotted() const
-{
-    return mnIsDottedDuration(writtenDuration);
-}
-
-int MnChord::undottedDuration() const
-{
-    return isDotted() ? (2 * writtenDuration) / 3 : writtenDuration;
-}
-
-int MnChord::soundingDuration() const
-{
-    if (grace)
-        return 0;
-    // Most chords are in no tuplet: their ratio 1:1 spares the division
-    // that layout loops ask for again and again.
-    if (ratioActual <= 0 || ratioActual == ratioNormal)
-        return writtenDuration;
-    return int((long long)ratioNormal * writtenDuration / ratioActual);
-}
-
 bool MnChord::setRatio(int actual, int normal)
 {
     recordChanged();

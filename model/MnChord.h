@@ -4,6 +4,7 @@
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
 #include "model/MnNoteLayout.h"
+#include "model/MnTicks.h"
 
 class MnMeasure;
 class MnNote;
@@ -95,10 +96,19 @@ public:
     int clef() const { return isCached(CachedClef) ? clefCached : computeClef(); }
     int keySignature() const;
 
-    bool isDotted() const;
-    int undottedDuration() const;
+    // Inline, as the layout asks them of every chord several times a pass.
+    bool isDotted() const { return mnIsDottedDuration(writtenDuration); }
+    int undottedDuration() const { return isDotted() ? (2 * writtenDuration) / 3 : writtenDuration; }
     // 0 for a grace chord; the written value in the tuplet ratio otherwise.
-    int soundingDuration() const;
+    int soundingDuration() const
+    {
+        if (grace)
+            return 0;
+        // Most chords are in no tuplet: their ratio 1:1 spares the division.
+        if (ratioActual <= 0 || ratioActual == ratioNormal)
+            return writtenDuration;
+        return int((long long)ratioNormal * writtenDuration / ratioActual);
+    }
 
     // When the chord sounds in playback, relative to its measure, and for how
     // long. A single unslashed grace chord (an appoggiatura) takes the first
@@ -250,7 +260,8 @@ public:
     // the x shifts of its heads, accidentals and dots, and the smallest head
     // shift of the records (at most 0). Records are filled for the notes.
     // Within an MnCache scope the layout is kept for the last direction
-    // asked, so that the column layout and the room of a system share it.
+    // asked, so that a system measured and then drawn in one scope lays its
+    // chords out once (the extents use a kept layout but keep none).
     void layoutNoteHeads(double& headOffset, double& accidentalOffset, double& dotOffset, int& smallestHeadShift,
                          BcArray<MnNoteLayout>& records, int direction) const;
     // The notes of this chord and the other one in one list, ascending; each
@@ -332,6 +343,10 @@ private:
     // position and the heads' left extent: a column asks every chord for
     // both.
     void cacheHeadExtents() const;
+    // layoutNoteHeads, keeping what it lays out for the scope only when
+    // asked to.
+    void headLayout(double& headOffset, double& accidentalOffset, double& dotOffset, int& smallestHeadShift,
+                    BcArray<MnNoteLayout>& records, int direction, bool keep) const;
     // layoutNoteHeads for a resolved direction, without the scope's copy.
     void computeNoteHeads(double& headOffset, double& accidentalOffset, double& dotOffset, int& smallestHeadShift,
                           BcArray<MnNoteLayout>& records, int stemUp) const;

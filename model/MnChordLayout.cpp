@@ -46,13 +46,6 @@ struct MnHeadOffsets
     int smallestShift = 0;
 };
 
-static MnHeadOffsets layoutHeadsInto(const MnChord* chord, BcArray<MnNoteLayout>& records)
-{
-    MnHeadOffsets offsets;
-    chord->layoutNoteHeads(offsets.head, offsets.accidentals, offsets.dots, offsets.smallestShift, records, -2);
-    return offsets;
-}
-
 static int smallestShift(const BcArray<MnNoteLayout>& records)
 {
     int smallest = 0;
@@ -456,6 +449,15 @@ static void takeOwnRecords(const BcArray<MnNote*>& ownNotes, const BcArray<MnNot
     }
 }
 
+// Copies the records into the block the target already has: a copy
+// assignment would make a new one for every chord beside another voice.
+static void copyRecords(const BcArray<MnNoteLayout>& from, BcArray<MnNoteLayout>& to)
+{
+    to.setSize(from.count());
+    for (int i = 0; i < from.count(); ++i)
+        to[i] = from[i];
+}
+
 // A record's head shift, side of the stem and dot shift in one byte, each
 // field kept if it fits; the accidental column has a byte of its own.
 static bool packHeadCodes(const MnNoteLayout& record, unsigned char& codes)
@@ -480,6 +482,12 @@ static MnNoteLayout unpackHeadCodes(int accidentalColumn, unsigned char codes)
 void MnChord::layoutNoteHeads(double& headOffset, double& accidentalOffset, double& dotOffset,
                               int& smallestHeadShift, BcArray<MnNoteLayout>& records, int direction) const
 {
+    headLayout(headOffset, accidentalOffset, dotOffset, smallestHeadShift, records, direction, true);
+}
+
+void MnChord::headLayout(double& headOffset, double& accidentalOffset, double& dotOffset, int& smallestHeadShift,
+                         BcArray<MnNoteLayout>& records, int direction, bool keep) const
+{
     headOffset = 0.0;
     accidentalOffset = 0.0;
     dotOffset = 0.0;
@@ -499,7 +507,8 @@ void MnChord::layoutNoteHeads(double& headOffset, double& accidentalOffset, doub
         return;
     }
     computeNoteHeads(headOffset, accidentalOffset, dotOffset, smallestHeadShift, records, stemUp);
-    keepNoteHeads(headOffset, accidentalOffset, dotOffset, smallestHeadShift, records, stemUp);
+    if (keep)
+        keepNoteHeads(headOffset, accidentalOffset, dotOffset, smallestHeadShift, records, stemUp);
 }
 
 bool MnChord::keepNoteHeads(double headOffset, double accidentalOffset, double dotOffset, int smallestHeadShift,
@@ -596,13 +605,13 @@ void MnChord::computeNoteHeads(double& headOffset, double& accidentalOffset, dou
             accidentalOffset = downMoved ? -distance - 2.0 * downWidth : -distance;
         else
             dotOffset = upLeftOfStem ? -distance - 2.0 * upWidth : -distance;
-        records = scratch.upRecords;
+        copyRecords(scratch.upRecords, records);
     } else {
         if (distance < 0.0)
             accidentalOffset = downMoved ? distance + 2.0 * downWidth : distance;
         else
             dotOffset = upLeftOfStem ? distance + 2.0 * upWidth : distance;
-        records = scratch.downRecords;
+        copyRecords(scratch.downRecords, records);
     }
     smallestHeadShift = smallestShift(records);
 
@@ -622,15 +631,19 @@ double MnChord::rightExtent() const
 
 void MnChord::cacheHeadExtents() const
 {
+    bool alone = true;
+    const int direction = stemDirection(&alone);
+    // The extents need the heads' columns only: the records are not kept,
+    // since the pass that asks every chord for its extents draws few of
+    // them, and whatever draws a chord lays its heads out and keeps them.
     thread_local BcArray<MnNoteLayout> records;
-    const MnHeadOffsets offsets = layoutHeadsInto(this, records);
+    MnHeadOffsets offsets;
+    headLayout(offsets.head, offsets.accidentals, offsets.dots, offsets.smallestShift, records, direction, false);
     // Read before anything else may lay out another chord into the records.
     int column = 0;
     for (int i = 0; i < records.count(); ++i)
         column = std::min(column, records[i].accidentalColumn);
 
-    bool alone = true;
-    const int direction = stemDirection(&alone);
     const double headWidth = headHalfWidth();
     double room = 1.5;
     if (hasSeconds() && direction > 0)
@@ -719,11 +732,13 @@ double MnChord::widerLeftExtent(int kind, double below) const
 
 double MnChord::arpeggioLeftExtent(double own) const
 {
-    const MnStaff* ownerStaff = staff();
-    const MnScore* score = ownerStaff ? ownerStaff->score() : nullptr;
     // Most columns have no arpeggio at all; asking the measures first spares
     // every chord the walk over the staves.
-    if (!score || !owner->columnHasArpeggio())
+    if (!owner || !owner->columnHasArpeggio())
+        return own;
+    const MnStaff* ownerStaff = owner->staff();
+    const MnScore* score = ownerStaff ? ownerStaff->score() : nullptr;
+    if (!score)
         return own;
     const MnNote* first = nullptr;
     const MnNote* last = nullptr;

@@ -336,8 +336,12 @@ public:
     static double clampedUserWidth(double width);
 
 private:
-    // beamLink worked out from the chords, not kept.
-    int linkInContext(int voice, int index) const;
+    // beamLinkOf with the beat grouping's length found once for a walk:
+    // -1 until the first chord that needs it looks it up.
+    int ownBeamLink(const MnChord* chord, int& groupLength) const;
+    // The links in context of the voice's chords, kept in them within a
+    // scope; answers that of the chord at index.
+    int voiceBeamLinks(int voice, int index) const;
     // Both voices empty, until read fills them.
     MnMeasure(MnStaff* staff, int index);
     void deleteChords(int voice);

@@ -196,15 +196,16 @@ bool MnMeasure::hasArpeggioNotes() const
 
 bool MnMeasure::columnHasArpeggio() const
 {
+    // Every chord of the column asks: the column's first measure keeps the
+    // answer for the scope, and each measure that asked keeps it too, so
+    // that its other chords need not find their place or the first measure
+    // again.
+    if (MnCache::isCurrent(columnArpeggioStamp))
+        return columnArpeggioCached;
     const MnScore* score = owner ? owner->score() : nullptr;
     const int index = arrayIndex();
     if (!score || index < 0)
         return hasArpeggioNotes();
-    // Every chord of the column asks: the column's first measure keeps the
-    // answer for the scope, and each measure that asked keeps it too, so
-    // that its other chords need not find the first measure again.
-    if (MnCache::isCurrent(columnArpeggioStamp))
-        return columnArpeggioCached;
     const MnMeasure* lead = columnLead();
     bool found = false;
     if (MnCache::isCurrent(lead->columnArpeggioStamp)) {

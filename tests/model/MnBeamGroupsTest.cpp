@@ -1,5 +1,6 @@
 #include "model/MnMeasure.h"
 
+#include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnScore.h"
@@ -76,6 +77,15 @@ std::string links(const MnMeasure& measure)
     return text;
 }
 
+// The links as a layout pass finds them: within one scope, the last chord
+// asked first, the others read from what that walk kept.
+std::string keptLinks(const MnMeasure& measure)
+{
+    MnCache scope;
+    measure.beamLink(0, measure.chordCount(0, false) - 1);
+    return links(measure);
+}
+
 std::string groups(const MnMeasure& measure)
 {
     std::string text;
@@ -132,6 +142,7 @@ TEST(MnBeamGroups, LinksAndGroupsOfAVoice)
         ASSERT_TRUE(enter(measure, c.voice));
         ASSERT_EQ(voiceFault(measure, 0), "");
         EXPECT_EQ(links(measure), c.links);
+        EXPECT_EQ(keptLinks(measure), c.links);
         EXPECT_EQ(groups(measure), c.groups);
     }
 }
@@ -147,6 +158,7 @@ TEST(MnBeamGroups, TupletsBeamByThemselves)
     // The triplet is one group whatever the grouping; the eighth after it
     // begins a beam of its own.
     EXPECT_EQ(links(measure), "0 1 1 0 1 2");
+    EXPECT_EQ(keptLinks(measure), "0 1 1 0 1 2");
     EXPECT_EQ(groups(measure), "0-2 0-2 0-2 3-4 3-4 -");
 }
 
@@ -169,12 +181,14 @@ TEST(MnBeamGroups, BeamModesOverrideTheGrouping)
         ASSERT_TRUE(enter(measure, std::vector<Step>(8, note(Eighth))));
         ASSERT_TRUE(measure.voiceChords(0)[c.chord]->setBeamMode(c.mode));
         EXPECT_EQ(links(measure), c.links);
+        EXPECT_EQ(keptLinks(measure), c.links);
     }
     // A beam mode on a rest is not its own link.
     MnMeasure restMode(nullptr, 1, MnTime4_4);
     ASSERT_TRUE(enter(restMode, {note(Eighth), rest(Eighth), note(Eighth), note(Eighth), rest(Half)}));
     ASSERT_TRUE(restMode.voiceChords(0)[1]->setBeamMode(2));
     EXPECT_EQ(links(restMode), "0 1 1 1 2");
+    EXPECT_EQ(keptLinks(restMode), "0 1 1 1 2");
 }
 
 TEST(MnBeamGroups, MeterGrouping)
@@ -197,6 +211,7 @@ TEST(MnBeamGroups, MeterGrouping)
         ASSERT_EQ(fixture.measure(0)->beats() * fixture.measure(0)->beatTicks(), c.eighths * Eighth);
         ASSERT_TRUE(enter(*fixture.measure(0), std::vector<Step>(c.eighths, note(Eighth))));
         EXPECT_EQ(links(*fixture.measure(0)), c.links);
+        EXPECT_EQ(keptLinks(*fixture.measure(0)), c.links);
     }
 }
 
