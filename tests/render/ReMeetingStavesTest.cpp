@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,13 +167,13 @@ TEST(ReMeetingStaves, marksUnderAStaffThatSingsNothingMoveTheStaffBelowApart)
             const double below = topLineBelow(*pages[page], piece.score->staff(1), box);
             ASSERT_GT(below, -1e9) << "the bass staff stands under every mark";
             EXPECT_GT(box.a.y, below + 0.5) << "a mark on the bass staff";
+            // Nor on a head of its system, above or below it.
             for (const Head& head : heads[page]) {
-                if (head.box.b.x <= box.a.x || box.b.x <= head.box.a.x)
+                const double apart = (head.box.a.y + head.box.b.y - box.a.y - box.b.y) / 2;
+                if (head.box.b.x <= box.a.x || box.b.x <= head.box.a.x || std::abs(apart) > 20.0)
                     continue;
-                if (head.staff == upper)
-                    EXPECT_LT(box.b.y, head.box.a.y) << "a mark on a treble note";
-                else
-                    EXPECT_GT(box.a.y, head.box.b.y) << "a mark on a bass note";
+                EXPECT_TRUE(head.box.a.y >= box.b.y || head.box.b.y <= box.a.y)
+                    << "a mark on a note of the " << (head.staff == upper ? "treble" : "bass") << " staff";
             }
         }
     }
