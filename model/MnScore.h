@@ -217,10 +217,13 @@ public:
     // Whether a note lies far below a staff, or far above one that has
     // another over it (MnStaff::reachIn). Kept per staff with the slurs.
     bool hasNotesFarOut() const;
+    // Whether any staff has a line element (a dynamic, hairpin, pedal or
+    // octave line), which may reach a neighbouring staff or system.
+    bool hasMarksOut() const;
     // Whether pagination measures the room of the systems
-    // (MnMeasurer::systemRoom): words are sung, or slurs or notes far out
-    // of their staff may reach into a neighbouring one.
-    bool measuresRoom() const { return hasLyrics() || hasSlurs() || hasNotesFarOut(); }
+    // (MnMeasurer::systemRoom): words are sung, or slurs, notes far out of
+    // their staff or marks beside it may reach into a neighbouring one.
+    bool measuresRoom() const { return hasLyrics() || hasSlurs() || hasNotesFarOut() || hasMarksOut(); }
     // Marks the columns at the indices, and those right after them (which
     // read their bar lines), to be checked again, with every column from
     // restFrom on.

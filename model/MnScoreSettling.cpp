@@ -200,6 +200,15 @@ bool MnScore::hasNotesFarOut() const
     return false;
 }
 
+bool MnScore::hasMarksOut() const
+{
+    for (int s = 0; s < staves.count(); ++s) {
+        if (!staves[s]->lineArray().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 bool MnScore::reachesAnyStaff(int bits) const
 {
     for (int s = 0; s < staves.count(); ++s) {

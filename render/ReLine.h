@@ -79,6 +79,8 @@ public:
     BcArray<double> bottomExtents;  // and the lowest
     // Where the staves' ink is gathered (the score pass's); null: nowhere.
     ReStaffInk* ink = nullptr;
+    // Where the line elements' ink is gathered besides; null: nowhere.
+    ReStaffInk* marks = nullptr;
     // Whether addMeasure keeps the chords' extents per grid point, which
     // only the octave lines and the voltas read.
     bool keepsExtents = true;

@@ -462,9 +462,13 @@ void ReLine::noteInk(double left, double right, double bottom, double top)
 void ReLine::noteInkSloped(double left, double right, double bottomLeft, double bottomRight, double topLeft,
                            double topRight)
 {
-    if (ink && inkStaff >= 0)
-        ink->addSloped(inkStaff, left, right, bottomLeft - inkStaffY, bottomRight - inkStaffY, topLeft - inkStaffY,
-                       topRight - inkStaffY);
+    if (inkStaff < 0)
+        return;
+    for (ReStaffInk* record : {ink, marks}) {
+        if (record)
+            record->addSloped(inkStaff, left, right, bottomLeft - inkStaffY, bottomRight - inkStaffY,
+                              topLeft - inkStaffY, topRight - inkStaffY);
+    }
 }
 
 void ReLine::notePairInk(const MnLine* self, const MnLine* partner, double left, double right, double bottomLeft,

@@ -93,6 +93,12 @@ struct ReScorePass
     // The slurs of each staff alone: where neither of two staves sings,
     // only they move the lower staff down.
     std::unique_ptr<ReStaffInk> curves;
+    // The line elements of each staff alone (dynamics, hairpins, pedals,
+    // octave lines): where neither of two staves sings, they keep the
+    // other staff's music clear of them as the slurs do.
+    std::unique_ptr<ReStaffInk> marks;
+    // Per staff: whether a line element of it reaches into this system.
+    std::vector<char> marked;
     // Per staff: whether a slur of its chords may be drawn in this system.
     std::vector<char> slurred;
     // Per staff: its ink is wanted also where its measures are out of view,

@@ -147,23 +147,35 @@ void ReScorePass::buildSubComposers(ReSystem* system)
     // The room of a system is measured from the ink of every staff: the
     // words of one against the music of the next.
     sings = inkWanted;
-    // The slurs alone are kept apart only for a staff that sings nothing.
-    for (int k = 0; k < staffCount && !curves; ++k) {
-        if (slurred[size_t(k)] && !sings[size_t(k)])
-            curves = std::make_unique<ReStaffInk>(staffCount);
+    // The slurs alone are kept apart only for a staff that sings nothing;
+    // so are the marks, where the room is measured.
+    marked.assign(size_t(staffCount), 0);
+    for (int k = 0; k < staffCount && system->measuredRoom; ++k) {
+        int from = 0;
+        int to = 0;
+        score->staff(k)->linesAround(t0, t0 + duration, from, to);
+        marked[size_t(k)] = from < to ? 1 : 0;
     }
+    for (int k = 0; k < staffCount; ++k) {
+        if (slurred[size_t(k)] && !sings[size_t(k)] && !curves)
+            curves = std::make_unique<ReStaffInk>(staffCount);
+        if (marked[size_t(k)] && !sings[size_t(k)] && !marks)
+            marks = std::make_unique<ReStaffInk>(staffCount);
+    }
+    line->marks = marks.get();
     if (system->measuredRoom)
         inkWanted.assign(size_t(staffCount), 1);
     // The room reads the ink of a staff that sings, of its neighbours and
-    // of the first staff alone; of a staff with slurs and the ones either
-    // side of it; of two staves whose music may meet, and of the last
+    // of the first staff alone; of a staff with slurs or marks and the ones
+    // either side of it; of two staves whose music may meet, and of the last
     // staff whose notes reach far under it.
     if (system->measuredRoom && system->roomInkOnly) {
         for (int k = 1; k < staffCount; ++k) {
             const bool next = k + 1 < staffCount;
             inkWanted[size_t(k)] = sings[size_t(k)] || sings[size_t(k - 1)] || (next && sings[size_t(k + 1)]) ||
                                    slurred[size_t(k)] || slurred[size_t(k - 1)] ||
-                                   (next && slurred[size_t(k + 1)]) || notesMayMeet(k - 1) ||
+                                   (next && slurred[size_t(k + 1)]) || marked[size_t(k)] ||
+                                   marked[size_t(k - 1)] || (next && marked[size_t(k + 1)]) || notesMayMeet(k - 1) ||
                                    (next && notesMayMeet(k)) || (!next && (reaches[size_t(k)] & MnStaff::reachesBelow));
         }
     }
@@ -223,6 +235,15 @@ void ReScorePass::measureRoom(BcArray<double>& room) const
             if (curves && slurred[size_t(k + 1)])
                 need = std::max(need, curves->clearanceUnder(*ink, k, upperScale, k + 1, lowerScale, lowestLine(k),
                                                              origin.x, distance, airUnderSlurs));
+            // Marks under the upper staff keep clear of the lower one's
+            // music and top line; marks over the lower staff, of the upper
+            // one's music and lowest line.
+            if (marks && marked[size_t(k)])
+                need = std::max(need, marks->clearanceOver(*ink, k, upperScale, k + 1, lowerScale, origin.x,
+                                                           distance, airBetweenStaves));
+            if (marks && marked[size_t(k + 1)])
+                need = std::max(need, marks->clearanceUnder(*ink, k, upperScale, k + 1, lowerScale, lowestLine(k),
+                                                            origin.x, distance, airBetweenStaves));
             if (notesMayMeet(k)) {
                 need = std::max(need, ink->clearance(k, upperScale, k + 1, lowerScale, origin.x, distance,
                                                      airBetweenStaves));
@@ -232,17 +253,25 @@ void ReScorePass::measureRoom(BcArray<double>& room) const
         }
         room.add(need);
     }
-    // Between this system and the next, the words (or else the slurs, or
-    // the music of notes far under it) under the last staff and what stands
-    // over the first.
+    // Between this system and the next, the words (or else the slurs and
+    // marks, or the music of notes far under it) under the last staff and
+    // what stands over the first.
     const int last = staffCount - 1;
     double lowest = 0.0;
     double below = 0.0;
     bool reachesNext = false;
-    if (sings[size_t(last)] || (reaches[size_t(last)] & MnStaff::reachesBelow))
+    if (sings[size_t(last)] || (reaches[size_t(last)] & MnStaff::reachesBelow)) {
         reachesNext = ink->lowest(last, lowest);
-    else
-        reachesNext = curves && slurred[size_t(last)] && curves->lowest(last, lowest);
+    } else {
+        for (const ReStaffInk* record : {slurred[size_t(last)] ? curves.get() : nullptr,
+                                         marked[size_t(last)] ? marks.get() : nullptr}) {
+            double reach = 0.0;
+            if (record && record->lowest(last, reach)) {
+                lowest = reachesNext ? std::min(lowest, reach) : reach;
+                reachesNext = true;
+            }
+        }
+    }
     if (reachesNext)
         below = std::max(0.0, -8.0 - lowest) * partScale[size_t(last)];
     room.add(below);

@@ -1,12 +1,16 @@
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
+#include "model/MnDynamic.h"
 #include "model/MnNote.h"
+#include "model/MnPedal.h"
 #include "tests/render/InkBoxes.h"
+#include "tests/render/ShowcaseSheet.h"
 #include "tests/render/TwoStaves.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,4 +119,63 @@ TEST(ReMeetingStaves, notesNearTheirStavesKeepTheStavesWhereTheyStand)
     EXPECT_FALSE(piece.score->measuresRoom()) << "nothing to measure";
     EXPECT_EQ(piece.sheet->staffDrop(0, 1), 0.0);
     expectSystemsAtTheirDistance(*piece.sheet, false);
+}
+
+TEST(ReMeetingStaves, marksUnderAStaffThatSingsNothingMoveTheStaffBelowApart)
+{
+    // A treble staff down to A3 whose dynamics, hairpins and pedal stand
+    // far under it, over a bass staff that reaches up to D4: neither staff
+    // sings, has slurs or notes far out of it. The marks stay where they
+    // were put, clear of the treble staff's notes, and the bass staff
+    // stands under them.
+    TwoStaves piece(8);
+    for (int m = 0; m < 8; ++m) {
+        piece.write(0, 0, m, {{0, 5, 3, Q}, {Q, 0, 4, Q}, {H, 6, 3, H}});
+        piece.write(1, 0, m, {{0, 1, 4, H}, {H, 4, 3, H}});
+    }
+    MnStaff* upper = piece.score->staff(0);
+    struct Row
+    {
+        int kind;
+        int start;
+        int length;
+    };
+    const Row dynamics[] = {{MnDynamicP, 0, Q}, {MnDynamicCrescendoHairpin, W, 2 * W},
+                            {MnDynamicFF, 4 * W, Q}, {MnDynamicDim, 5 * W, H}};
+    for (const Row& row : dynamics)
+        ASSERT_NE(addLine<MnDynamic>(upper, row.kind, row.start, row.length, -26.0), nullptr);
+    ASSERT_NE(addLine<MnPedal>(upper, MnPedalSignLineHook, 6 * W, W, -26.0), nullptr);
+    {
+        MnCache scope;
+        ASSERT_TRUE(piece.score->measuresRoom());
+        EXPECT_GT(piece.sheet->staffDrop(0, 1), 0.0) << "the bass staff went down";
+    }
+
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(piece.document, piece.sheet, "ReMeetingStaves-marks-under");
+    ASSERT_FALSE(pages.empty());
+    const std::vector<std::vector<Head>> heads = headsOnPages(piece, "ReMeetingStaves-marks-under-heads");
+    ASSERT_EQ(heads.size(), pages.size());
+    int marks = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        for (const RecordingRenderer::Call* call : pages[page]->callsNamed("markRect")) {
+            if (!call->element || !call->element->isKindOf(MnLine::staticClass()))
+                continue;
+            ++marks;
+            const GeBox2d box = markBox(*call);
+            const double below = topLineBelow(*pages[page], piece.score->staff(1), box);
+            ASSERT_GT(below, -1e9) << "the bass staff stands under every mark";
+            EXPECT_GT(box.a.y, below + 0.5) << "a mark on the bass staff";
+            // Nor on a head of its system, above or below it.
+            for (const Head& head : heads[page]) {
+                const double apart = (head.box.a.y + head.box.b.y - box.a.y - box.b.y) / 2;
+                if (head.box.b.x <= box.a.x || box.b.x <= head.box.a.x || std::abs(apart) > 20.0)
+                    continue;
+                EXPECT_TRUE(head.box.a.y >= box.b.y || head.box.b.y <= box.a.y)
+                    << "a mark on a note of the " << (head.staff == upper ? "treble" : "bass") << " staff";
+            }
+        }
+    }
+    EXPECT_GT(marks, 5) << "every mark drawn";
 }
