@@ -18,8 +18,10 @@ bool convertMusicXmlToPdf(const std::string& musicXmlPath, const std::string& pd
     if (!document)
         return false;
     RePDF pdf;
-    if (!pdf.exportDocument(BcString(pdfPath.c_str()), document.get()))
+    if (!pdf.exportDocument(BcString(pdfPath.c_str()), document.get())) {
+        std::fprintf(stderr, "%s: the PDF could not be written\n", pdfPath.c_str());
         return false;
+    }
     if (pages) {
         MnCache scope;
         EdSelection none;

@@ -4,6 +4,7 @@
 #include "foundation/BcString.h"
 #include "interchange/IeMusicXmlImporter.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace
@@ -89,7 +90,12 @@ std::unique_ptr<QuorvaneDocument> importMusicXml(const std::string& path)
     BenchImportContext context;
     context.document = document.get();
     IeMusicXmlImporter importer;
-    if (!importer.importFile(BcString(path.c_str())))
+    if (!importer.importFile(BcString(path.c_str()))) {
+        // Said as the editor would say it, so a file that cannot be converted
+        // is not a silent failure.
+        std::fprintf(stderr, "%s: %s\n", path.c_str(),
+                     importer.errorText.toNarrow(BcString::utf8CodePage));
         return nullptr;
+    }
     return document;
 }
