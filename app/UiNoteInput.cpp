@@ -121,6 +121,17 @@ void followChords(EdContext& context, EdSelection& selection)
     }
 }
 
+// Whether the selection holds the score of the staff or the sheet that
+// shows it: both cover every staff of the score. A new sheet is placed
+// selected with the cursor at its first staff's start, ready for the keys.
+bool selectsScoreOf(const EdSelection& selection, const MnStaff* staff)
+{
+    const MnScore* score = staff->score();
+    if (!score)
+        return false;
+    return selection.contains(score) || (score->sheetMusic() && selection.contains(score->sheetMusic()));
+}
+
 // The cursor stays while the selection covers it; else it goes to the end
 // of its staff, from where note entry appends.
 void keepCursor(EdView& view)
@@ -146,7 +157,8 @@ void keepCursor(EdView& view)
         }
         start += length;
     }
-    if (!measure || selection.contains(measure) || selection.contains(staff) || cursor.voice() < 0)
+    if (!measure || selection.contains(measure) || selection.contains(staff) || selectsScoreOf(selection, staff) ||
+        cursor.voice() < 0)
         return;
     MnChord* chord = nullptr;
     if (cursor.voice() < MnMeasure::voiceCount) {

@@ -606,6 +606,7 @@ bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
 {
     recordChanged();
     const int beat = ticksPerBeat;
+    const bool secondVoiceUnused = isSecondVoiceUnused();
     for (int voice = 0; voice < voiceCount; ++voice) {
         BcArray<MnChord*>& chords = voices[voice];
         for (int i = 0; i < chords.count(); ++i) {
@@ -659,6 +660,12 @@ bool MnMeasure::removeBeatsHere(const BcArray<int>& sortedBeats)
     beatCount -= sortedBeats.count();
     if (owner)
         owner->measureTimesChanged();
+    // A second voice that no one wrote stays unwritten: the rests left of
+    // its whole-measure rest become the one rest of the shorter measure
+    // where a value holds it, as a pickup's second voice is. Left split,
+    // they would stand on the page as rests of a voice the measure lacks.
+    if (secondVoiceUnused && voices[1].count() > 1 && mnIsStandardDuration(length()))
+        setRest(1, 0, length());
     refitStaff();
     return true;
 }

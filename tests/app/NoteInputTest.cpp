@@ -195,6 +195,8 @@ TEST_F(NoteInputTest, theCursorStaysWhereTheSelectionCoversIt)
     VoiceBuilder next(staff->measure(1), 0);
     MnChord* later = next.note(60480, 4, 4);
     const int end = staff->totalTicks();
+    MnSheetMusic* other = new MnSheetMusic;
+    document.addWork(other);
     struct Case
     {
         const char* name;
@@ -206,6 +208,10 @@ TEST_F(NoteInputTest, theCursorStaysWhereTheSelectionCoversIt)
         {"a note of its chord", {second->note(0)}, true},
         {"its measure", {staff->measure(0)}, true},
         {"its staff", {staff}, true},
+        // A new sheet is placed selected, its cursor at the first staff's start.
+        {"its score", {sheet->score()}, true},
+        {"the sheet that shows its score", {sheet}, true},
+        {"another sheet", {other}, false},
         {"another chord", {first}, false},
         {"a chord of another measure", {later}, false},
         {"nothing", {}, false},

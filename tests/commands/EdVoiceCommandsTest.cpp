@@ -134,10 +134,13 @@ TEST_F(EdVoiceCommandsTest, removeBeatTakesTheBeatsUnderTheSelectedNotes)
         std::vector<int> selected;  // chord indices in voice 0
         int beats, beatTicks;
         bool recorded;
+        // The second voice, one whole rest, stays implied: no rest of it is
+        // drawn or exported. Seven eighths take no single rest.
+        bool secondVoiceUnused;
     } cases[] = {
-        {"a quarter on beat 2", 60480, {1}, 3, 60480, true},
-        {"an eighth on the second half of beat 3 halves the measure", 30240, {5}, 7, 30240, true},
-        {"every eighth: the halving is taken back", 30240, {0, 1, 2, 3, 4, 5, 6, 7}, 4, 60480, false},
+        {"a quarter on beat 2", 60480, {1}, 3, 60480, true, true},
+        {"an eighth on the second half of beat 3 halves the measure", 30240, {5}, 7, 30240, true, false},
+        {"every eighth: the halving is taken back", 30240, {0, 1, 2, 3, 4, 5, 6, 7}, 4, 60480, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,11 +161,13 @@ TEST_F(EdVoiceCommandsTest, removeBeatTakesTheBeatsUnderTheSelectedNotes)
         for (int s = 0; s < 2; ++s) {
             EXPECT_EQ(score->staff(s)->measure(0)->beats(), c.beats) << s;
             EXPECT_EQ(score->staff(s)->measure(0)->beatTicks(), c.beatTicks) << s;
+            EXPECT_EQ(score->staff(s)->measure(0)->isSecondVoiceUnused(), c.secondVoiceUnused) << s;
         }
         EXPECT_EQ(steps(), c.recorded ? 1 : 0);
-        if (!c.recorded) {
-            EXPECT_TRUE(sameBytes(bytes(), before));
+        if (c.recorded) {
+            ASSERT_TRUE(EdUndoRedo::undo());
         }
+        EXPECT_TRUE(sameBytes(bytes(), before));
     }
 
     select({measure});

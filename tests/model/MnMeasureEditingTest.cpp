@@ -580,6 +580,9 @@ TEST(MnMeasureEditing, RemovingBeatsCutsEveryStaff)
     EXPECT_EQ(upper->measure(0)->beats(), 3);
     EXPECT_EQ(lower->measure(0)->beats(), 3);
     EXPECT_EQ(voiceText(*upper->measure(0), 0), "0:60480r 60480:120960r");
+    // The unused second voice keeps one rest, which stays implied.
+    EXPECT_EQ(voiceText(*upper->measure(0), 1), "0:181440r");
+    EXPECT_TRUE(upper->measure(0)->isSecondVoiceUnused());
     EXPECT_EQ(voiceText(*lower->measure(0), 1), "0:120960C3 120960:60480r");
     EXPECT_EQ(upper->measure(1)->startTime(), DottedHalf);
     for (int staff = 0; staff < 2; ++staff)
