@@ -83,6 +83,18 @@ protected:
         return false;
     }
 
+    // The elements of the list that the sheet shows, its page number among
+    // them, in the list's order.
+    static std::vector<MnElement*> elementsOn(const std::vector<MnElement*>& all, MnSheetMusic* sheet)
+    {
+        std::vector<MnElement*> on;
+        for (MnElement* element : all) {
+            if (within(element, sheet) || element == sheet->pageNumberTemplate())
+                on.push_back(element);
+        }
+        return on;
+    }
+
     std::vector<MnElement*> selected()
     {
         std::vector<MnElement*> out;
@@ -364,11 +376,7 @@ TEST_F(EdSelectCommandsTest, selectAllAgainTakesTheSameElements)
     EXPECT_FALSE(selection().contains(free->tempo(0)));
     EXPECT_TRUE(selection().contains(free->staff(1)));
 
-    std::vector<MnElement*> onTheShowcase;
-    for (MnElement* element : all) {
-        if (within(element, showcase) || element == showcase->pageNumberTemplate())
-            onTheShowcase.push_back(element);
-    }
+    const std::vector<MnElement*> onTheShowcase = elementsOn(all, showcase);
     select({showcase});
     EdSelectCommands::cmdSelectAll();
     EXPECT_EQ(selected(), onTheShowcase);
@@ -396,11 +404,7 @@ TEST_F(EdSelectCommandsTest, selectAllAgainOverSheetsAloneTakesTheSameElements)
     EdSelectCommands::cmdSelectAll();
     EXPECT_EQ(selected(), all);
 
-    std::vector<MnElement*> onTheShowcase;
-    for (MnElement* element : all) {
-        if (within(element, showcase) || element == showcase->pageNumberTemplate())
-            onTheShowcase.push_back(element);
-    }
+    const std::vector<MnElement*> onTheShowcase = elementsOn(all, showcase);
     std::vector<MnElement*> allButTheSheet;
     for (MnElement* element : all) {
         if (element != sheet)

@@ -704,6 +704,16 @@ std::map<int, int> keysByTime(const MnStaff* staff)
     }
     return keys;
 }
+
+// Every key of before stands at its time in after: a value that new bar
+// lines split goes on tied from a time of its own.
+void expectKeysKept(const std::map<int, int>& before, const std::map<int, int>& after)
+{
+    for (const auto& [time, key] : before) {
+        ASSERT_EQ(after.count(time), 1u) << time;
+        EXPECT_EQ(after.at(time), key) << time;
+    }
+}
 } // namespace
 
 // A note whose key was not read before the move, since nothing carried a
@@ -717,13 +727,7 @@ TEST(MnStaffTime, APlainNoteKeepsItsKeyWhereTheNewBarLinesBringASignToIt)
             std::unique_ptr<MnScore> score = makeSignBroughtIn(which);
             const std::map<int, int> before = keysByTime(score->staff(0));
             ASSERT_TRUE(score->staff(0)->setTime(meter));
-            // A value that a new bar line splits goes on tied from a time of
-            // its own.
-            const std::map<int, int> after = keysByTime(score->staff(0));
-            for (const auto& [time, key] : before) {
-                ASSERT_EQ(after.count(time), 1u) << time;
-                EXPECT_EQ(after.at(time), key) << time;
-            }
+            expectKeysKept(before, keysByTime(score->staff(0)));
         }
     }
     int moved = 0;
@@ -784,11 +788,7 @@ TEST(MnStaffTime, CarriedSignsKeepTheirKeysInMeasuresOfFewAndManyChords)
             std::unique_ptr<MnScore> score = makeCarriedSigns(which);
             const std::map<int, int> before = keysByTime(score->staff(0));
             ASSERT_TRUE(score->staff(0)->rebar(1, meter));
-            const std::map<int, int> after = keysByTime(score->staff(0));
-            for (const auto& [time, key] : before) {
-                ASSERT_EQ(after.count(time), 1u) << time;
-                EXPECT_EQ(after.at(time), key) << time;
-            }
+            expectKeysKept(before, keysByTime(score->staff(0)));
         }
     }
     int moved = 0;
