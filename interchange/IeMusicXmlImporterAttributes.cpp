@@ -27,6 +27,7 @@
 #include <numeric>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,10 +205,12 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
             readStaffDetails(reader, sheet, partIndex, measureIndex);
         return errorText.isEmpty();
     });
-    // A new transposition alone re-pitches the key written before it (C
-    // major where the part wrote none).
-    if (transposes && !keyGiven && errorText.isEmpty())
-        applyKey(sheet, partIndex, measureIndex, part->hasWrittenKey ? part->writtenFifths : 0, 0);
+    // A new transposition alone re-pitches the key written before it on
+    // each staff (C major where the part wrote none).
+    if (transposes && !keyGiven && errorText.isEmpty()) {
+        for (int number = 1; number <= part->fileStaves && number <= IeScorePart::maxFileStaves; ++number)
+            applyKey(sheet, partIndex, measureIndex, part->writtenFifths[number], number);
+    }
 }
 
 namespace
@@ -600,10 +603,10 @@ void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int p
     if (ieAttributeNumber(reader, "number", number) && number < 1)
         return;
     IeScorePart* part = scoreParts[partIndex];
-    if (number == 0) {
-        part->hasWrittenKey = true;
-        part->writtenFifths = fifths;
-    }
+    if (number == 0)
+        std::fill(std::begin(part->writtenFifths), std::end(part->writtenFifths), fifths);
+    else if (number <= IeScorePart::maxFileStaves)
+        part->writtenFifths[number] = fifths;
     applyKey(sheet, partIndex, measureIndex, fifths, number);
 }
 
@@ -627,7 +630,9 @@ void IeMusicXmlImporter::applyKey(MnSheetMusic* sheet, int partIndex, int measur
     int endStaff = part->firstStaff + part->staffCount;
     if (number != 0) {
         const int inScore = part->staffInScore(number);
-        if (inScore == 0 || part->isTablature(number))
+        // A tablature beside its staff takes that staff's key; a tablature
+        // of its own is a staff with its key.
+        if (inScore == 0 || part->repeatsStaff(number))
             return;
         firstStaff = part->firstStaff + inScore - 1;
         endStaff = firstStaff + 1;

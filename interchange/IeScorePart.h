@@ -70,10 +70,11 @@ struct IeScorePart
     // notes and keys are read at the pitch they sound.
     int transposeSteps = 0;
     int transposeSemitones = 0;
-    // The last key signature the file wrote for the part, as written, so
-    // that a later transposition re-pitches the key in force.
-    bool hasWrittenKey = false;
-    int writtenFifths = 0;
+    // Per file staff number, the last key signature the file wrote for
+    // that staff (a key without a number writes every staff's), as
+    // written, so that a later transposition re-pitches the key in force;
+    // C major where the file wrote none.
+    int writtenFifths[maxFileStaves + 1] = {};
     // The part was moved to concert pitch somewhere.
     bool shownAtConcertPitch = false;
 };

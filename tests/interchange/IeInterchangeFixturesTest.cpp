@@ -131,6 +131,46 @@ TEST_F(InterchangeFixtures, TransposingPartsComeInAtConcertPitch)
     expectConcert(back->score());
 }
 
+// A player who changes from a clarinet in B-flat to one in A keeps the key
+// each staff wrote, now sounding a minor third below it: a key written for
+// one staff by its number counts as much as one written for the part.
+TEST_F(InterchangeFixtures, AChangedTranspositionKeepsEachStaffsWrittenKey)
+{
+    const std::string bFlat = "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>";
+    const std::string inA = "<attributes><transpose><diatonic>-2</diatonic><chromatic>-3</chromatic></transpose>"
+                            "</attributes>";
+    const std::string meter = "<time><beats>1</beats><beat-type>4</beat-type></time>";
+    auto quarter = [](int staff) {
+        return "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1</duration><staff>" +
+               std::to_string(staff) + "</staff></note>";
+    };
+    // Written D major; on two staves, G major above and F major below.
+    const std::string clarinet =
+        measure("1", "<attributes><divisions>1</divisions><key number=\"1\"><fifths>2</fifths></key>" + meter +
+                         bFlat + "</attributes>" + quarter(1)) +
+        measure("2", inA + quarter(1));
+    const std::string twoStaves =
+        measure("1", "<attributes><divisions>1</divisions><key number=\"1\"><fifths>1</fifths></key>"
+                     "<key number=\"2\"><fifths>-1</fifths></key>" +
+                         meter + "<staves>2</staves>" + bFlat +
+                         "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" + quarter(1) +
+                         backup(1) + quarter(2)) +
+        measure("2", inA + quarter(1) + backup(1) + quarter(2));
+    MnSheetMusic* sheet = importText(scoreText(
+        "", "<score-part id=\"P1\"><part-name>Clarinet</part-name></score-part>"
+            "<score-part id=\"P2\"><part-name>Bass clarinet</part-name></score-part>",
+        "<part id=\"P1\">" + clarinet + "</part><part id=\"P2\">" + twoStaves + "</part>"));
+    ASSERT_NE(sheet, nullptr);
+    MnScore* score = sheet->score();
+    ASSERT_EQ(score->staffCount(), 3);
+    // Concert C then B major; E-flat then E major; A-flat then D major.
+    const std::vector<std::vector<int>> keys = {{0, 5}, {-1, 4}, {-3, 2}};
+    for (int s = 0; s < 3; ++s) {
+        for (int m = 0; m < 2; ++m)
+            EXPECT_EQ(keyAt(score->staff(s), m), keys[s][m]) << "staff " << s << " measure " << m;
+    }
+}
+
 // Players of a section named by number alone are named by their staves
 // too, so the message says which parts moved to concert pitch.
 TEST_F(InterchangeFixtures, PartsNamedByNumberAreNamedByTheirStaves)

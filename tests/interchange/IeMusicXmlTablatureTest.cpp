@@ -338,3 +338,55 @@ TEST_F(MusicXmlTablature, EveryTablatureStaffOfAPart)
         }
     }
 }
+
+// A key written for a tablature that stands alone is its staff's key; one
+// written for the tablature beside a staff yields to that staff's own.
+TEST_F(MusicXmlTablature, KeysOfTablatureStaves)
+{
+    const std::string details = "<staff-lines>6</staff-lines>";
+    auto key = [](int number, int fifths) {
+        return std::string("<key") + (number > 0 ? " number=\"" + std::to_string(number) + "\"" : "") +
+               "><fifths>" + std::to_string(fifths) + "</fifths></key>";
+    };
+    auto note = [](int staff) {
+        return "<note><pitch><step>A</step><octave>2</octave></pitch><duration>4</duration><type>whole</type>"
+               "<staff>" +
+               std::to_string(staff) + "</staff></note>";
+    };
+    struct Row
+    {
+        const char* name;
+        bool paired;        // a staff of notes above the tablature
+        std::string keys1;  // the keys of measure 1
+        std::string keys2;  // of measure 2
+        int key1;           // the score staff's key in measure 1
+        int key2;           // in measure 2
+    };
+    const std::vector<Row> rows = {
+        {"alone, numbered", false, key(1, 2), key(1, 3), 2, 3},
+        {"alone, for the part", false, key(0, -1), key(0, -4), -1, -4},
+        {"beside its staff, numbered", true, key(1, 2) + key(2, 2), key(1, -1) + key(2, -1), 2, -1},
+        {"beside its staff, differing", true, key(1, 2) + key(2, 5), key(2, -3), 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string tab = row.paired ? "2" : "1";
+        std::string attributes = "<attributes><divisions>1</divisions>" + row.keys1 +
+                                 "<time><beats>4</beats><beat-type>4</beat-type></time>";
+        if (row.paired)
+            attributes += "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>";
+        attributes += "<clef number=\"" + tab + "\"><sign>TAB</sign><line>5</line></clef><staff-details number=\"" +
+                      tab + "\">" + details + "</staff-details></attributes>";
+        const std::string notes = row.paired ? note(1) + backup(4) + note(2) : note(1);
+        MnSheetMusic* sheet = importText(
+            scoreText("", "<score-part id=\"P1\"><part-name>Guitar</part-name></score-part>",
+                      "<part id=\"P1\">" + measure("1", attributes + notes) +
+                          measure("2", "<attributes>" + row.keys2 + "</attributes>" + notes) + "</part>"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->score()->staffCount(), 1);
+        const MnStaff* staff = sheet->score()->staff(0);
+        EXPECT_NE(staff->tablature(), nullptr);
+        EXPECT_EQ(staff->definitionAt(0, false)->key(), row.key1);
+        EXPECT_EQ(staff->definitionAt(staff->measureStartTime(1), false)->key(), row.key2);
+    }
+}
