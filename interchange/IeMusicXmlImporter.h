@@ -205,7 +205,7 @@ private:
     // A note of the measure being read was met.
     bool notesInMeasure = false;
     void readClef(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
-    void readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
+    void readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex, int position);
     // The strings, tuning and capo of the part's tablature.
     void readStaffDetails(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
     std::unordered_set<const MnTablature*> tablaturesTuned;
@@ -231,8 +231,12 @@ private:
     // Keeps the string and fret of a note of a tablature staff for the check.
     void noteFret(const BcXmlElement* note, int partIndex, int measureIndex, int staffIndex, int time);
     // Sets the key the written one sounds as in the part (number 0) or in
-    // its staff of that number.
-    void applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int writtenFifths, int number);
+    // its staff of that number, from the position in the measure on: one
+    // written after the measure's music waits for the next measure.
+    void applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int position, int writtenFifths,
+                  int number);
+    // The part's keys that wait for the measure, set at its start.
+    void applyWaitingKeys(MnSheetMusic* sheet, int partIndex, int measureIndex);
     // A divisions text as the fraction it writes ("1.5" is 3/2); false for
     // no number, none above zero, past maxDivisions or finer than
     // thousandths.

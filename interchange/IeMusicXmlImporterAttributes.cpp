@@ -200,7 +200,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
         else if (ieIsNamed(child, "clef"))
             readClef(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "key"))
-            readKey(reader, sheet, partIndex, measureIndex);
+            readKey(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "staff-details"))
             readStaffDetails(reader, sheet, partIndex, measureIndex);
         return errorText.isEmpty();
@@ -209,7 +209,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
     // each staff (C major where the part wrote none).
     if (transposes && !keyGiven && errorText.isEmpty()) {
         for (int number = 1; number <= part->fileStaves && number <= IeScorePart::maxFileStaves; ++number)
-            applyKey(sheet, partIndex, measureIndex, part->writtenFifths[number], number);
+            applyKey(sheet, partIndex, measureIndex, position, part->writtenFifths[number], number);
     }
 }
 
@@ -586,7 +586,8 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
     }
 }
 
-void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex)
+void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
+                                 int position)
 {
     int fifths = 0;
     // A key of other steps (a non-traditional key) or of more than seven
@@ -607,13 +608,46 @@ void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int p
         std::fill(std::begin(part->writtenFifths), std::end(part->writtenFifths), fifths);
     else if (number <= IeScorePart::maxFileStaves)
         part->writtenFifths[number] = fifths;
-    applyKey(sheet, partIndex, measureIndex, fifths, number);
+    applyKey(sheet, partIndex, measureIndex, position, fifths, number);
 }
 
-void IeMusicXmlImporter::applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int writtenFifths,
-                                  int number)
+namespace
 {
-    const IeScorePart* part = scoreParts[partIndex];
+// Sets the key from the time on (the start of the staff at 0). Notes the
+// measure has read already keep their pitch: a key read after a backup
+// must not change what the other voice wrote.
+void setKeyFrom(MnStaff* staff, int measureIndex, int time, int fifths)
+{
+    const int old = staff->definitionAt(time, false)->key();
+    if (old == fifths)
+        return;
+    MnMeasure* measure = staff->measure(measureIndex);
+    std::vector<std::pair<MnNote*, int>> readNotes;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            for (int n = 0; n < chords[c]->noteCount(); ++n)
+                readNotes.emplace_back(chords[c]->note(n), chords[c]->note(n)->effectiveAccidental());
+        }
+    }
+    MnStaffDefinition* there = time == 0 ? staff : definitionMadeAt(staff, time);
+    if (!there)
+        return;
+    there->setKey(fifths);
+    auto getKey = [](MnStaffDefinition* d) { return d->key(); };
+    auto setKey = [](MnStaffDefinition* d, int value) { d->setKey(value); };
+    carryForward(staff, time, old, fifths, getKey, setKey);
+    for (const auto& [note, alteration] : readNotes) {
+        if (note->effectiveAccidental() != alteration)
+            note->setAlteration(alteration);
+    }
+}
+} // namespace
+
+void IeMusicXmlImporter::applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int position,
+                                  int writtenFifths, int number)
+{
+    IeScorePart* part = scoreParts[partIndex];
     // The key sounds moved by the part's interval: a fifth is four steps
     // and seven semitones, so the interval is 7c - 12d fifths away. Past
     // seven sharps or flats the enharmonic key stands in.
@@ -626,46 +660,46 @@ void IeMusicXmlImporter::applyKey(MnSheetMusic* sheet, int partIndex, int measur
         return;
     // A key belongs to its own part: a transposing instrument's key must not
     // re-pitch the parts around it. A number names one staff of the part.
-    int firstStaff = part->firstStaff;
-    int endStaff = part->firstStaff + part->staffCount;
+    int first = 0;
+    int end = part->staffCount;
     if (number != 0) {
         const int inScore = part->staffInScore(number);
         // A tablature beside its staff takes that staff's key; a tablature
         // of its own is a staff with its key.
         if (inScore == 0 || part->repeatsStaff(number))
             return;
-        firstStaff = part->firstStaff + inScore - 1;
-        endStaff = firstStaff + 1;
+        first = inScore - 1;
+        end = inScore;
     }
-    auto getKey = [](MnStaffDefinition* d) { return d->key(); };
-    auto setKey = [](MnStaffDefinition* d, int value) { d->setKey(value); };
-    for (int s = firstStaff; s < endStaff; ++s) {
-        MnStaff* staff = sheet->score()->staff(s);
+    for (int s = first; s < end; ++s) {
+        MnStaff* staff = sheet->score()->staff(part->firstStaff + s);
         if (measureIndex >= staff->measureCount())
             continue;
+        // A key changes where it is written, as a clef does; one written
+        // after the measure's music starts the next measure, where a
+        // reader that makes that measure later still finds it.
         const int start = measureIndex == 0 ? 0 : staff->measureStartTime(measureIndex);
-        const int old = staff->definitionAt(start, false)->key();
-        if (old == fifths)
+        if (position > 0 && position >= staff->measure(measureIndex)->length()) {
+            part->keysForNextMeasure.resize(static_cast<size_t>(part->staffCount), IeScorePart::noKeyWaiting);
+            part->keysForNextMeasure[static_cast<size_t>(s)] = fifths;
             continue;
-        // The key takes effect at the measure's start, but a key read after
-        // a backup must not change the pitch of notes already read.
-        MnMeasure* measure = staff->measure(measureIndex);
-        std::vector<std::pair<MnNote*, int>> readNotes;
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            for (int c = 0; c < chords.count(); ++c) {
-                for (int n = 0; n < chords[c]->noteCount(); ++n)
-                    readNotes.emplace_back(chords[c]->note(n), chords[c]->note(n)->effectiveAccidental());
-            }
         }
-        MnStaffDefinition* there = measureIndex == 0 ? staff : definitionMadeAt(staff, start);
-        if (!there)
+        const long long time = (long long)start + std::max(position, 0);
+        if (time != 0 && !MnStaffChange::isChangeTime(time > INT_MAX ? 0 : static_cast<int>(time)))
             continue;
-        there->setKey(fifths);
-        carryForward(staff, start, old, fifths, getKey, setKey);
-        for (const auto& [note, alteration] : readNotes) {
-            if (note->effectiveAccidental() != alteration)
-                note->setAlteration(alteration);
-        }
+        setKeyFrom(staff, measureIndex, static_cast<int>(time), fifths);
+    }
+}
+
+void IeMusicXmlImporter::applyWaitingKeys(MnSheetMusic* sheet, int partIndex, int measureIndex)
+{
+    IeScorePart* part = scoreParts[partIndex];
+    for (size_t s = 0; s < part->keysForNextMeasure.size(); ++s) {
+        const int fifths = part->keysForNextMeasure[s];
+        part->keysForNextMeasure[s] = IeScorePart::noKeyWaiting;
+        MnStaff* staff = sheet->score()->staff(part->firstStaff + static_cast<int>(s));
+        if (fifths == IeScorePart::noKeyWaiting || measureIndex >= staff->measureCount())
+            continue;
+        setKeyFrom(staff, measureIndex, measureIndex == 0 ? 0 : staff->measureStartTime(measureIndex), fifths);
     }
 }

@@ -137,6 +137,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
     } else {
         fitMeasureToMeter(score, partIndex, measureIndex);
     }
+    applyWaitingKeys(sheet, partIndex, measureIndex);
     if (!reader.current->firstChild())
         return;
     for (int i = 0; i < score->staffCount(); ++i) {

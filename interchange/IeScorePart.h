@@ -2,6 +2,9 @@
 
 #include "foundation/BcString.h"
 
+#include <climits>
+#include <vector>
+
 // One part of the part list, as the MusicXML importer learns it: the part
 // list gives its id and names, the part's first attributes its staves, and
 // every divisions element the time base of its later durations.
@@ -77,4 +80,9 @@ struct IeScorePart
     int writtenFifths[maxFileStaves + 1] = {};
     // The part was moved to concert pitch somewhere.
     bool shownAtConcertPitch = false;
+    // Per staff of the part in the score (0-based), the sounding key that a
+    // key written after its measure's music gives the next measure;
+    // noKeyWaiting where none waits.
+    static constexpr int noKeyWaiting = INT_MIN;
+    std::vector<int> keysForNextMeasure;
 };

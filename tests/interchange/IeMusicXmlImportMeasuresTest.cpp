@@ -549,6 +549,62 @@ TEST_F(MusicXmlImport, ClefsAndKeysOfALaterPart)
     EXPECT_EQ(outOfRange->score()->staff(0)->key(), 0);
 }
 
+// A key changes where it is written, as a clef does: inside a measure (the
+// first too, whose opening key stays) from that beat on, the notes before
+// it keeping their pitch; after the measure's music with the next measure.
+// Our own export of such a key reads back the same.
+TEST_F(MusicXmlImport, KeysWrittenInsideAMeasure)
+{
+    const std::string opening = "<attributes><divisions>1</divisions><key><fifths>1</fifths></key>"
+                                "<time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+    const std::string aMajor = "<attributes><key><fifths>3</fifths></key></attributes>";
+    auto quarter = [](const std::string& step, int alter) {
+        return "<note><pitch><step>" + step + "</step>" +
+               (alter ? "<alter>" + std::to_string(alter) + "</alter>" : std::string()) +
+               "<octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>";
+    };
+    const std::string fourFs = quarter("F", 0) + quarter("F", 1) + quarter("F", 0) + quarter("F", 1);
+    const std::string twoAndTwo = quarter("F", 0) + quarter("C", 0) + aMajor + quarter("F", 0) + quarter("C", 1);
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> measures;
+        int changeAt;  // the time of the change to A major
+        std::string pitches;
+    };
+    const int bar = 4 * MnTicksQuarter;
+    const std::vector<Row> rows = {
+        {"in the first measure", {opening + twoAndTwo, fourFs}, 2 * MnTicksQuarter,
+         " F4 C4 F4 C#4 | F4 F#4 F4 F#4"},
+        {"in a later measure", {opening + fourFs, twoAndTwo}, bar + 2 * MnTicksQuarter,
+         " F4 F#4 F4 F#4 | F4 C4 F4 C#4"},
+        {"after the measure's music", {opening + fourFs, fourFs + aMajor, fourFs}, 2 * bar,
+         " F4 F#4 F4 F#4 | F4 F#4 F4 F#4 | F4 F#4 F4 F#4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string measures;
+        for (size_t m = 0; m < row.measures.size(); ++m)
+            measures += measure(std::to_string(m + 1), row.measures[m]);
+        MnSheetMusic* sheet = importText(onePart(measures));
+        ASSERT_NE(sheet, nullptr);
+        for (MnSheetMusic* read : {sheet, static_cast<MnSheetMusic*>(nullptr)}) {
+            if (!read) {
+                ExportedMusicXml file(sheet, nullptr, "key-inside-a-measure");
+                ASSERT_TRUE(file.exported);
+                read = importPath(file.path);
+                ASSERT_NE(read, nullptr);
+            }
+            const MnStaff* staff = read->score()->staff(0);
+            EXPECT_EQ(staff->key(), 1);
+            ASSERT_EQ(staff->changeCount(), 1);
+            EXPECT_EQ(staff->change(0)->startTime(), row.changeAt);
+            EXPECT_EQ(staff->change(0)->key(), 3);
+            EXPECT_EQ(staffPitches(staff), row.pitches);
+        }
+    }
+}
+
 TEST_F(MusicXmlImport, Samples)
 {
     struct Row
