@@ -231,9 +231,8 @@ private:
     // Keeps the string and fret of a note of a tablature staff for the check.
     void noteFret(const BcXmlElement* note, int partIndex, int measureIndex, int staffIndex, int time);
     // Sets the key the written one sounds as in the part (number 0) or in
-    // its staff of that number, from the position in the measure on; at
-    // afterMeasure it waits for the part's next measure.
-    static constexpr int afterMeasure = -1;
+    // its staff of that number, from the position in the measure on: one
+    // written after the measure's music waits for the next measure.
     void applyKey(MnSheetMusic* sheet, int partIndex, int measureIndex, int position, int writtenFifths,
                   int number);
     // The part's keys that wait for the measure, set at its start.

@@ -151,19 +151,6 @@ long long meterTicksOf(const std::string& beats, int beatType)
     return ticks <= MnMaxMeasureTicks ? ticks : 0;
 }
 
-// Whether a note of the measure follows the element before the measure
-// goes back in time.
-bool notesFollow(const BcXmlElement* element)
-{
-    for (const BcXmlElement* next = element->nextSibling(); next; next = next->nextSibling()) {
-        if (ieIsNamed(next, "note"))
-            return true;
-        if (ieIsNamed(next, "backup"))
-            return false;
-    }
-    return false;
-}
-
 // The definition exactly at the time, made when the staff has none there.
 MnStaffDefinition* definitionMadeAt(MnStaff* staff, int time)
 {
@@ -206,10 +193,6 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
     if (transposes && !readTranspose(reader, partIndex))
         return;
     const bool keyGiven = reader.current->firstChild("key") != nullptr;
-    // A key written where no note of the measure follows it stands after the
-    // measure's music, and starts the next measure: a pickup shortened to
-    // its notes later must not lose it.
-    const int keyPosition = position > 0 && !notesFollow(reader.current) ? afterMeasure : position;
 
     ieForEachChild(reader, [&](BcXmlElement* child) {
         if (ieIsNamed(child, "time"))
@@ -217,7 +200,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
         else if (ieIsNamed(child, "clef"))
             readClef(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "key"))
-            readKey(reader, sheet, partIndex, measureIndex, keyPosition);
+            readKey(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "staff-details"))
             readStaffDetails(reader, sheet, partIndex, measureIndex);
         return errorText.isEmpty();
@@ -226,7 +209,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
     // each staff (C major where the part wrote none).
     if (transposes && !keyGiven && errorText.isEmpty()) {
         for (int number = 1; number <= part->fileStaves && number <= IeScorePart::maxFileStaves; ++number)
-            applyKey(sheet, partIndex, measureIndex, keyPosition, part->writtenFifths[number], number);
+            applyKey(sheet, partIndex, measureIndex, position, part->writtenFifths[number], number);
     }
 }
 
@@ -693,10 +676,10 @@ void IeMusicXmlImporter::applyKey(MnSheetMusic* sheet, int partIndex, int measur
         if (measureIndex >= staff->measureCount())
             continue;
         // A key changes where it is written, as a clef does; one written
-        // after the measure's music starts the next measure, which the
-        // part has not read yet.
+        // after the measure's music starts the next measure, where a
+        // reader that makes that measure later still finds it.
         const int start = measureIndex == 0 ? 0 : staff->measureStartTime(measureIndex);
-        if (position == afterMeasure) {
+        if (position > 0 && position >= staff->measure(measureIndex)->length()) {
             part->keysForNextMeasure.resize(static_cast<size_t>(part->staffCount), IeScorePart::noKeyWaiting);
             part->keysForNextMeasure[static_cast<size_t>(s)] = fifths;
             continue;

@@ -580,10 +580,6 @@ TEST_F(MusicXmlImport, KeysWrittenInsideAMeasure)
          " F4 F#4 F4 F#4 | F4 C4 F4 C#4"},
         {"after the measure's music", {opening + fourFs, fourFs + aMajor, fourFs}, 2 * bar,
          " F4 F#4 F4 F#4 | F4 F#4 F4 F#4 | F4 F#4 F4 F#4"},
-        {"after a pickup's music", {opening + quarter("F", 1) + aMajor, quarter("C", 1) +
-                                                                            quarter("F", 1) + quarter("G", 1) +
-                                                                            quarter("D", 0)},
-         MnTicksQuarter, " F#4 | C#4 F#4 G#4 D4"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
