@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace
@@ -57,6 +59,19 @@ int endingMask(const BcString& numbers, int& unheld)
             ++unheld;
     }
     return mask;
+}
+// Gives the staff the clef and key from the time on, where a cut took the
+// change that set them; the changes after it kept their own.
+void keepFrom(MnStaff* staff, int time, int clef, int key)
+{
+    const MnStaffDefinition* now = staff->definitionAt(time, false);
+    if (now->clef() == clef && now->key() == key)
+        return;
+    if (!staff->definitionAt(time, true) && !staff->insertStaffChange(time))
+        return;
+    MnStaffDefinition* there = staff->definitionAt(time, true);
+    there->setClef(clef);
+    there->setKey(key);
 }
 } // namespace
 
@@ -466,6 +481,18 @@ void IeMusicXmlImporter::finishMeasures(MnSheetMusic* sheet)
         BcArray<int> beats;
         for (int beat = static_cast<int>(firstEmptyBeat); beat < measure->beats(); ++beat)
             beats.add(beat);
-        measure->removeBeats(beats);
+        // A clef or key written after the measure's music, before its bar
+        // line, lies in the beats cut: it holds from the next measure on.
+        const bool last = m + 1 == first->measureCount();
+        std::vector<std::pair<int, int>> following;
+        for (int s = 0; s < score->staffCount() && !last; ++s) {
+            const MnStaffDefinition* next = score->staff(s)->definitionAt(first->measureStartTime(m + 1), false);
+            following.emplace_back(next->clef(), next->key());
+        }
+        if (!measure->removeBeats(beats) || last)
+            continue;
+        for (int s = 0; s < score->staffCount(); ++s)
+            keepFrom(score->staff(s), first->measureStartTime(m + 1), following[size_t(s)].first,
+                     following[size_t(s)].second);
     }
 }

@@ -580,6 +580,10 @@ TEST_F(MusicXmlImport, KeysWrittenInsideAMeasure)
          " F4 F#4 F4 F#4 | F4 C4 F4 C#4"},
         {"after the measure's music", {opening + fourFs, fourFs + aMajor, fourFs}, 2 * bar,
          " F4 F#4 F4 F#4 | F4 F#4 F4 F#4 | F4 F#4 F4 F#4"},
+        {"after a pickup's music", {opening + quarter("F", 1) + aMajor, quarter("C", 1) +
+                                                                            quarter("F", 1) + quarter("G", 1) +
+                                                                            quarter("D", 0)},
+         MnTicksQuarter, " F#4 | C#4 F#4 G#4 D4"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -603,6 +607,36 @@ TEST_F(MusicXmlImport, KeysWrittenInsideAMeasure)
             EXPECT_EQ(staffPitches(staff), row.pitches);
         }
     }
+}
+
+// A clef written after a measure's music, before its bar line, starts the
+// next measure, also where the measure is a pickup or a short bar that the
+// import cuts to its notes.
+TEST_F(MusicXmlImport, ClefsWrittenBeforeABarLine)
+{
+    auto quarters = [](int count, int octave) {
+        std::string notes;
+        for (int i = 0; i < count; ++i)
+            notes += "<note><pitch><step>C</step><octave>" + std::to_string(octave) +
+                     "</octave></pitch><duration>1</duration><type>quarter</type></note>";
+        return notes;
+    };
+    const std::string bass = "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+    const std::string treble = "<attributes><clef><sign>G</sign><line>2</line></clef></attributes>";
+    MnSheetMusic* sheet = importText(onePart(
+        measure("0", "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                     "</attributes>" +
+                         quarters(1, 4) + bass) +
+        measure("1", quarters(4, 3)) + measure("2", quarters(3, 3) + treble) + measure("3", quarters(4, 4))));
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    ASSERT_EQ(staff->measureCount(), 4);
+    const int clefs[] = {MnClefTreble, MnClefBass, MnClefBass, MnClefTreble};
+    for (int m = 0; m < 4; ++m)
+        EXPECT_EQ(definitionOfMeasure(staff, m)->clef(), clefs[m]) << "measure " << m;
+    ASSERT_EQ(staff->changeCount(), 2);
+    EXPECT_EQ(staff->change(0)->startTime(), staff->measureStartTime(1));
+    EXPECT_EQ(staff->change(1)->startTime(), staff->measureStartTime(3));
 }
 
 TEST_F(MusicXmlImport, Samples)
