@@ -169,9 +169,10 @@ void UiComputerKeyboard::takeBackLastNote()
             edit.markModified();
         return;
     }
-    // The chord sings no more: its syllable leaves the lyric lines first.
+    // The chord sings no more, and stays as a rest: its syllable leaves the
+    // lyric lines first.
     if (chord->noteCount() > 0)
-        EdSyllableKeeper::takeOffSyllables({chord});
+        EdSyllableKeeper::takeOffSyllables({chord}, {chord});
     if (chord->clearNotes()) {
         edit.markModified();
         view->selection().clear();

@@ -99,7 +99,8 @@ static void addChordsUndoneWith(const MnTuplet& tuplet, std::unordered_set<const
 // A tuplet takes the chords of its span after the first. Grace chords go
 // whole and carry no syllable. A staff's last measure stays:
 // of all its measures selected, the last one tried is refused.
-static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection& selection)
+static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection& selection,
+                                                              std::unordered_set<const MnChord*>& resting)
 {
     std::unordered_map<const MnChord*, int> selectedNotes;
     std::unordered_map<MnScore*, std::vector<int>> measuresGoing;
@@ -124,9 +125,13 @@ static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection&
         if (chord && !chord->isGrace())
             ++selectedNotes[chord];
     }
-    for (const auto& [chord, count] : selectedNotes)
-        if (count == chord->noteCount())
+    // A chord whose every note goes stays in its place as a rest.
+    for (const auto& [chord, count] : selectedNotes) {
+        if (count == chord->noteCount()) {
             silent.insert(chord);
+            resting.insert(chord);
+        }
+    }
     for (const auto& [score, going] : measuresGoing) {
         for (int s = 0; s < score->staffCount(); ++s) {
             const MnStaff* staff = score->staff(s);
@@ -185,9 +190,10 @@ void EdDeleteCommand::cmdDelete()
     EdSelection& selection = view->selection();
     putTimeChangesLast(selection);
     // Before any note goes, while the lines still sing on their chords.
-    const std::unordered_set<const MnChord*> silent = chordsFallingSilent(selection);
+    std::unordered_set<const MnChord*> resting;
+    const std::unordered_set<const MnChord*> silent = chordsFallingSilent(selection, resting);
     if (!silent.empty())
-        EdSyllableKeeper::takeOffSyllables(silent);
+        EdSyllableKeeper::takeOffSyllables(silent, resting);
 
     EdSelection keep;
     // Every pass takes its element out of the selection, deleted or kept,

@@ -513,8 +513,9 @@ void EdNoteInputCommands::cmdRest()
             if (chord && !chord->isGrace() && chord->noteCount() > 0)
                 silent.insert(chord);
         }
+        // They stay in their places as rests.
         if (!silent.empty())
-            EdSyllableKeeper::takeOffSyllables(silent);
+            EdSyllableKeeper::takeOffSyllables(silent, silent);
         Walk walk(selection);
         while (MnElement* element = walk.next()) {
             if (MnNote* note = mnAs<MnNote>(element)) {

@@ -1,5 +1,6 @@
 #include "editing/EdSyllableKeeper.h"
 
+#include "foundation/BcMemoryFiler.h"
 #include "foundation/BcString.h"
 #include "model/MnChord.h"
 #include "model/MnElement.h"
@@ -57,6 +58,7 @@ void EdSyllableKeeper::readLine(MnStaff* staff, MnLyric* lyric, int from, int to
             sung.end = walk.end->staffTime() + walk.end->soundingDuration();
             sung.voice = walk.start->voice();
             sung.chord = walk.start;
+            sung.last = walk.end;
             sung.watched = sung.watched || watched;
         }
         if (!watched)
@@ -64,19 +66,17 @@ void EdSyllableKeeper::readLine(MnStaff* staff, MnLyric* lyric, int from, int to
     }
 }
 
-// A line's text without the syllables marked: a blank parts the syllables
-// either side of those taken out, unless hyphens (or dots) joined them all
-// into one word.
-static BcString textWithout(const MnLyric& lyric, const std::vector<int>& dropped)
+// The text of a line's syllables from..to (exclusive) without those
+// marked: a blank parts the syllables either side of those taken out, unless
+// hyphens (or dots) joined them all into one word. With trailing, a hyphen
+// (or dot) after the last one stays: its word goes on in the next line.
+static BcString textOf(const MnLyric& lyric, int from, int to, const std::vector<int>& dropped, bool trailing)
 {
     BcString text;
     int previous = -1;
-    auto nextDropped = dropped.begin();
-    for (int index = 0; index < lyric.syllableCount(); ++index) {
-        if (nextDropped != dropped.end() && *nextDropped == index) {
-            ++nextDropped;
+    for (int index = from; index < to && index < lyric.syllableCount(); ++index) {
+        if (std::binary_search(dropped.begin(), dropped.end(), index))
             continue;
-        }
         if (previous >= 0) {
             char16_t separator = lyric.separator(previous);
             for (int between = previous; between < index; ++between)
@@ -88,10 +88,14 @@ static BcString textWithout(const MnLyric& lyric, const std::vector<int>& droppe
         text.append(lyric.syllable(index));
         previous = index;
     }
+    if (trailing && previous >= 0 && lyric.separator(previous) != u' ') {
+        const char16_t joining[] = {lyric.separator(previous), 0};
+        text.append(BcString(joining));
+    }
     return text;
 }
 
-void EdSyllableKeeper::settle(MnLyric* lyric, Line& line, const std::vector<int>& dropped)
+void EdSyllableKeeper::settle(MnLyric* lyric, Line& line, const std::vector<int>& dropped, bool trailing)
 {
     // The first kept syllable: the next one after a dropped one was read
     // too, as the first after its span.
@@ -107,7 +111,7 @@ void EdSyllableKeeper::settle(MnLyric* lyric, Line& line, const std::vector<int>
         start = first->second.start;
     }
     if (!dropped.empty()) {
-        const BcString text = textWithout(*lyric, dropped);
+        const BcString text = textOf(*lyric, 0, lyric->syllableCount(), dropped, trailing);
         if (text.isEmpty()) {
             line.staff->removeChild(lyric);
             return;
@@ -177,7 +181,58 @@ void EdSyllableKeeper::keepWordsOnTheirNotes()
     walkStands.clear();
 }
 
-void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>& silent)
+void EdSyllableKeeper::breakLine(MnLyric* lyric, const std::vector<int>& breaks, const std::vector<int>& dropped)
+{
+    MnStaff* staff = lyric->staff();
+    const int count = lyric->syllableCount();
+    if (!staff || breaks.empty() || breaks.front() + 1 >= count)
+        return;
+    // Where each syllable is sung, read before the edit changes anything.
+    std::vector<int> starts(size_t(count), -1);
+    MnLyricIterator walk(lyric);
+    for (walk.begin(); !walk.atEnd(); walk.next())
+        if (walk.syllable < count)
+            starts[size_t(walk.syllable)] = walk.start->staffTime();
+    BcMemoryFiler record;
+    if (!lyric->write(record))
+        return;
+    for (size_t b = 0; b < breaks.size(); ++b) {
+        const int from = breaks[b] + 1;
+        const int to = b + 1 < breaks.size() ? breaks[b + 1] + 1 : count;
+        int first = from;
+        while (first < to && std::binary_search(dropped.begin(), dropped.end(), first))
+            ++first;
+        if (first >= to || starts[size_t(first)] < 0)
+            continue;
+        const BcString text = textOf(*lyric, first, to, dropped, to < count);
+        // A copy of the line, its place, verse and style with it.
+        MnLyric* piece = staff->addLyric(starts[size_t(first)], lyric->voice());
+        if (!piece)
+            continue;
+        record.rewind();
+        if (!piece->read(record) || !piece->setText(text)) {
+            staff->removeChild(piece);
+            continue;
+        }
+        piece->setStart(starts[size_t(first)]);
+    }
+    // The syllables dropped are taken out of it as out of any line.
+    const BcString kept = textOf(*lyric, 0, breaks.front() + 1, {}, true);
+    if (!kept.isEmpty())
+        lyric->setText(kept);
+}
+
+// The chord that struck the note the chord holds: itself, unless every note
+// of it goes on a tie from the chord before.
+static const MnChord* struckBy(const MnChord* chord)
+{
+    while (chord && continuesTie(chord))
+        chord = chord->previousChord();
+    return chord;
+}
+
+void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
+                                        const std::unordered_set<const MnChord*>& resting)
 {
     std::unordered_map<MnStaff*, std::pair<int, int>> spans;
     for (const MnChord* chord : silent) {
@@ -185,9 +240,13 @@ void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>
         if (!staff)
             continue;
         const int time = chord->staffTime();
-        auto [at, added] = spans.try_emplace(staff, time, time + 1);
+        // A rest inside a held note is watched from the note's first chord,
+        // which sings its syllable.
+        const MnChord* struck = resting.count(chord) > 0 ? struckBy(chord) : chord;
+        const int from = struck ? struck->staffTime() : time;
+        auto [at, added] = spans.try_emplace(staff, from, time + 1);
         if (!added) {
-            at->second.first = std::min(at->second.first, time);
+            at->second.first = std::min(at->second.first, from);
             at->second.second = std::max(at->second.second, time + 1);
         }
     }
@@ -196,10 +255,47 @@ void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>
         keeper.watch(staff, span.first, span.second);
     for (auto& [lyric, line] : keeper.lines) {
         std::vector<int> dropped;
-        for (const auto& [syllable, sung] : line.sung)
-            if (sung.watched && silent.count(sung.chord) > 0)
+        std::vector<int> breaks;
+        bool moved = false;
+        for (auto& [syllable, sung] : line.sung) {
+            if (!sung.watched)
+                continue;
+            if (silent.count(sung.chord) > 0 && resting.count(sung.chord) == 0) {
                 dropped.push_back(syllable);
-        if (!dropped.empty())
-            settle(lyric, line, dropped);
+                continue;
+            }
+            // The chords of its held note that go on sounding: the first one
+            // after a rest is struck again. A chord taken away with its
+            // measure leaves the tie to the chords either side of it.
+            const MnChord* first = nullptr;
+            bool again = false;
+            bool afterRest = true;
+            for (const MnChord* chord = sung.chord; chord; chord = chord->nextChord()) {
+                if (silent.count(chord) == 0) {
+                    again = afterRest && first != nullptr;
+                    if (!first)
+                        first = chord;
+                    afterRest = false;
+                } else if (resting.count(chord) > 0) {
+                    afterRest = true;
+                }
+                if (chord == sung.last || again)
+                    break;
+            }
+            if (!first) {
+                dropped.push_back(syllable);
+                continue;
+            }
+            if (first != sung.chord) {
+                sung.start = first->staffTime();
+                moved = true;
+            }
+            if (again && syllable + 1 < lyric->syllableCount())
+                breaks.push_back(syllable);
+        }
+        if (!breaks.empty())
+            breakLine(lyric, breaks, dropped);
+        if (!dropped.empty() || moved)
+            settle(lyric, line, dropped, !breaks.empty());
     }
 }

@@ -37,8 +37,14 @@ public:
 
     // Before an edit that leaves exactly these chords without notes, or
     // takes them away with their measures: their syllables leave the lines
-    // now, while the lines still sing on them.
-    static void takeOffSyllables(const std::unordered_set<const MnChord*>& silent);
+    // now, while the lines still sing on them. Those of them that stay as
+    // rests may break a held note: a syllable whose first chord rests moves
+    // on to its held note, and a held note struck again after a rest would
+    // take the next syllable, so the line breaks after its syllable and the
+    // words after it go on in a line of their own, on the notes that sing
+    // them.
+    static void takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
+                                 const std::unordered_set<const MnChord*>& resting = {});
 
 private:
     // One syllable as the line sang it before the edit.
@@ -48,6 +54,7 @@ private:
         int end = 0;    // and of the end of its last (tied) one
         int voice = 0;
         const MnChord* chord = nullptr;
+        const MnChord* last = nullptr;  // the last chord tied on from it
         bool watched = false;  // in a watched span; else the first after one
     };
     struct Line
@@ -60,8 +67,13 @@ private:
     void readLine(MnStaff* staff, MnLyric* lyric, int from, int to, bool walkStands);
     // Takes out the syllables dropped (indices in ascending order), and
     // starts the line on its first kept syllable, which now starts at the
-    // time in its Sung.
-    static void settle(MnLyric* lyric, Line& line, const std::vector<int>& dropped);
+    // time in its Sung. With trailing, the separator after the last syllable
+    // stays.
+    static void settle(MnLyric* lyric, Line& line, const std::vector<int>& dropped, bool trailing = false);
+    // Breaks the line after each syllable of breaks (ascending): the
+    // syllables after one go on in a new line of the same verse, from the
+    // time the first of them is sung.
+    static void breakLine(MnLyric* lyric, const std::vector<int>& breaks, const std::vector<int>& dropped);
 
     std::unordered_map<MnLyric*, Line> lines;
     // Per staff watched, whether the walk the layout kept holds.

@@ -322,3 +322,101 @@ TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLonger
         context.noteInput().inputDuration = 0;
     }
 }
+
+// A rest put into a held note: the words after it stay on their notes. The
+// note held over three quarters of the first measure sings "b" of "b-c"; a
+// rest in its middle leaves its last quarter struck again, which no word
+// may take, so each verse breaks after "b" (keeping its hyphen) and goes on
+// in a line of its own; a rest on its first chord moves "b" on to the note
+// held from it.
+TEST_F(WordsKeptOnTheirNotesTest, aRestInAHeldNoteKeepsTheWordsAfterItOnTheirNotes)
+{
+    // Every syllable of every line with the eighth it is sung on, in time
+    // order: the first verse sings lower case, the second upper case.
+    auto verses = [](const MnStaff* staff) {
+        std::vector<std::pair<int, std::string>> lower;
+        std::vector<std::pair<int, std::string>> upper;
+        const BcArray<MnLyric*>& lines = staff->lyricArray();
+        for (int l = 0; l < lines.count(); ++l) {
+            const MnLyric* lyric = lines[l];
+            MnLyricIterator walk(lyric);
+            for (walk.begin(); !walk.atEnd(); walk.next()) {
+                const BcString syllable = lyric->syllable(walk.syllable);
+                std::string text;
+                for (int i = 0; i < syllable.length(); ++i)
+                    text += char(syllable[i]);
+                const int eighth = walk.start->staffTime() / Eighth;
+                (std::islower((unsigned char)text[0]) ? lower : upper).emplace_back(eighth, text);
+            }
+        }
+        std::string out[2];
+        int verse = 0;
+        for (auto* sung : {&lower, &upper}) {
+            std::sort(sung->begin(), sung->end());
+            for (const auto& [eighth, text] : *sung)
+                out[verse] += (out[verse].empty() ? "" : " ") + text + std::to_string(eighth);
+            ++verse;
+        }
+        return std::make_pair(out[0], out[1]);
+    };
+    struct Case
+    {
+        const char* name;
+        int chord;  // of the first measure, rested
+        bool command;  // the Rest command, else Delete
+        std::string sung;
+        int lines;
+    };
+    const Case cases[] = {
+        {"Delete in the middle of the held note", 2, false, "a0 b2 c8 d10 e12 f14 g16 h20 i22", 4},
+        {"the Rest command in the middle of the held note", 2, true, "a0 b2 c8 d10 e12 f14 g16 h20 i22", 4},
+        {"Delete on the held note's first chord", 1, false, "a0 b4 c8 d10 e12 f14 g16 h20 i22", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeSong();
+        // "b" is held from the second quarter to the measure's end.
+        chord(0, 2)->note(0)->setTied(true);
+        chord(0, 3)->note(0)->setTied(true);
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+        ASSERT_EQ(verses(staff).first, "a0 b2 c8 d10 e12 f14 g16 h20 i22");
+
+        select({chord(0, c.chord)->note(0)});
+        if (c.command)
+            EdNoteInputCommands::cmdRest();
+        else
+            EdDeleteCommand::cmdDelete();
+
+        ASSERT_EQ(steps(), 1);
+        ASSERT_TRUE(chord(0, c.chord)->isRest());
+        const auto [first, second] = verses(staff);
+        EXPECT_EQ(first, c.sung);
+        EXPECT_EQ(second, upper(c.sung)) << "the second verse alike";
+        ASSERT_EQ(staff->lyricArray().count(), c.lines);
+        const BcArray<MnLyric*>& lines = staff->lyricArray();
+        for (int l = 0; l < lines.count(); ++l) {
+            const MnLyric* lyric = lines[l];
+            const bool broken = lyric->syllableCount() == 2;
+            if (broken) {
+                EXPECT_EQ(lyric->separator(1), u'-') << "\"b\" keeps the hyphen to \"c\"";
+                continue;
+            }
+            // The words after the break stand where their verse stood.
+            const bool lower = std::islower((unsigned char)lyric->syllable(0)[0]);
+            const MnLyric* verse = nullptr;
+            for (int v = 0; v < lines.count(); ++v)
+                if (lines[v]->syllable(0) == BcString(lower ? "a" : "A"))
+                    verse = lines[v];
+            ASSERT_NE(verse, nullptr);
+            EXPECT_DOUBLE_EQ(lyric->position().y, verse->position().y);
+            EXPECT_EQ(lyric->passThrough(), verse->passThrough());
+            EXPECT_EQ(lyric->voice(), verse->voice());
+        }
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the held note back with its words";
+        ASSERT_TRUE(document.stepRedo());
+        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        EXPECT_EQ(verses(staff).first, c.sung) << "after Redo";
+    }
+}
