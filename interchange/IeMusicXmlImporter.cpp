@@ -556,7 +556,8 @@ void IeMusicXmlImporter::placeMarksOffLyrics(MnScore* score)
     // A mark is read before the notes and words of its measure, and the
     // words after it come later still: with every word there, each dynamic
     // and pedal of a staff with words stands where the staff puts a new
-    // one. One scope, so that each lyric line is walked once.
+    // one, or on the side the file put it, off the words there. One scope,
+    // so that each lyric line is walked once.
     MnCache scope;
     for (int s = 0; s < score->staffCount(); ++s) {
         MnStaff* staff = score->staff(s);
@@ -564,8 +565,13 @@ void IeMusicXmlImporter::placeMarksOffLyrics(MnScore* score)
             continue;
         const BcArray<MnLine*>& lines = staff->lineArray();
         for (int i = 0; i < lines.count(); ++i) {
-            if (lines[i]->isKindOf(MnDynamic::staticClass()) || lines[i]->isKindOf(MnPedal::staticClass()))
-                staff->placeAsNew(lines[i]);
+            MnLine* line = lines[i];
+            if (!line->isKindOf(MnDynamic::staticClass()) && !line->isKindOf(MnPedal::staticClass()))
+                continue;
+            if (sidedLines.contains(line))
+                line->moveTo(line->position());
+            else
+                staff->placeAsNew(line);
         }
     }
 }
@@ -593,6 +599,7 @@ void IeMusicXmlImporter::freeRecords()
     for (int i = 0; i < openSlurs.count(); ++i)
         delete openSlurs[i];
     octaveSpans.clear();
+    sidedLines.clear();
     laterTempos.clear();
     lastLyrics.clear();
     openWords.clear();

@@ -14,6 +14,7 @@
 
 class BcXmlReader;
 class MnChord;
+class MnLine;
 class MnLyric;
 class MnMeasure;
 class MnNote;
@@ -294,6 +295,16 @@ private:
     // for its stop: the length addLine gave such a line is only a
     // placeholder.
     void shortenOpenLines(MnStaff* staff, const BcClass* lineClass, int time);
+    // A direction's "placement": the side of its staff it puts its marks on.
+    enum Side
+    {
+        sideUnsaid,
+        sideAbove,
+        sideBelow,
+    };
+    // Puts a dynamic, hairpin or pedal on the side the file names (nothing
+    // for sideUnsaid) and keeps it there (sidedLines).
+    void placeOnSide(MnLine* line, int side);
     // The model keeps lines on chord onsets and drops the others whenever a
     // measure's chords change. A direction may come before the notes that
     // start at its time (those of a later voice), or at a time where no
@@ -375,6 +386,9 @@ private:
     // The pedals of openLines whose stop was read: the next note on their
     // staff releases them.
     EdSelection releasedPedals;
+    // The dynamics, hairpins and pedals whose side the file named: the words
+    // read later move them off the words on that side, never to the other.
+    EdSelection sidedLines;
     // Every octave line made, by staff and time, so that a pitch is
     // corrected by the lines that cover its time whatever order the voices
     // come in; end is past every time while the stop is missing.

@@ -155,6 +155,14 @@ int dynamicKindOf(const BcXmlElement* dynamics)
 }
 } // namespace
 
+void IeMusicXmlImporter::placeOnSide(MnLine* line, int side)
+{
+    if (side == sideUnsaid)
+        return;
+    line->staff()->placeOnSide(line, side == sideAbove);
+    sidedLines.add(line);
+}
+
 void IeMusicXmlImporter::shortenOpenLines(MnStaff* staff, const BcClass* lineClass, int time)
 {
     for (int i = 0; i < openLines.count(); ++i) {
@@ -236,14 +244,13 @@ void IeMusicXmlImporter::settleMeasure(MnStaff* staff, MnMeasure* measure)
             line->setLength(std::max(lineEnd - target, 0));
     }
     staff->reconcileWithMeasure(measure);
-    // The marks were placed before the notes under them were read: below
-    // the staff they go below the lowest note at their time too, off its
+    // The marks were placed before the notes under them were read: they go
+    // below the lowest note at their time too, or above the highest, off its
     // ledger lines.
     staff->linesStartingIn(start, end, first, last);
     for (int i = first; i < last; ++i) {
         MnLine* line = lines[i];
-        if (line->start() >= start && line->start() < end && line->isKindOf(MnDynamic::staticClass()) &&
-            !line->isAbove())
+        if (line->start() >= start && line->start() < end && line->isKindOf(MnDynamic::staticClass()))
             line->moveTo(line->position());
     }
 }
@@ -362,6 +369,11 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
                                        int position)
 {
     MnScore* score = sheet->score();
+    // The side of the staff the file puts the direction's marks on; where
+    // it names none, the staff's own choice stands.
+    const int side = ieAttributeIs(reader, "placement", "above")   ? sideAbove
+                     : ieAttributeIs(reader, "placement", "below") ? sideBelow
+                                                                   : sideUnsaid;
     int staffNumber = 1;
     ieElementNumber(reader, "staff", staffNumber);
     const IeScorePart* part = scoreParts[partIndex];
@@ -389,8 +401,10 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
         const int kind = dynamicKindOf(dynamics);
         if (kind >= 0) {
             shortenOpenLines(staff, MnDynamic::staticClass(), time);
-            if (MnDynamic* mark = staff->addLine<MnDynamic>(time))
+            if (MnDynamic* mark = staff->addLine<MnDynamic>(time)) {
                 mark->setKind(kind);
+                placeOnSide(mark, side);
+            }
         }
     }
     if (const BcXmlElement* wedge = type->firstChild("wedge")) {
@@ -404,8 +418,10 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
                 hairpin->setKind(kind);
             else if (MnDynamic* mark = levelMarkAt(staff, time); mark && !mark->hairpin())
                 hairpin = mark->setHairpin(kind); // "p" and its crescendo
-            if (hairpin)
+            if (hairpin) {
+                placeOnSide(hairpin, side);
                 openLines.add(hairpin);
+            }
         } else if (ieAttributeIs(reader, "type", "stop")) {
             if (MnLine* hairpin = firstOpenLine(openLines, MnDynamic::staticClass(), staff)) {
                 hairpin->setLength(time - hairpin->start());
@@ -473,6 +489,7 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
             const bool sign = drawsLine ? ieAttributeIs(reader, "sign", "yes") : !ieAttributeIs(reader, "sign", "no");
             if (MnPedal* pedal = staff->addLine<MnPedal>(time)) {
                 pedal->setKind(!drawsLine ? MnPedalSign : sign ? MnPedalSignLineHook : MnPedalHookLineHook);
+                placeOnSide(pedal, side);
                 openLines.add(pedal);
             }
         } else if (ieAttributeIs(reader, "type", "stop")) {

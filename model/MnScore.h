@@ -214,8 +214,8 @@ public:
     // Whether any chord of any staff is slurred. Kept per staff until its
     // measures change.
     bool hasSlurs() const;
-    // Whether a note lies far below a staff, or far above one that has
-    // another over it (MnStaff::reachIn). Kept per staff with the slurs.
+    // Whether a note lies far below or far above a staff (MnStaff::reachIn).
+    // Kept per staff with the slurs.
     bool hasNotesFarOut() const;
     // Whether any staff has a line element (a dynamic, hairpin, pedal or
     // octave line), which may reach a neighbouring staff or system.

@@ -190,14 +190,9 @@ bool MnScore::hasSlurs() const
 bool MnScore::hasNotesFarOut() const
 {
     // A note far below any staff may reach the next one, or the next
-    // system; one far above, only the staff over it (the room over a
-    // system is kept for what stands under the one before).
-    for (int s = 0; s < staves.count(); ++s) {
-        const int toward = MnStaff::reachesBelow | (s > 0 ? MnStaff::reachesAbove : 0);
-        if (staffReach(s) & toward)
-            return true;
-    }
-    return false;
+    // system; one far above, the staff over it, or over the first staff
+    // the system before.
+    return reachesAnyStaff(MnStaff::reachesBelow | MnStaff::reachesAbove);
 }
 
 bool MnScore::hasMarksOut() const

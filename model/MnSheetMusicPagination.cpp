@@ -407,8 +407,10 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             }
             double systemTop = 0.0;
             if (onPage > 0) {
+                // What reaches under the system before and over this one,
+                // either alone, keeps air between them.
                 const double between = std::max(0.0, lastBelow + above + airBetweenSystems - gap);
-                const double extra = lastInner + (lastBelow > 0.0 ? between : 0.0);
+                const double extra = lastInner + (lastBelow > 0.0 || above > 0.0 ? between : 0.0);
                 systemTop = top + distance + extra * scale;
                 grown = grown || extra > 0.0 || inner > 0.0;
                 if (fits > 0 && grown && systemTop + inner * scale > room + 1e-9 * std::fabs(room))

@@ -250,6 +250,10 @@ public:
     // staff, or above it where words are sung under the staff during the
     // line, clear of the notes at its start and of the words.
     void placeAsNew(MnLine* line);
+    // Places a dynamic or pedal as a new one stands on the side asked for,
+    // above or below the staff, clear of the notes at its start and of the
+    // words on that side.
+    void placeOnSide(MnLine* line, bool above);
     // Keeps the lines sorted by start after a line's start changed.
     void keepLineSorted(MnLine* line);
     // A new empty lyric line of the voice at the time, after the lyrics that

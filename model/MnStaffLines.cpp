@@ -326,13 +326,17 @@ void MnStaff::placeAsNew(MnLine* line)
         line->moveTo(GePoint2d(0.0, MnNewLine<MnOctave>::offset));
         return;
     }
-    static_assert(MnNewLine<MnDynamic>::offset == MnNewLine<MnPedal>::offset);
     // Where words are sung under the staff, the room below it is theirs: a
-    // new dynamic or pedal stands as far above the staff instead.
-    double offset = MnNewLine<MnDynamic>::offset;
-    if (hasLyricsUnder(line))
-        offset = -8.0 - offset;
-    line->moveTo(GePoint2d(0.0, offset));
+    // new dynamic or pedal stands above the staff instead.
+    placeOnSide(line, hasLyricsUnder(line));
+}
+
+void MnStaff::placeOnSide(MnLine* line, bool above)
+{
+    static_assert(MnNewLine<MnDynamic>::offset == MnNewLine<MnPedal>::offset);
+    // As far above the top line as a new mark stands below the bottom one.
+    const double below = MnNewLine<MnDynamic>::offset;
+    line->moveTo(GePoint2d(0.0, above ? -8.0 - below : below));
 }
 
 template MnOctave* MnStaff::addLine<MnOctave>(int time);

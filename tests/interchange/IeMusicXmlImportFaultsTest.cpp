@@ -754,10 +754,11 @@ TEST_F(MusicXmlImportFaults, TiesPedalLinesPaperAndDynamics)
     EXPECT_EQ(offsets, (std::vector<double>{-15.0, -10.0, -17.0, -10.0}));
 }
 
-// Over sung measures every mark stands above the staff, whether its words
-// were read before it or after; a mark where the words have ended stands
-// below. A "p" and the crescendo that starts with it both come in, and go
-// out and back the same.
+// Over sung measures a mark whose side the file leaves open stands above
+// the staff, whether its words were read before it or after; a mark where
+// the words have ended stands below. A mark the file puts below stays
+// below, under the words. A "p" and the crescendo that starts with it both
+// come in, and go out and back the same.
 TEST_F(MusicXmlImportFaults, MarksKeepOffTheWordsAndAMarkKeepsItsHairpin)
 {
     auto linesOf = [](const MnScore* score) {
@@ -772,23 +773,49 @@ TEST_F(MusicXmlImportFaults, MarksKeepOffTheWordsAndAMarkKeepsItsHairpin)
         std::sort(lines.begin(), lines.end());
         return lines;
     };
-    const std::vector<std::string> expected = {"0 mark above", "1 mark above", "2 hairpin above", "2 mark above",
-                                               "3 mark below"};
-    std::string message;
-    MnSheetMusic* sheet = importWithMessage(faultDir() + "/dynamics-with-lyrics.musicxml", message);
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(linesOf(sheet->score()), expected);
-    const BcArray<MnLine*>& lines = sheet->score()->staff(0)->lineArray();
-    ASSERT_EQ(lines.count(), 5);
-    // The crescendo runs to its stop and stands on the line of its mark.
-    EXPECT_EQ(lines[2]->length(), MnTicksPerWhole);
-    EXPECT_EQ(lines[2]->position().y, lines[3]->position().y);
+    const std::string written = readFile(faultDir() + "/dynamics-with-lyrics.musicxml");
+    std::string unplaced = written;
+    for (size_t at = 0; (at = unplaced.find(" placement=\"below\"")) != std::string::npos;)
+        unplaced.erase(at, std::string(" placement=\"below\"").size());
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"side left open", unplaced,
+         {"0 mark above", "1 mark above", "2 hairpin above", "2 mark above", "3 mark below"}},
+        {"placed below", written,
+         {"0 mark below", "1 mark below", "2 hairpin below", "2 mark below", "3 mark below"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(writeFile(row.text), message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(linesOf(sheet->score()), row.expected);
+        const MnStaff* staff = sheet->score()->staff(0);
+        const BcArray<MnLine*>& lines = staff->lineArray();
+        ASSERT_EQ(lines.count(), 5);
+        // The crescendo runs to its stop and stands on the line of its mark.
+        EXPECT_EQ(lines[2]->length(), MnTicksPerWhole);
+        EXPECT_EQ(lines[2]->position().y, lines[3]->position().y);
+        // Under the staff, a mark over sung notes goes down below the words,
+        // further than it stands without them.
+        for (int i = 0; i < lines.count(); ++i) {
+            const double y = lines[i]->position().y;
+            if (!lines[i]->isAbove() && staff->hasLyricsUnder(lines[i])) {
+                EXPECT_LT(y, -12.0) << "line " << i;
+                EXPECT_EQ(staff->clearOfLyrics(lines[i], y), y) << "line " << i << " on the words";
+            }
+        }
 
-    ExportedMusicXml file(sheet, nullptr, "marks-and-words");
-    ASSERT_TRUE(file.exported);
-    MnSheetMusic* back = importWithMessage(file.path, message);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(linesOf(back->score()), expected);
+        ExportedMusicXml file(sheet, nullptr, "marks-and-words");
+        ASSERT_TRUE(file.exported);
+        MnSheetMusic* back = importWithMessage(file.path, message);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(linesOf(back->score()), row.expected);
+    }
 }
 
 // The staff holds one dynamic at a time: a hairpin written past a later

@@ -119,6 +119,8 @@ void buildFixture(ExportTestSheet& sheet)
     ASSERT_NE(verse2, nullptr);
     ASSERT_TRUE(verse2->setText(BcString("la la la la-la")));
     ASSERT_TRUE(verse2->setPassThrough(2));
+    // A mark put under the words, where a new one stands above them.
+    addStaffLine<MnDynamic>(upper, 0, MnDynamicPP, 0, -22.0);
 
     // Measure 2: a chord, a tie over the bar line into measure 3; a mark and
     // a crescendo; a second voice.
@@ -204,6 +206,7 @@ void buildFixture(ExportTestSheet& sheet)
     addStaffLine<MnDynamic>(lower, sheet.measure(1, 2)->startTime() + q, MnDynamicF, 0, 2.0);
     addStaffLine<MnDynamic>(lower, sheet.measure(1, 3)->startTime() + q, MnDynamicCrescendoHairpin, MnTicksHalf);
     addStaffLine<MnPedal>(lower, sheet.measure(1, 2)->startTime() + 3 * q, MnPedalSign, q);
+    addStaffLine<MnPedal>(lower, sheet.measure(1, 3)->startTime(), MnPedalHookLineHook, q, 2.0);
 }
 
 // The syllables sung on each chord, by verse.
@@ -293,9 +296,9 @@ std::vector<std::string> describeStaff(const MnStaff* staff)
     return lines;
 }
 
-// The lines that the file carries back: marks and hairpins with kind and
-// start (hairpins with their length), octave lines by their shift, pedal
-// starts.
+// The lines that the file carries back: marks and hairpins with kind,
+// start and side of the staff (hairpins with their length), octave lines by
+// their shift, pedal starts and sides.
 std::vector<std::string> describeLines(const MnStaff* staff)
 {
     std::vector<std::string> lines;
@@ -303,17 +306,18 @@ std::vector<std::string> describeLines(const MnStaff* staff)
     for (int i = 0; i < all.count(); ++i) {
         const MnLine* line = all[i];
         const std::string at = " at " + std::to_string(line->start());
+        const std::string side = line->isAbove() ? " above" : " below";
         if (line->isKindOf(MnDynamic::staticClass())) {
             if (line->kind() <= MnDynamicFFF)
-                lines.push_back("mark " + std::to_string(line->kind()) + at);
+                lines.push_back("mark " + std::to_string(line->kind()) + at + side);
             else if (MnDynamic::isHairpin(line->kind()))
-                lines.push_back("hairpin " + std::to_string(line->kind()) + at + " for " +
+                lines.push_back("hairpin " + std::to_string(line->kind()) + at + side + " for " +
                                 std::to_string(line->length()));
         } else if (line->isKindOf(MnOctave::staticClass())) {
             lines.push_back("octave " + std::to_string(static_cast<const MnOctave*>(line)->pitchShift()) + at +
                             " for " + std::to_string(line->length()));
         } else if (line->isKindOf(MnPedal::staticClass())) {
-            lines.push_back("pedal" + at);
+            lines.push_back("pedal" + at + side);
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -364,6 +368,22 @@ TEST_F(MusicXmlRoundTrip, AnExportedScoreImportsBackTheSame)
     EXPECT_EQ(score->partGroup(0)->staffCount(), 2);
     EXPECT_EQ(score->partGroup(0)->bracketType(), 1);
     EXPECT_EQ(utf8(score->partGroup(0)->name()), "Ensemble");
+
+    // Out again, every direction keeps its side of the staff (the pedals'
+    // ends, and with them the order of directions, may move).
+    ExportedMusicXml again(imported, nullptr, "round-trip-again");
+    ASSERT_TRUE(again.exported);
+    auto sides = [](const ExportedMusicXml& xml) {
+        std::vector<std::string> found;
+        for (const TiXmlElement* direction : xml.select("part/measure/direction")) {
+            const char* placement = direction->Attribute("placement");
+            found.push_back(childNames(direction->FirstChildElement("direction-type")) + " " +
+                            (placement ? placement : "-"));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(sides(again), sides(file));
 }
 
 // The signs come back as the signs, the numbers as the numbers.

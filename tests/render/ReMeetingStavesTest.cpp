@@ -179,3 +179,118 @@ TEST(ReMeetingStaves, marksUnderAStaffThatSingsNothingMoveTheStaffBelowApart)
     }
     EXPECT_GT(marks, 5) << "every mark drawn";
 }
+
+TEST(ReMeetingStaves, aHighTopStaffMovesItsSystemAwayFromTheOneAboveAndNoOtherSystem)
+{
+    // Systems closer together than usual; the third holds a measure of the
+    // treble staff's notes up to C8 under an ff over the staff. Nothing
+    // else reaches out of its staff.
+    TwoStaves piece(48);
+    ASSERT_TRUE(piece.sheet->setSystemSpacing(0.0));
+    for (int m = 0; m < 48; ++m) {
+        piece.write(0, 0, m, {{0, 6, 4, W}});
+        piece.write(1, 0, m, {{0, 1, 3, W}});
+    }
+    int high = 0;
+    {
+        MnCache scope;
+        for (int system = 0; system < 2; ++system) {
+            double stretch = 1.0;
+            high += piece.sheet->fitSystem(high, stretch);
+        }
+    }
+    ASSERT_LT(high, 40);
+    piece.write(0, 0, high, {{0, 0, 8, Q}, {Q, 6, 7, Q}, {H, 0, 8, Q}, {H + Q, 5, 7, Q}});
+    MnDynamic* mark = addLine<MnDynamic>(piece.score->staff(0), MnDynamicFF, piece.score->staff(0)->measureStartTime(high),
+                                         Q, 2.0);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->isAbove());
+
+    MnCache scope;
+    ASSERT_TRUE(piece.score->measuresRoom());
+    int slotOfHigh = -1;
+    ASSERT_EQ(piece.sheet->locateMeasure(high, &slotOfHigh, nullptr, nullptr), 0);
+    ASSERT_EQ(slotOfHigh, 2);
+    const double distance = piece.sheet->systemDistance(0);
+    for (int slot = 1; slot < piece.sheet->systemsOnPage(0); ++slot) {
+        const double apart = piece.sheet->systemTop(0, slot) - piece.sheet->systemTop(0, slot - 1);
+        if (slot == slotOfHigh)
+            EXPECT_GT(apart, distance + 1e-9) << "the high system moved down";
+        else
+            EXPECT_DOUBLE_EQ(apart, distance) << "system " << slot << " stays at its distance";
+    }
+
+    // As drawn: the notes and the mark of the treble staff stay under the
+    // bass staff of the system above.
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(piece.document, piece.sheet, "ReMeetingStaves-high-top-staff");
+    ASSERT_FALSE(pages.empty());
+    int checked = 0;
+    for (const RecordingRenderer::Call* call : pages[0]->callsNamed("markRect")) {
+        const MnElement* element = call->element;
+        const bool note = element && element->isKindOf(MnNote::staticClass()) &&
+                          static_cast<const MnNote*>(element)->chord()->staff() == piece.score->staff(0);
+        if (!note && element != mark)
+            continue;
+        const GeBox2d box = markBox(*call);
+        const double above = bottomLineAbove(*pages[0], piece.score->staff(1), box);
+        if (above > 1e8)
+            continue;
+        ++checked;
+        EXPECT_LT(box.b.y, above - 1.0) << "on the system above";
+    }
+    EXPECT_GT(checked, 4);
+}
+
+TEST(ReMeetingStaves, aLongPedalLineDipsUnderLowNotesOnlyWhereTheyStand)
+{
+    // A pedal held under four measures of the bass staff, the second of
+    // them down to C1 under five ledger lines, the others in the staff.
+    TwoStaves piece(8);
+    for (int m = 0; m < 8; ++m) {
+        piece.write(0, 0, m, {{0, 0, 5, W}});
+        const int octave = m == 1 ? 1 : 3;
+        piece.write(1, 0, m, {{0, 0, octave, Q}, {Q, 4, octave, Q}, {H, 2, octave, Q}, {H + Q, 4, octave, Q}});
+    }
+    MnStaff* lower = piece.score->staff(1);
+    MnPedal* pedal = addLine<MnPedal>(lower, MnPedalHookLineHook, 0, 4 * W, -10.0);
+    ASSERT_NE(pedal, nullptr);
+    {
+        MnCache scope;
+        int measures = 0;
+        ASSERT_EQ(piece.sheet->locateMeasure(0, nullptr, nullptr, &measures), 0);
+        ASSERT_GE(measures, 4) << "the pedal on one system";
+    }
+
+    const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+        recordExportedPages(piece.document, piece.sheet, "ReMeetingStaves-long-pedal");
+    const std::vector<std::vector<Head>> heads = headsOnPages(piece, "ReMeetingStaves-long-pedal-heads");
+    ASSERT_FALSE(pages.empty());
+    ASSERT_FALSE(heads.empty());
+    // The line's stretches, and the lowest head over each.
+    std::vector<GeBox2d> stretches;
+    for (const RecordingRenderer::Call* call : pages[0]->callsNamed("markRect")) {
+        if (call->element == pedal && call->pickPath.level(6) == -1)
+            stretches.push_back(markBox(*call));
+    }
+    ASSERT_GE(stretches.size(), 2u) << "the line goes down for the low measure only";
+    double lowMeasureStretch = 1e9;
+    double otherStretches = -1e9;
+    for (const GeBox2d& stretch : stretches) {
+        bool overLowNotes = false;
+        for (const Head& head : heads[0]) {
+            // Heads of this system only.
+            if (head.staff != lower || head.box.b.x <= stretch.a.x || stretch.b.x <= head.box.a.x ||
+                std::abs(head.box.a.y - stretch.b.y) > 30.0)
+                continue;
+            // Measures count from one.
+            EXPECT_GE(head.box.a.y, stretch.b.y) << "the line on a note of measure " << head.measure;
+            overLowNotes = overLowNotes || head.measure == 2;
+        }
+        if (overLowNotes)
+            lowMeasureStretch = std::min(lowMeasureStretch, stretch.a.y);
+        else
+            otherStretches = std::max(otherStretches, stretch.a.y);
+    }
+    EXPECT_GT(otherStretches, lowMeasureStretch + 3.0) << "beside the low notes the line stays near the staff";
+}
