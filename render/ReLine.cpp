@@ -259,7 +259,7 @@ void ReLine::composeLines(MnStaff* staff, double y, double rowsTop, bool beneath
         if (line->isKindOf(MnDynamic::staticClass()))
             drawDynamic(static_cast<MnDynamic*>(line), i, at, x1 - x0, first, last);
         else if (line->isKindOf(MnPedal::staticClass()))
-            drawPedal(static_cast<MnPedal*>(line), i, at, x1 - x0, s < S, open, first, last);
+            drawPedal(static_cast<MnPedal*>(line), i, at, x1 - x0, s < S, open);
         else if (line->isKindOf(MnOctave::staticClass()))
             drawOctave(static_cast<MnOctave*>(line), i, at, x1 - x0, first == 0, open, first, last);
     }

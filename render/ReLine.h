@@ -52,8 +52,7 @@ public:
     // What drawDynamic marks, for a picker of marks alone.
     void markDynamic(MnDynamic* dynamic, int lineIndex, int first, int last);
     double markClearance(const MnDynamic* hairpin) const;
-    void drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open, int first,
-                   int last);
+    void drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open);
     void drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double width, bool continued, bool open, int first,
                     int last);
     void drawVolta(MnMeasure* measure, GePoint2d at, double width);
@@ -167,23 +166,6 @@ private:
     void notePairInk(const MnLine* self, const MnLine* partner, double left, double right, double bottomLeft,
                      double bottomRight, double topLeft, double topRight);
     void flushPairInk();
-    // A stretch of a pedal line at one height: from, to along the system,
-    // how far it moves from its offset to clear the ink (awayFromInk), and
-    // its y once placed.
-    struct PedalRun
-    {
-        double from;
-        double to;
-        double away;
-        double y = 0.0;
-    };
-    // The runs of a pedal line from left to right whose signs and line reach
-    // from bottom to top: the measures under it cut it into stretches, each
-    // clear of the ink over it, and stretches that need about as much room
-    // (within pedalStep) join into one run at the height that clears both.
-    // A single run where nothing is cut.
-    void pedalRuns(const MnPedal* pedal, double left, double right, double bottom, double top, int first, int last,
-                   std::vector<PedalRun>& runs) const;
     // Sets the kind-1 pick path of a line element with its handle.
     void setLinePath(MnElement* line, int lineIndex, int handle);
     void resetPath();

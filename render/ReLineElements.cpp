@@ -247,55 +247,7 @@ void ReLine::drawDynamic(MnDynamic* dynamic, int lineIndex, GePoint2d at, double
     noteInk(tx, tx + w, ty + h, ty);
 }
 
-// A pedal line steps to another height only where the notes under it call
-// for at least this much more room, in staff steps, than those beside them:
-// a line that dips for a measure of low notes, not one that wavers at every
-// chord.
-static constexpr double pedalStep = 3.0;
-// The slanted stroke that joins two heights of a pedal line spans this much.
-static constexpr double pedalStepRun = 1.5;
-// The stretch of a measure that a pedal line clears reaches this far into
-// its neighbours: a head or accidental just before the barline counts.
-static constexpr double pedalStretchOverlap = 0.5;
-
-void ReLine::pedalRuns(const MnPedal* pedal, double left, double right, double bottom, double top, int first, int last,
-                       std::vector<PedalRun>& runs) const
-{
-    runs.clear();
-    const MnStaff* staff = pedal->staff();
-    const bool above = pedal->isAbove();
-    // The measures that start under the line cut it into stretches.
-    std::vector<double> cuts{left};
-    if (staff && ink && inkStaff >= 0 && first < last) {
-        const int from = std::max(firstMeasure, 0);
-        const int to = std::min(firstMeasure + measureCount, staff->measureCount());
-        for (int m = from; m < to; ++m) {
-            const int time = staff->measureStartTime(m);
-            if (time <= pedal->start() || time >= pedal->end())
-                continue;
-            const int g = lowerIndex(time);
-            if (g <= first || g >= last || gridTimes[g] != time)
-                continue;
-            const double cut = compensated(gridX[g]);
-            if (cut > cuts.back() && cut < right)
-                cuts.push_back(cut);
-        }
-    }
-    cuts.push_back(right);
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const double away = awayFromInk(cuts[i] - pedalStretchOverlap, cuts[i + 1] + pedalStretchOverlap, bottom, top,
-                                        above);
-        if (!runs.empty() && std::fabs(away - runs.back().away) < pedalStep) {
-            runs.back().to = cuts[i + 1];
-            runs.back().away = above ? std::max(runs.back().away, away) : std::min(runs.back().away, away);
-        } else {
-            runs.push_back({cuts[i], cuts[i + 1], away});
-        }
-    }
-}
-
-void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open, int first,
-                       int last)
+void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open)
 {
     const double x = compensated(at.x);
     width *= horizontalFactor();
@@ -309,40 +261,22 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
     const bool endHook = !open && (kind == 0 || kind == 1 || (kind >= 5 && kind <= 8));
     const bool slantedStart = kind >= 7;
     const bool slantedEnd = kind == 1 || kind == 6 || kind == 8;
-    const bool drawsLine = kind == 0 || kind == 1 || kind == 2 || (kind >= 5 && kind <= 8);
     const double left = x - (startSign ? 2.826 : 0.0);
     const double right = x + width + (releaseSign ? 1.854 : 0.0);
-    const bool above = pedal->isAbove();
-    const double bottom = at.y + pedal->offset() - 1.8;
-    const double top = at.y + pedal->offset() + 1.8 + t;
-    // A solid line keeps clear of the notes where it runs: over a measure of
-    // low notes it dips under them, and comes back up after them, instead
-    // of standing under the lowest note of the whole system.
-    std::vector<PedalRun> runs;
-    if (drawsLine && kind != 2 && !system->picksMarksOnly())
-        pedalRuns(pedal, left, right, bottom, top, first, last, runs);
-    if (runs.size() < 2)
-        runs.assign(1, {left, right, awayFromInk(left, right, bottom, top, above)});
-    for (PedalRun& run : runs) {
-        run.y = at.y + pedal->offset() + run.away;
-        if (!above)
-            run.y += aboveNextStaff(run.y - 1.8);
-    }
-    const double y = runs.front().y;
-    const double yEnd = runs.back().y;
+    double y = at.y + pedal->offset() +
+               awayFromInk(left, right, at.y + pedal->offset() - 1.8, at.y + pedal->offset() + 1.8 + t, pedal->isAbove());
+    if (!pedal->isAbove())
+        y += aboveNextStaff(y - 1.8);
     const double y0 = y - 1.8;  // the line
-    const double y0End = yEnd - 1.8;
     double xL = x;
     double xR = x + width;
     const double u = 1.8 / std::sqrt(6.48);  // along the diagonal (1.8, 1.8)
     const double ut = u * t;
     // The signs reach 1.8 above and below the offset, the line and hooks
     // from the line up 1.8.
-    if (startSign || releaseSign || drawsLine) {
-        for (const PedalRun& run : runs)
-            noteInk(runs.size() > 1 ? run.from : left, runs.size() > 1 ? run.to : right, run.y - 1.8,
-                    run.y + 1.8 + ut);
-    }
+    const bool drawsLine = kind == 0 || kind == 1 || kind == 2 || (kind >= 5 && kind <= 8);
+    if (startSign || releaseSign || drawsLine)
+        noteInk(left, right, y0, y + 1.8 + ut);
 
     if (startSign) {
         drawGlyph(renderer, ReGlyph::pedalMark, x, y, 1.8);
@@ -353,9 +287,9 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
         xL += 2.826 + (kind == 2 ? 0.0 : 0.5);
     }
     if (releaseSign) {
-        drawGlyph(renderer, ReGlyph::pedalRelease, x + width, yEnd, 1.8);
+        drawGlyph(renderer, ReGlyph::pedalRelease, x + width, y, 1.8);
         setLinePath(pedal, lineIndex, 1);
-        renderer->markRect(GePoint2d(x + width - 1.854, yEnd + 1.8), 3.708, -3.6, pedal);
+        renderer->markRect(GePoint2d(x + width - 1.854, y + 1.8), 3.708, -3.6, pedal);
         resetPath();
         xR -= 1.854 + (kind == 2 ? 0.0 : 0.5);
     }
@@ -372,54 +306,28 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
         xL += 1.8;
     }
     if (endHook && slantedEnd) {
-        renderer->fillQuad(xR - 1.8, y0End, xR - 1.8 - ut, y0End + ut, xR - ut, y0End + 1.8 + ut, xR, y0End + 1.8);
+        renderer->fillQuad(xR - 1.8, y0, xR - 1.8 - ut, y0 + ut, xR - ut, y0 + 1.8 + ut, xR, y0 + 1.8);
         setLinePath(pedal, lineIndex, 1);
-        renderer->markRect(GePoint2d(xR, y0End), -1.8, 1.8, pedal);
+        renderer->markRect(GePoint2d(xR, y0), -1.8, 1.8, pedal);
         resetPath();
         xR -= 1.8;
     } else if (endHook) {
-        renderer->fillQuad(xR - t, y0End, xR - t, y0End + 1.8, xR, y0End + 1.8, xR, y0End);
+        renderer->fillQuad(xR - t, y0, xR - t, y0 + 1.8, xR, y0 + 1.8, xR, y0);
         setLinePath(pedal, lineIndex, 1);
-        renderer->markRect(GePoint2d(xR, y0End), -1.8, 1.8, pedal);
+        renderer->markRect(GePoint2d(xR, y0), -1.8, 1.8, pedal);
         resetPath();
     }
-    if (kind == 2) {
+    if (drawsLine && kind != 2) {
+        renderer->fillQuad(xL, y0, xL, y0 + t, xR, y0 + t, xR, y0);
+        setLinePath(pedal, lineIndex, -1);
+    } else if (kind == 2) {
         drawDashes(GePoint2d(xL, y0), xR - xL, false, -1);
         setLinePath(pedal, lineIndex, 0);
-        renderer->markRect(GePoint2d(xL, y0), xR - xL, 1.8, pedal);
-        resetPath();
+    } else {
         return;
     }
-    if (!drawsLine)
-        return;
-    // Each run at its height; where the next stands lower the line goes down
-    // just before the measure that needs it, where it stands higher it comes
-    // back up just after the measure's start, both on the higher run's side
-    // of the stroke, which clears the notes there already.
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const PedalRun& run = runs[i];
-        const double r0 = run.y - 1.8;
-        double from = i == 0 ? xL : run.from;
-        double to = i + 1 == runs.size() ? xR : run.to;
-        const bool lowerNext = i + 1 < runs.size() && (runs[i + 1].y < run.y) != above;
-        const bool lowerBefore = i > 0 && (runs[i - 1].y < run.y) != above;
-        if (lowerNext)
-            to -= pedalStepRun;
-        if (lowerBefore)
-            from += pedalStepRun;
-        if (to > from || runs.size() == 1)
-            renderer->fillQuad(from, r0, from, r0 + t, to, r0 + t, to, r0);
-        setLinePath(pedal, lineIndex, -1);
-        renderer->markRect(GePoint2d(from, r0), to - from, 1.8, pedal);
-        resetPath();
-        if (i + 1 == runs.size())
-            continue;
-        // The stroke to the next run.
-        const double n0 = runs[i + 1].y - 1.8;
-        const double sx = lowerNext ? to : run.to;
-        const double ex = sx + pedalStepRun;
-        renderer->fillQuad(sx, r0, sx, r0 + t, ex, n0 + t, ex, n0);
-    }
+    renderer->markRect(GePoint2d(xL, y0), xR - xL, 1.8, pedal);
+    resetPath();
 }
 
 void ReLine::drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double width, bool continued, bool open,
