@@ -332,7 +332,7 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
             path.noteOctave = next->octave();
             paths.beforeNote(path);
             spelling.moveNext();
-            paths.after(element);
+            paths.afterNote(next);
             changed = true;
             continue;
         }
@@ -344,7 +344,7 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
         }
         if (note == next) {
             spelling.moveNext();
-            paths.after(element);
+            paths.afterNote(note);
             changed = true;
             continue;
         }
@@ -360,14 +360,14 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
                 accidentals.gather(nullptr);
                 planned = path;
                 spelling.moveNext();
-                paths.after(element);
+                paths.afterNote(note);
                 changed = true;
                 continue;
             }
             accidentals.gather(measure);
         }
         changed |= f(note, accidentals);
-        paths.after(element);
+        paths.afterNote(note);
     }
     return changed;
 }

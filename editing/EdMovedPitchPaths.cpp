@@ -13,8 +13,11 @@ EdMovedPitchPaths::Lists& EdMovedPitchPaths::spareLists()
 EdMovedPitchPaths::EdMovedPitchPaths(const BcArray<MnElement*>& works)
     : gathered(std::move(spareLists())), finder(works, gathered.before, gathered.others)
 {
-    gathered.before.clear();
+    // The list after shares the others' bytes: let go first, they are
+    // filled again in their own memory.
     gathered.after.clear();
+    gathered.before.clear();
+    gathered.afterPitches.clear();
     gathered.others.removeAll();
 }
 
@@ -23,14 +26,24 @@ EdMovedPitchPaths::~EdMovedPitchPaths()
     spareLists() = std::move(gathered);
 }
 
-void EdMovedPitchPaths::after(const MnElement* element)
+const EdNotePathList& EdMovedPitchPaths::pathsAfter()
+{
+    if (!gathered.after.assignPitches(gathered.before, gathered.afterPitches))
+        gathered.after.clear();
+    return gathered.after;
+}
+
+bool EdMovedPitchPaths::addPitchAfter(EdNotePathList::Pitches& pitches, const EdNotePath::Levels& before,
+                                      const MnElement* element)
 {
     // Only a note found in its chord has its pitch in its path.
-    EdNotePath::Levels path = last;
-    if (path.noteStep >= 0 && element->dynamicClass() == MnNote::staticClass()) {
-        const MnNote* note = static_cast<const MnNote*>(element);
-        path.noteStep = note->step();
-        path.noteOctave = note->octave();
+    if (before.noteStep < 0) {
+        pitches.add(before.noteStep, before.noteOctave);
+        return true;
     }
-    gathered.after.add(path);
+    if (element->dynamicClass() != MnNote::staticClass())
+        return false;
+    const MnNote* note = static_cast<const MnNote*>(element);
+    pitches.add(note->step(), note->octave());
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "editing/EdSelectionPathFinder.h"
 #include "editing/EdSelectionState.h"
 #include "foundation/BcArray.h"
+#include "model/MnNote.h"
 
 class MnElement;
 
@@ -39,21 +40,42 @@ public:
         last = path;
     }
     // The element told last by before, which the edit is done with.
-    void after(const MnElement* element);
+    void after(const MnElement* element)
+    {
+        if (!addPitchAfter(gathered.afterPitches, last, element))
+            gathered.afterPitches.add(last.noteStep, last.noteOctave);
+    }
+
+    // The element told last, a note, which the edit is done with.
+    void afterNote(const MnNote* note)
+    {
+        if (last.noteStep >= 0)
+            gathered.afterPitches.add(note->step(), note->octave());
+        else
+            gathered.afterPitches.add(last.noteStep, last.noteOctave);
+    }
 
     // The elements told so far.
-    int count() const { return gathered.after.count(); }
+    int count() const { return gathered.afterPitches.count(); }
     const EdNotePathList& pathsBefore() const { return gathered.before; }
-    const EdNotePathList& pathsAfter() const { return gathered.after; }
+    // The paths before with the pitches after: the edit moved no element.
+    const EdNotePathList& pathsAfter();
     // The elements that no note path names, which no pitch moves.
     const BcArray<EdSelectionState::Other>& others() const { return gathered.others; }
 
+    // Adds the pitch levels of the element's path once only pitches moved,
+    // its path before them given: those of the note where the path names a
+    // note; false, with nothing added, where it names a note and the
+    // element is none.
+    static bool addPitchAfter(EdNotePathList::Pitches& pitches, const EdNotePath::Levels& before,
+                              const MnElement* element);
 private:
     // The lists of the last edit of this thread, whose memory the next one
     // fills again: a whole score's paths take megabytes.
     struct Lists
     {
         EdNotePathList before;
+        EdNotePathList::Pitches afterPitches;
         EdNotePathList after;
         BcArray<EdSelectionState::Other> others;
     };

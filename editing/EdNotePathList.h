@@ -6,28 +6,76 @@
 #include <cstddef>
 #include <memory>
 
-// Note paths in order, each kept as its difference from the path before it:
-// a byte naming the levels that differ, then each difference in as few bytes
-// as it needs. The paths of a selected score differ from one to the next in
-// a level or two, so they take about a tenth of the memory of plain levels.
-// An undo step keeps the paths of a selection twice, before and after, and a
-// whole score selected runs to hundreds of thousands of them. A copy shares
-// the bytes until either list is added to: the selection one step ends with
-// is mostly the one the next starts with.
+// Note paths in order, kept in two parts: the levels that place an element
+// (score, staff, measure, voice, chord), each path as its difference from
+// the path before it, a byte naming the levels that differ and then each
+// difference in as few bytes as it needs; and the pitch levels of a note
+// (step and octave) apart, a byte a path. The paths of a selected score
+// differ from one to the next in a level or two, so they take about a tenth
+// of the memory of plain levels. An undo step keeps the paths of a
+// selection twice, before and after, and a whole score selected runs to
+// hundreds of thousands of them; an edit that moves only pitches leaves
+// every element where it was, so the paths after it are those before with
+// other pitches, which share the placing part (assignPitches). A copy
+// shares the bytes until either list is added to: the selection one step
+// ends with is mostly the one the next starts with.
 class EdNotePathList
 {
 public:
+    // The pitch levels of paths in order, without the levels that place
+    // them.
+    class Pitches
+    {
+    public:
+        int count() const { return pitchCount; }
+        // Every path comes here: a pitch of one byte with room for it in
+        // the list's own block is written in place.
+        void add(int noteStep, int noteOctave)
+        {
+            // None (-1) comes to 0, and any level out of range past the
+            // largest that fits.
+            const unsigned step = unsigned(noteStep) + 1u;
+            const unsigned octave = unsigned(noteOctave) + 1u;
+            BcArray<unsigned char>* block = bytes.get();
+            if (step <= 7 && octave <= 30 && block && block->count() < block->capacity() && bytes.use_count() == 1)
+                [[likely]] {
+                const int used = block->count();
+                block->data()[used] = static_cast<unsigned char>(step | (octave << 3));
+                block->setSizeWithin(used + 1);
+                ++pitchCount;
+                return;
+            }
+            addWithRoom(noteStep, noteOctave);
+        }
+        // Forgets the pitches; the memory stays for the next ones.
+        void clear();
+
+    private:
+        friend class EdNotePathList;
+        void addWithRoom(int noteStep, int noteOctave);
+        std::shared_ptr<BcArray<unsigned char>> bytes;
+        int pitchCount = 0;
+    };
+
     int count() const { return pathCount; }
     bool isEmpty() const { return pathCount == 0; }
     // The bytes the paths take.
-    int byteCount() const { return bytes ? bytes->count() : 0; }
+    int byteCount() const;
 
     void add(const EdNotePath::Levels& path);
     // Forgets the paths; the memory stays for the next ones.
     void clear();
-    // Holds the other's paths in a block of just their size: a list filled
-    // in a large reused block is kept so, by the step that holds it.
-    void assignCompact(const EdNotePathList& other);
+    // Holds the other's paths in blocks of just their size: a list filled
+    // in a large reused block is kept so, by the step that holds it. Where
+    // the paths are placed as samePlaces's are, its placing part is shared
+    // instead.
+    void assignCompact(const EdNotePathList& other, const EdNotePathList* samePlaces = nullptr);
+    // Holds the paths of places with the pitches, which must be as many:
+    // false, with nothing changed, when they are not. Shares the bytes of
+    // both.
+    bool assignPitches(const EdNotePathList& places, const Pitches& pitches);
+    // The pitches of the paths alone.
+    const Pitches& pitches() const { return pitchLevels; }
 
     bool operator==(const EdNotePathList& other) const;
     bool operator!=(const EdNotePathList& other) const { return !(*this == other); }
@@ -38,19 +86,23 @@ public:
     {
     public:
         explicit Reader(const EdNotePathList& list);
-        bool atEnd() const { return at == end; }
+        bool atEnd() const { return placesAt == placesEnd; }
         // The next path; only while not at the end.
         EdNotePath::Levels next();
 
     private:
-        const unsigned char* at;
-        const unsigned char* end;
+        const unsigned char* placesAt;
+        const unsigned char* placesEnd;
+        const unsigned char* pitchesAt;
         EdNotePath::Levels last;
     };
 
 private:
-    std::shared_ptr<BcArray<unsigned char>> bytes;
+    bool samePlacesAs(const EdNotePathList& other) const;
+
+    std::shared_ptr<BcArray<unsigned char>> places;
+    Pitches pitchLevels;
     int pathCount = 0;
-    // The path added last, which the next one is told from.
+    // The path added last, whose placing levels the next one is told from.
     EdNotePath::Levels last;
 };

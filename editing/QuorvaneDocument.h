@@ -214,7 +214,7 @@ public:
     void captureOpeningState(bool pathsStatedByEdit);
     // The paths such an edit found, before it and after it, for its step to
     // keep. Ignored unless they are as many as the selected elements.
-    void stateMovedPitchPaths(const EdMovedPitchPaths& paths);
+    void stateMovedPitchPaths(EdMovedPitchPaths& paths);
     // resolved, when readied for the state, holds the elements of its paths
     // in the measures a step just read.
     void restoreSelectionState(const EdSelectionState& state, const EdResolvedPaths* resolved = nullptr);
@@ -261,10 +261,12 @@ private:
     // others given (none: out holds them already), and the cursor.
     void finishCapture(EdSelectionState* out, EdView* view, const BcArray<EdSelectionState::Other>* others);
     // The paths of a capture kept in out: shared with a standing state's
-    // where equal, else copied in a block of their size; the others too
-    // when given.
+    // where equal, else copied in a block of their size, their placing part
+    // shared with samePlaces's where placed alike; the others too when
+    // given.
     void keepCapturedPaths(EdSelectionState* out, const EdNotePathList& selected,
-                           const BcArray<EdSelectionState::Other>* others);
+                           const BcArray<EdSelectionState::Other>* others,
+                           const EdNotePathList* samePlaces = nullptr);
     void captureCursor(EdSelectionState* out, EdView* view);
     // Where the build checks itself: the paths an edit stated as those it
     // opened with equal those captured at its opening.

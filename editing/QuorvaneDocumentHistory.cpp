@@ -480,7 +480,7 @@ void QuorvaneDocument::captureOpeningState(bool pathsStatedByEdit)
 #endif
 }
 
-void QuorvaneDocument::stateMovedPitchPaths(const EdMovedPitchPaths& paths)
+void QuorvaneDocument::stateMovedPitchPaths(EdMovedPitchPaths& paths)
 {
     EdView* view = viewOf(this);
     if (!openingPathsAwaited || !view || paths.count() != view->selection().count() ||
@@ -521,7 +521,8 @@ void QuorvaneDocument::finishCapture(EdSelectionState* out, EdView* view,
 }
 
 void QuorvaneDocument::keepCapturedPaths(EdSelectionState* out, const EdNotePathList& selected,
-                                         const BcArray<EdSelectionState::Other>* others)
+                                         const BcArray<EdSelectionState::Other>* others,
+                                         const EdNotePathList* samePlaces)
 {
     // The selection an edit starts with is mostly the one the step before
     // ended with, and one that moves nothing ends as it started: equal
@@ -545,7 +546,7 @@ void QuorvaneDocument::keepCapturedPaths(EdSelectionState* out, const EdNotePath
         }
     }
     if (!sharedPaths)
-        out->selectedPaths.assignCompact(selected);
+        out->selectedPaths.assignCompact(selected, samePlaces);
     if (!sharedOthers)
         out->otherPaths.assign(*others);
 }
@@ -574,38 +575,33 @@ bool QuorvaneDocument::captureMovedPitches(EdSelectionState* out, const EdSelect
         out->foldedItems = collapsedPaths;
         out->foldsKnown = true;
         out->otherPaths = before.otherPaths;
-        keepCapturedPaths(out, statedPathsAfter, nullptr);
+        keepCapturedPaths(out, statedPathsAfter, nullptr, &before.selectedPaths);
         captureCursor(out, view);
         forgetStatedPaths();
         checkCapture(*out);
         return true;
     }
-    CapturedPaths& captured = capturedPaths();
-    captured.selected.clear();
-    // Every element but the notes keeps its path, and the paths tell the
-    // notes: only those are looked at, a few places ahead fetched.
+    // Every element keeps its place, and the paths tell the notes, whose
+    // pitches alone are read, a few places ahead fetched.
+    thread_local EdNotePathList::Pitches pitches;
+    pitches.clear();
     constexpr int ahead = 8;
     EdNotePathList::Reader paths(before.selectedPaths);
     for (int i = 0; i < count; ++i) {
         if (i + ahead < count)
             __builtin_prefetch(selected[i + ahead]);
-        EdNotePath::Levels path = paths.next();
-        if (path.noteStep >= 0) {
-            const MnElement* element = selected[i];
-            if (element->dynamicClass() != MnNote::staticClass())
-                return false;
-            const MnNote* note = static_cast<const MnNote*>(element);
-            path.noteStep = note->step();
-            path.noteOctave = note->octave();
-        }
-        captured.selected.add(path);
+        if (!EdMovedPitchPaths::addPitchAfter(pitches, paths.next(), selected[i]))
+            return false;
     }
+    EdNotePathList after;
+    after.assignPitches(before.selectedPaths, pitches);
     out->clear();
     out->foldedItems = collapsedPaths;
     out->foldsKnown = true;
     // Moving no other element, the edit leaves their paths as they were.
     out->otherPaths = before.otherPaths;
-    finishCapture(out, view, nullptr);
+    keepCapturedPaths(out, after, nullptr, &before.selectedPaths);
+    captureCursor(out, view);
     checkCapture(*out);
     return true;
 }

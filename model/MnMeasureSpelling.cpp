@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -113,19 +114,15 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
                     alteration = signs[position];
                 if (alteration == MnAccidentalNone)
                     alteration = mnKeySignatureAlteration(key, note->step());
-                const int sounding = MnNote::soundingKey(note->step(), note->octave() + shift, alteration);
-                const int target = std::clamp(sounding + semitones, 0, MnHighestKey);
-                int step = 0;
-                int octave = 0;
-                int moveAlteration = 0;
-                if (target == sounding || !MnNote::spellingOfKey(target, key, shift, step, octave, moveAlteration))
+                const Spelled& spelling = spelledMove(note->step(), note->octave(), alteration, shift);
+                if (spelling.known < 0)
                     return refuse();
                 const Move move{note,
                                 c,
                                 static_cast<signed char>(voice),
-                                static_cast<signed char>(step),
-                                static_cast<signed char>(octave),
-                                static_cast<signed char>(moveAlteration),
+                                spelling.step,
+                                spelling.octave,
+                                spelling.alteration,
                                 !voiceStarted,
                                 n + 1 == chord->noteCount(),
                                 false};
@@ -161,6 +158,34 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
         }
     }
     return true;
+}
+
+const MnMeasureSpelling::Spelled& MnMeasureSpelling::spelledMove(int step, int octave, int alteration, int shift)
+{
+    static const Spelled stays{0, 0, 0, -1};
+    if (alteration < MnAccidentalDoubleFlat || alteration > MnAccidentalDoubleSharp)
+        return stays;
+    if (key != spelledKey || shift != spelledShift || semitones != spelledSemitones) {
+        std::fill(std::begin(spelled), std::end(spelled), Spelled{0, 0, 0, 0});
+        spelledKey = key;
+        spelledShift = shift;
+        spelledSemitones = semitones;
+    }
+    Spelled& move = spelled[positionOf(step, octave) * alterationCount + alteration - MnAccidentalDoubleFlat];
+    if (move.known != 0)
+        return move;
+    const int sounding = MnNote::soundingKey(step, octave + shift, alteration);
+    const int target = std::clamp(sounding + semitones, 0, MnHighestKey);
+    int movedStep = 0;
+    int movedOctave = 0;
+    int movedAlteration = 0;
+    if (target == sounding || !MnNote::spellingOfKey(target, key, shift, movedStep, movedOctave, movedAlteration)) {
+        move.known = -1;
+        return move;
+    }
+    move = Spelled{static_cast<signed char>(movedStep), static_cast<signed char>(movedOctave),
+                   static_cast<signed char>(movedAlteration), 1};
+    return move;
 }
 
 void MnMeasureSpelling::moveNext()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/BcArray.h"
+#include "model/MnCodes.h"
 #include "model/MnLimits.h"
 
 class MnMeasure;
@@ -61,6 +62,21 @@ private:
         bool alone;
     };
 
+    // Where a note moves from a staff position with an alteration, under
+    // the key signature and octave shift at hand: the same for every note
+    // that sounds alike, so worked out once while they hold.
+    struct Spelled
+    {
+        signed char step;
+        signed char octave;
+        signed char alteration;
+        // Not worked out yet (0), moves (1), or stays where it is or has
+        // no spelling (-1).
+        signed char known;
+    };
+    static constexpr int alterationCount = MnAccidentalDoubleSharp - MnAccidentalDoubleFlat + 1;
+    const Spelled& spelledMove(int step, int octave, int alteration, int shift);
+
     BcArray<Move> moves;
     int nextMove = 0;
     int semitones = 0;
@@ -69,4 +85,10 @@ private:
     // The written sign in force at each staff position of the voice at hand
     // as the moves go on (3 none).
     signed char signs[(MnHighestOctave + 1) * 7];
+    Spelled spelled[(MnHighestOctave + 1) * 7 * alterationCount];
+    // The key, shift and semitones that spelled holds moves for; a key
+    // signature never reaches 100 sharps.
+    int spelledKey = 100;
+    int spelledShift = 0;
+    int spelledSemitones = 0;
 };

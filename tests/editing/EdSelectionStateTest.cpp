@@ -144,6 +144,71 @@ TEST(EdNotePathList, ListsDifferingInOneLevelDiffer)
     EXPECT_NE(a, b);
 }
 
+// The paths of a list with other pitches, the placing levels shared: they
+// read back as the list's places with the new pitches, equal a list of those
+// paths added one by one (pitches out of the one-byte range among them), and
+// stay as they were when either list is added to or cleared.
+TEST(EdNotePathList, PathsWithOtherPitchesKeepThePlacesTheyShare)
+{
+    std::mt19937 random(14);
+    EdNotePathList places;
+    EdNotePathList::Pitches pitches;
+    EdNotePathList added;
+    std::vector<Levels> expected;
+    for (int i = 0; i < 3000; ++i) {
+        Levels path{int(random() % 2), int(random() % 10), int(random() % 4000), int(random() % 4),
+                    int(random() % 12), int(random() % 8) - 1, int(random() % 10) - 1};
+        places.add(path);
+        static const int farPitches[][2] = {{7, 4}, {-2, 4}, {3, 30}, {3, -2}, {INT_MIN, INT_MAX}, {6, 29}};
+        if (i % 500 == 7) {
+            path.noteStep = farPitches[i / 500][0];
+            path.noteOctave = farPitches[i / 500][1];
+        } else {
+            path.noteStep = int(random() % 8) - 1;
+            path.noteOctave = int(random() % 31) - 1;
+        }
+        pitches.add(path.noteStep, path.noteOctave);
+        added.add(path);
+        expected.push_back(path);
+    }
+
+    EdNotePathList moved;
+    ASSERT_TRUE(moved.assignPitches(places, pitches));
+    EXPECT_EQ(moved, added);
+    EXPECT_EQ(moved.count(), places.count());
+    const std::vector<Levels> read = readAll(moved);
+    ASSERT_EQ(read.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(sameLevels(read[i], expected[i])) << "path " << i;
+
+    // Kept compact with the places of another list placed alike.
+    EdNotePathList kept;
+    kept.assignCompact(moved, &places);
+    EXPECT_EQ(kept, added);
+    EdNotePathList keptApart;
+    keptApart.assignCompact(moved, &added);
+    EXPECT_EQ(keptApart, added);
+
+    // Each goes on from its own last path.
+    const Levels next{1, 0, 0, 0, 0, 2, 5};
+    moved.add(next);
+    added.add(next);
+    EXPECT_EQ(moved, added);
+    EXPECT_EQ(readAll(places).size(), expected.size());
+    EXPECT_EQ(kept.count(), int(expected.size()));
+    places.clear();
+    pitches.clear();
+    EXPECT_EQ(readAll(kept).size(), expected.size());
+    EXPECT_TRUE(sameLevels(readAll(moved).back(), next));
+
+    // Pitches that are not as many as the paths are refused.
+    EdNotePathList::Pitches fewer;
+    fewer.add(1, 4);
+    EdNotePathList refused = kept;
+    EXPECT_FALSE(refused.assignPitches(kept, fewer));
+    EXPECT_EQ(refused, kept);
+}
+
 // A sheet of two staves whose measures hold chords of two and three notes
 // in the first voice and one in the second, a chord of a letter with its
 // sharp (two notes of one path), dynamics, words, a tablature, a tuplet, a

@@ -326,6 +326,9 @@ TEST(MnMeasureSpelling, AMeasureSpelledInOneWalkWritesWhatNoteByNoteWrites)
     static const int semitones[] = {1, -1, 1, -1, 2, -2, 12, -13, 90};
     int walked = 0;
     int declined = 0;
+    // One spelling for every seed: what it worked out for one key, octave
+    // line and amount must not serve another.
+    MnMeasureSpelling spelling;
     for (unsigned seed = 1; seed <= 160; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         MnScore alone;
@@ -355,7 +358,6 @@ TEST(MnMeasureSpelling, AMeasureSpelledInOneWalkWritesWhatNoteByNoteWrites)
             }
         }
         const int amount = semitones[seed % 9];
-        MnMeasureSpelling spelling;
         for (int m = 0; m < alone.staff(0)->measureCount(); ++m) {
             SCOPED_TRACE(testing::Message() << "measure " << m);
             const MnMeasure* aloneMeasure = alone.staff(0)->measure(m);
