@@ -594,7 +594,8 @@ bool QuorvaneDocument::captureMovedPitches(EdSelectionState* out, const EdSelect
             return false;
     }
     EdNotePathList after;
-    after.assignPitches(before.selectedPaths, pitches);
+    if (!after.assignPitches(before.selectedPaths, pitches))
+        return false;
     out->clear();
     out->foldedItems = collapsedPaths;
     out->foldsKnown = true;
