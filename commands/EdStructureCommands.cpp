@@ -6,6 +6,7 @@
 #include "editing/EdCursor.h"
 #include "editing/EdNotePath.h"
 #include "editing/EdSelection.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/GeMatrix2d.h"
@@ -119,9 +120,25 @@ void EdStructureCommands::cmdNewMeasure()
             score = works.count() == 2 ? scoreOf(works[1]) : nullptr;
             index = -1;
         }
+        // A note held into the measure before which the new one goes is
+        // struck again after it: the words after it keep their notes.
+        bool broken = false;
+        if (score && index >= 0) {
+            for (int s = 0; s < score->staffCount(); ++s) {
+                MnStaff* staff = score->staff(s);
+                if (index < staff->measureCount())
+                    broken = EdSyllableKeeper::breakLinesHeldOver(staff, staff->measure(index)->startTime()) || broken;
+            }
+        }
         if (!score) {
             hint = true;
-        } else if (score->insertMeasure(index)) {
+        } else if (!score->insertMeasure(index)) {
+            // The lines broken for it go back as they were.
+            if (broken) {
+                edit.markModified();
+                edit.cancel = true;
+            }
+        } else {
             edit.markModified();
             for (int s = 0; s < score->staffCount(); ++s) {
                 MnStaff* staff = score->staff(s);

@@ -4,6 +4,7 @@
 #include "foundation/BcString.h"
 #include "model/MnChord.h"
 #include "model/MnElement.h"
+#include "model/MnLimits.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
@@ -46,10 +47,25 @@ void EdSyllableKeeper::readLine(MnStaff* staff, MnLyric* lyric, int from, int to
     MnLyricIterator walk(lyric);
     if (!walkStands || !lyric->resumeStandingWalkAt(from, walk))
         walk.begin();
+    // The syllable sung last before the span is read too: a note that the
+    // edit makes sound after it would take the next one.
+    Sung before;
+    int beforeIndex = -1;
     for (; !walk.atEnd(); walk.next()) {
         const int start = walk.start->staffTime();
-        if (start < from)
+        if (start < from) {
+            beforeIndex = walk.syllable;
+            before.start = start;
+            before.end = walk.end->staffTime() + walk.end->soundingDuration();
+            before.voice = walk.start->voice();
+            before.chord = walk.start;
+            before.last = walk.end;
             continue;
+        }
+        if (beforeIndex >= 0) {
+            line.sung.try_emplace(beforeIndex, before);
+            beforeIndex = -1;
+        }
         const bool watched = start < to;
         auto [at, added] = line.sung.try_emplace(walk.syllable);
         if (added || watched) {
@@ -158,44 +174,123 @@ static int firstSungStart(const MnStaff* staff, int voice, int from, int to)
     return -1;
 }
 
+// After an edit that makes a note sound inside the line: whether the line
+// sang a syllable, before it, in the next line of its verse. It had more
+// syllables than notes, and the new note takes the one that spilled back.
+static bool spilledIntoNextLine(const MnLyric* lyric)
+{
+    const MnStaff* staff = lyric->staff();
+    if (!staff)
+        return false;
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    int next = -1;
+    for (int i = 0; i < lyrics.count(); ++i) {
+        const MnLyric* other = lyrics[i];
+        if (other->voice() == lyric->voice() && other->passThrough() == lyric->passThrough() &&
+            other->start() > lyric->start() && (next < 0 || other->start() < next))
+            next = other->start();
+    }
+    if (next < 0)
+        return false;
+    const MnChord* last = nullptr;
+    MnLyricIterator walk(lyric);
+    for (walk.begin(); !walk.atEnd(); walk.next())
+        last = walk.end;
+    if (!last)
+        return false;
+    // Every syllable after the new note sings a note earlier now: the last
+    // one sang the next note after the one it sings now.
+    const int was = firstSungStart(staff, lyric->voice(), last->staffTime() + last->soundingDuration(),
+                                   MnMaxStaffTicks + 1);
+    return was >= next;
+}
+
 void EdSyllableKeeper::keepWordsOnTheirNotes()
 {
+    // Every line is read before any changes: a line broken or settled
+    // changes what the others would read of their verses.
+    struct Change
+    {
+        MnLyric* lyric;
+        Line* line;
+        std::vector<int> dropped;  // ascending
+        std::vector<int> breaks;
+        std::vector<int> starts;
+    };
+    std::vector<Change> changes;
     for (auto& [lyric, line] : lines) {
         // A line the edit took away has nothing to keep.
         if (!line.staff || mnIndexOf(line.staff->lyricArray(), lyric) < 0)
             continue;
+        Change change{lyric, &line, {}, {}, std::vector<int>(size_t(lyric->syllableCount()), -1)};
         // In ascending order, as the map holds them.
-        std::vector<int> dropped;
         for (auto& [syllable, sung] : line.sung) {
             if (!sung.watched || syllable >= lyric->syllableCount())
                 continue;
             const int start = firstSungStart(line.staff, sung.voice, sung.start, sung.end);
             if (start < 0)
-                dropped.push_back(syllable);
+                change.dropped.push_back(syllable);
             else
                 sung.start = start;
         }
-        settle(lyric, line, dropped);
+        // A note that now sounds between two syllables sung one after the
+        // other (on a rest, or struck inside the first one's held note)
+        // would take the second one, and every word after it would go one
+        // note early. It sings nothing: the line breaks after the first
+        // syllable, and the words after it go on in a line of their own
+        // from their notes.
+        const std::pair<const int, Sung>* before = nullptr;
+        int spilled = -1;  // not yet asked
+        for (const auto& entry : line.sung) {
+            const int syllable = entry.first;
+            if (syllable >= lyric->syllableCount())
+                break;
+            if (std::binary_search(change.dropped.begin(), change.dropped.end(), syllable))
+                continue;
+            const Sung& sung = entry.second;
+            if (before && (before->second.watched || sung.watched) &&
+                firstSungStart(line.staff, sung.voice, before->second.start + 1, sung.start) >= 0) {
+                if (spilled < 0)
+                    spilled = spilledIntoNextLine(lyric) ? 1 : 0;
+                if (spilled == 1)
+                    break;
+                change.breaks.push_back(before->first);
+                change.starts[size_t(syllable)] = sung.start;
+            }
+            before = &entry;
+        }
+        changes.push_back(std::move(change));
+    }
+    for (Change& change : changes) {
+        if (!change.breaks.empty())
+            breakLine(change.lyric, change.breaks, change.dropped, change.starts);
+        settle(change.lyric, *change.line, change.dropped, !change.breaks.empty());
     }
     lines.clear();
     walkStands.clear();
 }
 
-void EdSyllableKeeper::breakLine(MnLyric* lyric, const std::vector<int>& breaks, const std::vector<int>& dropped)
+std::vector<int> EdSyllableKeeper::sungStarts(const MnLyric* lyric)
 {
-    MnStaff* staff = lyric->staff();
     const int count = lyric->syllableCount();
-    if (!staff || breaks.empty() || breaks.front() + 1 >= count)
-        return;
-    // Where each syllable is sung, read before the edit changes anything.
     std::vector<int> starts(size_t(count), -1);
     MnLyricIterator walk(lyric);
     for (walk.begin(); !walk.atEnd(); walk.next())
         if (walk.syllable < count)
             starts[size_t(walk.syllable)] = walk.start->staffTime();
+    return starts;
+}
+
+bool EdSyllableKeeper::breakLine(MnLyric* lyric, const std::vector<int>& breaks, const std::vector<int>& dropped,
+                                 const std::vector<int>& starts)
+{
+    MnStaff* staff = lyric->staff();
+    const int count = lyric->syllableCount();
+    if (!staff || breaks.empty() || breaks.front() + 1 >= count || starts.size() < size_t(count))
+        return false;
     BcMemoryFiler record;
     if (!lyric->write(record))
-        return;
+        return false;
     for (size_t b = 0; b < breaks.size(); ++b) {
         const int from = breaks[b] + 1;
         const int to = b + 1 < breaks.size() ? breaks[b + 1] + 1 : count;
@@ -218,8 +313,31 @@ void EdSyllableKeeper::breakLine(MnLyric* lyric, const std::vector<int>& breaks,
     }
     // The syllables dropped are taken out of it as out of any line.
     const BcString kept = textOf(*lyric, 0, breaks.front() + 1, {}, true);
-    if (!kept.isEmpty())
-        lyric->setText(kept);
+    return !kept.isEmpty() && lyric->setText(kept);
+}
+
+bool EdSyllableKeeper::breakLinesHeldOver(MnStaff* staff, int time)
+{
+    if (!staff)
+        return false;
+    // Copied: a line broken adds a line to the staff.
+    bool broken = false;
+    std::vector<MnLyric*> held;
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    for (int i = 0; i < lyrics.count(); ++i)
+        if (lyrics[i]->start() < time)
+            held.push_back(lyrics[i]);
+    for (MnLyric* lyric : held) {
+        MnLyricIterator walk(lyric);
+        for (walk.begin(); !walk.atEnd() && walk.start->staffTime() < time; walk.next()) {
+            if (walk.end->staffTime() < time)
+                continue;
+            if (walk.syllable + 1 < lyric->syllableCount() && breakLine(lyric, {walk.syllable}, {}, sungStarts(lyric)))
+                broken = true;
+            break;
+        }
+    }
+    return broken;
 }
 
 // The chord that struck the note the chord holds: itself, unless every note
@@ -293,8 +411,9 @@ void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>
             if (again && syllable + 1 < lyric->syllableCount())
                 breaks.push_back(syllable);
         }
+        // Where each syllable is sung, read before the edit changes anything.
         if (!breaks.empty())
-            breakLine(lyric, breaks, dropped);
+            breakLine(lyric, breaks, dropped, sungStarts(lyric));
         if (!dropped.empty() || moved)
             settle(lyric, line, dropped, !breaks.empty());
     }

@@ -32,7 +32,10 @@ public:
     // the time can reach, whatever tuplet it lies in.
     void watchValue(MnStaff* staff, int time, int duration);
     // After the edit: the watched syllables that no chord sings any more
-    // leave their lines.
+    // leave their lines, and a note the edit makes sound between two sung
+    // syllables breaks the line there, singing nothing; but for a line that
+    // sang more syllables than its notes into the next line of its verse,
+    // whose words the new note takes back.
     void keepWordsOnTheirNotes();
 
     // Before an edit that leaves exactly these chords without notes, or
@@ -46,6 +49,14 @@ public:
     static void takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
                                  const std::unordered_set<const MnChord*>& resting = {});
 
+    // Before an edit that puts new time into the staff at the time (a
+    // measure inserted there): a note held over the time is struck again
+    // after it, and would take the next syllable. Each line that holds a
+    // syllable over the time breaks after it, the words after it going on
+    // in a line of their own from the notes that sing them. Whether a line
+    // broke.
+    static bool breakLinesHeldOver(MnStaff* staff, int time);
+
 private:
     // One syllable as the line sang it before the edit.
     struct Sung
@@ -55,7 +66,7 @@ private:
         int voice = 0;
         const MnChord* chord = nullptr;
         const MnChord* last = nullptr;  // the last chord tied on from it
-        bool watched = false;  // in a watched span; else the first after one
+        bool watched = false;  // in a watched span; else the last before one or the first after it
     };
     struct Line
     {
@@ -72,8 +83,13 @@ private:
     static void settle(MnLyric* lyric, Line& line, const std::vector<int>& dropped, bool trailing = false);
     // Breaks the line after each syllable of breaks (ascending): the
     // syllables after one go on in a new line of the same verse, from the
-    // time the first of them is sung.
-    static void breakLine(MnLyric* lyric, const std::vector<int>& breaks, const std::vector<int>& dropped);
+    // time the first of them is sung (starts, staff ticks by syllable).
+    // Whether the line broke.
+    static bool breakLine(MnLyric* lyric, const std::vector<int>& breaks, const std::vector<int>& dropped,
+                          const std::vector<int>& starts);
+    // Where the line sings each of its syllables now: staff ticks of its
+    // first chord, -1 for one that no chord sings.
+    static std::vector<int> sungStarts(const MnLyric* lyric);
 
     std::unordered_map<MnLyric*, Line> lines;
     // Per staff watched, whether the walk the layout kept holds.

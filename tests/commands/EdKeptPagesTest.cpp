@@ -116,11 +116,13 @@ TEST_F(EdKeptPagesTest, keptPagesEqualAFreshLayoutAfterAnEditThatChangesNoColumn
         std::function<bool()> edit;
     };
     const Row rows[] = {
-        {"a note in a rest moves every later syllable on by one chord",
+        {"the verses start a chord later, every syllable moving on by one chord, as a drag of them sets it",
          [&] {
-             if (!context.view.cursor().setAtMeasureStart(voice()->measure(1), 0))
-                 return false;
-             EdNoteInputCommands::enterNote(lowKey, false);
+             EdCommand command;
+             for (int l = 0; l < voice()->lyricArray().count(); ++l)
+                 if (!voice()->lyricArray()[l]->setStart(MnTicksQuarter))
+                     return false;
+             command.markModified();
              return true;
          }},
         {"a syllable of a later page gains a descender, as the lyric's dialog sets it",

@@ -8,18 +8,24 @@
 #include "commands/EdClipboardCommands.h"
 #include "commands/EdDeleteCommand.h"
 #include "commands/EdNoteInputCommands.h"
+#include "commands/EdStructureCommands.h"
 #include "commands/EdVoiceCommands.h"
 #include "editing/EdClipboard.h"
 #include "editing/EdCursor.h"
 #include "foundation/BcStringResources.h"
+#include "interchange/IeMusicXmlExporter.h"
+#include "interchange/IeMusicXmlImportSupport.h"
 #include "model/MnLyric.h"
 #include "model/MnCache.h"
 #include "model/MnLyricIterator.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnTuplet.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,6 +77,22 @@ public:
                 out += char(syllable[i]);
             out += std::to_string(walk.start->staffTime() / Eighth);
         }
+        return out;
+    }
+
+    // One verse over all its lines, in time order: the first verse sings
+    // lower case, the second upper case.
+    std::string verse(bool second) const
+    {
+        std::vector<std::pair<int, std::string>> byStart;
+        const BcArray<MnLyric*>& lines = staff->lyricArray();
+        for (int l = 0; l < lines.count(); ++l)
+            if ((std::isupper((unsigned char)lines[l]->syllable(0)[0]) != 0) == second)
+                byStart.emplace_back(lines[l]->start(), sung(lines[l]));
+        std::sort(byStart.begin(), byStart.end());
+        std::string out;
+        for (const auto& [start, text] : byStart)
+            out += (out.empty() ? "" : " ") + text;
         return out;
     }
 
@@ -262,9 +284,10 @@ TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLonger
         std::function<void(WordsKeptOnTheirNotesTest&)> before;
         std::string sung;
         bool walkStands;  // the entry may resume the kept walk
+        int lines;  // each verse breaks at a note entered on its rest
     };
     const Case cases[] = {
-        {"laid out as it stands", [&](WordsKeptOnTheirNotesTest& t) { layOut(t); }, moved, true},
+        {"laid out as it stands", [&](WordsKeptOnTheirNotesTest& t) { layOut(t); }, moved, true, 2},
         {"a note entered on the rest, laid out, undone and laid out again",
          [&](WordsKeptOnTheirNotesTest& t) {
              enter(t, t.chord(0, 1), Quarter);
@@ -273,7 +296,7 @@ TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLonger
              t.staff = static_cast<MnScore*>(t.document.works()[1])->staff(0);
              layOut(t);
          },
-         moved, true},
+         moved, true, 2},
         {"a note entered on the rest, laid out and undone",
          [&](WordsKeptOnTheirNotesTest& t) {
              enter(t, t.chord(0, 1), Quarter);
@@ -281,7 +304,7 @@ TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLonger
              ASSERT_TRUE(t.document.stepUndo());
              t.staff = static_cast<MnScore*>(t.document.works()[1])->staff(0);
          },
-         moved, false},
+         moved, false, 2},
         {"laid out, then undone back to the rest and redone",
          [&](WordsKeptOnTheirNotesTest& t) {
              enter(t, t.chord(0, 1), Quarter);
@@ -291,7 +314,7 @@ TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLonger
              ASSERT_TRUE(t.document.stepRedo());
              t.staff = static_cast<MnScore*>(t.document.works()[1])->staff(0);
          },
-         "a0 b2 c4 d6 e8 g12 h14 i16 j20 k22", false},
+         moved, false, 4},
         {"laid out, then the verses started a note later",
          [&](WordsKeptOnTheirNotesTest& t) {
              layOut(t);
@@ -300,7 +323,7 @@ TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLonger
                  ASSERT_TRUE(lyric->setStart(2 * Quarter));
              edit.markModified();
          },
-         "a4 b6 c8 e12 f14 g16 h20 i22", false},
+         "a4 b6 c8 e12 f14 g16 h20 i22", false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,11 +337,9 @@ TEST_F(WordsKeptOnTheirNotesTest, anEntryNeverReadsTheWordsFromAWalkThatNoLonger
         // Inside the entry's own command, with the music not yet changed.
         enter(*this, chord(1, 0), 2 * Quarter);
 
-        ASSERT_EQ(staff->lyricArray().count(), 2);
-        const std::string one = sung(staff->lyricArray()[0]);
-        const std::string other = sung(staff->lyricArray()[1]);
-        EXPECT_EQ(std::max(one, other), c.sung);
-        EXPECT_EQ(std::min(one, other), upper(c.sung)) << "the second verse alike";
+        ASSERT_EQ(staff->lyricArray().count(), c.lines);
+        EXPECT_EQ(verse(false), c.sung);
+        EXPECT_EQ(verse(true), upper(c.sung)) << "the second verse alike";
         context.noteInput().inputDuration = 0;
     }
 }
@@ -419,4 +440,182 @@ TEST_F(WordsKeptOnTheirNotesTest, aRestInAHeldNoteKeepsTheWordsAfterItOnTheirNot
         staff = static_cast<MnScore*>(document.works()[1])->staff(0);
         EXPECT_EQ(verses(staff).first, c.sung) << "after Redo";
     }
+}
+
+// The verse broken by a rest inside a held note is still one verse in a
+// MusicXML file: the syllable after the break ends the word that the line
+// before it leaves open, and the file read back sings every verse's
+// syllables, hyphens kept, on the same notes.
+TEST_F(WordsKeptOnTheirNotesTest, aVerseBrokenByARestGoesOutAndComesBackWhole)
+{
+    // Each verse (by its pass number) as "a0 b-2 c8 ...": the syllable, a
+    // hyphen when one follows it, and the eighth of its note.
+    auto verses = [](const MnStaff* sung) {
+        std::map<int, std::map<int, std::string>> byVerse;
+        const BcArray<MnLyric*>& lines = sung->lyricArray();
+        for (int l = 0; l < lines.count(); ++l) {
+            const MnLyric* lyric = lines[l];
+            MnLyricIterator walk(lyric);
+            for (walk.begin(); !walk.atEnd(); walk.next()) {
+                const BcString syllable = lyric->syllable(walk.syllable);
+                std::string text;
+                for (int i = 0; i < syllable.length(); ++i)
+                    text += char(syllable[i]);
+                if (lyric->separator(walk.syllable) == u'-')
+                    text += '-';
+                byVerse[lyric->passThrough()][walk.start->staffTime() / Eighth] = text;
+            }
+        }
+        std::vector<std::string> out;
+        for (const auto& [verse, syllables] : byVerse) {
+            std::string line;
+            for (const auto& [eighth, text] : syllables)
+                line += (line.empty() ? "" : " ") + text + std::to_string(eighth);
+            out.push_back(line);
+        }
+        return out;
+    };
+
+    MnSheetMusic* sheet = new MnSheetMusic();
+    sheet->setScore(makeScore(1, 4));
+    ASSERT_TRUE(document.addWork(sheet));
+    score = sheet->score();
+    staff = score->staff(0);
+    for (int m = 0; m < 4; ++m)
+        fillVoice(staff->measure(m), 1, 0, 2 * Quarter);
+    ASSERT_NE(putNote(staff->measure(2), 0, 0, 2 * Quarter, 0, 4), nullptr);
+    fillVoice(staff->measure(3), 0, 0);
+    for (const int verse : {1, 2}) {
+        MnLyric* line = staff->addLyric(0, 0);
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(line->setText(BcString(verse == 1 ? "a b-c d e f g h i j k" : "A B-C D E F G H I J K")));
+        ASSERT_TRUE(line->setPassThrough(verse));
+    }
+    // "b" held over the rest of the first measure, a rest put in its middle.
+    chord(0, 2)->note(0)->setTied(true);
+    chord(0, 3)->note(0)->setTied(true);
+    restartHistory();
+    select({chord(0, 2)->note(0)});
+    EdDeleteCommand::cmdDelete();
+    ASSERT_EQ(steps(), 1);
+    const std::vector<std::string> broken = {"a0 b-2 c8 d10 e12 f14 g16 h20 i22", "A0 B-2 C8 D10 E12 F14 G16 H20 I22"};
+    ASSERT_EQ(verses(staff), broken);
+    ASSERT_EQ(staff->lyricArray().count(), 4) << "each verse in two lines";
+
+    const std::string path = outputDir() + "/broken-verse.musicxml";
+    IeMusicXmlExporter exporter;
+    ASSERT_TRUE(exporter.exportFile(std::wstring(path.begin(), path.end()).c_str(), nullptr, sheet));
+    // Every verse's syllables in file order, with their syllabic values.
+    std::map<std::string, std::string> written;
+    const std::string file = readFile(path);
+    const std::regex lyric(
+        "<lyric number=\"(\\d+)\">\\s*<syllabic>(\\w+)</syllabic>\\s*<text>([^<]*)</text>");
+    for (auto at = std::sregex_iterator(file.begin(), file.end(), lyric); at != std::sregex_iterator(); ++at) {
+        std::string& verse = written[(*at)[1].str()];
+        verse += (verse.empty() ? "" : " ") + (*at)[3].str() + ":" + (*at)[2].str();
+    }
+    EXPECT_EQ(written["1"], "a:single b:begin c:end d:single e:single f:single g:single h:single i:single");
+    EXPECT_EQ(written["2"], "A:single B:begin C:end D:single E:single F:single G:single H:single I:single");
+
+    IeMusicXmlImporter importer;
+    ASSERT_TRUE(importer.importFile(BcString(path.c_str())));
+    const BcArray<MnElement*>& works = document.works();
+    ASSERT_TRUE(works[works.count() - 1]->isKindOf(MnSheetMusic::staticClass()));
+    const MnScore* back = static_cast<MnSheetMusic*>(works[works.count() - 1])->score();
+    ASSERT_TRUE(back && back->staffCount() == 1);
+    EXPECT_EQ(verses(back->staff(0)), broken) << "read back";
+}
+
+// A note that an edit makes sound between two sung notes sings nothing: the
+// words after it stay on the notes that sang them, and each verse goes on
+// after it in a line of its own, as after a rest inside a held note.
+TEST_F(WordsKeptOnTheirNotesTest, aNoteThatNowSoundsBetweenSungNotesSingsNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(WordsKeptOnTheirNotesTest&)> prepare;  // before the history starts
+        std::function<void(WordsKeptOnTheirNotesTest&)> edit;
+    };
+    const Case cases[] = {
+        {"a note typed on a rest of the triplet that a sung note begins",
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(0, 1)->note(0)});
+             EdNoteInputCommands::cmdTuplet();
+             ASSERT_NE(t.chord(0, 1)->tuplet(), nullptr);
+             ASSERT_TRUE(t.chord(0, 2)->isRest());
+         },
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.context.noteInput().inputDuration = Eighth;
+             ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 2), 0, false));
+             EdNoteInputCommands::enterNote(WordsKeptOnTheirNotesTest::keyD4, false);
+             ASSERT_FALSE(t.chord(0, 2)->isRest());
+         }},
+        {"a note pasted on a rest between sung notes",
+         [](WordsKeptOnTheirNotesTest& t) { ASSERT_TRUE(t.staff->measure(1)->setRest(0, Quarter, Quarter)); },
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(0, 0)->note(0)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(1, 1), 0, false));
+             EdClipboardCommands::cmdPaste();
+             ASSERT_FALSE(t.chord(1, 1)->isRest());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeSong();
+        c.prepare(*this);
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+        const std::string original = verse(false);
+        context.noteInput().inputVoice = 0;
+
+        c.edit(*this);
+
+        ASSERT_EQ(steps(), 1);
+        // Both verses, each now in two lines; "b" keeps its hyphen.
+        const BcArray<MnLyric*>& lines = staff->lyricArray();
+        ASSERT_EQ(lines.count(), 4);
+        for (int l = 0; l < lines.count(); ++l) {
+            const MnLyric* line = lines[l];
+            const int last = line->syllableCount() - 1;
+            if (line->syllable(last) == BcString("b") || line->syllable(last) == BcString("B")) {
+                EXPECT_EQ(line->separator(last), u'-') << "the word goes on after the new note";
+            }
+        }
+        EXPECT_EQ(verse(false), original);
+        EXPECT_EQ(verse(true), upper(original));
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        ASSERT_TRUE(document.stepRedo());
+        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        EXPECT_EQ(staff->lyricArray().count(), 4) << "after Redo";
+    }
+}
+
+// A measure inserted inside a note held over the bar line: the note is
+// struck again after the new measure, and sings nothing; the words after it
+// stay on their notes, one measure later.
+TEST_F(WordsKeptOnTheirNotesTest, aMeasureInsertedInsideAHeldNoteKeepsTheWordsOnTheirNotes)
+{
+    makeSong();
+    // "d" held from the last quarter of measure 1 over the bar line.
+    chord(1, 0)->note(0)->setTied(true);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    ASSERT_EQ(verse(false), "a0 b2 c4 d6 e10 f12 g14 h16 i20 j22");
+
+    select({staff->measure(1)});
+    EdStructureCommands::cmdNewMeasure();
+
+    ASSERT_EQ(steps(), 1);
+    ASSERT_EQ(staff->measureCount(), 5);
+    EXPECT_EQ(verse(false), "a0 b2 c4 d6 e18 f20 g22 h24 i28 j30");
+    EXPECT_EQ(verse(true), "A0 B2 C4 D6 E18 F20 G22 H24 I28 J30");
+    EXPECT_EQ(staff->lyricArray().count(), 4);
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+    ASSERT_TRUE(document.stepRedo());
+    staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+    EXPECT_EQ(verse(false), "a0 b2 c4 d6 e18 f20 g22 h24 i28 j30") << "after Redo";
 }
