@@ -4,6 +4,7 @@
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdSelection.h"
+#include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
@@ -112,6 +113,17 @@ EdMoveCommands::Order measureOrder(bool left)
     return order;
 }
 
+// Before the measure at the index and the one before it change places: the
+// words sung in each go with it, each verse broken at their bar lines.
+bool keepWordsOfSwap(MnStaff* staff, int index)
+{
+    if (index <= 0 || index >= staff->measureCount())
+        return false;
+    return EdSyllableKeeper::breakLinesAt(
+        staff, {staff->measureStartTime(index - 1), staff->measureStartTime(index), staff->measureStartTime(index + 1)},
+        false);
+}
+
 void moveMeasures(bool left)
 {
     run([left](EdCommand& edit, EdSelection& selection) {
@@ -150,6 +162,8 @@ void moveMeasures(bool left)
                 }
                 for (size_t c = 0; c < column.size(); ++c) {
                     MnStaff* columnStaff = column[c]->staff();
+                    if (keepWordsOfSwap(columnStaff, swapIndex))
+                        edit.markModified();
                     if (columnStaff->swapWithPreviousMeasure(swapIndex, c + 1 == column.size())) {
                         edit.markModified();
                         settle(k + 1, columnStaff, swapIndex);
@@ -162,6 +176,8 @@ void moveMeasures(bool left)
                     MnStaff* each = score->staff(s);
                     if (swapIndex >= each->measureCount())
                         continue;
+                    if (keepWordsOfSwap(each, swapIndex))
+                        edit.markModified();
                     if (!each->swapWithPreviousMeasure(swapIndex, false))
                         continue;
                     edit.markModified();

@@ -127,7 +127,7 @@ void EdStructureCommands::cmdNewMeasure()
             for (int s = 0; s < score->staffCount(); ++s) {
                 MnStaff* staff = score->staff(s);
                 if (index < staff->measureCount())
-                    broken = EdSyllableKeeper::breakLinesHeldOver(staff, staff->measure(index)->startTime()) || broken;
+                    broken = EdSyllableKeeper::breakLinesAt(staff, {staff->measure(index)->startTime()}, true) || broken;
             }
         }
         if (!score) {

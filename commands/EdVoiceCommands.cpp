@@ -8,6 +8,7 @@
 #include "editing/EdView.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
+#include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
@@ -159,8 +160,21 @@ void EdVoiceCommands::cmdSwapVoices()
             if (measure->isSecondVoiceUnused())
                 continue;
             handled = true;
-            if (measure->swapVoices())
+            // The words go with their notes into the other voice: the
+            // verses break at the measure's bar lines, and the lines sung
+            // in it change voices with the notes.
+            MnStaff* staff = measure->staff();
+            const int start = measure->startTime();
+            const int end = start + measure->length();
+            if (EdSyllableKeeper::breakLinesAt(staff, {start, end}, false))
                 edit.markModified();
+            if (measure->swapVoices()) {
+                edit.markModified();
+                const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+                for (int l = 0; l < lyrics.count(); ++l)
+                    if (lyrics[l]->start() >= start && lyrics[l]->start() < end)
+                        lyrics[l]->setVoice(1 - lyrics[l]->voice());
+            }
         }
         return handled;
     });

@@ -316,26 +316,39 @@ bool EdSyllableKeeper::breakLine(MnLyric* lyric, const std::vector<int>& breaks,
     return !kept.isEmpty() && lyric->setText(kept);
 }
 
-bool EdSyllableKeeper::breakLinesHeldOver(MnStaff* staff, int time)
+bool EdSyllableKeeper::breakLinesAt(MnStaff* staff, const std::vector<int>& times, bool heldOnly)
 {
-    if (!staff)
+    if (!staff || times.empty())
         return false;
     // Copied: a line broken adds a line to the staff.
     bool broken = false;
-    std::vector<MnLyric*> held;
+    std::vector<MnLyric*> across;
     const BcArray<MnLyric*>& lyrics = staff->lyricArray();
     for (int i = 0; i < lyrics.count(); ++i)
-        if (lyrics[i]->start() < time)
-            held.push_back(lyrics[i]);
-    for (MnLyric* lyric : held) {
+        if (lyrics[i]->start() < times.back())
+            across.push_back(lyrics[i]);
+    for (MnLyric* lyric : across) {
+        std::vector<int> breaks;
+        int before = -1;
+        int beforeStart = 0;
+        const MnChord* beforeEnd = nullptr;
         MnLyricIterator walk(lyric);
-        for (walk.begin(); !walk.atEnd() && walk.start->staffTime() < time; walk.next()) {
-            if (walk.end->staffTime() < time)
-                continue;
-            if (walk.syllable + 1 < lyric->syllableCount() && breakLine(lyric, {walk.syllable}, {}, sungStarts(lyric)))
-                broken = true;
-            break;
+        for (walk.begin(); !walk.atEnd(); walk.next()) {
+            const int start = walk.start->staffTime();
+            for (const int time : times) {
+                if (before >= 0 && beforeStart < time && time <= start && (!heldOnly || beforeEnd->staffTime() >= time)) {
+                    breaks.push_back(before);
+                    break;
+                }
+            }
+            if (start >= times.back())
+                break;
+            before = walk.syllable;
+            beforeStart = start;
+            beforeEnd = walk.end;
         }
+        if (!breaks.empty() && breakLine(lyric, breaks, {}, sungStarts(lyric)))
+            broken = true;
     }
     return broken;
 }

@@ -49,13 +49,14 @@ public:
     static void takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
                                  const std::unordered_set<const MnChord*>& resting = {});
 
-    // Before an edit that puts new time into the staff at the time (a
-    // measure inserted there): a note held over the time is struck again
-    // after it, and would take the next syllable. Each line that holds a
-    // syllable over the time breaks after it, the words after it going on
-    // in a line of their own from the notes that sing them. Whether a line
-    // broke.
-    static bool breakLinesHeldOver(MnStaff* staff, int time);
+    // Before an edit that moves the music either side of the times
+    // (ascending, staff ticks) apart: each line of the staff breaks between
+    // two syllables sung either side of one of them, so that the words on
+    // each side go with their notes. With heldOnly, only after a syllable
+    // whose note is held over the time: new time put in there (a measure
+    // inserted) strikes the note again after it, which would take the next
+    // syllable. Whether a line broke.
+    static bool breakLinesAt(MnStaff* staff, const std::vector<int>& times, bool heldOnly);
 
 private:
     // One syllable as the line sang it before the edit.

@@ -7,6 +7,7 @@
 
 #include "commands/EdClipboardCommands.h"
 #include "commands/EdDeleteCommand.h"
+#include "commands/EdMoveCommands.h"
 #include "commands/EdNoteInputCommands.h"
 #include "commands/EdStructureCommands.h"
 #include "commands/EdVoiceCommands.h"
@@ -618,4 +619,51 @@ TEST_F(WordsKeptOnTheirNotesTest, aMeasureInsertedInsideAHeldNoteKeepsTheWordsOn
     ASSERT_TRUE(document.stepRedo());
     staff = static_cast<MnScore*>(document.works()[1])->staff(0);
     EXPECT_EQ(verse(false), "a0 b2 c4 d6 e18 f20 g22 h24 i28 j30") << "after Redo";
+}
+
+// Measures that change places take their words with them: each verse breaks
+// at their bar lines, and every word stays on its note.
+TEST_F(WordsKeptOnTheirNotesTest, measuresThatChangePlacesTakeTheirWords)
+{
+    makeSong();
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    ASSERT_EQ(verse(false), "a0 b2 c4 d6 e8 f10 g12 h14 i16 j20 k22");
+
+    select({staff->measure(1)});
+    EdMoveCommands::cmdMeasureMoveLeft();
+
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(verse(false), "e0 f2 g4 h6 a8 b10 c12 d14 i16 j20 k22");
+    EXPECT_EQ(verse(true), "E0 F2 G4 H6 A8 B10 C12 D14 I16 J20 K22");
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+    ASSERT_TRUE(document.stepRedo());
+    staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+    EXPECT_EQ(verse(false), "e0 f2 g4 h6 a8 b10 c12 d14 i16 j20 k22") << "after Redo";
+}
+
+// A measure's voices swapped: its words go into the other voice with their
+// notes, and the words after it stay on theirs.
+TEST_F(WordsKeptOnTheirNotesTest, swappedVoicesTakeTheirWords)
+{
+    makeSong();
+    // The second voice sings a whole note of its own in the first measure.
+    ASSERT_NE(putNote(staff->measure(0), 1, 0, 4 * Quarter, 5, 3), nullptr);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+
+    select({staff->measure(0)});
+    EdVoiceCommands::cmdSwapVoices();
+
+    ASSERT_EQ(steps(), 1);
+    ASSERT_EQ(staff->measure(0)->voiceChords(1).count(), 4) << "the quarters went to the second voice";
+    EXPECT_EQ(verse(false), "a0 b2 c4 d6 e8 f10 g12 h14 i16 j20 k22");
+    EXPECT_EQ(verse(true), "A0 B2 C4 D6 E8 F10 G12 H14 I16 J20 K22");
+    for (int l = 0; l < staff->lyricArray().count(); ++l) {
+        const MnLyric* line = staff->lyricArray()[l];
+        EXPECT_EQ(line->voice(), line->start() < 8 * Eighth ? 1 : 0) << "the first measure's words in the second voice";
+    }
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
 }
