@@ -629,20 +629,55 @@ double MnChord::rightExtent() const
     return rightCached;
 }
 
+// Whether the chord takes part in a beam group, as contextStemDirection
+// finds it, from the links alone.
+static bool inBeamGroup(const MnChord* chord)
+{
+    const MnMeasure* measure = chord->measure();
+    if (chord->undottedDuration() >= MnTicksQuarter || chord->beamMode() == 2 || !measure)
+        return false;
+    const int index = measure->voiceChords(chord->voice()).indexOf(const_cast<MnChord*>(chord));
+    return index >= 0 && measure->beamLink(chord->voice(), index) != 2;
+}
+
 void MnChord::cacheHeadExtents() const
 {
-    bool alone = true;
-    const int direction = stemDirection(&alone);
     // The extents need the heads' columns only: the records are not kept,
     // since the pass that asks every chord for its extents draws few of
     // them, and whatever draws a chord lays its heads out and keeps them.
     thread_local BcArray<MnNoteLayout> records;
     MnHeadOffsets offsets;
-    headLayout(offsets.head, offsets.accidentals, offsets.dots, offsets.smallestShift, records, direction, false);
-    // Read before anything else may lay out another chord into the records.
     int column = 0;
-    for (int i = 0; i < records.count(); ++i)
-        column = std::min(column, records[i].accidentalColumn);
+    bool alone = true;
+    int direction = 0;
+    const MnChord* other = notes.isEmpty() ? nullptr : otherVoiceChord(this);
+    if (hasSeconds() || (other && !other->notes.isEmpty())) {
+        direction = stemDirection(&alone);
+        headLayout(offsets.head, offsets.accidentals, offsets.dots, offsets.smallestShift, records, direction,
+                   false);
+        // Read before anything else may lay out another chord into the
+        // records.
+        for (int i = 0; i < records.count(); ++i)
+            column = std::min(column, records[i].accidentalColumn);
+    } else {
+        // No head moves aside, for a second or for the other voice: the
+        // heads stand alike whichever way the stem points, and only their
+        // accidentals stack. The stem matters only to a flag, which a beamed
+        // chord does not take.
+        if (undottedDuration() <= MnTicksEighth && (isCached(CachedStem) || !inBeamGroup(this)))
+            direction = stemDirection(&alone);
+        else
+            alone = false;
+        bool anyAccidental = false;
+        for (int i = 0; i < notes.count() && !anyAccidental; ++i)
+            anyAccidental = notes[i]->accidental() != MnAccidentalNone;
+        if (anyAccidental && notes.count() > 1) {
+            records.removeAll();
+            layoutNoteColumns(notes, records, 1, false, true);
+            for (int i = 0; i < records.count(); ++i)
+                column = std::min(column, records[i].accidentalColumn);
+        }
+    }
 
     const double headWidth = headHalfWidth();
     double room = 1.5;

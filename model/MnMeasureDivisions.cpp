@@ -68,10 +68,18 @@ int MnMeasure::divisions(bool thisStaff) const
         if (!score)
             return divisions(true);
         long long result = 1;
+        // A multiple already taken changes nothing: most staves divide
+        // alike, and each multiple costs divisions.
+        long long taken = 1;
         for (int i = 0; i < score->staffCount(); ++i) {
             const MnStaff* staff = score->staff(i);
-            if (number >= 1 && number <= staff->measureCount())
-                result = commonMultiple(result, staff->measure(number - 1)->divisions(true), whole);
+            if (number < 1 || number > staff->measureCount())
+                continue;
+            const long long own = staff->measure(number - 1)->divisions(true);
+            if (own != taken) {
+                result = commonMultiple(result, own, whole);
+                taken = own;
+            }
         }
         return int(result);
     }
@@ -87,6 +95,12 @@ int MnMeasure::divisions(bool thisStaff) const
         // again only where the times go back.
         int from = 0;
         int previousTime = 0;
+        // Most chords of a voice share their value with the chord before:
+        // its slots, once found and taken, are neither found nor taken
+        // again.
+        long long lastValue = -1;
+        long long lastValueSlots = 1;
+        long long lastSlots = 1;
         for (int i = 0; i < chords.count(); ++i) {
             const MnChord* chord = chords[i];
             const int time = chord->time();
@@ -102,10 +116,13 @@ int MnMeasure::divisions(bool thisStaff) const
             long long slots = 1;
             if (!chord->isGrace()) {
                 // A chord in a tuplet is placed by the tuplet's span.
-                const long long value =
-                    reducedAgainst(first ? first->tuplet()->span() : chord->soundingDuration(), whole);
-                if (value > 0)
-                    slots = whole / value;
+                const long long sounding = first ? first->tuplet()->span() : chord->soundingDuration();
+                if (sounding != lastValue) {
+                    const long long value = reducedAgainst(sounding, whole);
+                    lastValueSlots = value > 0 ? whole / value : 1;
+                    lastValue = sounding;
+                }
+                slots = lastValueSlots;
             }
             if (first && chord->normal() > 0) {
                 // The written length of the tuplet divides further, by the
@@ -115,8 +132,10 @@ int MnMeasure::divisions(bool thisStaff) const
                 if (value > 0)
                     slots *= written / value;
             }
-            if (slots >= 1)
+            if (slots >= 1 && slots != lastSlots) {
                 result = commonMultiple(result, slots, whole);
+                lastSlots = slots;
+            }
         }
     }
     divisionStamp = MnCache::currentStamp();

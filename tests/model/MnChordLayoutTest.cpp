@@ -244,6 +244,67 @@ TEST(MnChordLayout, StemDirectionsAloneAndInABeamGroup)
     EXPECT_DOUBLE_EQ(flagged->rightExtent(), 3.5);
 }
 
+// Where no head moves aside, for a second or for the other voice, the
+// extents are the same whichever way the stem points, but for the flag of a
+// lone up-stem eighth: seconds move heads, and the other voice's heads stand
+// aside. Asked after the stem in its scope, or before it, each chord answers
+// alike.
+TEST(MnChordLayout, ExtentsDependOnTheStemOnlyWhereHeadsMoveOrAFlagStands)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<NotePitch> pitches;
+        int accidental;
+        int value;
+        bool beamed;
+        bool otherVoice;
+        bool alike;
+    };
+    const Row rows[] = {
+        {"a triad", {{0, 4}, {2, 4}, {4, 4}}, MnAccidentalNone, Half, false, false, true},
+        {"stacked sharps", {{0, 4}, {2, 4}, {4, 4}, {6, 4}}, MnAccidentalSharp, Quarter, false, false, true},
+        {"a beamed eighth with a flat", {{1, 4}, {5, 4}}, MnAccidentalFlat, Eighth, true, false, true},
+        {"a second", {{0, 4}, {1, 4}}, MnAccidentalNone, Quarter, false, false, false},
+        {"a second under sharps", {{3, 4}, {4, 4}}, MnAccidentalSharp, Half, false, false, false},
+        {"a lone eighth", {{3, 4}}, MnAccidentalNone, Eighth, false, false, false},
+        {"beside the other voice", {{4, 4}}, MnAccidentalNone, Quarter, false, true, false},
+    };
+    for (const Row& row : rows) {
+        // [stem up, stem down][stem asked first, extents asked first]
+        double right[2][2] = {};
+        double left[2][2] = {};
+        for (int way = 0; way < 2; ++way) {
+            for (int order = 0; order < 2; ++order) {
+                StaffFixture fixture(1);
+                VoiceBuilder voice(fixture.measure(0), 0);
+                MnChord* chord = voice.chord(row.value);
+                for (const NotePitch& pitch : row.pitches)
+                    chord->addNote(pitch.first, pitch.second, row.accidental, false);
+                if (row.beamed)
+                    voice.note(row.value, 4, 4);
+                else
+                    chord->setBeamMode(2);
+                if (row.otherVoice) {
+                    VoiceBuilder lower(fixture.measure(0), 1);
+                    lower.note(Whole, 3, 4);
+                }
+                chord->setStemDirection(way == 0 ? 1 : -1);
+                MnCache scope;
+                if (order == 0)
+                    EXPECT_EQ(chord->stemDirection(), way == 0 ? 1 : -1) << row.what;
+                right[way][order] = chord->rightExtent();
+                left[way][order] = chord->leftExtent(MnChord::ExtentHeads);
+            }
+            EXPECT_DOUBLE_EQ(right[way][0], right[way][1]) << row.what;
+            EXPECT_DOUBLE_EQ(left[way][0], left[way][1]) << row.what;
+        }
+        const bool alike = right[0][0] == right[1][0] && left[0][0] == left[1][0];
+        EXPECT_EQ(alike, row.alike) << row.what << ": " << right[0][0] << " " << left[0][0] << " / " << right[1][0]
+                                    << " " << left[1][0];
+    }
+}
+
 // A beam group's direction is decided once for its chords: whichever chord
 // asks first, every chord answers what it decides in a scope of its own.
 // Random measures mix beamed and lone values, rests, grace chords before

@@ -96,6 +96,31 @@ TEST(MnMeasureQueries, Divisions)
     EXPECT_EQ(lower->divisions(false), 24);
     EXPECT_EQ(score.staff(0)->measure(0)->divisions(false), 24);
 
+    // Values that come back after others count as often as they are
+    // needed: eighths, a triplet, a quarter and eighths again, in the
+    // second voice; a third staff dividing as the first adds nothing.
+    MnMeasure* mixed = score.staff(1)->measure(0);
+    {
+        VoiceBuilder voice(mixed, 1);
+        voice.note(eighth, 0, 3);
+        voice.note(eighth, 0, 3);
+        MnChord* first = voice.triplet(eighth);
+        first->setTuplet(new MnTuplet(first, quarter, 3, false));
+        voice.triplet(eighth);
+        voice.triplet(eighth);
+        voice.note(quarter, 0, 3);
+        voice.note(eighth, 0, 3);
+        voice.note(eighth, 0, 3);
+    }
+    EXPECT_EQ(mixed->divisions(true), 24);
+    score.insertStaff(-1);
+    {
+        VoiceBuilder voice(score.staff(2)->measure(0), 0);
+        for (int i = 0; i < 8; ++i)
+            voice.note(eighth, i % 7, 4);
+    }
+    EXPECT_EQ(score.staff(2)->measure(0)->divisions(false), 24);
+
     // Grace chords need no slot of their own; a whole rest needs one.
     MnScore plain;
     EXPECT_EQ(plain.staff(0)->measure(0)->divisions(true), 1);
