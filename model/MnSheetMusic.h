@@ -231,6 +231,9 @@ private:
     // title block, which the first system's ink keeps clear of. False when
     // no credit stands there. Measured once per state of the credits.
     bool titleFloor(double& floor) const;
+    // How much lower the first page's first system stands for the title
+    // block over it, from how far its ink reaches above its top line.
+    double dropUnderTitle(double above, double floor) const;
     // The key of the column's layout with the break of its measure; on a
     // score with words, also the records of its measures and the syllables
     // sung in it.

@@ -449,11 +449,11 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             const int count = fitSystem(measure, stretch);
             // A page's first system that the page holds alone reads no room
             // for where the page ends: its drops are measured when first
-            // asked for (systemStaffValue), mostly for the pages in view.
-            // Under the title it is measured for what reaches above it.
+            // asked for (systemStaffValue), mostly for the pages in view, and
+            // so is its room under the title (systemTop).
             const bool alone = fits == 1 || measure + count >= measures ||
                                staff->measure(measure + count - 1)->systemBreak() == 2;
-            const bool deferred = onPage == 0 && alone && sheetScore->measuresRoom() && !underTitle;
+            const bool deferred = onPage == 0 && alone && sheetScore->measuresRoom();
             const BcArray<double>* measured = deferred ? nullptr : validRoom(systemRoom(measure, count, stretch));
             double inner = 0.0;
             double below = 0.0;
@@ -467,11 +467,7 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             }
             double systemTop = 0.0;
             if (onPage == 0 && underTitle) {
-                // What reaches over the first system keeps air under the
-                // title block: the system stands lower by what it lacks.
-                const double inkTop = pageContentOrigin(0).y - topMargin() +
-                                      (std::max(0.0, above) + airBetweenSystems) * scale;
-                systemTop = std::max(0.0, inkTop - floor);
+                systemTop = deferred ? std::numeric_limits<double>::quiet_NaN() : dropUnderTitle(above, floor);
                 grown = systemTop > 0.0;
             } else if (onPage > 0) {
                 // What reaches under the system before and over this one,
@@ -696,6 +692,15 @@ int MnSheetMusic::systemStartingAt(int measure) const
     return at < starts.count() && starts[at] == measure ? at : -1;
 }
 
+double MnSheetMusic::dropUnderTitle(double above, double floor) const
+{
+    // What reaches over the first system keeps air under the title block:
+    // the system stands lower by what it lacks.
+    const double inkTop =
+        pageContentOrigin(0).y - topMargin() + (std::max(0.0, above) + airBetweenSystems) * sheetScore->scale();
+    return std::max(0.0, inkTop - floor);
+}
+
 double MnSheetMusic::systemTop(int page, int slot) const
 {
     MnCache scope;
@@ -704,7 +709,19 @@ double MnSheetMusic::systemTop(int page, int slot) const
     const int system = systemStartingAt(first);
     if (system < 0 || slot < 0 || system + slot >= paginated.systems || paginated.systemPages[system + slot] != page)
         return slot * systemDistance(page);
-    return paginated.systemTops[system + slot];
+    double& top = paginated.systemTops[system + slot];
+    if (std::isnan(top)) {
+        // The first page's first system, alone on it, left unmeasured by
+        // the pass: its room under the title is measured when first asked.
+        const int end = system + 1 < paginated.systems ? paginated.systemStarts[system + 1]
+                                                        : sheetScore->staff(0)->measureCount();
+        double stretch = 1.0;
+        fitSystem(first, stretch);
+        const BcArray<double>* measured = validRoom(systemRoom(first, end - first, stretch));
+        double floor = 0.0;
+        top = measured && titleFloor(floor) ? dropUnderTitle((*measured)[sheetScore->staffCount()], floor) : 0.0;
+    }
+    return top;
 }
 
 // The value of the staff in the system that starts at the measure, from
