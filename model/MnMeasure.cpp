@@ -619,28 +619,32 @@ static bool isSplitIntoRests(const BcArray<MnChord*>& chords, int length)
 bool MnMeasure::isSecondVoiceUnused() const
 {
     const BcArray<MnChord*>& chords = voices[1];
-    return chords.isEmpty() || (chords.count() == 1 && chords[0]->isRest()) || isMeasureRest(1);
+    return chords.isEmpty() || (chords.count() == 1 && chords[0]->isRest()) || holdsFillingRests(1);
+}
+
+// The voice holds nothing but the rests that fill a voice without notes:
+// one rest, two for a length no single value fills, or the values the
+// length splits into.
+bool MnMeasure::holdsFillingRests(int voice) const
+{
+    const BcArray<MnChord*>& chords = voices[voice];
+    const int measureLength = length();
+    if (chords.count() == 1)
+        return chords[0]->isRest();
+    if (chords.count() == 2 &&
+        (measureLength == 90720 || measureLength == 181440 || measureLength == 272160 || measureLength == 362880))
+        return chords[0]->isRest() && chords[1]->isRest();
+    return chords.count() >= 2 && isSplitIntoRests(chords, measureLength);
 }
 
 bool MnMeasure::isMeasureRest(int voice) const
 {
-    if (voice < 0 || voice >= voiceCount)
-        return false;
     // The chords first: the meter needs the measure's start time, which
     // outside a cache scope sums the whole staff before it, and note entry
     // asks this of every chord it clears.
-    const BcArray<MnChord*>& chords = voices[voice];
-    const int measureLength = length();
-    bool rests = false;
-    if (chords.count() == 1)
-        rests = chords[0]->isRest();
-    else if (chords.count() == 2 &&
-             (measureLength == 90720 || measureLength == 181440 || measureLength == 272160 || measureLength == 362880))
-        rests = chords[0]->isRest() && chords[1]->isRest();
-    else if (chords.count() >= 2)
-        rests = isSplitIntoRests(chords, measureLength);
-    if (!rests)
+    if (voice < 0 || voice >= voiceCount || !holdsFillingRests(voice))
         return false;
+    // A measure shorter than its meter (a pickup) shows its rests.
     int type = MnTimeCommon;
     if (owner)
         type = owner->definitionAt(startTime(), false)->time();

@@ -136,9 +136,10 @@ public:
     MnChord* mainChordAt(int voice, int time) const;
     // The voice holds only a whole-measure rest.
     bool isMeasureRest(int voice) const;
-    // The second voice is unused: it holds nothing, one rest alone or a
-    // whole-measure rest. Such a voice is never drawn, so its rests are not
-    // music a user chose, and it has nothing to swap, paste or export.
+    // The second voice is unused: it holds nothing, one rest alone, or the
+    // rests that fill a voice without notes (in a measure shorter than its
+    // meter as in a full one). Such a voice is never drawn, so its rests are
+    // not music a user chose, and it has nothing to swap, paste or export.
     bool isSecondVoiceUnused() const;
 
     // The chord of a voice that playback starts at the time (relative to the
@@ -336,6 +337,7 @@ public:
     static double clampedUserWidth(double width);
 
 private:
+    bool holdsFillingRests(int voice) const;
     // beamLinkOf with the beat grouping's length found once for a walk:
     // -1 until the first chord that needs it looks it up.
     int ownBeamLink(const MnChord* chord, int& groupLength) const;

@@ -226,6 +226,14 @@ private:
     // What the fitting of every system reads of the sheet and the score
     // beyond the columns it fits.
     MnLayoutKey fittingKey() const;
+    // The lowest point (page y, from the page's top edge) of the first
+    // page's credits that stand wholly above the score's top line: the
+    // title block, which the first system's ink keeps clear of. False when
+    // no credit stands there. Measured once per state of the credits.
+    bool titleFloor(double& floor) const;
+    // How much lower the first page's first system stands for the title
+    // block over it, from how far its ink reaches above its top line.
+    double dropUnderTitle(double above, double floor) const;
     // The key of the column's layout with the break of its measure; on a
     // score with words, also the records of its measures and the syllables
     // sung in it.
@@ -318,6 +326,11 @@ private:
     };
     // Per first measure of a system.
     mutable std::unordered_map<int, MeasuredRoom> measuredRooms;
+    // The title block's floor, under the key of what it was measured from.
+    mutable MnLayoutKey titleFloorKey;
+    mutable bool titleFloorKept = false;
+    mutable bool titleFloorFound = false;
+    mutable double titleFloorY = 0.0;
 };
 
 struct MnSheetMusic::KeptLayouts

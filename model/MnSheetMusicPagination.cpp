@@ -6,6 +6,7 @@
 
 #include "model/MnCache.h"
 #include "model/MnColumnLayout.h"
+#include "model/MnCredit.h"
 #include "model/MnChord.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
@@ -185,9 +186,64 @@ MnLayoutKey MnSheetMusic::fittingKey() const
     key.add(sheetScore->staffCount());
     // The room systems need for their words reads the staves' lines and
     // lyrics besides the columns.
-    if (sheetScore->measuresRoom())
+    if (sheetScore->measuresRoom()) {
         key.add(sheetScore->frameKey());
+        // The first page's first system stands clear of the title block.
+        double floor = 0.0;
+        const bool found = titleFloor(floor);
+        key.add(found);
+        key.add(found ? floor : 0.0);
+    }
     return key;
+}
+
+bool MnSheetMusic::titleFloor(double& floor) const
+{
+    // What the credits' boxes are laid out from: their texts, looks and
+    // places, and the margins and measurer that place them on the page.
+    MnLayoutKey key;
+    key.add((long long)MnMeasurer::generation());
+    key.add(topMargin());
+    key.add(leftMargin(0), rightMargin(0));
+    key.add(pageWidth());
+    key.add(pageContentOrigin(0).y);
+    for (int c = 0; c < credits.count(); ++c) {
+        const MnCredit* credit = credits[c];
+        if (!credit || credit->page() != 0)
+            continue;
+        key.add(c);
+        key.add(credit->creditAlignment(), credit->alignment());
+        key.add(credit->font(), credit->isUnderlined() ? 1 : 0);
+        key.add(credit->size());
+        key.add(credit->position().x);
+        key.add(credit->position().y);
+        const BcString& text = credit->text();
+        key.add(text.length());
+        for (int i = 0; i < text.length(); ++i)
+            key.add((long long)text[i]);
+    }
+    if (!titleFloorKept || titleFloorKey != key) {
+        // The score's top line on the page, as the page composer places
+        // the first system before any room is made over it.
+        const double topLine = pageContentOrigin(0).y - topMargin();
+        titleFloorFound = false;
+        titleFloorY = 0.0;
+        for (int c = 0; c < credits.count(); ++c) {
+            const MnCredit* credit = credits[c];
+            if (!credit || credit->page() != 0 || credit->text().isEmpty())
+                continue;
+            const GeBox2d box = credit->extents();
+            const double bottom = std::min(box.a.y, box.b.y);
+            if (!std::isfinite(bottom) || bottom < topLine || (box.a.x == box.b.x && box.a.y == box.b.y))
+                continue;
+            titleFloorY = titleFloorFound ? std::min(titleFloorY, bottom) : bottom;
+            titleFloorFound = true;
+        }
+        titleFloorKey = key;
+        titleFloorKept = true;
+    }
+    floor = titleFloorY;
+    return titleFloorFound;
 }
 
 // Per staff, the first syllable each lyric line sings in a measure. A pass
@@ -385,12 +441,16 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
         double top = 0.0;
         double lastInner = 0.0;
         double lastBelow = 0.0;
+        // The first page's title block, which its first system stands clear of.
+        double floor = 0.0;
+        const bool underTitle = page == 0 && sheetScore->measuresRoom() && titleFloor(floor);
         for (;;) {
             double stretch = 1.0;
             const int count = fitSystem(measure, stretch);
             // A page's first system that the page holds alone reads no room
             // for where the page ends: its drops are measured when first
-            // asked for (systemStaffValue), mostly for the pages in view.
+            // asked for (systemStaffValue), mostly for the pages in view, and
+            // so is its room under the title (systemTop).
             const bool alone = fits == 1 || measure + count >= measures ||
                                staff->measure(measure + count - 1)->systemBreak() == 2;
             const bool deferred = onPage == 0 && alone && sheetScore->measuresRoom();
@@ -406,7 +466,10 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
                 above = (*measured)[staves];
             }
             double systemTop = 0.0;
-            if (onPage > 0) {
+            if (onPage == 0 && underTitle) {
+                systemTop = deferred ? std::numeric_limits<double>::quiet_NaN() : dropUnderTitle(above, floor);
+                grown = systemTop > 0.0;
+            } else if (onPage > 0) {
                 // What reaches under the system before and over this one,
                 // either alone, keeps air between them.
                 const double between = std::max(0.0, lastBelow + above + airBetweenSystems - gap);
@@ -629,6 +692,15 @@ int MnSheetMusic::systemStartingAt(int measure) const
     return at < starts.count() && starts[at] == measure ? at : -1;
 }
 
+double MnSheetMusic::dropUnderTitle(double above, double floor) const
+{
+    // What reaches over the first system keeps air under the title block:
+    // the system stands lower by what it lacks.
+    const double inkTop =
+        pageContentOrigin(0).y - topMargin() + (std::max(0.0, above) + airBetweenSystems) * sheetScore->scale();
+    return std::max(0.0, inkTop - floor);
+}
+
 double MnSheetMusic::systemTop(int page, int slot) const
 {
     MnCache scope;
@@ -637,7 +709,19 @@ double MnSheetMusic::systemTop(int page, int slot) const
     const int system = systemStartingAt(first);
     if (system < 0 || slot < 0 || system + slot >= paginated.systems || paginated.systemPages[system + slot] != page)
         return slot * systemDistance(page);
-    return paginated.systemTops[system + slot];
+    double& top = paginated.systemTops[system + slot];
+    if (std::isnan(top)) {
+        // The first page's first system, alone on it, left unmeasured by
+        // the pass: its room under the title is measured when first asked.
+        const int end = system + 1 < paginated.systems ? paginated.systemStarts[system + 1]
+                                                        : sheetScore->staff(0)->measureCount();
+        double stretch = 1.0;
+        fitSystem(first, stretch);
+        const BcArray<double>* measured = validRoom(systemRoom(first, end - first, stretch));
+        double floor = 0.0;
+        top = measured && titleFloor(floor) ? dropUnderTitle((*measured)[sheetScore->staffCount()], floor) : 0.0;
+    }
+    return top;
 }
 
 // The value of the staff in the system that starts at the measure, from

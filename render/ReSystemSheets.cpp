@@ -136,7 +136,8 @@ void ReSystem::composeSheetMusicPage(MnSheetMusic* sheet, int page, int workInde
                                      content.y - sheet->topMargin() - sheet->systemTop(page, s) + y);
         composeScore(score, first, count, systemOrigin, stretch, workIndex);
         if (first == 0 && score->showsStartingTempo() && score->tempoCount() > 0) {
-            const GePoint2d at(systemOrigin.x, content.y - sheet->topMargin() + y);
+            // Over the first system, wherever it stands.
+            const GePoint2d at = systemOrigin;
             renderer->pushScale(at.x, at.y, score->scale());
             setColorBySelection(score->tempo(0));
             composeText(score->tempo(0), at, nullptr);

@@ -267,9 +267,9 @@ TEST(MnMeasure, EverySettingKeepsTheEndsOfItsRange)
     }
 }
 
-// The second voice is unused where it holds one rest alone or a
-// whole-measure rest: a measure cut short keeps the rests that do not make
-// its meter's whole-measure rest.
+// The second voice is unused where it holds one rest alone or the rests
+// that fill a voice without notes: a measure cut short (a pickup, an
+// imported short last bar) has nothing in that voice either.
 TEST(MnMeasure, TheSecondVoiceIsUnusedWhereItHoldsOnlyRestsOfTheWholeMeasure)
 {
     const struct
@@ -286,7 +286,9 @@ TEST(MnMeasure, TheSecondVoiceIsUnusedWhereItHoldsOnlyRestsOfTheWholeMeasure)
         {"two dotted quarter rests of 6/8", MnTime6_8, 0, {90720, 90720}, false, true},
         {"one rest of a measure cut to three beats", MnTime4_4, 3, {181440}, false, true},
         {"a half and a quarter rest of a measure cut to three beats", MnTime4_4, 3, {MnTicksHalf, MnTicksQuarter},
-         false, false},
+         false, true},
+        {"three quarter rests of a measure cut to three beats", MnTime4_4, 3,
+         {MnTicksQuarter, MnTicksQuarter, MnTicksQuarter}, false, false},
         {"a whole note", MnTime4_4, 0, {MnTicksPerWhole}, true, false},
         {"a quarter note and rests", MnTime4_4, 0, {MnTicksQuarter, MnTicksQuarter, MnTicksHalf}, true, false},
     };

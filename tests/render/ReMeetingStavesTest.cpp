@@ -1,5 +1,6 @@
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnCredit.h"
 #include "model/MnMeasure.h"
 #include "model/MnDynamic.h"
 #include "model/MnNote.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -240,4 +242,79 @@ TEST(ReMeetingStaves, aHighTopStaffMovesItsSystemAwayFromTheOneAboveAndNoOtherSy
         EXPECT_LT(box.b.y, above - 1.0) << "on the system above";
     }
     EXPECT_GT(checked, 4);
+}
+
+TEST(ReMeetingStaves, theFirstSystemStandsClearOfTheTitleWhereItReachesUpToIt)
+{
+    // The title stands a little over the first system's top line. Notes up
+    // to C8 under an ff in the first system reach it; in a later system
+    // they move nothing on the first.
+    const struct
+    {
+        const char* name;
+        bool highFirst;
+    } rows[] = {{"high notes in the first system", true}, {"high notes in a later system only", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TwoStaves piece(24);
+        for (int m = 0; m < 24; ++m) {
+            piece.write(0, 0, m, {{0, 6, 4, W}});
+            piece.write(1, 0, m, {{0, 1, 3, W}});
+        }
+        int later = 0;
+        {
+            MnCache scope;
+            double stretch = 1.0;
+            later = piece.sheet->fitSystem(0, stretch);
+        }
+        const int high = row.highFirst ? 0 : later;
+        piece.write(0, 0, high, {{0, 0, 8, Q}, {Q, 6, 7, Q}, {H, 0, 8, Q}, {H + Q, 5, 7, Q}});
+        MnDynamic* mark = addLine<MnDynamic>(piece.score->staff(0), MnDynamicFF,
+                                             piece.score->staff(0)->measureStartTime(high), Q, 2.0);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_TRUE(mark->isAbove());
+
+        // The title's bottom 8 mm over the top line.
+        MnCredit* title = piece.sheet->addWorkCredit(MnCreditTitle, BcString("A Title"));
+        ASSERT_NE(title, nullptr);
+        const double topLine = piece.score->position().y - piece.sheet->topMargin();
+        const GeBox2d before = title->extents();
+        ASSERT_LT(before.a.y, before.b.y);
+        title->moveTo(GePoint2d(title->position().x, title->position().y + (topLine + 8.0 - before.a.y)));
+        const GeBox2d titleBox = title->extents();
+        ASSERT_NEAR(titleBox.a.y, topLine + 8.0, 1e-6);
+
+        MnCache scope;
+        ASSERT_TRUE(piece.score->measuresRoom());
+        const double distance = piece.sheet->systemDistance(0);
+        const double first = piece.sheet->systemTop(0, 0);
+        if (row.highFirst)
+            EXPECT_GT(first, 0.0) << "the first system stands lower";
+        else
+            EXPECT_EQ(first, 0.0) << "the first system stays";
+        // The systems after it follow at their distance.
+        for (int slot = 1; row.highFirst && slot < piece.sheet->systemsOnPage(0); ++slot)
+            EXPECT_DOUBLE_EQ(piece.sheet->systemTop(0, slot) - piece.sheet->systemTop(0, slot - 1), distance) << slot;
+
+        // As drawn: the notes and the mark stay under the title.
+        const std::vector<std::unique_ptr<RecordingRenderer>> pages = recordExportedPages(
+            piece.document, piece.sheet, std::string("ReMeetingStaves-title-") + (row.highFirst ? "high" : "low"));
+        ASSERT_FALSE(pages.empty());
+        double titleBottom = 1e9;
+        for (const RecordingRenderer::Call* call : pages[0]->callsNamed("markRect")) {
+            if (call->element == title)
+                titleBottom = std::min(titleBottom, markBox(*call).a.y);
+        }
+        ASSERT_LT(titleBottom, 1e8) << "the title drawn";
+        int checked = 0;
+        for (const RecordingRenderer::Call* call : pages[0]->callsNamed("markRect")) {
+            const MnElement* element = call->element;
+            const bool note = element && element->isKindOf(MnNote::staticClass());
+            if (!note && element != mark)
+                continue;
+            ++checked;
+            EXPECT_LT(markBox(*call).b.y, titleBottom - 1.0) << "under the title";
+        }
+        EXPECT_GT(checked, 4);
+    }
 }

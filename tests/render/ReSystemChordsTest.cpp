@@ -1,4 +1,5 @@
 #include "tests/common/TestServices.h"
+#include "tests/model/ModelBuilders.h"
 #include "tests/model/VoiceBuilder.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/ScorePass.h"
@@ -383,5 +384,43 @@ TEST(ReSystemChords, twoVoicesStemApartAndTheirRestsClearTheOtherVoice)
                 EXPECT_FALSE(rest.meets(head)) << "rest at " << rest.bottom << ".." << rest.top << ", head at "
                                                << head.bottom << ".." << head.top;
         }
+    }
+}
+
+// A measure cut short of its meter (a pickup, a short last bar) shows the
+// rests of a voice the music fills, but a second voice that holds nothing
+// but the rests that fill it is not drawn, as in a full measure.
+TEST(ReSystemChords, aShortMeasureDrawsItsSecondVoiceOnlyWhereItHoldsMusic)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> second;  // the second voice's rests; empty: as the cut leaves it
+        bool secondDrawn;
+    } rows[] = {
+        {"as the cut leaves it", {}, false},
+        {"the rests that fill it", {MnTicksHalf, MnTicksQuarter}, false},
+        {"rests the user wrote of other values", {MnTicksQuarter, MnTicksQuarter, MnTicksQuarter}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoneScore fixture(1, 2);
+        MnMeasure* last = fixture.measure(1);
+        ASSERT_TRUE(fixture.note(1, 0, 0, 5, MnTicksQuarter) != nullptr);
+        last->setBeats(3);
+        if (!row.second.empty())
+            setVoice(last, 1, row.second);
+        ASSERT_EQ(last->length(), 3 * MnTicksQuarter);
+        OneSystem pass;
+        pass.compose(fixture.score, 0, 2);
+        // The first voice's rests after its note are drawn.
+        const BcArray<MnChord*>& first = last->voiceChords(0);
+        ASSERT_GE(first.count(), 2);
+        for (int i = 1; i < first.count(); ++i)
+            EXPECT_EQ(marksOf(pass.renderer, first[i]).size(), 1u) << i;
+        const BcArray<MnChord*>& second = last->voiceChords(1);
+        ASSERT_GE(second.count(), 1);
+        for (int i = 0; i < second.count(); ++i)
+            EXPECT_EQ(marksOf(pass.renderer, second[i]).size(), row.secondDrawn ? 1u : 0u) << i;
     }
 }

@@ -1,4 +1,6 @@
 #include "model/MnCodes.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnPart.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
@@ -7,10 +9,15 @@
 #include "render/ReSystem.h"
 #include "tests/common/RecordingRenderer.h"
 #include "tests/model/ModelBuilders.h"
+#include "tests/render/ComposeFixtures.h"
 #include "tests/render/DrawnShapes.h"
+#include "tests/render/InkBoxes.h"
+#include "tests/render/ScorePass.h"
 #include "tests/render/TestValues.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -176,4 +183,90 @@ TEST(ReSystemStaffChanges, elementSpansAreCompensated)
     ASSERT_EQ(spans.size(), 1u);
     expectNear(spans[0]->args, {110, 5, 130, -3});
     EXPECT_EQ(spans[0]->element, &score);
+}
+
+namespace {
+
+bool isSelectionColoured(const RecordingRenderer::Call& call)
+{
+    return call.color[0] == 0 && call.color[1] == 127 && call.color[2] == 255;
+}
+
+} // namespace
+
+// A clef, key or time change, wherever it stands in the measure, keeps room
+// before the next chord, its accidentals and its ledger lines, as the head
+// of a system does: nothing but staff lines comes within half a staff space
+// of what the change draws.
+TEST(ReSystemStaffChanges, aChangeKeepsClearOfTheNotesAfterIt)
+{
+    constexpr int q = MnTicksQuarter;
+    constexpr int bar = MnTicksPerWhole;
+    const struct
+    {
+        const char* name;
+        int time;  // of the change
+        int clef;  // -1: kept
+        int key;   // 99: kept
+        int meter; // -1: kept
+        int step, octave, accidental;  // the note at the change
+    } rows[] = {
+        {"four flats inside a measure before a plain note", bar + 2 * q, -1, -4, -1, 0, 5, MnAccidentalNone},
+        {"four flats inside a measure before a flat", bar + 2 * q, -1, -4, -1, 1, 5, MnAccidentalFlat},
+        {"three sharps inside a measure before a low sharp", bar + 2 * q, -1, 3, -1, 5, 3, MnAccidentalSharp},
+        {"seven sharps inside a measure before a natural", bar + 2 * q, -1, 7, -1, 4, 4, MnAccidentalNatural},
+        {"naturals inside a measure", bar + 2 * q, -1, 0, -1, 6, 4, MnAccidentalNone},
+        {"a clef and a key inside a measure", bar + 2 * q, MnClefBass, -2, -1, 0, 2, MnAccidentalSharp},
+        {"a clef alone inside a measure", bar + 2 * q, MnClefBass, 99, -1, 2, 2, MnAccidentalFlat},
+        {"a key and a time at the bar line", bar, -1, -6, MnTime3_4, 5, 3, MnAccidentalNatural},
+        {"a key at the bar line before a low note", bar, -1, 5, -1, 0, 4, MnAccidentalSharp},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoneScore fixture(1, 3);
+        MnStaff* staff = fixture.staff();
+        ASSERT_TRUE(staff->insertStaffChange(row.time));
+        MnStaffChange* change = staff->change(0);
+        if (row.clef >= 0)
+            change->setClef(row.clef);
+        if (row.key != 99)
+            change->setKey(row.key);
+        if (row.meter >= 0)
+            change->setTimeType(row.meter);
+        if (row.key == 0)
+            staff->setKey(-3);
+        MnMeasure* measure = fixture.measure(1);
+        const int at = row.time - bar;
+        const int length = measure->length();
+        for (int t = 0; t < length; t += q) {
+            MnNote* note = t == at ? measure->setNote(0, t, row.step, row.octave, row.accidental, q, false)
+                                   : measure->setNote(0, t, 4, t < at ? 4 : row.octave, MnAccidentalNone, q, false);
+            ASSERT_NE(note, nullptr) << t;
+        }
+        OneSystem pass(100, -20, 400);
+        pass.renderer.add(change);
+        pass.compose(fixture.score, 0, 3);
+
+        const std::vector<InkBox> ink = inkBoxes(pass.renderer);
+        double left = 1e9, right = -1e9;
+        for (const InkBox& piece : ink) {
+            if (piece.call->name != "fillMesh" || !isSelectionColoured(*piece.call))
+                continue;
+            left = std::min(left, piece.box.a.x);
+            right = std::max(right, piece.box.b.x);
+        }
+        ASSERT_LT(left, right) << "no change drawn";
+        constexpr double air = 1.0;
+        for (const InkBox& piece : ink) {
+            if (isSelectionColoured(*piece.call))
+                continue;
+            const double width = piece.box.b.x - piece.box.a.x;
+            const double height = piece.box.b.y - piece.box.a.y;
+            if (piece.call->name == "fillQuad" && width > 6.0 && height < 0.5)
+                continue;  // a staff line
+            EXPECT_FALSE(piece.box.b.x > left - air && piece.box.a.x < right + air)
+                << piece.call->name << " " << glyphName(*piece.call) << " at " << piece.box.a.x << ".."
+                << piece.box.b.x << " meets the change at " << left << ".." << right;
+        }
+    }
 }
