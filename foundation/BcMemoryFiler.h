@@ -66,6 +66,13 @@ public:
     void leaveLinesOut(bool leaveOut) { linesLeftOut = leaveOut; }
     bool leavesLinesOut() const { return linesLeftOut; }
 
+    // The most bytes the data may hold: positions and sizes are ints, so
+    // nothing past 2 GiB can be written. A write that would pass the limit
+    // writes nothing and fails the filer, and every later write fails too,
+    // so that no record follows a gap. Tests set a smaller limit.
+    static constexpr int maxSize = 0x7FFFFFFF;
+    void setSizeLimit(int bytes) { sizeLimit = bytes < 0 ? 0 : bytes; }
+
 private:
     // The n bytes at the position, which moves past them; null, failing the
     // filer, when they are not all there.
@@ -83,17 +90,19 @@ private:
     // them, the position moved past them; else null, and nothing changed.
     unsigned char* putAt(int n)
     {
-        if (offset != data.count() || !data.setSizeWithin(offset + n))
+        if (offset != data.count() || n > sizeLimit - offset || !data.setSizeWithin(offset + n))
             return nullptr;
         unsigned char* at = data.data() + offset;
         offset += n;
         return at;
     }
     // Stores n bytes at the position; the data ends behind them. Fails only
-    // when the data would pass 2 GiB.
+    // when the data would pass the size limit.
     bool put(const unsigned char* in, int n);
     // put where putAt has no room.
     bool putSlow(const unsigned char* in, int n);
+    // A write past the size limit: the filer fails and writes no more.
+    bool refuseWrite();
     // Stores the n low bytes of bits, little-endian.
     template <int n>
     bool putValue(unsigned long long bits)
@@ -125,6 +134,7 @@ private:
     int ok = 1;
     BcArray<unsigned char> data{1024};
     int offset = 0;
+    int sizeLimit = maxSize;
     BcArray<int>* marks = nullptr;
     bool recordsLeftOut = false;
     bool linesLeftOut = false;
