@@ -89,6 +89,11 @@ public:
     // and words, and what its sound does; atEnd for a direction behind the
     // measure's last note.
     static void readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd);
+    // Counts for leftOutText what of the direction the score shows nowhere:
+    // its words (but those beside a tempo and those of a jump), its
+    // rehearsal marks, and dynamics that are no mark of the score's or that
+    // follow the one it reads.
+    void nameUnkeptMarks(const BcXmlElement* direction, int partIndex, int measureIndex, bool tempoWords);
     void applyPartGroups(MnSheetMusic* sheet);
 
     // Numbers go through BcNumberText: a text that is no number ("NaN",

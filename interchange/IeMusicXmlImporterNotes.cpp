@@ -295,6 +295,15 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     if (beamMode == 1 && secondaryBeam == 0)
         beamMode = 3;
 
+    // Dynamics written among a note's notations rather than as a direction
+    // are named: the score's marks stand on the staff.
+    int noteDynamics = 0;
+    for (const BcXmlElement* n = note->firstChild("notations"); n; n = n->nextSibling("notations")) {
+        for (const BcXmlElement* d = n->firstChild("dynamics"); d; d = d->nextSibling("dynamics"))
+            ++noteDynamics;
+    }
+    if (noteDynamics > 0)
+        leaveOut(BcString("Dynamics written with a note"), partIndex, measureIndex, noteDynamics, LeftOutKind::notKept);
     NoteMarks marks;
     if (reader.findElement("notations", 0)) {
         readNotations(reader, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
