@@ -598,7 +598,9 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* me
             const bool dotted = column > 0;
             const bool alternative = column == 2;
             const int tupletNormal = mnTupletNormal(count, dotted, alternative);
-            if (static_cast<long long>(count) * normal != static_cast<long long>(actual) * tupletNormal)
+            // A ratio of one is made only where the file writes it.
+            if (static_cast<long long>(count) * normal != static_cast<long long>(actual) * tupletNormal ||
+                (count != actual && count == tupletNormal))
                 continue;
             const long long span = unit * tupletNormal;
             if (span > INT_MAX || mnIsDottedDuration(static_cast<int>(span)) != dotted ||
@@ -611,7 +613,8 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* me
             }
         }
     }
-    if (held)
+    // A ratio of one (3:3) changes no value.
+    if (held || actual == normal)
         return true;
 
     // Another ratio of 2 to 9 notes comes in over the same time as a tuplet

@@ -374,6 +374,9 @@ TEST_F(InterchangeFixtures, TupletsOfEveryRatioComeInOrAreNamed)
          " 5:4/105@0 5:4/105@84 5:4/105@168 5:4/105@252 5:4/105@336 5:4/105@420 5:4/105@504 5:4/105@588 "
          "5:4/105@672 5:4/105@756",
          ""},
+        {"3:3 eighths: no tuplet",
+         meter(2, 4) + repeated(3, [&](const char* s) { return n(s, 210, 3, 3); }) + plain("C", 210),
+         " -/210@0 -/210@210 -/210@420 -/210@630", ""},
         {"5:4 sixteenths",
          meter(2, 4) + repeated(5, [&](const char* s) { return n(s, 84, 5, 4, "", "16th"); }) + plain("C", 420),
          " 5:4/105@0 5:4/105@84 5:4/105@168 5:4/105@252 5:4/105@336 -/420@420", ""},
