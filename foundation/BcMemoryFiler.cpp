@@ -21,9 +21,21 @@ BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
     return put(bytes, n);
 }
 
+void BcMemoryFiler::setSizeLimit(int bytes)
+{
+    sizeLimit = bytes < 0 ? 0 : bytes > maxSize ? maxSize : bytes;
+    fitBlockToLimit();
+}
+
+void BcMemoryFiler::fitBlockToLimit()
+{
+    if (data.capacity() > sizeLimit)
+        data.setCapacity(std::max(sizeLimit, data.count()));
+}
+
 bool BcMemoryFiler::put(const unsigned char* in, int n)
 {
-    if (n > 0) {
+    if (n > 0 && n <= sizeLimit - offset) {
         if (unsigned char* at = putAt(n)) {
             std::memcpy(at, in, size_t(n));
             return true;
@@ -63,8 +75,10 @@ bool BcMemoryFiler::refuseWrite()
 {
     ok = 0;
     // No later write fits: the data ends where the failed one began.
-    if (offset >= 0 && offset < sizeLimit)
+    if (offset >= 0 && offset < sizeLimit) {
         sizeLimit = offset;
+        fitBlockToLimit();
+    }
     return false;
 }
 

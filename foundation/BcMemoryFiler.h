@@ -67,11 +67,13 @@ public:
     bool leavesLinesOut() const { return linesLeftOut; }
 
     // The most bytes the data may hold: positions and sizes are ints, so
-    // nothing past 2 GiB can be written. A write that would pass the limit
-    // writes nothing and fails the filer, and every later write fails too,
-    // so that no record follows a gap. Tests set a smaller limit.
-    static constexpr int maxSize = 0x7FFFFFFF;
-    void setSizeLimit(int bytes) { sizeLimit = bytes < 0 ? 0 : bytes; }
+    // nothing past 2 GiB can be written (a few bytes less, so that a
+    // position and the size of one value never pass the int range). A write
+    // that would pass the limit writes nothing and fails the filer, and
+    // every later write fails too, so that no record follows a gap. Tests
+    // set a smaller limit.
+    static constexpr int maxSize = 0x7FFFFFFF - 16;
+    void setSizeLimit(int bytes);
 
 private:
     // The n bytes at the position, which moves past them; null, failing the
@@ -88,9 +90,12 @@ private:
     }
     // Where n bytes go when they go at the end and the block has room for
     // them, the position moved past them; else null, and nothing changed.
+    // The block never holds more than the size limit, and n is no more than
+    // a value's size or checked against the limit by the caller, so the sum
+    // stays an int.
     unsigned char* putAt(int n)
     {
-        if (offset != data.count() || n > sizeLimit - offset || !data.setSizeWithin(offset + n))
+        if (offset != data.count() || !data.setSizeWithin(offset + n))
             return nullptr;
         unsigned char* at = data.data() + offset;
         offset += n;
@@ -103,6 +108,9 @@ private:
     bool putSlow(const unsigned char* in, int n);
     // A write past the size limit: the filer fails and writes no more.
     bool refuseWrite();
+    // Keeps the block within the size limit, and so every write that needs
+    // no growth.
+    void fitBlockToLimit();
     // Stores the n low bytes of bits, little-endian.
     template <int n>
     bool putValue(unsigned long long bits)
