@@ -74,11 +74,14 @@ bool BcMemoryFiler::put(const unsigned char* in, int n)
 bool BcMemoryFiler::refuseWrite()
 {
     ok = 0;
-    // No later write fits: the data ends where the failed one began.
-    if (offset >= 0 && offset < sizeLimit) {
+    // No later write fits: the data ends where the failed one began, and
+    // the position stands past it, where only the checked writes go (the
+    // block is not made smaller: near the limit that would need as much
+    // memory again).
+    if (offset >= 0 && offset < sizeLimit)
         sizeLimit = offset;
-        fitBlockToLimit();
-    }
+    if (offset >= 0 && offset == data.count())
+        ++offset;
     return false;
 }
 
