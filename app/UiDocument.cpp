@@ -83,9 +83,8 @@ bool UiDocument::DoOpenDocument(const wxString& path)
     // a message naming the file, so nobody wonders why nothing opened.
     if (!context || context->messagesShown() == messagesBefore) {
         Quorvane& app = Quorvane::instance();
-        const wchar_t* format = app.loadString(10201);
-        wxString text = format ? wxString::Format(wxString(format), path) : path;
-        UiMessageBoxes::current().information(text, wxString(app.loadString(57344)));
+        const BcString text = EdFileCommands::openFailureText(UiFileName::toBc(path));
+        UiMessageBoxes::current().information(wxTextOf(text), wxString(app.loadString(57344)));
     }
     return false;
 }

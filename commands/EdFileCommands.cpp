@@ -38,6 +38,8 @@ constexpr unsigned transparentQuestion = 10070;
 constexpr unsigned exportFailedString = 10116;
 constexpr unsigned readOnlyString = 10205;
 constexpr unsigned notRegularFileString = 10206;
+constexpr unsigned openFailedString = 10201;
+constexpr unsigned importNotOpenedString = 10207;
 constexpr unsigned nothingToExportString = 10210;
 constexpr unsigned pagesCutString = 10241;
 constexpr unsigned pageCutString = 10242;
@@ -631,6 +633,13 @@ BcString EdFileCommands::writeFailureText(const BcString& path, unsigned failedS
         break;
     }
     BcString text = BcStringResources::current().loadString(id);
+    text.replaceAll(BcString(u"%ls"), path);
+    return text;
+}
+
+BcString EdFileCommands::openFailureText(const BcString& path)
+{
+    BcString text = BcStringResources::current().loadString(isImportName(path) ? importNotOpenedString : openFailedString);
     text.replaceAll(BcString(u"%ls"), path);
     return text;
 }

@@ -78,6 +78,9 @@ public:
     // not a regular file when the writer refused it for that, otherwise the
     // string failedString of the table; each names the file in place of %ls.
     static BcString writeFailureText(const BcString& path, unsigned failedString);
+    // The message for a file that File/Open could not open: one of the
+    // files File/Import reads is named as such.
+    static BcString openFailureText(const BcString& path);
     // What to tell after pages were exported or printed whose staves run
     // past the paper's bottom edge: each such page of the sheets (of every
     // sheet music of the document when none is chosen) with the staves cut,

@@ -21,9 +21,21 @@ BcMemoryFiler::BcMemoryFiler(int version) : formatVersion(version) {}
     return put(bytes, n);
 }
 
+void BcMemoryFiler::setSizeLimit(int bytes)
+{
+    sizeLimit = bytes < 0 ? 0 : bytes > maxSize ? maxSize : bytes;
+    fitBlockToLimit();
+}
+
+void BcMemoryFiler::fitBlockToLimit()
+{
+    if (data.capacity() > sizeLimit)
+        data.setCapacity(std::max(sizeLimit, data.count()));
+}
+
 bool BcMemoryFiler::put(const unsigned char* in, int n)
 {
-    if (n > 0) {
+    if (n > 0 && n <= sizeLimit - offset) {
         if (unsigned char* at = putAt(n)) {
             std::memcpy(at, in, size_t(n));
             return true;
@@ -37,9 +49,8 @@ bool BcMemoryFiler::put(const unsigned char* in, int n)
     if (n <= 0)
         return true;
     long long needed = (long long)offset + n;
-    // Positions and sizes are ints: data beyond 2 GiB cannot be held.
-    if (needed > 0x7FFFFFFF)
-        return false;
+    if (offset < 0 || needed > sizeLimit)
+        return refuseWrite();
     if (needed > data.capacity()) {
         // Whole steps of 1024, but at least doubling, so that a large
         // snapshot is not copied once per kilobyte.
@@ -47,8 +58,8 @@ bool BcMemoryFiler::put(const unsigned char* in, int n)
         long long grown = (needed + step - 1) / step * step;
         long long doubled = 2LL * data.capacity();
         long long capacity = grown > doubled ? grown : doubled;
-        if (capacity > 0x7FFFFFFF)
-            capacity = 0x7FFFFFFF;
+        if (capacity > sizeLimit)
+            capacity = sizeLimit;
         data.setCapacity(int(capacity));
     }
     // Bytes between the data's end and the position stay as the buffer has them.
@@ -58,6 +69,20 @@ bool BcMemoryFiler::put(const unsigned char* in, int n)
     offset += n;
     data.setSize(offset);
     return true;
+}
+
+bool BcMemoryFiler::refuseWrite()
+{
+    ok = 0;
+    // No later write fits: the data ends where the failed one began, and
+    // the position stands past it, where only the checked writes go (the
+    // block is not made smaller: near the limit that would need as much
+    // memory again).
+    if (offset >= 0 && offset < sizeLimit)
+        sizeLimit = offset;
+    if (offset >= 0 && offset == data.count())
+        ++offset;
+    return false;
 }
 
 bool BcMemoryFiler::readDouble(double& value)
@@ -125,8 +150,8 @@ bool BcMemoryFiler::writeString(const BcString& value)
 {
     const char16_t* units = value.chars();
     const int length = value.length();
-    if (length > (0x7FFFFFFF - 2) / 2 || (long long)offset + 2LL * length + 2 > 0x7FFFFFFF)
-        return false;
+    if ((long long)offset + 2LL * length + 2 > sizeLimit)
+        return refuseWrite();
     static const unsigned char terminator[2] = {0, 0};
     if constexpr (std::endian::native == std::endian::little) {
         // The units are stored as the file has them.

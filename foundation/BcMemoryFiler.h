@@ -66,6 +66,15 @@ public:
     void leaveLinesOut(bool leaveOut) { linesLeftOut = leaveOut; }
     bool leavesLinesOut() const { return linesLeftOut; }
 
+    // The most bytes the data may hold: positions and sizes are ints, so
+    // nothing past 2 GiB can be written (a few bytes less, so that a
+    // position and the size of one value never pass the int range). A write
+    // that would pass the limit writes nothing and fails the filer, and
+    // every later write fails too, so that no record follows a gap. Tests
+    // set a smaller limit.
+    static constexpr int maxSize = 0x7FFFFFFF - 16;
+    void setSizeLimit(int bytes);
+
 private:
     // The n bytes at the position, which moves past them; null, failing the
     // filer, when they are not all there.
@@ -81,6 +90,9 @@ private:
     }
     // Where n bytes go when they go at the end and the block has room for
     // them, the position moved past them; else null, and nothing changed.
+    // The block never holds more than the size limit, and n is no more than
+    // a value's size or checked against the limit by the caller, so the sum
+    // stays an int.
     unsigned char* putAt(int n)
     {
         if (offset != data.count() || !data.setSizeWithin(offset + n))
@@ -90,10 +102,15 @@ private:
         return at;
     }
     // Stores n bytes at the position; the data ends behind them. Fails only
-    // when the data would pass 2 GiB.
+    // when the data would pass the size limit.
     bool put(const unsigned char* in, int n);
     // put where putAt has no room.
     bool putSlow(const unsigned char* in, int n);
+    // A write past the size limit: the filer fails and writes no more.
+    bool refuseWrite();
+    // Keeps the block within the size limit, and so every write that needs
+    // no growth.
+    void fitBlockToLimit();
     // Stores the n low bytes of bits, little-endian.
     template <int n>
     bool putValue(unsigned long long bits)
@@ -125,6 +142,7 @@ private:
     int ok = 1;
     BcArray<unsigned char> data{1024};
     int offset = 0;
+    int sizeLimit = maxSize;
     BcArray<int>* marks = nullptr;
     bool recordsLeftOut = false;
     bool linesLeftOut = false;

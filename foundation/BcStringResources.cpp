@@ -195,6 +195,8 @@ static const BcStringResources::Entry englishTexts[] = {
     // Why a file was not replaced.
     {10205, "The file %ls is read-only."},
     {10206, "The file %ls cannot be replaced: it is not a regular file."},
+    // File/Open given a file that File/Import reads.
+    {10207, "Unable to open the file %ls: it is not a Quorvane score. File > Import reads MusicXML and MIDI files."},
     // An export that finds nothing to write.
     {10210, "There is no score to export. Select a Score or a piece of Sheet music, or set one as the main Score."},
     // The backups: the title of one that no index names, that they are off,

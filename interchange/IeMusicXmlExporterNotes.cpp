@@ -12,6 +12,7 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTablature.h"
+#include "model/MnTuplet.h"
 #include "model/MnTicks.h"
 #include "render/ReTablature.h"
 
@@ -97,6 +98,18 @@ static void writeTimeModification(BcXmlFiler& filer, const MnChord* chord)
         return;
     filer.addTextElementInt("actual-notes", first->actual());
     filer.addTextElementInt("normal-notes", first->normal());
+    // The tuplet's own value, where the chord has another (a quarter in a
+    // triplet of eighths): the normal notes are of that value.
+    if (const MnTuplet* tuplet = first->tuplet(); tuplet && first->normal() > 0) {
+        const int unit = tuplet->span() / first->normal();
+        const bool dotted = mnIsDottedDuration(unit);
+        const char* type = noteTypeName(dotted ? unit * 2 / 3 : unit);
+        if (unit != chord->duration() && type) {
+            filer.addTextElement("normal-type", type);
+            if (dotted)
+                addEmptyElement(filer, "normal-dot");
+        }
+    }
     filer.goToParent();
 }
 

@@ -306,6 +306,9 @@ BcString IeMusicXmlImporter::leftOutCount(LeftOutKind kind, int count)
         return counted(count, " line left out", " lines left out");
     case Kind::otherFret:
         return counted(count, " shown on another string or fret", " shown on other strings or frets");
+    case Kind::rewritten:
+        return counted(count, " note written with another value, sounding as written",
+                       " notes written with other values, sounding as written");
     case Kind::leftOut:
         break;
     }

@@ -89,6 +89,11 @@ public:
     // and words, and what its sound does; atEnd for a direction behind the
     // measure's last note.
     static void readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd);
+    // Counts for leftOutText what of the direction the score shows nowhere:
+    // its words (but those beside a tempo and those of a jump), its
+    // rehearsal marks, and dynamics that are no mark of the score's or that
+    // follow the one it reads.
+    void nameUnkeptMarks(const BcXmlElement* direction, int partIndex, int measureIndex, bool tempoWords);
     void applyPartGroups(MnSheetMusic* sheet);
 
     // Numbers go through BcNumberText: a text that is no number ("NaN",
@@ -259,11 +264,19 @@ private:
         int arpeggioType = 0;
         BcArray<int> articulations;
     };
-    // The written ticks of a note in a 3:2 tuplet (making the triplet when
-    // none covers the chord's start); false with errorText set for any
-    // other ratio, naming the part and measure.
+    // The written ticks of a note of a tuplet, making the tuplet when none
+    // covers the chord's start: in the file's ratio or an equal one the
+    // score holds, else over the same time in the score's ratio for its
+    // count, the note written with another value and counted for
+    // leftOutText. False with errorText set, naming the part and measure,
+    // for a ratio the score holds in neither way; false with errorText
+    // empty for a note the score cannot hold within the tuplet that covers
+    // it, counted for leftOutText.
     bool readTimeModification(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, int& ticks,
-                              int partIndex, int measureIndex);
+                              bool sounding, int partIndex, int measureIndex);
+    void refuseTuplet(const BcString& ratio, int partIndex, int measureIndex);
+    // A tuplet ratio's numbers beyond this are taken for damage.
+    static constexpr int maxTupletNotes = 1000;
     void readNotations(BcXmlReader& reader, MnMeasure* measure, int measureIndex, int staffIndex, int voice,
                        int chordStart, NoteMarks& marks);
     void endSlur(MnMeasure* measure, int staffIndex, int voice, int chordStart, int number);
@@ -335,7 +348,10 @@ private:
         extenders,
         // Frets of a tablature staff that the staff's notes show on another
         // string or fret, or do not hold.
-        otherFret
+        otherFret,
+        // Kept, sounding as written, but written with another value (a
+        // tuplet ratio the score writes otherwise).
+        rewritten
     };
     // The tail of the line that names what became of them: ": 2 notes cut short".
     static BcString leftOutCount(LeftOutKind kind, int count);

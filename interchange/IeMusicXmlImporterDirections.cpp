@@ -365,6 +365,37 @@ void IeMusicXmlImporter::noteTempoChanges(MnScore* score)
     }
 }
 
+void IeMusicXmlImporter::nameUnkeptMarks(const BcXmlElement* direction, int partIndex, int measureIndex,
+                                         bool tempoWords)
+{
+    int words = 0;
+    int rehearsals = 0;
+    int dynamics = 0;
+    bool first = true;
+    for (const BcXmlElement* type = direction->firstChild("direction-type"); type;
+         type = type->nextSibling("direction-type"), first = false) {
+        for (const BcXmlElement* w = type->firstChild("words"); w; w = w->nextSibling("words")) {
+            BcString text;
+            if (ieFirstText(w, text) && !text.isEmpty() && !tempoWords && jumpOfWords(text) == MnRepeatJumpNone)
+                ++words;
+        }
+        for (const BcXmlElement* r = type->firstChild("rehearsal"); r; r = r->nextSibling("rehearsal")) {
+            BcString text;
+            rehearsals += ieFirstText(r, text) && !text.isEmpty() ? 1 : 0;
+        }
+        // The first mark of the first direction-type is read.
+        for (const BcXmlElement* d = type->firstChild("dynamics"); d; d = d->nextSibling("dynamics"))
+            dynamics += first && d == type->firstChild("dynamics") && dynamicKindOf(d) >= 0 ? 0 : 1;
+    }
+    if (words > 0)
+        leaveOut(BcString("Words"), partIndex, measureIndex, words, LeftOutKind::notKept);
+    if (rehearsals > 0)
+        leaveOut(BcString("Rehearsal marks"), partIndex, measureIndex, rehearsals, LeftOutKind::notKept);
+    if (dynamics > 0)
+        leaveOut(BcString("Dynamics the score has no mark for"), partIndex, measureIndex, dynamics,
+                 LeftOutKind::notKept);
+}
+
 void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
                                        int position)
 {
@@ -391,8 +422,12 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
     if (longTime > INT_MAX)
         return;
     const int time = static_cast<int>(longTime);
+    // Words beside a tempo name it: the first tempo's are its text, and a
+    // later one is named as a change where it changes the tempo.
+    const bool tempoWords = metronomeOf(reader.current) || soundTempo(reader) >= 1.0;
     noteTempo(reader, score, partIndex, measureIndex, time, staffIndex == 1);
     readNavigation(reader.current, score, measureIndex, position >= staff->measure(measureIndex)->length());
+    nameUnkeptMarks(reader.current, partIndex, measureIndex, tempoWords);
     if (!reader.findElement("direction-type", 0))
         return;
     const BcXmlElement* type = reader.current;

@@ -264,7 +264,8 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     const int start = *chordStart;
     int noteTicks = static_cast<int>(ticks);
     if (reader.findElement("time-modification", 0)) {
-        const bool supported = readTimeModification(reader, measure, voice, start, noteTicks, partIndex, measureIndex);
+        const bool supported =
+            readTimeModification(reader, measure, voice, start, noteTicks, sounding, partIndex, measureIndex);
         reader.current = const_cast<BcXmlElement*>(note);
         if (!supported)
             return;
@@ -294,6 +295,15 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     if (beamMode == 1 && secondaryBeam == 0)
         beamMode = 3;
 
+    // Dynamics written among a note's notations rather than as a direction
+    // are named: the score's marks stand on the staff.
+    int noteDynamics = 0;
+    for (const BcXmlElement* n = note->firstChild("notations"); n; n = n->nextSibling("notations")) {
+        for (const BcXmlElement* d = n->firstChild("dynamics"); d; d = d->nextSibling("dynamics"))
+            ++noteDynamics;
+    }
+    if (noteDynamics > 0)
+        leaveOut(BcString("Dynamics written with a note"), partIndex, measureIndex, noteDynamics, LeftOutKind::notKept);
     NoteMarks marks;
     if (reader.findElement("notations", 0)) {
         readNotations(reader, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
@@ -515,50 +525,55 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
 }
 
 bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart,
-                                              int& ticks, int partIndex, int measureIndex)
+                                              int& ticks, bool sounding, int partIndex, int measureIndex)
 {
     int actual = 0;
     int normal = 0;
     if (!ieElementNumber(reader, "actual-notes", actual) || !ieElementNumber(reader, "normal-notes", normal))
         return true;
-    // The ratios the score holds: 2 to 9 notes in the time of the normal
-    // count its tuplets give a plain or a dotted span.
-    auto alternativeFor = [&](bool dotted, bool& alternative) {
-        for (const bool each : {false, true}) {
-            if ((each && !dotted) || mnTupletNormal(actual, dotted, each) != normal)
-                continue;
-            alternative = each;
-            return true;
-        }
-        return false;
-    };
-    bool alternative = false;
-    if (!alternativeFor(false, alternative) && !alternativeFor(true, alternative)) {
-        BcString text = BcStringResources::current().loadString(unsupportedTuplet);
-        text.replaceAll(BcString("%d:%d"), BcString(actual) + BcString(":") + BcString(normal));
-        text.append(BcString(" in measure "));
-        text.append(BcString(measureIndex + 1));
-        text.append(BcString(" of "));
-        text.append(partLabel(partIndex));
-        errorText = text;
+    const BcString ratio = BcString(actual) + BcString(":") + BcString(normal);
+    if (actual < 1 || normal < 1 || actual > maxTupletNotes || normal > maxTupletNotes) {
+        refuseTuplet(ratio, partIndex, measureIndex);
         return false;
     }
-    // The written value of a note of the tuplet; whole ticks only.
-    const long long written = static_cast<long long>(ticks) * actual;
-    if (written % normal != 0)
+    // The written value of the note; whole ticks only. A grace note takes
+    // no time, in a tuplet or not.
+    const long long heard = ticks;
+    if (heard <= 0 || heard * actual % normal != 0)
         return true;
+    const long long written = heard * actual / normal;
+    // A note written with another value than the file's, sounding as long.
+    auto rewritten = [&] {
+        if (sounding)
+            leaveOut(ratio + BcString(" tuplets"), partIndex, measureIndex, 1, LeftOutKind::rewritten);
+    };
+
+    // Within a tuplet of its voice, the note is written in that tuplet's
+    // ratio, so that it sounds as long as the file says. A chord has one
+    // ratio: a note of a tuplet within the tuplet that no value of the
+    // outer one writes is left out, its time a rest of the outer one.
     if (MnChord* covering = measure->tupletChordAt(voice, chordStart)) {
-        if (covering->actual() == actual && covering->normal() == normal)
-            ticks = static_cast<int>(written / normal);
+        const long long inCovering = heard * covering->actual();
+        const bool sameRatio =
+            static_cast<long long>(covering->actual()) * normal == static_cast<long long>(actual) * covering->normal();
+        if (inCovering % covering->normal() == 0 && isStandardValue(inCovering / covering->normal())) {
+            ticks = static_cast<int>(inCovering / covering->normal());
+            if (!sameRatio)
+                rewritten();
+        } else if (!sameRatio) {
+            if (sounding)
+                leaveOut(BcString("Tuplets within tuplets"), partIndex, measureIndex);
+            return false;
+        }
         return true;
     }
     // The tuplet spans its normal count of the normal type, which is the
     // note's own type unless the file names another (a quarter note in a
     // triplet of eighths).
-    long long span = written;
+    long long unit = written;
     BcString normalType;
     if (reader.getElementText("normal-type", normalType)) {
-        long long unit = graceTicksOf(normalType);
+        unit = graceTicksOf(normalType);
         long long dot = unit / 2;
         const BcXmlElement* modification = reader.current;
         for (const BcXmlElement* d = modification->firstChild("normal-dot"); d && dot > 0;
@@ -566,13 +581,89 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* me
             unit += dot;
             dot /= 2;
         }
-        span = unit * normal;
     }
-    if (span > INT_MAX || !alternativeFor(mnIsDottedDuration(static_cast<int>(span)), alternative))
+    const long long fileSpan = unit * normal;
+
+    // The ratios the score holds: 2 to 9 notes in the time of the normal
+    // count its tuplets give a plain or a dotted span. The file's ratio
+    // comes in as it stands, or as an equal one (6:4 as two 3:2 tuplets),
+    // every note keeping its written value.
+    bool held = false;
+    for (int other = 1; other <= 9 && !held; ++other) {
+        // The file's own count first.
+        const int count = other == 1 ? actual : other;
+        if (count < 2 || count > 9 || (other > 1 && count == actual))
+            continue;
+        for (const int column : {0, 1, 2}) {
+            const bool dotted = column > 0;
+            const bool alternative = column == 2;
+            const int tupletNormal = mnTupletNormal(count, dotted, alternative);
+            // A ratio of one is made only where the file writes it.
+            if (static_cast<long long>(count) * normal != static_cast<long long>(actual) * tupletNormal ||
+                (count != actual && count == tupletNormal))
+                continue;
+            const long long span = unit * tupletNormal;
+            if (span > INT_MAX || mnIsDottedDuration(static_cast<int>(span)) != dotted ||
+                !mnTupletDividesSpan(static_cast<int>(span), count, alternative))
+                continue;
+            held = true;
+            if (measure->makeTuplet(voice, chordStart, static_cast<int>(span), count, alternative)) {
+                ticks = static_cast<int>(written);
+                return true;
+            }
+        }
+    }
+    // A ratio of one (3:3) changes no value.
+    if (held || actual == normal)
         return true;
-    if (measure->makeTuplet(voice, chordStart, static_cast<int>(span), actual, alternative))
-        ticks = static_cast<int>(written / normal);
-    return true;
+
+    // Another ratio of 2 to 9 notes comes in over the same time as a tuplet
+    // of the score's own ratio for that count, its notes written with the
+    // values that ratio gives and sounding as the file's (four quarters in
+    // the time of two as four eighths, seven quarters in the time of three
+    // as seven eighths in the time of six). Where the score's ratio is no
+    // ratio at all (4:4), the notes are plain. A plain written value is
+    // preferred to a dotted one.
+    if (actual >= 2 && actual <= 9 && fileSpan <= INT_MAX && mnIsStandardDuration(static_cast<int>(fileSpan))) {
+        const int span = static_cast<int>(fileSpan);
+        const bool dotted = mnIsDottedDuration(span);
+        bool found = false;
+        bool bestAlternative = false;
+        for (const bool alternative : {false, true}) {
+            if ((alternative && !dotted) || !mnTupletDividesSpan(span, actual, alternative))
+                continue;
+            const int tupletNormal = mnTupletNormal(actual, dotted, alternative);
+            const bool plainUnit = !mnIsDottedDuration(span / tupletNormal);
+            if (!found || (plainUnit && mnIsDottedDuration(span / mnTupletNormal(actual, dotted, bestAlternative)))) {
+                found = true;
+                bestAlternative = alternative;
+            }
+        }
+        if (found) {
+            const int tupletNormal = mnTupletNormal(actual, dotted, bestAlternative);
+            if (tupletNormal == actual) {
+                rewritten();
+            } else if (heard * actual % tupletNormal == 0 &&
+                       measure->makeTuplet(voice, chordStart, span, actual, bestAlternative)) {
+                ticks = static_cast<int>(heard * actual / tupletNormal);
+                rewritten();
+            }
+            return true;
+        }
+    }
+    refuseTuplet(ratio, partIndex, measureIndex);
+    return false;
+}
+
+void IeMusicXmlImporter::refuseTuplet(const BcString& ratio, int partIndex, int measureIndex)
+{
+    BcString text = BcStringResources::current().loadString(unsupportedTuplet);
+    text.replaceAll(BcString("%d:%d"), ratio);
+    text.append(BcString(" in measure "));
+    text.append(BcString(measureIndex + 1));
+    text.append(BcString(" of "));
+    text.append(partLabel(partIndex));
+    errorText = text;
 }
 
 void IeMusicXmlImporter::readNotations(BcXmlReader& reader, MnMeasure* measure, int measureIndex, int staffIndex,

@@ -303,6 +303,29 @@ TEST_F(EdFileCommandsTest, whatAnImportLeftOutIsSaidAfterIt)
     EXPECT_TRUE(context.messageTexts.empty());
 }
 
+// File/Open reads score files only: a file that File/Import reads is named
+// as one, so that the user knows where to take it; any other file is one
+// that did not open.
+TEST_F(EdFileCommandsTest, aFileThatOpenDoesNotReadNamesImportWhenImportReadsIt)
+{
+    const std::string imports = ": it is not a Quorvane score. File > Import reads MusicXML and MIDI files.";
+    struct Row
+    {
+        const char16_t* path;
+        std::string said;
+    };
+    const std::vector<Row> rows = {
+        {u"/tmp/Song.musicxml", "Unable to open the file /tmp/Song.musicxml" + imports},
+        {u"/tmp/Song.XML", "Unable to open the file /tmp/Song.XML" + imports},
+        {u"/tmp/Song.mxl", "Unable to open the file /tmp/Song.mxl" + imports},
+        {u"/tmp/Song.mid", "Unable to open the file /tmp/Song.mid" + imports},
+        {u"/tmp/Song.qrv", "Unable to open the file /tmp/Song.qrv."},
+        {u"/tmp/Song.txt", "Unable to open the file /tmp/Song.txt."},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(narrow(EdFileCommands::openFailureText(BcString(row.path))), row.said);
+}
+
 TEST_F(EdFileCommandsTest, importWithoutADocumentMakesOneFirst)
 {
     QuorvaneDocument fresh;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -192,6 +193,50 @@ TEST(BcMemoryFiler, WritingAfterRewindTruncates)
     filer.writeShort(1);
     EXPECT_EQ(filer.bytes().count(), 2);
     EXPECT_TRUE(filer.isAtEnd());
+}
+
+// A write that would take the data past its limit (2 GiB, where sizes in
+// ints end) writes nothing and fails the filer for good: a record cut short
+// is never reported as written, and nothing follows the gap. The block has
+// grown past the limit already, so the writes that need no growth are held
+// to it as well.
+TEST(BcMemoryFiler, AWritePastTheSizeLimitFailsTheFiler)
+{
+    const std::vector<unsigned char> three = {1, 2, 3};
+    struct Row
+    {
+        const char* name;
+        std::function<bool(BcMemoryFiler&)> write;
+    };
+    const std::vector<Row> rows = {
+        {"byte and short fit, an int does not", [](BcMemoryFiler& f) { return f.writeShort(1) && f.writeInt(2); }},
+        {"a double", [](BcMemoryFiler& f) { return f.writeDouble(1.0); }},
+        {"a text", [](BcMemoryFiler& f) { return f.writeString(BcString("ab")); }},
+        {"raw bytes", [&](BcMemoryFiler& f) { return f.writeBytes(three.data(), 3); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BcMemoryFiler filer;
+        ASSERT_TRUE(filer.writeDouble(2.0));
+        ASSERT_GE(filer.bytes().capacity(), 1024);
+        filer.setSizeLimit(10);
+        EXPECT_FALSE(row.write(filer));
+        EXPECT_FALSE(filer.isOk());
+        const int written = filer.bytes().count();
+        EXPECT_LE(written, 10);
+        // A byte would fit, but nothing more is written after a failure.
+        EXPECT_FALSE(filer.writeByte(7));
+        EXPECT_EQ(filer.bytes().count(), written);
+    }
+
+    // Up to the limit exactly, every write succeeds.
+    BcMemoryFiler full;
+    full.setSizeLimit(14);
+    EXPECT_TRUE(full.writeDouble(1.0) && full.writeInt(3) && full.writeShort(4));
+    EXPECT_TRUE(full.isOk());
+    EXPECT_EQ(full.bytes().count(), 14);
+    EXPECT_FALSE(full.writeBool(true));
+    EXPECT_FALSE(full.isOk());
 }
 
 TEST(BcMemoryFiler, LargeWritesKeepEveryByte)

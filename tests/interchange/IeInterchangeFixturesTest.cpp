@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,27 @@ std::vector<int> measureEighths(const MnStaff* staff)
 int keyAt(const MnStaff* staff, int measureIndex)
 {
     return staff->definitionAt(staff->measureStartTime(measureIndex), false)->key();
+}
+
+// Per measure: each chord's ratio, "-" outside a tuplet, and its onset in
+// 1/420 of a quarter; with values, its written value in the same unit and
+// "r" for a rest.
+std::string tupletsOf(const MnStaff* staff, bool values = false)
+{
+    std::string text;
+    for (int m = 0; m < staff->measureCount(); ++m) {
+        const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+        text += m > 0 ? " |" : "";
+        for (int c = 0; c < chords.count(); ++c) {
+            const MnChord* chord = chords[c];
+            text += " " + (chord->actual() > 1 ? std::to_string(chord->actual()) + ":" + std::to_string(chord->normal())
+                                               : std::string("-"));
+            if (values)
+                text += "/" + std::to_string(chord->duration() * 420LL / MnTicksQuarter) + (chord->isRest() ? "r" : "");
+            text += "@" + std::to_string(chord->time() * 420LL / MnTicksQuarter);
+        }
+    }
+    return text;
 }
 
 class InterchangeFixtures : public MusicXmlImport
@@ -271,23 +293,6 @@ TEST_F(InterchangeFixtures, PickupsStayShortBarsUnderThePiecesMeter)
 // of them reads back: a program reads what it writes.
 TEST_F(InterchangeFixtures, TupletsOfEveryCountTheScoreHolds)
 {
-    // Per measure: each chord's ratio, "-" outside a tuplet, and its onset
-    // in 1/420 of a quarter.
-    auto tuplets = [](const MnStaff* staff) {
-        std::string text;
-        for (int m = 0; m < staff->measureCount(); ++m) {
-            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
-            text += m > 0 ? " |" : "";
-            for (int c = 0; c < chords.count(); ++c) {
-                const MnChord* chord = chords[c];
-                text += " " + (chord->actual() > 0 ? std::to_string(chord->actual()) + ":" +
-                                                         std::to_string(chord->normal())
-                                                   : std::string("-")) +
-                        "@" + std::to_string(chord->time() * 420LL / MnTicksQuarter);
-            }
-        }
-        return text;
-    };
     const std::string expected =
         " 5:4@0 5:4@84 5:4@168 5:4@252 5:4@336 6:4@420 6:4@490 6:4@560 6:4@630 6:4@700 6:4@770 7:4@840 7:4@900 "
         "7:4@960 7:4@1020 7:4@1080 7:4@1140 7:4@1200 3:2@1260 3:2@1400 3:2@1540 | 2:3@0 2:3@315 2:3@630 2:3@945";
@@ -295,14 +300,126 @@ TEST_F(InterchangeFixtures, TupletsOfEveryCountTheScoreHolds)
     MnSheetMusic* sheet = importWithMessage(faultFile("tuplets-of-every-count.musicxml"), message);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(message, "");
-    EXPECT_EQ(tuplets(sheet->score()->staff(0)), expected);
+    EXPECT_EQ(tupletsOf(sheet->score()->staff(0)), expected);
     EXPECT_EQ(staffPitches(sheet->score()->staff(0)),
               " C5 D5 E5 F5 G5 C5 D5 E5 F5 G5 A5 C5 D5 E5 F5 G5 A5 B5 C5 D5 E5 | C5 D5 E5 F5");
 
     MnSheetMusic* back = exportedAndBack(sheet, "tuplets-of-every-count", message);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(message, "");
-    EXPECT_EQ(tuplets(back->score()->staff(0)), expected);
+    EXPECT_EQ(tupletsOf(back->score()->staff(0)), expected);
+}
+
+// A tuplet comes in in the file's ratio, or an equal one the score holds,
+// with every note at its written value. Another ratio of up to nine notes
+// comes in over the same time in the ratio the score has for that count,
+// its notes written with other values but sounding as the file's, and the
+// user is told; the tuplets that read back from our export are the same.
+TEST_F(InterchangeFixtures, TupletsOfEveryRatioComeInOrAreNamed)
+{
+    // Durations in 1/420 of a quarter.
+    auto n = [](const char* step, int duration, int actual, int normal, const std::string& more = "",
+                const char* type = "eighth") {
+        return "<note><pitch><step>" + std::string(step) + "</step><octave>5</octave></pitch><duration>" +
+               std::to_string(duration) + "</duration><type>" + type + "</type><time-modification><actual-notes>" +
+               std::to_string(actual) + "</actual-notes><normal-notes>" + std::to_string(normal) +
+               "</normal-notes>" + more + "</time-modification></note>";
+    };
+    auto plain = [](const char* step, int duration) {
+        return "<note><pitch><step>" + std::string(step) + "</step><octave>4</octave></pitch><duration>" +
+               std::to_string(duration) + "</duration></note>";
+    };
+    auto meter = [](int beats, int beatType) {
+        return "<attributes><divisions>420</divisions><time><beats>" + std::to_string(beats) + "</beats><beat-type>" +
+               std::to_string(beatType) + "</beat-type></time></attributes>";
+    };
+    auto repeated = [](int count, const std::function<std::string(const char*)>& one) {
+        static const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B", "C", "D", "E"};
+        std::string notes;
+        for (int i = 0; i < count; ++i)
+            notes += one(steps[i]);
+        return notes;
+    };
+    const std::string eighthType = "<normal-type>eighth</normal-type>";
+    struct Row
+    {
+        const char* name;
+        std::string music;
+        std::string tuplets; // tupletsOf with values
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"4:2 quarters: plain eighths",
+         meter(2, 4) + repeated(4, [&](const char* s) { return n(s, 105 * 2, 4, 2, "", "quarter"); }),
+         " -/210@0 -/210@210 -/210@420 -/210@630",
+         "4:2 tuplets in measure 1 of Flute: 4 notes written with other values, sounding as written"},
+        {"4:1 quarters: plain sixteenths",
+         meter(2, 4) + repeated(4, [&](const char* s) { return n(s, 105, 4, 1, "", "quarter"); }) + plain("C", 420),
+         " -/105@0 -/105@105 -/105@210 -/105@315 -/420@420",
+         "4:1 tuplets in measure 1 of Flute: 4 notes written with other values, sounding as written"},
+        {"7:3 quarters: seven eighths in the time of six",
+         meter(3, 4) + repeated(7, [&](const char* s) { return n(s, 180, 7, 3, "", "quarter"); }),
+         " 7:6/210@0 7:6/210@180 7:6/210@360 7:6/210@540 7:6/210@720 7:6/210@900 7:6/210@1080",
+         "7:3 tuplets in measure 1 of Flute: 7 notes written with other values, sounding as written"},
+        {"6:2 quarters: a sextuplet of eighths",
+         meter(2, 4) + repeated(6, [&](const char* s) { return n(s, 140, 6, 2, "", "quarter"); }),
+         " 6:4/210@0 6:4/210@140 6:4/210@280 6:4/210@420 6:4/210@560 6:4/210@700",
+         "6:2 tuplets in measure 1 of Flute: 6 notes written with other values, sounding as written"},
+        {"7:8 thirty-seconds: seven sixteenths in the time of four",
+         meter(2, 4) + repeated(7, [&](const char* s) { return n(s, 60, 7, 8, "", "32nd"); }) + plain("C", 420),
+         " 7:4/105@0 7:4/105@60 7:4/105@120 7:4/105@180 7:4/105@240 7:4/105@300 7:4/105@360 -/420@420",
+         "7:8 tuplets in measure 1 of Flute: 7 notes written with other values, sounding as written"},
+        {"10:8 sixteenths: two quintuplets, as written",
+         meter(2, 4) + repeated(10, [&](const char* s) { return n(s, 84, 10, 8, "", "16th"); }),
+         " 5:4/105@0 5:4/105@84 5:4/105@168 5:4/105@252 5:4/105@336 5:4/105@420 5:4/105@504 5:4/105@588 "
+         "5:4/105@672 5:4/105@756",
+         ""},
+        {"3:3 eighths: no tuplet",
+         meter(2, 4) + repeated(3, [&](const char* s) { return n(s, 210, 3, 3); }) + plain("C", 210),
+         " -/210@0 -/210@210 -/210@420 -/210@630", ""},
+        {"5:4 sixteenths",
+         meter(2, 4) + repeated(5, [&](const char* s) { return n(s, 84, 5, 4, "", "16th"); }) + plain("C", 420),
+         " 5:4/105@0 5:4/105@84 5:4/105@168 5:4/105@252 5:4/105@336 -/420@420", ""},
+        {"3:2 eighths in 6/8",
+         meter(6, 8) + repeated(3, [&](const char* s) { return n(s, 140, 3, 2); }) + plain("C", 210) +
+             plain("D", 630),
+         " 3:2/210@0 3:2/210@140 3:2/210@280 -/210@420 -/630@630", ""},
+        {"a quarter and an eighth in a triplet of eighths",
+         meter(2, 4) + n("C", 280, 3, 2, eighthType, "quarter") + n("D", 140, 3, 2, eighthType) + plain("C", 420),
+         " 3:2/420@0 3:2/210@280 -/420@420", ""},
+        // The score has one ratio to a chord: the notes of the inner tuplet
+        // are named, their time stays a rest of the outer one.
+        {"a triplet of eighths within a triplet of quarters",
+         "<attributes><divisions>1260</divisions><time><beats>2</beats><beat-type>4</beat-type></time></attributes>" +
+             n("C", 840, 3, 2, "", "quarter") +
+             repeated(3, [&](const char* s) { return n(s, 280, 9, 4, eighthType); }) +
+             n("D", 840, 3, 2, "", "quarter"),
+         " 3:2/420@0 3:2/420r@280 3:2/420@560",
+         "Tuplets within tuplets in measure 1 of Flute: 3 notes left out"},
+        {"a grace note in a triplet takes no time",
+         meter(2, 4) +
+             "<note><grace/><pitch><step>B</step><octave>4</octave></pitch><type>eighth</type>"
+             "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"
+             "</note>" +
+             repeated(3, [&](const char* s) { return n(s, 140, 3, 2); }) + plain("C", 420),
+         " -/210@0 3:2/210@0 3:2/210@140 3:2/210@280 -/420@420", ""},
+        {"a triplet across a gap of its voice",
+         meter(2, 4) + n("C", 140, 3, 2) + "<forward><duration>140</duration></forward>" + n("E", 140, 3, 2) + plain("C", 420),
+         " 3:2/210@0 3:2/210r@140 3:2/210@280 -/420@420", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(writeFile(onePart(measure("1", row.music))), message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(message, row.message);
+        const MnStaff* staff = sheet->score()->staff(0);
+        EXPECT_EQ(tupletsOf(staff, true).substr(0, tupletsOf(staff, true).find(" |")), row.tuplets);
+        MnSheetMusic* back = exportedAndBack(sheet, "tuplet-ratios", message);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(tupletsOf(back->score()->staff(0), true), tupletsOf(staff, true));
+    }
 }
 
 // Single notes tied on into the notes of a later chord: every tie is

@@ -704,6 +704,55 @@ TEST_F(MusicXmlImportFaults, ChordNotesTakeTheirChordsLength)
     EXPECT_EQ(message, "");
 }
 
+// Words and marks of a direction that the score shows nowhere are named
+// with their measure; the words of the first tempo and of a jump are kept,
+// and so the one dynamic mark the score reads.
+TEST_F(MusicXmlImportFaults, DirectionsTheScoreShowsNowhereAreNamed)
+{
+    auto direction = [](const std::string& types, const std::string& more = "") {
+        return "<direction>" + types + more + "</direction>";
+    };
+    auto type = [](const std::string& content) { return "<direction-type>" + content + "</direction-type>"; };
+    const std::string whole = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration></note>";
+    struct Row
+    {
+        const char* name;
+        std::string measure;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"words", direction(type("<words>dolce</words>")) + whole, "Words in measure 1 of Flute: 1 not kept"},
+        {"the first tempo's words",
+         direction(type("<words>Allegro</words>") +
+                   type("<metronome><beat-unit>quarter</beat-unit><per-minute>132</per-minute></metronome>")) +
+             whole,
+         ""},
+        {"a jump's words", whole + direction(type("<words>D.C. al Fine</words>")), ""},
+        {"a rehearsal mark", direction(type("<rehearsal>A</rehearsal>")) + whole,
+         "Rehearsal marks in measure 1 of Flute: 1 not kept"},
+        {"a mark the score has", direction(type("<dynamics><p/></dynamics>")) + whole, ""},
+        {"a mark the score has not", direction(type("<dynamics><sfz/></dynamics>")) + whole,
+         "Dynamics the score has no mark for in measure 1 of Flute: 1 not kept"},
+        {"a second mark after the one read",
+         direction(type("<dynamics><p/></dynamics>") + type("<dynamics><f/></dynamics>")) + whole,
+         "Dynamics the score has no mark for in measure 1 of Flute: 1 not kept"},
+        {"a mark among a note's notations",
+         "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+         "<notations><dynamics><f/></dynamics></notations></note>",
+         "Dynamics written with a note in measure 1 of Flute: 1 not kept"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        const std::string meter = "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                                  "</time></attributes>";
+        MnSheetMusic* sheet = importWithMessage(writeFile(onePart(measure("1", meter + row.measure))), message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(message, row.message);
+        EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C5");
+    }
+}
+
 // Ties that only sound, pedal lines, landscape paper and dynamics under low
 // notes come in as the file means them.
 TEST_F(MusicXmlImportFaults, TiesPedalLinesPaperAndDynamics)
