@@ -22,11 +22,6 @@ class MnChord final : public MnElement
 {
     BC_DECLARE_CLASS(MnChord)
 public:
-    // Chords come by the hundred thousand, and an undo makes them all anew:
-    // they live in small blocks, as their notes do.
-    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
-    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
-
     static constexpr int maxNotes = 255;
     // A rest at the middle line has not been placed by the user: beside
     // notes of the other voice the layout moves it clear of them.
