@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -79,6 +80,7 @@ public:
 
     T* data() { return block; }
     const T* data() const { return block; }
+    std::span<const T> values() const { return std::span<const T>(block, std::size_t(used)); }
 
     // No bounds check: callers keep indices below count().
     T& operator[](int index) { return block[index]; }

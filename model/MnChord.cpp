@@ -21,8 +21,6 @@ MnChord::MnChord(MnMeasure* measure, int voice, int time, int duration)
     : owner(measure), chordTime(time), writtenDuration(duration), voiceIndex(static_cast<signed char>(voice)),
       stemInverted(voice == 1)
 {
-    // An undo makes every chord's list of notes anew, as it does the notes.
-    notes.useSmallBlocks();
 }
 
 MnChord::~MnChord()
@@ -197,8 +195,7 @@ bool MnChord::readRecord(Filer& filer, bool reuseNotes)
         delete notes[i];
     notes.setSizeWithin(reused);
     // The list is made once, at the chord's size.
-    if (count > notes.capacity())
-        notes.setCapacity(count);
+    notes.reserve(count);
     for (int i = 0; i < count; ++i) {
         const bool kept = i < reused;
         MnNote* note = kept ? notes[i] : new MnNote(this);

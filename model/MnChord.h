@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcInlineArray.h"
 #include "model/MnCache.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
@@ -82,9 +83,13 @@ public:
     int noteCount() const { return notes.count(); }
     MnNote* note(int index) const { return notes[index]; }
     bool isRest() const { return notes.isEmpty(); }
-    // Asks the processor for the list of the notes ahead of their use: a
-    // measure deleting its chords calls it for the next chord.
-    void prefetchNotes() const { __builtin_prefetch(notes.data()); }
+    // Asks the processor for the first note ahead of its use: a measure
+    // deleting its chords calls it for the next chord.
+    void prefetchNotes() const
+    {
+        if (!notes.isEmpty())
+            __builtin_prefetch(notes[0], 1);
+    }
 
     // The neighbours in the voice, across bar lines, grace chords included;
     // null before the first and after the last measure.
@@ -304,9 +309,6 @@ private:
     // Keeps its answer for the scope: each chord of a beam group asks it of
     // every chord of the group.
     friend bool otherVoiceTakesPartDuring(const MnChord* chord);
-    // Most chords hold one or two notes: the list grows from room for two.
-    static constexpr int noteGrowStep = 2;
-
     // read and write, through the filer's own class: an undo writes and
     // reads the whole score through a BcMemoryFiler, whose calls then
     // inline.
@@ -363,7 +365,9 @@ private:
     // score's chords waits on memory for little else. The layout's cached
     // values follow.
     MnMeasure* owner;
-    BcArray<MnNote*> notes{noteGrowStep};
+    // Most chords hold one or two notes: their pointers stay in the chord,
+    // and only a larger chord takes a block for its list.
+    BcInlineArray<MnNote*, 2> notes;
     MnTuplet* tupletText = nullptr;
     int chordTime;
     int writtenDuration;

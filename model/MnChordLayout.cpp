@@ -155,7 +155,7 @@ bool MnChord::hasSeconds() const
 {
     if (isCached(CachedSeconds))
         return secondsCached;
-    secondsCached = mnHasSeconds(notes);
+    secondsCached = mnHasSeconds(notes.values());
     markCached(CachedSeconds);
     return secondsCached;
 }
@@ -432,15 +432,16 @@ static double voiceDistance(const MnChord* up, const MnChord* down, const BcArra
 
 // Copies this chord's entries of a merged layout into its own records, note
 // by note (a voice's own unisons may come out of the merge reordered).
-static void takeOwnRecords(const BcArray<MnNote*>& ownNotes, const BcArray<MnNote*>& merged,
+static void takeOwnRecords(MnNoteList ownNotes, const BcArray<MnNote*>& merged,
                            const BcArray<bool>& own, const BcArray<MnNoteLayout>& mergedRecords,
                            BcArray<MnNoteLayout>& records, bool accidentalsOnly)
 {
     for (int i = 0; i < merged.count(); ++i) {
         if (!own[i])
             continue;
-        const int index = ownNotes.indexOf(merged[i]);
-        if (index < 0 || index >= records.count())
+        const auto found = std::find(ownNotes.begin(), ownNotes.end(), merged[i]);
+        const int index = int(found - ownNotes.begin());
+        if (found == ownNotes.end() || index >= records.count())
             continue;
         if (accidentalsOnly)
             records[index].accidentalColumn = mergedRecords[i].accidentalColumn;
@@ -539,7 +540,7 @@ void MnChord::computeNoteHeads(double& headOffset, double& accidentalOffset, dou
 {
     const MnChord* other = otherVoiceChord(this);
     if (!other || other->notes.isEmpty()) {
-        layoutNoteColumns(notes, records, stemUp, true, true);
+        layoutNoteColumns(notes.values(), records, stemUp, true, true);
         smallestHeadShift = smallestShift(records);
         return;
     }
@@ -552,10 +553,10 @@ void MnChord::computeNoteHeads(double& headOffset, double& accidentalOffset, dou
         if (headsAlike(this, other))
             shareUnisons(scratch.merged, scratch.own);
         scratch.mergedRecords.removeAll();
-        layoutNoteColumns(scratch.merged, scratch.mergedRecords, stemUp, true, true);
+        layoutNoteColumns(scratch.merged.values(), scratch.mergedRecords, stemUp, true, true);
         smallestHeadShift = smallestShift(scratch.mergedRecords);
         records.setSize(notes.count());
-        takeOwnRecords(notes, scratch.merged, scratch.own, scratch.mergedRecords, records, false);
+        takeOwnRecords(notes.values(), scratch.merged, scratch.own, scratch.mergedRecords, records, false);
         if (undottedDuration() == MnTicksHalf && other->undottedDuration() < MnTicksHalf) {
             // The wider open head is centred on the filled heads' column.
             bool movedLeft = false;
@@ -588,8 +589,8 @@ void MnChord::computeNoteHeads(double& headOffset, double& accidentalOffset, dou
     }
     scratch.upRecords.removeAll();
     scratch.downRecords.removeAll();
-    layoutNoteColumns(up->notes, scratch.upRecords, 1, true, false);
-    layoutNoteColumns(down->notes, scratch.downRecords, -1, true, false);
+    layoutNoteColumns(up->notes.values(), scratch.upRecords, 1, true, false);
+    layoutNoteColumns(down->notes.values(), scratch.downRecords, -1, true, false);
     const double distance = voiceDistance(up, down, scratch.upRecords, scratch.downRecords);
     bool downMoved = false;
     for (int i = 0; i < scratch.downRecords.count(); ++i)
@@ -618,8 +619,8 @@ void MnChord::computeNoteHeads(double& headOffset, double& accidentalOffset, dou
     // Both voices share the accidental columns.
     mergeVoiceNotes(other, scratch.merged, scratch.own);
     scratch.mergedRecords.removeAll();
-    layoutNoteColumns(scratch.merged, scratch.mergedRecords, 1, false, true);
-    takeOwnRecords(notes, scratch.merged, scratch.own, scratch.mergedRecords, records, true);
+    layoutNoteColumns(scratch.merged.values(), scratch.mergedRecords, 1, false, true);
+    takeOwnRecords(notes.values(), scratch.merged, scratch.own, scratch.mergedRecords, records, true);
 }
 
 double MnChord::rightExtent() const

@@ -54,10 +54,13 @@ MnMeasure* MnMeasure::newUnfilled(MnStaff* staff, int index, int timeSignatureTy
 void MnMeasure::growVoicesInSmallSteps()
 {
     // Most voices hold a few chords, and every measure's second voice a rest
-    // or two.
+    // or two. An undo makes every measure's lists anew: they live in small
+    // blocks, with the chords.
     constexpr int voiceGrowStep = 4;
-    for (int voice = 0; voice < voiceCount; ++voice)
+    for (int voice = 0; voice < voiceCount; ++voice) {
         voices[voice].setGrowBy(voiceGrowStep);
+        voices[voice].useSmallBlocks();
+    }
 }
 
 MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)

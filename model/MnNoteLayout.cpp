@@ -38,9 +38,9 @@ const MnRestBox& mnMeasureRestBox()
     return block;
 }
 
-bool mnHasSeconds(const BcArray<MnNote*>& notes)
+bool mnHasSeconds(MnNoteList notes)
 {
-    for (int i = 1; i < notes.count(); ++i) {
+    for (int i = 1; i < int(notes.size()); ++i) {
         if (notes[i]->diatonicPosition() - notes[i - 1]->diatonicPosition() <= 1)
             return true;
     }
@@ -54,9 +54,9 @@ static bool liesOnLine(const MnNote* note)
     return note->staffPosition() % 2 == 0;
 }
 
-static void layoutHeads(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records, int direction)
+static void layoutHeads(MnNoteList notes, BcArray<MnNoteLayout>& records, int direction)
 {
-    const int count = notes.count();
+    const int count = int(notes.size());
     const bool seconds = mnHasSeconds(notes);
     // The walk starts at the stem's end of the chord: the top note for a
     // down stem, the bottom note for an up stem.
@@ -84,14 +84,14 @@ static void layoutHeads(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& re
     }
 }
 
-static void layoutAccidentals(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records)
+static void layoutAccidentals(MnNoteList notes, BcArray<MnNoteLayout>& records)
 {
     // The note last placed in each column, by its index in the list: an
     // array per thread, so that laying out every chord of a long score does
     // not allocate one per chord with accidentals.
     thread_local BcArray<int> lastInColumn;
     lastInColumn.removeAll();
-    for (int i = notes.count() - 1; i >= 0; --i) {
+    for (int i = int(notes.size()) - 1; i >= 0; --i) {
         if (notes[i]->accidental() == MnAccidentalNone)
             continue;
         const int position = notes[i]->diatonicPosition();
@@ -123,10 +123,10 @@ static void layoutAccidentals(const BcArray<MnNote*>& notes, BcArray<MnNoteLayou
     }
 }
 
-void layoutNoteColumns(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records, int direction, bool heads,
+void layoutNoteColumns(MnNoteList notes, BcArray<MnNoteLayout>& records, int direction, bool heads,
                        bool accidentals)
 {
-    if (records.isEmpty() && notes.count() == 1) {
+    if (records.isEmpty() && int(notes.size()) == 1) {
         // A lone note has no neighbour to move aside from or to stack its
         // accidental against: only a note on a line moves its dot.
         records.setSize(1);
@@ -136,11 +136,11 @@ void layoutNoteColumns(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& rec
         return;
     }
     if (records.isEmpty()) {
-        records.setSize(notes.count());
+        records.setSize(int(notes.size()));
         for (int i = 0; i < records.count(); ++i)
             records[i] = MnNoteLayout();
     }
-    if (records.count() < notes.count())
+    if (records.count() < int(notes.size()))
         return;
     if (heads)
         layoutHeads(notes, records, direction);

@@ -2,7 +2,12 @@
 
 #include "foundation/BcArray.h"
 
+#include <span>
+
 class MnNote;
+
+// A chord's notes, or several chords' notes merged, ascending.
+using MnNoteList = std::span<MnNote* const>;
 
 // Where one note of a chord is drawn relative to the chord's columns: the
 // column of its accidental, the side of the stem its head sits on, and the
@@ -47,7 +52,7 @@ const MnRestBox& mnMeasureRestBox();
 
 // Whether two neighbours of a list sorted ascending lie at most one
 // diatonic step apart (a second or a unison).
-bool mnHasSeconds(const BcArray<MnNote*>& notes);
+bool mnHasSeconds(MnNoteList notes);
 
 // Lays out the heads (moving every second note of a cluster of seconds to
 // the other side of the stem, beginning at the stem's end) and the
@@ -55,5 +60,5 @@ bool mnHasSeconds(const BcArray<MnNote*>& notes);
 // octave apart never share one) of a list sorted ascending, for the stem
 // direction (1 up, -1 down). Empty records are first sized to the list and
 // zeroed; otherwise they must describe the list already.
-void layoutNoteColumns(const BcArray<MnNote*>& notes, BcArray<MnNoteLayout>& records, int direction, bool heads,
+void layoutNoteColumns(MnNoteList notes, BcArray<MnNoteLayout>& records, int direction, bool heads,
                        bool accidentals);

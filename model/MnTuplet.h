@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/BcSmallBlocks.h"
 #include "model/MnText.h"
 
 class MnChord;
@@ -12,6 +13,10 @@ class MnTuplet : public MnText
 {
     BC_DECLARE_CLASS(MnTuplet)
 public:
+    // A score's tuplets are made anew with its chords by every undo.
+    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
+    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
+
     // The text reads the number, at size 10.
     MnTuplet(MnChord* chord, int span, int number, bool alternative);
     // A tuplet for readRecord to fill, which sets all that it holds.

@@ -95,7 +95,7 @@ TEST(MnChordLayout, SecondsPutEverySecondHeadOnTheOtherSideOfTheStem)
         StaffFixture fixture(1);
         const MnChord* chord = chordOf(fixture.measure(0), row.pitches);
         BcArray<MnNoteLayout> records;
-        layoutNoteColumns(notesOf(chord), records, row.direction, true, false);
+        layoutNoteColumns(notesOf(chord).values(), records, row.direction, true, false);
         EXPECT_EQ(field(records, &MnNoteLayout::headShift), row.shifts) << row.what;
         EXPECT_EQ(field(records, &MnNoteLayout::leftOfStem), row.leftOfStem) << row.what;
     }
@@ -108,7 +108,7 @@ TEST(MnChordLayout, AccidentalsLessThanAnOctaveApartTakeColumnsLeftward)
     // it takes the second and G4 moves out; C4 lies an octave below C5.
     const MnChord* chord = chordOf(fixture.measure(0), {{0, 4}, {2, 4}, {4, 4}, {0, 5}}, MnAccidentalSharp);
     BcArray<MnNoteLayout> records;
-    layoutNoteColumns(notesOf(chord), records, 1, false, true);
+    layoutNoteColumns(notesOf(chord).values(), records, 1, false, true);
     EXPECT_EQ(field(records, &MnNoteLayout::accidentalColumn), (std::vector<int>{0, -1, -2, 0}));
 }
 
@@ -131,7 +131,7 @@ TEST(MnChordLayout, DotsOfNotesOnLinesGoToASpace)
         StaffFixture fixture(1);
         const MnChord* chord = chordOf(fixture.measure(0), row.pitches);
         BcArray<MnNoteLayout> records;
-        layoutNoteColumns(notesOf(chord), records, 1, true, false);
+        layoutNoteColumns(notesOf(chord).values(), records, 1, true, false);
         EXPECT_EQ(field(records, &MnNoteLayout::dotShift), row.dots) << row.what;
     }
 }

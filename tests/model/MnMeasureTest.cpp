@@ -348,6 +348,14 @@ const std::vector<std::pair<const char*, MeasureMaker>>& measureShapes()
              tuplet->setUnderline(true);
              tuplet->setSize(14.0);
          }},
+        // More notes than a chord keeps room for at first, read over chords
+        // of one and three notes and back.
+        {"a whole-note chord of six notes",
+         [](MnMeasure* measure) {
+             for (int n = 0; n < 6; ++n)
+                 measure->addNote(0, 0, (2 * n) % 7, 3 + n / 3, n == 4 ? MnAccidentalFlat : MnAccidentalNone,
+                                  4 * quarter, false);
+         }},
         {"eighths with accidentals, the last tied on",
          [](MnMeasure* measure) {
              for (int e = 0; e < 8; ++e)
