@@ -5,6 +5,7 @@
 #include "foundation/BcStringResources.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnStaff.h"
@@ -65,12 +66,30 @@ BcString EdFretNotice::text(int notes, int firstMeasure)
 
 bool EdFretNotice::Moves::onTheNeck(const MnTablature* tablature, const MnNote* note)
 {
-    const MnMeasure* measure = note->chord()->measure();
-    if (pitches.measure() != measure)
-        pitches.gather(measure);
     static const BcArray<int> noneUsed;
     int string = 0;
     int fret = 0;
+    const auto ofThisTablature = [tablature](const Neck& each) { return each.of == tablature; };
+    auto found = std::find_if(necks.begin(), necks.end(), ofThisTablature);
+    if (found == necks.end()) {
+        found = necks.insert(necks.end(), Neck{tablature, {}});
+        for (int key = 0; key <= MnHighestKey; ++key)
+            found->keys[size_t(key)] = tablature->findStringAndFret(key, string, fret, noneUsed);
+    }
+    const std::array<bool, MnHighestKey + 1>& neck = found->keys;
+    // A written pitch whose keys with any accidental all lie on the neck
+    // needs no reading of its measure, where no octave line moves it.
+    const MnMeasure* measure = note->chord()->measure();
+    if (measure->staff()->octaveLines().isEmpty()) {
+        const int written = MnNote::soundingKey(note->step(), note->octave(), 0);
+        bool reached = written - 2 >= 0 && written + 2 <= MnHighestKey;
+        for (int key = written - 2; reached && key <= written + 2; ++key)
+            reached = neck[size_t(key)];
+        if (reached)
+            return true;
+    }
+    if (pitches.measure() != measure)
+        pitches.gather(measure);
     return tablature->findStringAndFret(pitches.keyNumber(note), string, fret, noneUsed);
 }
 

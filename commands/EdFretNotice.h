@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/BcString.h"
+#include "model/MnLimits.h"
 #include "model/MnMeasureAccidentals.h"
 
+#include <array>
 #include <vector>
 
 class EdSelection;
@@ -39,6 +41,13 @@ public:
 
         std::vector<const MnNote*> watched;
         MnMeasureAccidentals pitches;
+        // The keys that a string of each tablature asked reaches.
+        struct Neck
+        {
+            const MnTablature* of;
+            std::array<bool, MnHighestKey + 1> keys;
+        };
+        std::vector<Neck> necks;
     };
     // After an edit that wrote the notes: the notice when their tablatures
     // show no fret for some of them or of the other notes of their chords,
