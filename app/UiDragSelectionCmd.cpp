@@ -10,6 +10,7 @@
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 
@@ -42,6 +43,7 @@ UiDragSelectionCmd::UiDragSelectionCmd(UiViewCore& view, int x, int y, const GeP
     const EdPath* path = handle.isUnset() ? nullptr : &handle;
     EdSelection& selection = core.selection();
     starts.reserve(size_t(selection.count()));
+    std::vector<const MnNote*> notes;
     for (int i = 0; i < selection.count(); ++i) {
         MnElement* selected = selection.element(i);
         MnElement* target = selected->selectionTarget(path);
@@ -50,7 +52,10 @@ UiDragSelectionCmd::UiDragSelectionCmd(UiViewCore& view, int x, int y, const GeP
             position = path ? target->dragPosition(path) : target->position();
         starts.push_back(Start{selected, position});
         alive.add(selected);
+        if (const MnNote* note = mnAs<MnNote>(selected))
+            notes.push_back(note);
     }
+    fretWatch.watch(std::move(notes));
 }
 
 void UiDragSelectionCmd::onPan(int dx, int dy)
@@ -228,6 +233,8 @@ bool UiDragSelectionCmd::onLButtonUp(unsigned, Point)
         selection.clear();
         selection.add(held);
     }
+    if (dragging)
+        fretWatch.tell(&alive);
     finish();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/EdFretNotice.h"
 #include "commands/UiCommand.h"
 #include "editing/EdPointer.h"
 #include "editing/EdSelection.h"
@@ -58,6 +59,8 @@ private:
     std::vector<Start> starts;
     // The elements of starts that still live: a dying element leaves it.
     EdSelection alive;
+    // The notes dragged, whose tablatures may have no fret for them after.
+    EdFretNotice::Moves fretWatch;
     EdPointer<MnElement> grabbed;
     bool selectAlone = false;
     EdPath handle;

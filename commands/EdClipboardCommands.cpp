@@ -2,6 +2,7 @@
 
 #include "commands/EdCommandTable.h"
 #include "commands/EdDeleteCommand.h"
+#include "commands/EdFretNotice.h"
 #include "editing/EdClipboard.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
@@ -12,9 +13,13 @@
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcStringResources.h"
 #include "foundation/GeMatrix2d.h"
+#include "model/MnChord.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
+
+#include <vector>
 
 void EdClipboardCommands::cmdCopy()
 {
@@ -48,8 +53,8 @@ static bool holdsWords(const EdClipboard& clipboard)
 
 // Tells in the status bar what the last paste could not write as copied:
 // the notes it left out, a value it cut short, the notes it squeezed into
-// a tuplet and the copied words.
-static void tellPasteLosses(EdContext& context)
+// a tuplet and the copied words; true when it told any.
+static bool tellPasteLosses(EdContext& context)
 {
     const EdClipboard& clipboard = context.clipboard();
     const int leftOut = clipboard.notesLeftOut();
@@ -57,10 +62,10 @@ static void tellPasteLosses(EdContext& context)
     const bool words = holdsWords(clipboard);
     if (leftOut == 0 && squeezed == 0 && clipboard.cutShort() != words) {
         context.showNotice(words ? BcStringResources::copiedWordsNotPasted : BcStringResources::valueCutShort);
-        return;
+        return true;
     }
     if (leftOut == 0 && squeezed == 0 && !words)
-        return;
+        return false;
     const BcStringResources& strings = BcStringResources::current();
     BcString text;
     auto add = [&](unsigned id, int count) {
@@ -80,6 +85,23 @@ static void tellPasteLosses(EdContext& context)
     if (words)
         add(BcStringResources::copiedWordsNotPasted, -1);
     context.showNotice(text);
+    return true;
+}
+
+// The notes of the music pasted that a tablature under it shows no fret
+// for are told, when nothing else was.
+static void tellPastedWithoutFret(const EdSelection& pasted)
+{
+    std::vector<MnNote*> notes;
+    for (int i = 0; i < pasted.count(); ++i) {
+        if (MnNote* note = mnAs<MnNote>(pasted.element(i))) {
+            notes.push_back(note);
+        } else if (const MnChord* chord = mnAs<MnChord>(pasted.element(i))) {
+            for (int n = 0; n < chord->noteCount(); ++n)
+                notes.push_back(chord->note(n));
+        }
+    }
+    EdFretNotice::tellOfWrittenNotes(notes);
 }
 
 // Watches the words of what a paste at the time can silence: on each staff
@@ -136,7 +158,8 @@ static bool pasteAtCursor(EdContext& context, EdView& view)
         return false;
     }
     edit.markModified();
-    tellPasteLosses(context);
+    if (!tellPasteLosses(context))
+        tellPastedWithoutFret(pasted);
     EdSelection& selection = view.selection();
     selection.clear();
     selection.addAll(pasted);

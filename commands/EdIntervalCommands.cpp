@@ -1,6 +1,7 @@
 #include "commands/EdIntervalCommands.h"
 
 #include "commands/EdCommandTable.h"
+#include "commands/EdFretNotice.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdSelection.h"
@@ -8,6 +9,8 @@
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnNote.h"
+
+#include <vector>
 
 int EdIntervalCommands::intervalOfCommand(unsigned id)
 {
@@ -56,6 +59,7 @@ void EdIntervalCommands::addIntervalNote(int interval)
         if (!view)
             return;
         const EdSelection& selection = view->selection();
+        std::vector<MnNote*> made;
         // Adding a note to a chord deletes nothing: the selection is read as it is.
         for (int i = 0; i < selection.count(); ++i) {
             MnElement* element = selection.element(i);
@@ -71,9 +75,13 @@ void EdIntervalCommands::addIntervalNote(int interval)
             // A pitch the chord already holds adds nothing.
             MnChord* chord = note->chord();
             const int before = chord->noteCount();
-            if (chord->addNote(step, octave, accidental, note->isTied()) && chord->noteCount() > before)
+            MnNote* added = chord->addNote(step, octave, accidental, note->isTied());
+            if (added && chord->noteCount() > before) {
                 edit.markModified();
+                made.push_back(added);
+            }
         }
+        EdFretNotice::tellOfWrittenNotes(made);
     }
     if (!found)
         context.showHint(hintId);

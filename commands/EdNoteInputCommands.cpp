@@ -1,6 +1,7 @@
 #include "commands/EdNoteInputCommands.h"
 
 #include "commands/EdCommandTable.h"
+#include "commands/EdFretNotice.h"
 #include "editing/EdCommand.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
@@ -283,6 +284,8 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
             view->selection().add(note);
             if (cut)
                 context.showNotice(BcStringResources::valueCutShort);
+            else
+                EdFretNotice::tellOfWrittenNotes({note});
         }
         return entry;
     }
@@ -301,6 +304,8 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
         return entry;
     if (cut)
         context.showNotice(BcStringResources::valueCutShort);
+    else
+        EdFretNotice::tellOfWrittenNotes({note});
 
     edit.markModified();
     entry.entered = true;

@@ -1,6 +1,7 @@
 #include "commands/EdTransposeCommands.h"
 
 #include "commands/EdCommandTable.h"
+#include "commands/EdFretNotice.h"
 #include "commands/EdNoteInputCommands.h"
 #include "commands/EdSelectCommands.h"
 #include "editing/EdCommand.h"
@@ -183,8 +184,18 @@ void runPitchWork(unsigned commandId, const std::function<bool(EdSelection&, EdM
     static const BcArray<MnElement*> noWorks;
     QuorvaneDocument* document = context.activeDocument();
     EdMovedPitchPaths paths(document ? document->works() : noWorks);
-    if (work(view->selection(), paths))
+    EdFretNotice::Moves moves;
+    std::vector<const MnNote*> notes;
+    const BcArray<MnElement*>& selected = view->selection().elementArray();
+    for (int i = 0; i < selected.count(); ++i) {
+        if (const MnNote* note = mnAs<MnNote>(selected[i]))
+            notes.push_back(note);
+    }
+    moves.watch(std::move(notes));
+    if (work(view->selection(), paths)) {
         edit.markModified();
+        moves.tell();
+    }
     if (document)
         document->stateMovedPitchPaths(paths);
 }
@@ -905,13 +916,17 @@ void EdTransposeCommands::cmdTransposeKeyInterval()
             choice.changeKeySignatures = true;
             choice.useDoubleAccidentals = true;
             confirmed = context.runTransposeDialog(choice) && validChoice(choice);
+            EdFretNotice::Moves moves;
             for (size_t s = 0; confirmed && s < scores.size(); ++s) {
                 NoteList list;
                 for (int i = 0; i < selection.count(); ++i)
                     collectTransposedNotes(selection.element(i), scores[s], list);
-                if (list.count() > 0 && transposeByChoice(choice, list.notes()))
+                const BcArray<MnNote*>& notes = list.notes();
+                moves.watch(std::vector<const MnNote*>(notes.data(), notes.data() + notes.count()));
+                if (list.count() > 0 && transposeByChoice(choice, notes))
                     edit.markModified();
             }
+            moves.tell();
         }
     }
     if (selectedHere && !confirmed)

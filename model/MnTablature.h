@@ -109,6 +109,8 @@ public:
     // the capo when fretsFromCapo is set); false, with string and fret
     // untouched, when no free string can.
     bool findStringAndFret(const MnNote* note, int& string, int& fret, const BcArray<int>& usedStrings) const;
+    // The same for a key index.
+    bool findStringAndFret(int key, int& string, int& fret, const BcArray<int>& usedStrings) const;
 
     // Index 0..maxStrings-1.
     const Tuning& tuning(int string) const { return strings[string]; }

@@ -17,11 +17,13 @@ int MnTablature::openStringKey(int string) const
 
 bool MnTablature::findStringAndFret(const MnNote* note, int& string, int& fret, const BcArray<int>& usedStrings) const
 {
-    if (!note)
-        return false;
+    return note && findStringAndFret(note->keyNumber(), string, fret, usedStrings);
+}
+
+bool MnTablature::findStringAndFret(int key, int& string, int& fret, const BcArray<int>& usedStrings) const
+{
     // The note's own key is compared with every string, also with a string
     // tuned off the keyboard: such a string simply plays what lies on it.
-    const int key = note->keyNumber();
     for (int i = 0; i < tablatureStringCount; ++i) {
         if (usedStrings.indexOf(i) >= 0)
             continue;

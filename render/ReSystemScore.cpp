@@ -281,13 +281,17 @@ void ReScorePass::measureRoom(BcArray<double>& room) const
         above = std::max(0.0, highest) * partScale[0];
     room.add(above);
     // A tablature already stands clear of its staff's notes; the words sung
-    // on the staff, and the marks beneath them, may still reach it.
+    // on the staff, and the marks beneath them, may still reach it, and so
+    // may the marks under a staff that sings nothing (a mark is kept near
+    // the music it marks, so never under the strings).
     for (int k = 0; k < staffCount; ++k) {
         const MnTablature* tablature = score->staff(k)->tablature();
         double lowestInk = 0.0;
         double drop = 0.0;
         if (tablature && sings[size_t(k)] && ink->lowest(k, lowestInk))
             drop = std::max(0.0, tablature->position().y + airUnderWords - lowestInk) * partScale[size_t(k)];
+        else if (tablature && marks && marked[size_t(k)] && marks->lowest(k, lowestInk))
+            drop = std::max(0.0, tablature->position().y + airBetweenStaves - lowestInk) * partScale[size_t(k)];
         room.add(drop);
     }
 }

@@ -217,6 +217,57 @@ TEST(ReSungTablature, wordsThatReachTheTablaturePushItAndTheStaffBelowDown)
     }
 }
 
+// A guitar part sings nothing, but a dynamic under its staff may reach its
+// tablature: the tablature goes down in that system, clear of the mark, and
+// the staff below with it. A dynamic put under the strings is kept near the
+// notes, on the strings, and pushes them down too; one well clear of them
+// moves nothing.
+TEST(ReSungTablature, aDynamicUnderAStaffThatSingsNothingKeepsOffTheTablature)
+{
+    struct Case
+    {
+        const char* name;
+        double markY;  // in staff steps from the top line
+        bool drops;
+    } cases[] = {
+        {"clear above the top string", -12.0, false},
+        {"just over the top string", -17.0, true},
+        {"on the top string", -20.0, true},
+        {"put under the lowest string", -45.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongWithTablature song(8);
+        song.sing(0, 4);
+        MnDynamic* mark = song.score->staff(0)->addLine<MnDynamic>(0);
+        ASSERT_NE(mark, nullptr);
+        mark->setKind(MnDynamicP);
+        mark->moveTo(GePoint2d(0.0, c.markY));
+        {
+            MnCache scope;
+            EXPECT_EQ(song.sheet->tablatureDrop(0, 0) > 0.0, c.drops);
+            EXPECT_GE(song.sheet->staffDrop(0, 1), song.sheet->tablatureDrop(0, 0)) << "the staff below goes too";
+        }
+        const std::vector<std::unique_ptr<RecordingRenderer>> pages =
+            recordExportedPages(song.document, song.sheet, "ReSungTablature-mark-" + std::to_string(&c - cases));
+        ASSERT_FALSE(pages.empty());
+        int marks = 0;
+        for (const RecordingRenderer::Call* drawn : pages[0]->callsNamed("markRect")) {
+            if (drawn->element != mark)
+                continue;
+            const GeBox2d box = markBox(*drawn);
+            for (const DrawnSystem& system : drawnSystems(*pages[0], song)) {
+                const bool apart = box.a.y > system.tablature.b.y || box.b.y < system.tablature.a.y;
+                EXPECT_TRUE(apart) << "the dynamic from " << box.a.y << " to " << box.b.y
+                                   << " stays off the tablature from " << system.tablature.a.y << " to "
+                                   << system.tablature.b.y;
+            }
+            ++marks;
+        }
+        EXPECT_GT(marks, 0);
+    }
+}
+
 TEST(ReSungTablature, wordsThatStayClearOfTheTablatureMoveNothing)
 {
     SongWithTablature song(8);
