@@ -674,7 +674,7 @@ void MnChord::cacheHeadExtents() const
             anyAccidental = notes[i]->accidental() != MnAccidentalNone;
         if (anyAccidental && notes.count() > 1) {
             records.removeAll();
-            layoutNoteColumns(notes, records, 1, false, true);
+            layoutNoteColumns(notes.values(), records, 1, false, true);
             for (int i = 0; i < records.count(); ++i)
                 column = std::min(column, records[i].accidentalColumn);
         }

@@ -291,8 +291,9 @@ TEST(MnChordLayout, ExtentsDependOnTheStemOnlyWhereHeadsMoveOrAFlagStands)
                 }
                 chord->setStemDirection(way == 0 ? 1 : -1);
                 MnCache scope;
-                if (order == 0)
+                if (order == 0) {
                     EXPECT_EQ(chord->stemDirection(), way == 0 ? 1 : -1) << row.what;
+                }
                 right[way][order] = chord->rightExtent();
                 left[way][order] = chord->leftExtent(MnChord::ExtentHeads);
             }
