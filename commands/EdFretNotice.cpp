@@ -69,23 +69,37 @@ bool EdFretNotice::Moves::onTheNeck(const MnTablature* tablature, const MnNote* 
     static const BcArray<int> noneUsed;
     int string = 0;
     int fret = 0;
-    const auto ofThisTablature = [tablature](const Neck& each) { return each.of == tablature; };
-    auto found = std::find_if(necks.begin(), necks.end(), ofThisTablature);
-    if (found == necks.end()) {
-        found = necks.insert(necks.end(), Neck{tablature, {}});
-        for (int key = 0; key <= MnHighestKey; ++key)
-            found->keys[size_t(key)] = tablature->findStringAndFret(key, string, fret, noneUsed);
+    if (neckAt >= necks.size() || necks[neckAt].of != tablature) {
+        const auto ofThisTablature = [tablature](const Neck& each) { return each.of == tablature; };
+        auto found = std::find_if(necks.begin(), necks.end(), ofThisTablature);
+        if (found == necks.end()) {
+            found = necks.insert(necks.end(), Neck{tablature, {}});
+            std::array<bool, MnHighestKey + 1> reached{};
+            for (int key = 0; key <= MnHighestKey; ++key)
+                reached[size_t(key)] = tablature->findStringAndFret(key, string, fret, noneUsed);
+            // A written key is safe where every key an accidental can give
+            // it, two down to two up, lies on the neck.
+            for (int key = 2; key + 2 <= MnHighestKey; ++key) {
+                bool all = true;
+                for (int near = key - 2; all && near <= key + 2; ++near)
+                    all = reached[size_t(near)];
+                found->safe[size_t(key)] = all;
+            }
+        }
+        neckAt = size_t(found - necks.begin());
     }
-    const std::array<bool, MnHighestKey + 1>& neck = found->keys;
+    const std::array<bool, MnHighestKey + 1>& safe = necks[neckAt].safe;
     // A written pitch whose keys with any accidental all lie on the neck
     // needs no reading of its measure, where no octave line moves it.
     const MnMeasure* measure = note->chord()->measure();
-    if (measure->staff()->octaveLines().isEmpty()) {
+    const MnStaff* staff = measure->staff();
+    if (staff != lastStaff) {
+        lastStaff = staff;
+        lastStaffOctaveFree = staff->octaveLines().isEmpty();
+    }
+    if (lastStaffOctaveFree) {
         const int written = MnNote::soundingKey(note->step(), note->octave(), 0);
-        bool reached = written - 2 >= 0 && written + 2 <= MnHighestKey;
-        for (int key = written - 2; reached && key <= written + 2; ++key)
-            reached = neck[size_t(key)];
-        if (reached)
+        if (written >= 0 && written <= MnHighestKey && safe[size_t(written)])
             return true;
     }
     if (pitches.measure() != measure)
@@ -95,13 +109,12 @@ bool EdFretNotice::Moves::onTheNeck(const MnTablature* tablature, const MnNote* 
 
 void EdFretNotice::Moves::watch(std::vector<const MnNote*> notes)
 {
-    const auto offTablature = [](const MnNote* note) { return !tablatureOf(note); };
-    notes.erase(std::remove_if(notes.begin(), notes.end(), offTablature), notes.end());
-    std::stable_sort(notes.begin(), notes.end(), [](const MnNote* a, const MnNote* b) {
-        return std::less<const MnMeasure*>()(a->chord()->measure(), b->chord()->measure());
-    });
+    // A selection lists its notes measure by measure, so a measure whose
+    // accidentals are read is read once; notes in another order are only
+    // read more often.
     for (const MnNote* note : notes) {
-        if (onTheNeck(tablatureOf(note), note))
+        const MnTablature* tablature = tablatureOf(note);
+        if (tablature && onTheNeck(tablature, note))
             watched.push_back(note);
     }
 }

@@ -9,6 +9,7 @@
 
 class EdSelection;
 class MnNote;
+class MnStaff;
 class MnTablature;
 
 // A tablature shows no fret for a note below its capo, past its last fret,
@@ -41,13 +42,19 @@ public:
 
         std::vector<const MnNote*> watched;
         MnMeasureAccidentals pitches;
-        // The keys that a string of each tablature asked reaches.
+        // The written keys of each tablature asked that lie on its neck
+        // with any accidental.
         struct Neck
         {
             const MnTablature* of;
-            std::array<bool, MnHighestKey + 1> keys;
+            std::array<bool, MnHighestKey + 1> safe;
         };
         std::vector<Neck> necks;
+        // The neck and the staff of the note asked before: notes come
+        // staff by staff.
+        size_t neckAt = 0;
+        const MnStaff* lastStaff = nullptr;
+        bool lastStaffOctaveFree = false;
     };
     // After an edit that wrote the notes: the notice when their tablatures
     // show no fret for some of them or of the other notes of their chords,
