@@ -34,6 +34,8 @@ public:
     int count() const { return used; }
     int capacity() const { return room; }
     bool isEmpty() const { return used == 0; }
+    // Whether the values live in a block of their own, past the inline room.
+    bool usesBlock() const { return onHeap(); }
 
     T* data() { return onHeap() ? heap : inlineValues; }
     const T* data() const { return onHeap() ? heap : inlineValues; }

@@ -82,13 +82,23 @@ public:
     bool clearNotes();
     int noteCount() const { return notes.count(); }
     MnNote* note(int index) const { return notes[index]; }
+    // The notes, ascending, for a loop over all of them: where they live is
+    // decided once for the loop, not at every note.
+    MnNoteList noteList() const { return notes.values(); }
     bool isRest() const { return notes.isEmpty(); }
-    // Asks the processor for the first note ahead of its use: a measure
-    // deleting its chords calls it for the next chord.
+    // Asks the processor for what reaching the notes reads first: the
+    // notes themselves while the chord holds their addresses, else the
+    // block of the addresses, which a triad already takes. A walk asks it
+    // a measure ahead and the notes one measure later; a measure deleting
+    // its chords asks it for the next chord.
     void prefetchNotes() const
     {
-        if (!notes.isEmpty())
-            __builtin_prefetch(notes[0], 1);
+        if (notes.usesBlock()) {
+            __builtin_prefetch(notes.data());
+            return;
+        }
+        for (MnNote* note : notes.values())
+            __builtin_prefetch(note, 1);
     }
 
     // The neighbours in the voice, across bar lines, grace chords included;

@@ -61,8 +61,8 @@ public:
                     asked = tuplet;
                     continue;
                 }
-                for (int n = 0; n < chords[i]->noteCount(); ++n)
-                    __builtin_prefetch(chords[i]->note(n));
+                for (const MnNote* note : chords[i]->noteList())
+                    __builtin_prefetch(note);
             }
         }
     }
