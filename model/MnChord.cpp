@@ -314,8 +314,8 @@ bool MnChord::writeRecord(Filer& filer) const
     filer.writeInt(writtenDuration);
     filer.writeByteAndFlag(char(restY), hidden);
     filer.writeByte((unsigned char)notes.count());
-    for (int i = 0; i < notes.count(); ++i)
-        notes[i]->writeRecord(filer);
+    for (const MnNote* note : notes.values())
+        note->writeRecord(filer);
     unsigned char layout = (unsigned char)((stem + 1) & 0x03);
     if (stemInverted)
         layout |= 0x04;

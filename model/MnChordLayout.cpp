@@ -169,8 +169,8 @@ void MnChord::noteRange(int& low, int& high) const
     }
     low = notes[0]->staffPosition();
     high = low;
-    for (int i = 1; i < notes.count(); ++i) {
-        const int position = notes[i]->staffPosition();
+    for (const MnNote* note : notes.values().subspan(1)) {
+        const int position = note->staffPosition();
         low = std::min(low, position);
         high = std::max(high, position);
     }
@@ -502,9 +502,10 @@ void MnChord::headLayout(double& headOffset, double& accidentalOffset, double& d
         accidentalOffset = accidentalOffsetCached;
         dotOffset = dotOffsetCached;
         smallestHeadShift = smallestShiftCached;
-        records.setSize(notes.count());
-        for (int i = 0; i < notes.count(); ++i)
-            records[i] = unpackHeadCodes(notes[i]->keptAccidentalColumn, notes[i]->keptHeadCodes);
+        const MnNoteList list = notes.values();
+        records.setSize(int(list.size()));
+        for (int i = 0; i < int(list.size()); ++i)
+            records[i] = unpackHeadCodes(list[i]->keptAccidentalColumn, list[i]->keptHeadCodes);
         return;
     }
     computeNoteHeads(headOffset, accidentalOffset, dotOffset, smallestHeadShift, records, stemUp);
@@ -519,12 +520,13 @@ bool MnChord::keepNoteHeads(double headOffset, double accidentalOffset, double d
     if (MnCache::currentStamp() == 0 || records.count() != notes.count() || stemUp < -1 || stemUp > 1 ||
         smallestHeadShift < -1)
         return false;
-    for (int i = 0; i < notes.count(); ++i) {
+    const MnNoteList list = notes.values();
+    for (int i = 0; i < int(list.size()); ++i) {
         unsigned char codes = 0;
         if (records[i].accidentalColumn < -127 || records[i].accidentalColumn > 0 || !packHeadCodes(records[i], codes))
             return false;
-        notes[i]->keptAccidentalColumn = static_cast<signed char>(records[i].accidentalColumn);
-        notes[i]->keptHeadCodes = codes;
+        list[i]->keptAccidentalColumn = static_cast<signed char>(records[i].accidentalColumn);
+        list[i]->keptHeadCodes = codes;
     }
     headOffsetCached = headOffset;
     accidentalOffsetCached = accidentalOffset;
@@ -669,9 +671,10 @@ void MnChord::cacheHeadExtents() const
             direction = stemDirection(&alone);
         else
             alone = false;
-        bool anyAccidental = false;
-        for (int i = 0; i < notes.count() && !anyAccidental; ++i)
-            anyAccidental = notes[i]->accidental() != MnAccidentalNone;
+        const MnNoteList list = notes.values();
+        const bool anyAccidental = std::any_of(list.begin(), list.end(), [](const MnNote* note) {
+            return note->accidental() != MnAccidentalNone;
+        });
         if (anyAccidental && notes.count() > 1) {
             records.removeAll();
             layoutNoteColumns(notes.values(), records, 1, false, true);
@@ -699,8 +702,8 @@ void MnChord::cacheHeadExtents() const
     markCached(CachedRight);
 
     double widest = 3.0;
-    for (int i = 0; i < notes.count(); ++i)
-        widest = std::max(widest, notes[i]->width());
+    for (const MnNote* note : notes.values())
+        widest = std::max(widest, note->width());
     extents[ExtentHeads] = std::max(0.0, widest - (2.0 * headWidth * offsets.smallestShift + offsets.accidentals +
                                                    2.0 * column) - 1.5 - offsets.head);
     markCached(CachedExtent << ExtentHeads);

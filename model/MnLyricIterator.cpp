@@ -25,8 +25,7 @@ bool MnLyricIterator::atEnd() const
 static bool holdsSameNote(const MnChord* chord, const MnNote* note, bool tiedOnly)
 {
     const int key = note->keyNumber();
-    for (int i = 0; i < chord->noteCount(); ++i) {
-        const MnNote* other = chord->note(i);
+    for (const MnNote* other : chord->noteList()) {
         if (tiedOnly && !other->isTied())
             continue;
         if (other->step() == note->step() && other->octave() == note->octave() && other->keyNumber() == key)
@@ -44,8 +43,7 @@ void MnLyricIterator::spanTiedChords()
         MnChord* following = forward ? end->nextChord() : end->previousChord();
         if (!following || following->noteCount() == 0)
             return;
-        for (int i = 0; i < following->noteCount(); ++i) {
-            const MnNote* note = following->note(i);
+        for (const MnNote* note : following->noteList()) {
             // Forward, the note is tied from the same note in end; backward,
             // it goes on into a tied note of end.
             const bool continues = forward ? note->isTied() && holdsSameNote(end, note, false)

@@ -56,8 +56,9 @@ void clearSigns(signed char* signs)
 // first note's with a sign.
 void writeSigns(const MnChord* chord, signed char* signs)
 {
-    for (int n = chord->noteCount() - 1; n >= 0; --n) {
-        const MnNote* note = chord->note(n);
+    const MnNoteList notes = chord->noteList();
+    for (auto at = notes.rbegin(); at != notes.rend(); ++at) {
+        const MnNote* note = *at;
         if (note->accidental() != MnAccidentalNone)
             signs[positionOf(note)] = static_cast<signed char>(note->accidental());
     }
@@ -104,8 +105,9 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
             Positions before;
             Positions after;
             bool meet = false;
-            for (int n = 0; n < chord->noteCount(); ++n) {
-                MnNote* note = chord->note(n);
+            const MnNoteList notes = chord->noteList();
+            for (int n = 0; n < int(notes.size()); ++n) {
+                MnNote* note = notes[n];
                 if (!mnIsWrittenPitch(note->step(), note->octave()))
                     return refuse();
                 const int position = positionOf(note);
@@ -124,13 +126,13 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
                                 spelling.octave,
                                 spelling.alteration,
                                 !voiceStarted,
-                                n + 1 == chord->noteCount(),
+                                n + 1 == int(notes.size()),
                                 false};
                 voiceStarted = true;
                 // The chord's notes in their order, each at a position of
                 // its own: a sign of one then reaches no other before the
                 // move.
-                if (n > 0 && positionOf(chord->note(n - 1)) >= position)
+                if (n > 0 && positionOf(notes[n - 1]) >= position)
                     return refuse();
                 const int moved = positionOf(move.step, move.octave);
                 meet = meet || before.has(moved) || after.has(position) || after.has(moved);
