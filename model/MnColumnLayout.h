@@ -75,6 +75,37 @@ struct MnColumnLayout
     BcArray<double> weights;
     std::unique_ptr<Laid> earlier;
 
+    // The part of the key that each staff's measure's record decides, as
+    // last found, under that measure's record serial (as the measure keeps
+    // it, MnMeasure::keptColumnKeyPart): a score read back whole, as an
+    // undo over a re-barring reads it, has new measures, which keep
+    // nothing, but they stand in the records, and serials, of the measures
+    // that were keyed here before.
+    struct RecordPart
+    {
+        unsigned long long serial = 0;
+        MnLayoutKey part;
+    };
+    BcArray<RecordPart> recordParts;
+
+    // The part kept for the staff under the serial; null when none is.
+    const MnLayoutKey* recordPart(int staff, unsigned long long serial) const
+    {
+        if (staff >= recordParts.count() || recordParts[staff].serial != serial)
+            return nullptr;
+        return &recordParts[staff].part;
+    }
+    // Keeps the part found for the staff of a score of staffCount staves.
+    void keepRecordPart(int staff, int staffCount, unsigned long long serial, const MnLayoutKey& part)
+    {
+        if (recordParts.count() != staffCount) {
+            recordParts.useSmallBlocks();
+            recordParts.setSize(staffCount);
+        }
+        recordParts[staff].serial = serial;
+        recordParts[staff].part = part;
+    }
+
 private:
     void swapWithEarlier()
     {

@@ -14,6 +14,8 @@
 
 BC_IMPLEMENT_CLASS(MnMeasure)
 
+static_assert(sizeof(MnMeasure) <= BcSmallBlocks::largest, "a measure lives in a small block");
+
 // The most chords a voice's record reserves room for before reading them.
 static constexpr int reservedChords = 64;
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/BcSmallBlocks.h"
 #include "foundation/BcString.h"
 #include "model/MnElement.h"
 #include "model/MnLayoutKey.h"
 #include "model/MnTicks.h"
 
+#include <cstddef>
 #include <memory>
 
 class MnChord;
@@ -35,6 +37,12 @@ class MnMeasure : public MnElement
     BC_DECLARE_CLASS(MnMeasure)
 public:
     static constexpr int voiceCount = 2;
+
+    // A score holds measures by the ten thousand, and an undo over a
+    // re-barring frees every one and reads as many back: they live in small
+    // blocks, as their chords' notes do.
+    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
+    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
 
     // A measure of the meter of the time-signature code, both voices filled
     // with rests. index is the 1-based number in the staff.

@@ -254,8 +254,9 @@ private:
     bool readTempos(BcFiler& filer);
     // Column layout (MnScoreColumns.cpp).
     // In a settled score (settled) the part of each measure's record is
-    // taken from what the measure kept under its record serial, and kept.
-    void columnKey(int index, MnLayoutKey& key, bool settled) const;
+    // taken from what the measure, or else the column's kept layout, kept
+    // under its record serial, and kept in both.
+    void columnKey(int index, MnLayoutKey& key, bool settled, MnColumnLayout& layout) const;
     void computeColumnLayout(int index, MnColumnLayout& layout) const;
     void keepTablatureInksOfColumn(int index) const;
 

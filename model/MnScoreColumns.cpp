@@ -140,7 +140,7 @@ const MnColumnLayout* MnScore::columnLayout(int measureIndex) const
     }
     prefetchColumnsAhead(measureIndex);
     MnLayoutKey key;
-    columnKey(measureIndex, key, settled);
+    columnKey(measureIndex, key, settled, layout);
     ++columnKeys;
     if (!layout.computed || layout.key != key) {
         // The layout before the last one serves again when the column's
@@ -338,7 +338,7 @@ static void addRecordPart(const MnMeasure& measure, MnLayoutKey& key)
 // sung on them, and the part scales. Nothing is keyed by the staff's time:
 // equal measures at other times lay out alike, while a change at a
 // measure's start and the same change at its end key differently.
-void MnScore::columnKey(int index, MnLayoutKey& key, bool settled) const
+void MnScore::columnKey(int index, MnLayoutKey& key, bool settled, MnColumnLayout& layout) const
 {
     key.add(index);
     key.add(staves.count());
@@ -354,13 +354,25 @@ void MnScore::columnKey(int index, MnLayoutKey& key, bool settled) const
         // The record's part, a hash of its own, stands in the key for it:
         // found once per state of the record while the score is settled
         // (outside an edit, every change of a record gives it a new serial).
-        const MnLayoutKey* kept = settled ? measure->keptColumnKeyPart() : nullptr;
+        // A measure read back whole takes the part the column kept for the
+        // measure that wrote its record.
+        const MnLayoutKey* kept = nullptr;
+        if (settled) {
+            const unsigned long long serial = measure->recordSerial();
+            kept = measure->keptColumnKeyPart();
+            if (!kept && (kept = layout.recordPart(s, serial)))
+                measure->keepColumnKeyPart(*kept);
+            else if (kept && !layout.recordPart(s, serial))
+                layout.keepRecordPart(s, staves.count(), serial, *kept);
+        }
         MnLayoutKey part;
         if (!kept) {
             addRecordPart(*measure, part);
             ++columnKeyParts;
-            if (settled)
+            if (settled) {
                 measure->keepColumnKeyPart(part);
+                layout.keepRecordPart(s, staves.count(), measure->recordSerial(), part);
+            }
             kept = &part;
         }
         key.add(*kept);

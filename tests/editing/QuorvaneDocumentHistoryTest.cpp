@@ -272,7 +272,9 @@ double tablatureDistanceOf(const MnSheetMusic& sheet)
 // A meter change re-bars every staff from a measure on: its undo and redo
 // read the whole works back, and lay out again none of the columns the
 // other step left, nor measure again the ink of any measure over the
-// tablature, whether the change starts the score or a later measure.
+// tablature, nor read the chords of any measure for the column keys (the
+// measures read stand in the records of those keyed before), whether the
+// change starts the score or a later measure.
 TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayoutsOfTheColumnsItRebarred)
 {
     const CountingMeasurer measurer;
@@ -319,18 +321,22 @@ TEST_F(QuorvaneDocumentHistoryTest, TheUndoAndRedoOfAMeterChangeGiveBackTheLayou
 
         for (int round = 0; round < 2; ++round) {
             ASSERT_TRUE(undo()) << change.first;
+            const long long parts = MnScore::columnKeyPartCount();
             long long texts = measurer.measured;
             EXPECT_EQ(pass(columns, inks), before) << change.first;
             EXPECT_EQ(columns, 0) << change.first;
+            EXPECT_EQ(MnScore::columnKeyPartCount(), parts) << change.first;
             EXPECT_EQ(inks, 0) << change.first;
             EXPECT_EQ(measurer.measured, texts) << change.first << ": the syllables are measured again";
             EXPECT_EQ(pass(columns, inks), freshPass()) << change.first;
             EXPECT_EQ(wordsOf(*sheet()), freshWordsOf(*sheet())) << change.first;
 
             ASSERT_TRUE(redo()) << change.first;
+            const long long partsForth = MnScore::columnKeyPartCount();
             texts = measurer.measured;
             EXPECT_EQ(pass(columns, inks), edited) << change.first;
             EXPECT_EQ(columns, 0) << change.first;
+            EXPECT_EQ(MnScore::columnKeyPartCount(), partsForth) << change.first;
             EXPECT_EQ(inks, 0) << change.first;
             EXPECT_EQ(measurer.measured, texts) << change.first << ": the syllables are measured again";
             EXPECT_EQ(pass(columns, inks), freshPass()) << change.first;
