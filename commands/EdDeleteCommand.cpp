@@ -97,11 +97,6 @@ static void addChordsUndoneWith(const MnTuplet& tuplet, std::unordered_set<const
             silent.insert(chords[c]);
 }
 
-// The chords that the deletion leaves without notes: every one of their
-// notes is selected, or their measure goes (from every staff of its score).
-// A tuplet takes the chords of its span after the first. Grace chords go
-// whole and carry no syllable. A staff's last measure stays:
-// of all its measures selected, the last one tried is refused.
 using MeasuresGoing = std::unordered_map<MnScore*, std::vector<int>>;
 
 // The 0-based indices of the selected measures of each score, in selection
@@ -168,6 +163,11 @@ static int linesGoingWith(const MeasuresGoing& going)
     return lines;
 }
 
+// The chords that the deletion leaves without notes: every one of their
+// notes is selected, or their measure goes (from every staff of its score).
+// A tuplet takes the chords of its span after the first. Grace chords go
+// whole and carry no syllable. A staff's last measure stays:
+// of all its measures selected, the last one tried is refused.
 static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection& selection,
                                                               const MeasuresGoing& measuresGoing,
                                                               std::unordered_set<const MnChord*>& resting)

@@ -540,11 +540,16 @@ void EdNoteInputCommands::cmdRest()
                 MnChord* chord = note->chord();
                 if (chord->noteCount() == 0 || chord->isGrace()) {
                     selection.remove(note);
-                } else if (chord->clearNotes()) {
-                    edit.markModified();
-                    selection.add(chord);
+                } else {
+                    mnEndTiesFrom(chord);
+                    if (chord->clearNotes()) {
+                        edit.markModified();
+                        selection.add(chord);
+                    }
                 }
             } else if (MnChord* chord = mnAs<MnChord>(element); chord && !chord->isRest()) {
+                if (!chord->isGrace())
+                    mnEndTiesFrom(chord);
                 if (chord->clearNotes())
                     edit.markModified();
             } else {

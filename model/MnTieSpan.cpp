@@ -60,6 +60,13 @@ MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note)
     return target ? samePitchIn(target, note) : nullptr;
 }
 
+void mnEndTiesFrom(const MnChord* chord)
+{
+    for (int n = 0; chord && n < chord->noteCount(); ++n)
+        if (MnNote* target = mnTieTargetNote(chord, chord->note(n)))
+            target->setTied(false);
+}
+
 std::vector<MnTieIntoNote> mnTiesOutOf(const MnMeasure* measure, int voice, int from, int to)
 {
     std::vector<MnTieIntoNote> ties;

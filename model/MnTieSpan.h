@@ -21,6 +21,9 @@ const MnChord* mnTieSource(const MnChord* chord, const MnNote* note);
 const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note);
 // That tied note itself; null when none.
 MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note);
+// Before the chord loses its notes (made a rest): the notes tied on from
+// them are struck again.
+void mnEndTiesFrom(const MnChord* chord);
 
 // A note that a tie runs into from a chord that an edit writes over: where
 // it stands (staff ticks of its chord, its voice) and its pitch, found again

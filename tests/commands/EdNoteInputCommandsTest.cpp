@@ -893,6 +893,12 @@ TEST_F(EdNoteInputCommandsTest, aNewPitchOverATiedNoteEndsItsTies)
              tie(0, 0, 2);
          },
          [&] { typeAt(0, 0, 1, keyG4, 60480); }, 0, "39 46 39~+43 39 | 39 39 39 39"},
+        {"the first of two tied notes made a rest", 1, [&] { tie(0, 0, 1); },
+         [&] {
+             select({chord(0, 0, 0)->note(0)});
+             C::cmdRest();
+         },
+         0, "r 39 39 39 | 39 39 39 39"},
         {"a copied note pasted over the first of two tied notes", 1,
          [&] {
              ASSERT_NE(putNote(measure(1), 0, 3 * 60480, 60480, 2, 4), nullptr);
