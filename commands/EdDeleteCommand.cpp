@@ -9,12 +9,15 @@
 #include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "editing/QuorvaneDocument.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
+#include "model/MnLine.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTieSpan.h"
 #include "model/MnTuplet.h"
 
 #include <algorithm>
@@ -94,28 +97,85 @@ static void addChordsUndoneWith(const MnTuplet& tuplet, std::unordered_set<const
             silent.insert(chords[c]);
 }
 
+using MeasuresGoing = std::unordered_map<MnScore*, std::vector<int>>;
+
+// The 0-based indices of the selected measures of each score, in selection
+// order, each once.
+static MeasuresGoing measuresGoing(const EdSelection& selection)
+{
+    MeasuresGoing going;
+    for (int i = 0; i < selection.count(); ++i) {
+        const MnMeasure* measure = mnAs<MnMeasure>(selection.element(i));
+        MnScore* score = measure && measure->staff() ? measure->staff()->score() : nullptr;
+        if (!score)
+            continue;
+        std::vector<int>& indices = going[score];
+        if (std::find(indices.begin(), indices.end(), measure->index() - 1) == indices.end())
+            indices.push_back(measure->index() - 1);
+    }
+    return going;
+}
+
+// The measures of the staff that go: of all its measures selected, the
+// last one tried is refused.
+static std::vector<const MnMeasure*> measuresGoingFrom(const MnStaff* staff, const std::vector<int>& going)
+{
+    std::vector<const MnMeasure*> measures;
+    const size_t goes = going.size() < size_t(staff->measureCount()) ? going.size() : going.size() - 1;
+    for (size_t m = 0; m < goes; ++m)
+        if (going[m] >= 0 && going[m] < staff->measureCount())
+            measures.push_back(staff->measure(going[m]));
+    return measures;
+}
+
+// The dynamics, octave and pedal lines that lie wholly within the measures
+// going: they go with them.
+static int linesGoingWith(const MeasuresGoing& going)
+{
+    int lines = 0;
+    for (const auto& [score, indices] : going) {
+        for (int s = 0; s < score->staffCount(); ++s) {
+            const MnStaff* staff = score->staff(s);
+            // The spans of the measures, neighbours joined: a line over two
+            // measures that both go goes too.
+            std::vector<std::pair<int, int>> spans;
+            for (const MnMeasure* measure : measuresGoingFrom(staff, indices))
+                spans.emplace_back(measure->startTime(), measure->startTime() + measure->length());
+            std::sort(spans.begin(), spans.end());
+            std::vector<std::pair<int, int>> joined;
+            for (const auto& span : spans) {
+                if (!joined.empty() && joined.back().second >= span.first)
+                    joined.back().second = std::max(joined.back().second, span.second);
+                else
+                    joined.push_back(span);
+            }
+            const BcArray<MnLine*>& staffLines = staff->lineArray();
+            for (int l = 0; l < staffLines.count(); ++l) {
+                const MnLine* line = staffLines[l];
+                for (const auto& [from, to] : joined)
+                    if (line->start() >= from && line->end() <= to) {
+                        ++lines;
+                        break;
+                    }
+            }
+        }
+    }
+    return lines;
+}
+
 // The chords that the deletion leaves without notes: every one of their
 // notes is selected, or their measure goes (from every staff of its score).
 // A tuplet takes the chords of its span after the first. Grace chords go
 // whole and carry no syllable. A staff's last measure stays:
 // of all its measures selected, the last one tried is refused.
 static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection& selection,
+                                                              const MeasuresGoing& measuresGoing,
                                                               std::unordered_set<const MnChord*>& resting)
 {
     std::unordered_map<const MnChord*, int> selectedNotes;
-    std::unordered_map<MnScore*, std::vector<int>> measuresGoing;
     std::unordered_set<const MnChord*> silent;
     for (int i = 0; i < selection.count(); ++i) {
         MnElement* element = selection.element(i);
-        if (const MnMeasure* measure = mnAs<MnMeasure>(element)) {
-            MnScore* score = measure->staff() ? measure->staff()->score() : nullptr;
-            if (!score)
-                continue;
-            std::vector<int>& going = measuresGoing[score];
-            if (std::find(going.begin(), going.end(), measure->index() - 1) == going.end())
-                going.push_back(measure->index() - 1);
-            continue;
-        }
         if (const MnTuplet* tuplet = mnAs<MnTuplet>(element)) {
             addChordsUndoneWith(*tuplet, silent);
             continue;
@@ -134,12 +194,7 @@ static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection&
     }
     for (const auto& [score, going] : measuresGoing) {
         for (int s = 0; s < score->staffCount(); ++s) {
-            const MnStaff* staff = score->staff(s);
-            const size_t goes = going.size() < size_t(staff->measureCount()) ? going.size() : going.size() - 1;
-            for (size_t m = 0; m < goes; ++m) {
-                if (going[m] < 0 || going[m] >= staff->measureCount())
-                    continue;
-                const MnMeasure* measure = staff->measure(going[m]);
+            for (const MnMeasure* measure : measuresGoingFrom(score->staff(s), going)) {
                 for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
                     const BcArray<MnChord*>& chords = measure->voiceChords(voice);
                     for (int c = 0; c < chords.count(); ++c)
@@ -150,6 +205,26 @@ static std::unordered_set<const MnChord*> chordsFallingSilent(const EdSelection&
         }
     }
     return silent;
+}
+
+// The notes tied from the notes that the deletion takes away (selected, in
+// measures that go, or in the chords a tuplet takes with it): the note they
+// were held on from is gone, and each is struck again, unless it goes too.
+static void holdNotesTiedFromGoing(const EdSelection& selection, const std::unordered_set<const MnChord*>& silent,
+                                   const std::unordered_set<const MnChord*>& resting, EdSelection& tiedOn)
+{
+    auto hold = [&](const MnChord* chord, const MnNote* note) {
+        if (MnNote* target = mnTieTargetNote(chord, note))
+            tiedOn.add(target);
+    };
+    for (int i = 0; i < selection.count(); ++i)
+        if (const MnNote* note = mnAs<MnNote>(selection.element(i)))
+            if (note->chord() && !note->chord()->isGrace())
+                hold(note->chord(), note);
+    for (const MnChord* chord : silent)
+        if (resting.count(chord) == 0)
+            for (int n = 0; n < chord->noteCount(); ++n)
+                hold(chord, chord->note(n));
 }
 
 // What one counted deletion does to the transaction and the note input.
@@ -190,10 +265,16 @@ void EdDeleteCommand::cmdDelete()
     EdSelection& selection = view->selection();
     putTimeChangesLast(selection);
     // Before any note goes, while the lines still sing on their chords.
+    const MeasuresGoing going = measuresGoing(selection);
     std::unordered_set<const MnChord*> resting;
-    const std::unordered_set<const MnChord*> silent = chordsFallingSilent(selection, resting);
+    const std::unordered_set<const MnChord*> silent = chordsFallingSilent(selection, going, resting);
+    // The words and marks that go with the music they stood on, told once
+    // it went: a note deleted by itself takes its syllable in plain sight.
+    int lost = linesGoingWith(going);
     if (!silent.empty())
-        EdSyllableKeeper::takeOffSyllables(silent, resting);
+        lost += EdSyllableKeeper::takeOffSyllables(silent, resting);
+    EdSelection tiedOn;
+    holdNotesTiedFromGoing(selection, silent, resting, tiedOn);
 
     EdSelection keep;
     // Every pass takes its element out of the selection, deleted or kept,
@@ -249,6 +330,16 @@ void EdDeleteCommand::cmdDelete()
         keep.add(element);
     }
     selection.addAll(keep);
+    if (edit.modified) {
+        // Those that went with the deletion have left the selection.
+        for (int i = 0; i < tiedOn.count(); ++i)
+            static_cast<MnNote*>(tiedOn.element(i))->setTied(false);
+    }
+    if (lost > 0 && edit.modified) {
+        BcString text = BcStringResources::current().loadString(BcStringResources::wordsDeletedWithMusic);
+        text.replaceAll(BcString("%1"), BcString(lost));
+        context.showNotice(text);
+    }
 }
 
 void EdDeleteCommand::addRows()

@@ -6,6 +6,7 @@
 #include "editing/EdSelection.h"
 #include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -114,14 +115,29 @@ EdMoveCommands::Order measureOrder(bool left)
 }
 
 // Before the measure at the index and the one before it change places: the
-// words sung in each go with it, each verse broken at their bar lines.
-bool keepWordsOfSwap(MnStaff* staff, int index)
+// words sung in each go with it, each verse broken at their bar lines. The
+// lines of the two whose last syllables sing no note come back in tails,
+// to be kept so after the swap. Whether a line broke.
+bool keepWordsOfSwap(MnStaff* staff, int index, std::vector<EdSyllableKeeper::UnsungTail>& tails)
 {
+    tails.clear();
     if (index <= 0 || index >= staff->measureCount())
         return false;
-    return EdSyllableKeeper::breakLinesAt(
-        staff, {staff->measureStartTime(index - 1), staff->measureStartTime(index), staff->measureStartTime(index + 1)},
-        false);
+    const int from = staff->measureStartTime(index - 1);
+    const int to = staff->measureStartTime(index + 1);
+    const bool broken = EdSyllableKeeper::breakLinesAt(staff, {from, staff->measureStartTime(index), to}, false);
+    tails = EdSyllableKeeper::unsungTails(staff, from, to);
+    return broken;
+}
+
+// The syllables that a move took out, as they sang no note, in the status bar.
+void tellUnsungSyllables(int taken)
+{
+    if (taken <= 0)
+        return;
+    BcString text = BcStringResources::current().loadString(BcStringResources::unsungSyllablesTakenOut);
+    text.replaceAll(BcString("%1"), BcString(taken));
+    EdContext::current().showNotice(text);
 }
 
 void moveMeasures(bool left)
@@ -129,6 +145,16 @@ void moveMeasures(bool left)
     run([left](EdCommand& edit, EdSelection& selection) {
         std::vector<MnElement*> list = selectedOf<MnMeasure>(selection);
         std::vector<bool> moving = EdMoveCommands::sortAndDecide(list, measureOrder(left));
+        std::vector<EdSyllableKeeper::UnsungTail> tails;
+        int unsungTaken = 0;
+        // After a swap in a staff: its lines whose last syllables sang no
+        // note still sing none.
+        auto keepTails = [&](MnStaff* staff) {
+            const int taken = EdSyllableKeeper::keepTailsUnsung(staff, tails);
+            if (taken > 0)
+                edit.markModified();
+            unsungTaken += taken;
+        };
         // After a swap in a staff, the later listed measures of the two
         // swapped places have been dealt with.
         auto settle = [&](size_t from, MnStaff* staff, int swapIndex) {
@@ -162,10 +188,11 @@ void moveMeasures(bool left)
                 }
                 for (size_t c = 0; c < column.size(); ++c) {
                     MnStaff* columnStaff = column[c]->staff();
-                    if (keepWordsOfSwap(columnStaff, swapIndex))
+                    if (keepWordsOfSwap(columnStaff, swapIndex, tails))
                         edit.markModified();
                     if (columnStaff->swapWithPreviousMeasure(swapIndex, c + 1 == column.size())) {
                         edit.markModified();
+                        keepTails(columnStaff);
                         settle(k + 1, columnStaff, swapIndex);
                     }
                 }
@@ -176,11 +203,12 @@ void moveMeasures(bool left)
                     MnStaff* each = score->staff(s);
                     if (swapIndex >= each->measureCount())
                         continue;
-                    if (keepWordsOfSwap(each, swapIndex))
+                    if (keepWordsOfSwap(each, swapIndex, tails))
                         edit.markModified();
                     if (!each->swapWithPreviousMeasure(swapIndex, false))
                         continue;
                     edit.markModified();
+                    keepTails(each);
                     MnMeasure* moved = each->measure(left ? swapIndex - 1 : swapIndex);
                     if (!selection.contains(moved))
                         selection.add(moved);
@@ -188,6 +216,7 @@ void moveMeasures(bool left)
                 }
             }
         }
+        tellUnsungSyllables(unsungTaken);
     });
 }
 

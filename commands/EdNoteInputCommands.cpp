@@ -17,9 +17,11 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnTicks.h"
+#include "model/MnTieSpan.h"
 #include "model/MnTuplet.h"
 
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -208,16 +210,27 @@ MnNote* replaceGraceNotes(MnChord* grace, int key, int duration)
 {
     if (!mnIsStandardDuration(duration) || grace->noteCount() == 0)
         return nullptr;
+    // A note tied on from a grace note that takes another pitch is struck.
+    std::vector<MnNote*> tiedOn;
+    for (int n = 0; n < grace->noteCount(); ++n)
+        if (MnNote* target = mnTieTargetNote(grace, grace->note(n)))
+            tiedOn.push_back(target);
+    auto endTies = [&](MnNote* kept) {
+        for (MnNote* note : tiedOn)
+            if (note->keyNumber() != kept->keyNumber() || note->step() != kept->step())
+                note->setTied(false);
+        return kept;
+    };
     // Checked before anything changes, so a key the note cannot take
     // leaves the chord as it was.
     if (grace->noteCount() == 1)
-        return grace->note(0)->setKeyNumber(key) && grace->setDuration(duration) ? grace->note(0) : nullptr;
+        return grace->note(0)->setKeyNumber(key) && grace->setDuration(duration) ? endTies(grace->note(0)) : nullptr;
     grace->setDuration(duration);
     while (grace->noteCount() > 1)
         grace->removeChild(grace->note(grace->noteCount() - 1));
     MnNote* kept = grace->note(0);
     kept->setKeyNumber(key);
-    return kept;
+    return endTies(kept);
 }
 
 Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, bool addToChord, int duration)
@@ -527,11 +540,16 @@ void EdNoteInputCommands::cmdRest()
                 MnChord* chord = note->chord();
                 if (chord->noteCount() == 0 || chord->isGrace()) {
                     selection.remove(note);
-                } else if (chord->clearNotes()) {
-                    edit.markModified();
-                    selection.add(chord);
+                } else {
+                    mnEndTiesFrom(chord);
+                    if (chord->clearNotes()) {
+                        edit.markModified();
+                        selection.add(chord);
+                    }
                 }
             } else if (MnChord* chord = mnAs<MnChord>(element); chord && !chord->isRest()) {
+                if (!chord->isGrace())
+                    mnEndTiesFrom(chord);
                 if (chord->clearNotes())
                     edit.markModified();
             } else {

@@ -353,6 +353,48 @@ bool EdSyllableKeeper::breakLinesAt(MnStaff* staff, const std::vector<int>& time
     return broken;
 }
 
+// The number of syllables the line sings on chords.
+static int sungCount(const MnLyric* lyric)
+{
+    int sung = 0;
+    MnLyricIterator walk(lyric);
+    for (walk.begin(); !walk.atEnd(); walk.next())
+        sung = walk.syllable + 1;
+    return sung;
+}
+
+std::vector<EdSyllableKeeper::UnsungTail> EdSyllableKeeper::unsungTails(MnStaff* staff, int from, int to)
+{
+    std::vector<UnsungTail> tails;
+    if (!staff)
+        return tails;
+    const BcArray<MnLyric*>& lyrics = staff->lyricArray();
+    for (int i = 0; i < lyrics.count(); ++i) {
+        MnLyric* lyric = lyrics[i];
+        if (lyric->start() < from || lyric->start() >= to)
+            continue;
+        const int sung = sungCount(lyric);
+        if (sung > 0 && sung < lyric->syllableCount())
+            tails.push_back({lyric, sung});
+    }
+    return tails;
+}
+
+int EdSyllableKeeper::keepTailsUnsung(MnStaff* staff, const std::vector<UnsungTail>& tails)
+{
+    int taken = 0;
+    for (const UnsungTail& tail : tails) {
+        MnLyric* lyric = tail.lyric;
+        if (!staff || mnIndexOf(staff->lyricArray(), lyric) < 0 || tail.sung >= lyric->syllableCount())
+            continue;
+        const int before = lyric->syllableCount();
+        if (sungCount(lyric) <= tail.sung || !lyric->setText(textOf(*lyric, 0, tail.sung, {}, false)))
+            continue;
+        taken += before - lyric->syllableCount();
+    }
+    return taken;
+}
+
 // The chord that struck the note the chord holds: itself, unless every note
 // of it goes on a tie from the chord before.
 static const MnChord* struckBy(const MnChord* chord)
@@ -362,7 +404,7 @@ static const MnChord* struckBy(const MnChord* chord)
     return chord;
 }
 
-void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
+int EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
                                         const std::unordered_set<const MnChord*>& resting)
 {
     std::unordered_map<MnStaff*, std::pair<int, int>> spans;
@@ -384,6 +426,7 @@ void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>
     EdSyllableKeeper keeper;
     for (const auto& [staff, span] : spans)
         keeper.watch(staff, span.first, span.second);
+    int taken = 0;
     for (auto& [lyric, line] : keeper.lines) {
         std::vector<int> dropped;
         std::vector<int> breaks;
@@ -393,6 +436,7 @@ void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>
                 continue;
             if (silent.count(sung.chord) > 0 && resting.count(sung.chord) == 0) {
                 dropped.push_back(syllable);
+                ++taken;
                 continue;
             }
             // The chords of its held note that go on sounding: the first one
@@ -430,4 +474,5 @@ void EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>
         if (!dropped.empty() || moved)
             settle(lyric, line, dropped, !breaks.empty());
     }
+    return taken;
 }

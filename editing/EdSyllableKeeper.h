@@ -45,8 +45,8 @@ public:
     // on to its held note, and a held note struck again after a rest would
     // take the next syllable, so the line breaks after its syllable and the
     // words after it go on in a line of their own, on the notes that sing
-    // them.
-    static void takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
+    // them. The number of syllables that left with chords taken away.
+    static int takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
                                  const std::unordered_set<const MnChord*>& resting = {});
 
     // Before an edit that moves the music either side of the times
@@ -57,6 +57,22 @@ public:
     // inserted) strikes the note again after it, which would take the next
     // syllable. Whether a line broke.
     static bool breakLinesAt(MnStaff* staff, const std::vector<int>& times, bool heldOnly);
+
+    // A line whose last syllables sing no note: the music after its notes
+    // rests to the staff's end, where its walk runs out of chords.
+    struct UnsungTail
+    {
+        MnLyric* lyric = nullptr;
+        int sung = 0;  // the syllables it sings
+    };
+    // Before an edit that moves the music of staff ticks [from, to)
+    // elsewhere: the lines starting there that end so.
+    static std::vector<UnsungTail> unsungTails(MnStaff* staff, int from, int to);
+    // After it: a syllable that sang no note sings none, where the edit
+    // brought notes after its line, sung by another line of its verse or
+    // by none: a line of those gives up the syllables it would now sing
+    // past its own notes. The number of syllables taken out.
+    static int keepTailsUnsung(MnStaff* staff, const std::vector<UnsungTail>& tails);
 
 private:
     // One syllable as the line sang it before the edit.

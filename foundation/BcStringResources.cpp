@@ -233,6 +233,12 @@ static const BcStringResources::Entry englishTexts[] = {
     // Words that a copied score range held and a paste does not write.
     {10256, "The copied words are not pasted: a paste writes the notes only, and the staff's own words stay on the "
             "notes that still sound."},
+    // Syllables and lines that went with the measures or notes under them.
+    {10260, "Words and marks deleted with their music: %1. The syllables sung on notes taken away and the dynamics, "
+            "octave and pedal lines within deleted measures go with them."},
+    // Syllables without a note that a measure move would have put on notes.
+    {10261, "Syllables that sang no note taken out of the moved words: %1. Each word moves with its note, and one "
+            "that had none would land on another."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

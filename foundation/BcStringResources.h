@@ -38,6 +38,11 @@ public:
     static constexpr unsigned timeCutsTuplet = 10255;
     // Words of the copied music that a paste leaves out.
     static constexpr unsigned copiedWordsNotPasted = 10256;
+    // Syllables and marks deleted with the music they stood on. %1: how many.
+    static constexpr unsigned wordsDeletedWithMusic = 10260;
+    // Syllables sung on no note that a measure move would have put on notes
+    // of other words. %1: how many.
+    static constexpr unsigned unsungSyllablesTakenOut = 10261;
 
     struct Entry
     {

@@ -15,6 +15,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
+#include "model/MnTieSpan.h"
 #include "model/MnTuplet.h"
 #include "model/MnTupletRatio.h"
 
@@ -345,6 +346,7 @@ MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int du
     if (duration < 1 || !isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return nullptr;
     if ((long long)time + sounding <= length()) {
+        const std::vector<MnTieIntoNote> ties = mnTiesOutOf(this, voice, time, time + sounding);
         const int index = makeChordSlot(voice, time, duration);
         if (index < 0)
             return nullptr;
@@ -354,6 +356,7 @@ MnNote* MnMeasure::placeNote(int voice, int time, const NotePitch& pitch, int du
         if (alone && !chord->isRest())
             chord->clearNotes();
         MnNote* note = addPitch(chord, pitch, tied);
+        mnEndTiesNotHeld(chord, ties);
         if (note && cut)
             *cut = false;
         return note;
@@ -416,12 +419,14 @@ bool MnMeasure::setRest(int voice, int time, int duration, bool* cut)
     BcArray<int> pieces;
     if (!fits)
         splitIntoValues(length() - time, pieces);
+    const std::vector<MnTieIntoNote> ties = mnTiesOutOf(this, voice, time, time + (fits ? sounding : pieces[0]));
     const int index = makeChordSlot(voice, time, fits ? duration : pieces[0]);
     if (index < 0)
         return false;
     MnChord* chord = voices[voice][index];
     if (!chord->isRest())
         chord->clearNotes();
+    mnEndTiesNotHeld(chord, ties);
     const bool whole =
         fits || carryAcrossBarlines(voice, time + pieces[0], duration - pieces[0], BcArray<NotePitch>());
     if (cut)
@@ -439,8 +444,11 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration, bool* cut)
     if (!isOnGrid(voice, time) || !fitsTupletAt(voice, time, duration, sounding))
         return false;
     if ((long long)time + sounding <= length()) {
-        if (makeChordSlot(voice, time, duration) < 0)
+        const std::vector<MnTieIntoNote> ties = mnTiesOutOf(this, voice, time, time + sounding);
+        const int index = makeChordSlot(voice, time, duration);
+        if (index < 0)
             return false;
+        mnEndTiesNotHeld(voices[voice][index], ties);
         if (cut)
             *cut = false;
         return true;
@@ -448,10 +456,12 @@ bool MnMeasure::setChordDuration(int voice, int time, int duration, bool* cut)
 
     BcArray<int> pieces;
     splitIntoValues(length() - time, pieces);
+    const std::vector<MnTieIntoNote> ties = mnTiesOutOf(this, voice, time, time + pieces[0]);
     const int index = makeChordSlot(voice, time, pieces[0]);
     if (index < 0)
         return false;
     const MnChord* chord = voices[voice][index];
+    mnEndTiesNotHeld(chord, ties);
     BcArray<NotePitch> carried;
     for (int i = 0; i < chord->noteCount(); ++i)
         carried.add(pitchOf(chord->note(i), true));

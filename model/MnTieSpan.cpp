@@ -1,7 +1,9 @@
 #include "model/MnTieSpan.h"
 
 #include "model/MnChord.h"
+#include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnStaff.h"
 
 namespace
 {
@@ -9,15 +11,20 @@ namespace
 // back no reader looks for the start of a tie.
 constexpr int longestRing = 8;
 
-const MnNote* samePitchIn(const MnChord* chord, const MnNote* note)
+MnNote* samePitchIn(const MnChord* chord, const MnNote* note)
 {
     const int key = note->keyNumber();
     for (int i = 0; i < chord->noteCount(); ++i) {
-        const MnNote* other = chord->note(i);
+        MnNote* other = chord->note(i);
         if (other->step() == note->step() && other->octave() == note->octave() && other->keyNumber() == key)
             return other;
     }
     return nullptr;
+}
+
+bool isPitchOf(const MnNote* note, const MnTieIntoNote& tie)
+{
+    return note->step() == tie.step && note->octave() == tie.octave && note->keyNumber() == tie.key;
 }
 } // namespace
 
@@ -45,4 +52,61 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note)
         after = after->nextChord();
     }
     return nullptr;
+}
+
+MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note)
+{
+    const MnChord* target = mnTieTarget(chord, note);
+    return target ? samePitchIn(target, note) : nullptr;
+}
+
+void mnEndTiesFrom(const MnChord* chord)
+{
+    for (int n = 0; chord && n < chord->noteCount(); ++n)
+        if (MnNote* target = mnTieTargetNote(chord, chord->note(n)))
+            target->setTied(false);
+}
+
+std::vector<MnTieIntoNote> mnTiesOutOf(const MnMeasure* measure, int voice, int from, int to)
+{
+    std::vector<MnTieIntoNote> ties;
+    if (!measure || voice < 0 || voice >= MnMeasure::voiceCount)
+        return ties;
+    const int end = measure->startTime() + to;
+    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+    for (int c = 0; c < chords.count() && chords[c]->time() < to; ++c) {
+        const MnChord* chord = chords[c];
+        if (chord->isGrace() || chord->noteCount() == 0 || chord->time() + chord->soundingDuration() <= from)
+            continue;
+        for (int n = 0; n < chord->noteCount(); ++n) {
+            const MnNote* note = chord->note(n);
+            const MnChord* target = mnTieTarget(chord, note);
+            // A chord inside the span is written over with it.
+            if (!target || target->isGrace() || target->staffTime() < end)
+                continue;
+            ties.push_back({target->staffTime(), voice, note->step(), note->octave(), note->keyNumber()});
+        }
+    }
+    return ties;
+}
+
+void mnEndTiesNotHeld(const MnChord* chord, const std::vector<MnTieIntoNote>& ties)
+{
+    const MnStaff* staff = chord ? chord->staff() : nullptr;
+    if (!staff)
+        return;
+    for (const MnTieIntoNote& tie : ties) {
+        bool held = false;
+        for (int n = 0; n < chord->noteCount() && !held; ++n)
+            held = isPitchOf(chord->note(n), tie);
+        if (held)
+            continue;
+        const MnMeasure* measure = staff->measureAtTime(tie.staffTime);
+        const MnChord* target = measure ? measure->mainChordAt(tie.voice, tie.staffTime - measure->startTime()) : nullptr;
+        for (int n = 0; target && n < target->noteCount(); ++n) {
+            MnNote* note = target->note(n);
+            if (note->isTied() && isPitchOf(note, tie))
+                note->setTied(false);
+        }
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 class MnChord;
+class MnMeasure;
 class MnNote;
 
 // Where a tie runs. A tied note ties from the last earlier note of its
@@ -16,3 +19,30 @@ const MnChord* mnTieSource(const MnChord* chord, const MnNote* note);
 // The chord whose tied note of the note's pitch the note ties into; null
 // when none does.
 const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note);
+// That tied note itself; null when none.
+MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note);
+// Before the chord loses its notes (made a rest): the notes tied on from
+// them are struck again.
+void mnEndTiesFrom(const MnChord* chord);
+
+// A note that a tie runs into from a chord that an edit writes over: where
+// it stands (staff ticks of its chord, its voice) and its pitch, found again
+// after the edit, which may remake the chords around it.
+struct MnTieIntoNote
+{
+    int staffTime = 0;
+    int voice = 0;
+    int step = 0;
+    int octave = 0;
+    int key = 0;
+};
+
+// Before an edit that writes over the chords of the voice sounding in
+// [from, to) (ticks of the measure): the tied notes after that span that
+// their notes tie into.
+std::vector<MnTieIntoNote> mnTiesOutOf(const MnMeasure* measure, int voice, int from, int to);
+// After it, with the chord the edit wrote there: a note tied from a note
+// that the chord no longer holds is struck again. A tie into it from another
+// pitch, or rung on from further back over the new note, is none the user
+// wrote.
+void mnEndTiesNotHeld(const MnChord* chord, const std::vector<MnTieIntoNote>& ties);

@@ -331,3 +331,44 @@ TEST_F(EdDeleteCommandTest, measuresThatGoTakeTheirWords)
         EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the measures back with their words";
     }
 }
+
+// A note tied on from a note that the deletion takes away is struck again:
+// the note it was held on from is gone, and its tie flag would otherwise
+// join it to whatever note of its pitch now stands before it. Undo gives
+// the ties back.
+TEST_F(EdDeleteCommandTest, aNoteHeldOnFromADeletedNoteIsStruckAgain)
+{
+    struct Row {
+        const char* name;
+        std::function<void(MnScore*, EdSelection&)> select;
+        int measure, chord;  // the note tied on, after the deletion
+    };
+    const Row rows[] = {
+        // The three measures hold C4 quarters: the last of the second is
+        // tied on into the third, which comes after the first once the
+        // second goes.
+        {"its measure deleted", [](MnScore* score, EdSelection& s) { s.add(score->staff(0)->measure(1)); }, 1, 0},
+        {"the note deleted from a chord", [](MnScore* score, EdSelection& s) { s.add(chordOf(score, 1, 3)->note(0)); },
+         2, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MnScore* score = addScore(makeScore(1, 3));
+        MnStaff* staff = score->staff(0);
+        // The last chord of the second measure holds E4 beside the C4.
+        ASSERT_NE(staff->measure(1)->addNote(0, 3 * Quarter, 2, 4, 3, Quarter, false), nullptr);
+        chordOf(score, 2, 0)->note(0)->setTied(true);
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+        row.select(score, context.view.selection());
+        EdDeleteCommand::cmdDelete();
+        ASSERT_EQ(steps(), 1);
+        score = static_cast<MnScore*>(document.works()[1]);
+        EXPECT_FALSE(chordOf(score, row.measure, row.chord)->note(0)->isTied());
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        score = static_cast<MnScore*>(document.works()[1]);
+        document.removeWork(score);
+        delete score;
+    }
+}

@@ -1,6 +1,7 @@
 #include "EdCommandFixture.h"
 #include "EdInputObserver.h"
 
+#include "commands/EdClipboardCommands.h"
 #include "commands/EdCommandRows.h"
 #include "commands/EdCommandTable.h"
 #include "commands/EdNoteInputCommands.h"
@@ -12,6 +13,7 @@
 #include "CommandStates.h"
 #include "playback/MpTestScores.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -821,3 +823,111 @@ TEST_F(EdNoteInputCommandsTest, tupletMakesATripletOfTheSelectedNote)
     EXPECT_EQ(steps(), 1);
 }
 
+
+// A pitch written over a tied note ends its ties: the note written is
+// struck, not held on from the note before it, and the note after it that
+// was held on from the note written over is struck again, unless the new
+// note has its pitch. No tie is left between two pitches, to be drawn or
+// to hold a key on over the notes between. Undo and Redo give the bytes
+// back.
+TEST_F(EdNoteInputCommandsTest, aNewPitchOverATiedNoteEndsItsTies)
+{
+    // The voice's chords over both measures, each as its keys, a tied key
+    // marked "~": "39 39~ 43".
+    auto voiceOf = [this](int voice) {
+        std::string out;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = measure(m)->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (!out.empty())
+                    out += m > 0 && c == 0 ? " | " : " ";
+                if (chords[c]->isRest())
+                    out += "r";
+                for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                    const MnNote* note = chords[c]->note(n);
+                    out += (n > 0 ? "+" : "") + std::to_string(note->keyNumber()) + (note->isTied() ? "~" : "");
+                }
+            }
+        }
+        return out;
+    };
+    auto tie = [this](int m, int voice, int c) {
+        for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
+            chord(m, voice, c)->note(n)->setTied(true);
+    };
+    struct Row {
+        const char* name;
+        int notesPerChord;
+        std::function<void()> prepare;  // the ties, before the history starts
+        std::function<void()> edit;
+        int voice;
+        const char* after;
+    };
+    auto typeAt = [this](int m, int voice, int c, int key, int value) {
+        input().inputVoice = voice;
+        input().inputDuration = value;
+        ASSERT_TRUE(context.view.cursor().setAtChord(chord(m, voice, c), voice, false));
+        C::enterNote(key, false);
+    };
+    const Row rows[] = {
+        {"over the middle of three tied notes", 1, [&] { tie(0, 0, 1), tie(0, 0, 2); },
+         [&] { typeAt(0, 0, 1, keyE4, 60480); }, 0, "39 43 39 39 | 39 39 39 39"},
+        {"over the first of two tied notes", 1, [&] { tie(0, 0, 1); }, [&] { typeAt(0, 0, 0, keyE4, 60480); }, 0,
+         "43 39 39 39 | 39 39 39 39"},
+        {"its own pitch over the middle of three: struck again, still tied on", 1, [&] { tie(0, 0, 1), tie(0, 0, 2); },
+         [&] { typeAt(0, 0, 1, keyC4, 60480); }, 0, "39 39 39~ 39 | 39 39 39 39"},
+        {"a half over the first two of three tied notes", 1, [&] { tie(0, 0, 1), tie(0, 0, 2); },
+         [&] { typeAt(0, 0, 0, keyE4, 120960); }, 0, "43 39 39 | 39 39 39 39"},
+        {"a note held over the bar line", 1, [&] { tie(1, 0, 0); }, [&] { typeAt(0, 0, 3, keyE4, 60480); }, 0,
+         "39 39 39 43 | 39 39 39 39"},
+        {"a half on the last beat, tied on into a note it does not reach", 1, [&] { tie(1, 0, 0), tie(1, 0, 1); },
+         [&] { typeAt(0, 0, 3, keyE4, 120960); }, 0, "39 39 39 43 | 43~ 39 39 39"},
+        {"chords tied", 2, [&] { tie(0, 0, 1); }, [&] { typeAt(0, 0, 0, keyG4, 60480); }, 0,
+         "46 39+43 39+43 39+43 | 39+43 39+43 39+43 39+43"},
+        {"the second voice", 1, [&] { tie(0, 1, 1); }, [&] { typeAt(0, 1, 0, keyE4, 120960); }, 1,
+         "43 39 | 39 39"},
+        {"a note rung on over another into a chord", 1,
+         [&] {
+             ASSERT_NE(putNote(measure(0), 0, 60480, 60480, 2, 4), nullptr);
+             ASSERT_NE(measure(0)->addNote(0, 120960, 2, 4, 3, 60480, true), nullptr);
+             tie(0, 0, 2);
+         },
+         [&] { typeAt(0, 0, 1, keyG4, 60480); }, 0, "39 46 39~+43 39 | 39 39 39 39"},
+        {"the first of two tied notes made a rest", 1, [&] { tie(0, 0, 1); },
+         [&] {
+             select({chord(0, 0, 0)->note(0)});
+             C::cmdRest();
+         },
+         0, "r 39 39 39 | 39 39 39 39"},
+        {"a copied note pasted over the first of two tied notes", 1,
+         [&] {
+             ASSERT_NE(putNote(measure(1), 0, 3 * 60480, 60480, 2, 4), nullptr);
+             tie(0, 0, 1);
+         },
+         [&] {
+             select({chord(1, 0, 3)->note(0)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(context.view.cursor().setAtChord(chord(0, 0, 0), 0, false));
+             EdClipboardCommands::cmdPaste();
+         },
+         0, "43 39 39 39 | 39 39 39 43"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        useScore(makeScore(1, 2, row.notesPerChord));
+        row.prepare();
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+        row.edit();
+        EXPECT_EQ(voiceOf(row.voice), row.after);
+        ASSERT_EQ(steps(), 1);
+        const BcArray<unsigned char> after = bytes();
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        ASSERT_TRUE(document.stepRedo());
+        EXPECT_TRUE(sameBytes(bytes(), after)) << "Redo";
+        score = static_cast<MnScore*>(document.works()[1]);
+        staff = score->staff(0);
+        input() = EdContext::NoteInput();
+    }
+}

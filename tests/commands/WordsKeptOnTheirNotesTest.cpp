@@ -18,7 +18,9 @@
 #include "interchange/IeMusicXmlImportSupport.h"
 #include "model/MnLyric.h"
 #include "model/MnCache.h"
+#include "model/MnDynamic.h"
 #include "model/MnLyricIterator.h"
+#include "model/MnOctave.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnTuplet.h"
 
@@ -666,4 +668,113 @@ TEST_F(WordsKeptOnTheirNotesTest, swappedVoicesTakeTheirWords)
     }
     ASSERT_TRUE(document.stepUndo());
     EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+}
+
+// Measures deleted or cut take the words sung in them and the marks set
+// wholly within them: the status bar says how many went, and Undo gives
+// them back. A note deleted by itself takes its syllable in plain sight.
+TEST_F(WordsKeptOnTheirNotesTest, deletedMeasuresTellTheWordsAndMarksThatGoWithThem)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> measures;  // selected; none: the second note
+        bool cut;
+        int told;  // 0: nothing told
+    };
+    const Row rows[] = {
+        {"the second measure deleted: four syllables a verse and its forte", {1}, false, 9},
+        {"the second and third cut: seven syllables a verse, the forte and the octave line over both", {1, 2}, true,
+         16},
+        {"a measure of rests", {3}, false, 0},
+        {"a sung note deleted by itself", {}, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeSong();
+        MnDynamic* forte = new MnDynamic(staff);
+        forte->setKind(MnDynamicF);
+        ASSERT_TRUE(staff->insertLine(forte, 8 * Eighth + Quarter));
+        MnOctave* octave = new MnOctave(staff);
+        ASSERT_TRUE(staff->insertLine(octave, 8 * Eighth));
+        ASSERT_TRUE(octave->setLength(8 * Quarter));
+        restartHistory();
+        context.noticeIds.clear();
+        context.notices.clear();
+        const BcArray<unsigned char> before = bytes();
+
+        std::vector<MnElement*> selected;
+        for (int m : row.measures)
+            selected.push_back(staff->measure(m));
+        if (selected.empty())
+            selected.push_back(chord(0, 1)->note(0));
+        selection().clear();
+        for (MnElement* element : selected)
+            selection().add(element);
+        if (row.cut)
+            EdClipboardCommands::cmdCut();
+        else
+            EdDeleteCommand::cmdDelete();
+
+        ASSERT_EQ(steps(), 1);
+        if (row.told == 0) {
+            EXPECT_TRUE(context.notices.empty());
+        } else {
+            ASSERT_EQ(context.notices.size(), 1u);
+            const std::string told = context.notices[0].toNarrow(BcString::utf8CodePage);
+            EXPECT_EQ(told.rfind("Words and marks deleted with their music: " + std::to_string(row.told) + ".", 0), 0u)
+                << told;
+        }
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+    }
+}
+
+// A line with more syllables than its notes sings the last ones on
+// nothing: the music after it rests to the staff's end. Measures that
+// change places bring notes after it, sung by another line of its verse;
+// the syllables that sang no note still sing none, and never land on the
+// words of another line. The status bar says how many were taken out.
+TEST_F(WordsKeptOnTheirNotesTest, syllablesWithoutANoteStayOffOtherWordsWhenMeasuresMove)
+{
+    struct Row {
+        const char* name;
+        bool left;  // the second measure moves left; else the first moves right
+    };
+    for (const Row& row : {Row{"the second measure moved left", true}, Row{"the first moved right", false}}) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(document.OnNewDocument());
+        score = addScore(makeScore(1, 3));
+        staff = score->staff(0);
+        for (int m = 0; m < 3; ++m)
+            fillVoice(staff->measure(m), 1, 0, 2 * Quarter);
+        fillVoice(staff->measure(2), 0, 0);
+        // "w x y z" on the first measure; "a b c d e f" on the second, whose
+        // "e" and "f" find no note: the third measure rests.
+        MnLyric* first = staff->addLyric(0, 0);
+        MnLyric* second = staff->addLyric(4 * Quarter, 0);
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(first->setText(BcString("w x y z")));
+        ASSERT_TRUE(second->setText(BcString("a b-c d e-f")));
+        restartHistory();
+        context.notices.clear();
+        const BcArray<unsigned char> before = bytes();
+        ASSERT_EQ(verse(false), "w0 x2 y4 z6 a8 b10 c12 d14");
+
+        select({staff->measure(row.left ? 1 : 0)});
+        if (row.left)
+            EdMoveCommands::cmdMeasureMoveLeft();
+        else
+            EdMoveCommands::cmdMeasureMoveRight();
+
+        ASSERT_EQ(steps(), 1);
+        EXPECT_EQ(verse(false), "a0 b2 c4 d6 w8 x10 y12 z14");
+        ASSERT_EQ(context.notices.size(), 1u);
+        const std::string told = context.notices[0].toNarrow(BcString::utf8CodePage);
+        EXPECT_EQ(told.rfind("Syllables that sang no note taken out of the moved words: 2.", 0), 0u) << told;
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        ASSERT_TRUE(document.stepRedo());
+        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        EXPECT_EQ(verse(false), "a0 b2 c4 d6 w8 x10 y12 z14") << "after Redo";
+    }
 }
