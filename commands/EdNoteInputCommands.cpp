@@ -294,6 +294,7 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
         words.keepWordsOnTheirNotes();
         if (note) {
             edit.markModified();
+            entry.entered = true;
             view->selection().add(note);
             if (cut)
                 context.showNotice(BcStringResources::valueCutShort);
@@ -494,12 +495,16 @@ int EdNoteInputCommands::enterNote(int key, bool addToChord)
 {
     EdContext& context = EdContext::current();
     const int duration = context.noteInput().inputDuration != 0 ? context.noteInput().inputDuration : MnTicksQuarter;
+    // A key played with one that wrote nothing has no chord to join: it
+    // is a key of its own, and is told where it cannot go.
+    const bool join = addToChord && context.noteInput().lastKeyEntered;
     Entry entry;
     {
         EdCommand edit;
         if (EdView* view = context.activeView())
-            entry = enterAtCursor(context, view, edit, key, addToChord, duration);
+            entry = enterAtCursor(context, view, edit, key, join, duration);
     }
+    context.noteInput().lastKeyEntered = entry.entered;
     if (entry.next)
         context.noteInput().inputDuration = duration;
     return context.noteInput().inputDuration;

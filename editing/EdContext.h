@@ -32,6 +32,9 @@ public:
         int inputVoice = 0;        // 0 or 1
         int keyboardOctave = 4;    // 1..7
         int keyboardTranspose = 0; // -5..+6 semitones
+        // Whether the last key played wrote its note: only then do the
+        // keys played with it join its chord.
+        bool lastKeyEntered = false;
     };
 
     // What the transpose dialog asks for; set before it runs, read after.

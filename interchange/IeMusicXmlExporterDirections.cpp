@@ -90,6 +90,33 @@ int lineTimesOf(const MnLine* line)
     return writesNothing;
 }
 
+// Where a line's stop is written. A pedal's stands at the last note it
+// holds, where files mark the release and where a reader lets the pedal go
+// after that note: at the first voice's chord that ends with the pedal, when
+// one does and it starts in the pedal without grace notes ahead of it (which
+// would take the stop and hold nothing). Any other stop stands at the end.
+long long stopTimeOf(const MnLine* line)
+{
+    const long long end = (long long)line->start() + line->length();
+    const MnStaff* staff = line->staff();
+    if (!line->isKindOf(MnPedal::staticClass()) || line->length() <= 0 || !staff)
+        return end;
+    const MnMeasure* measure = staff->measureAtTime(int(end - 1));
+    if (!measure)
+        return end;
+    const long long start = measure->startTime();
+    const BcArray<MnChord*>& chords = measure->voiceChords(0);
+    for (int c = 0; c < chords.count(); ++c) {
+        const MnChord* chord = chords[c];
+        const long long at = start + chord->time();
+        if (chord->isGrace() || at + chord->soundingDuration() != end)
+            continue;
+        const bool graced = c > 0 && chords[c - 1]->isGrace() && chords[c - 1]->time() == chord->time();
+        return at >= line->start() && !graced ? at : end;
+    }
+    return end;
+}
+
 const char* placementOf(const MnLine* line)
 {
     return line->position().y > middleLine ? "above" : "below";
@@ -229,9 +256,10 @@ void IeMusicXmlExporter::indexDirections(const MnStaff* staff)
         const int times = lineTimesOf(line);
         if (times & writesAtStart)
             lineTimes.push_back({line->start(), i});
-        // A line of no length writes its start and its end at once.
-        if ((times & writesAtEnd) && line->length() > 0)
-            lineTimes.push_back({(long long)line->start() + line->length(), i});
+        // A line whose stop falls at its start writes both at once.
+        const long long stop = stopTimeOf(line);
+        if ((times & writesAtEnd) && stop != line->start())
+            lineTimes.push_back({stop, i});
     }
     std::sort(lineTimes.begin(), lineTimes.end());
     for (const auto& entry : lineTimes)
@@ -287,9 +315,9 @@ void IeMusicXmlExporter::writeDirections(BcXmlFiler& filer, MnStaff* staff, int 
          at != lineTimes.end() && at->first == time; ++at) {
         const MnLine* line = lines[at->second];
         const bool atStart = line->start() == time;
-        const bool atEnd = (long long)line->start() + line->length() == time;
+        const bool atEnd = stopTimeOf(line) == time;
         // A hairpin, octave line or pedal of no length still closes, or
-        // the file would leave it open.
+        // the file would leave it open; so does a pedal of one note.
         if (atStart && atEnd && (lineTimesOf(line) & writesAtEnd)) {
             writeLine(filer, line, true, false);
             writeLine(filer, line, false, true);

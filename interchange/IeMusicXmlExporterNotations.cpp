@@ -174,9 +174,10 @@ void IeMusicXmlExporter::writeNotations(BcXmlFiler& filer, MnChord* chord, MnNot
     const bool fermata = chord->hasArticulation(MnArticulationFermata);
     // A slur runs over the chords that carry the slur bit and ends on the
     // chord after them; a chord flagged as a slur start ends the slur that
-    // reaches it and opens its own.
-    const bool slurred = chord->hasArticulation(MnArticulationSlur);
-    const bool slurredBefore = previous && previous->hasArticulation(MnArticulationSlur);
+    // reaches it and opens its own. As on the page, a slur never reaches a
+    // rest: the file would hold a slur that nothing ends.
+    const bool slurred = chord->hasArticulation(MnArticulationSlur) && !(next && next->isRest());
+    const bool slurredBefore = previous && !previous->isRest() && previous->hasArticulation(MnArticulationSlur);
     const bool slurStarts = slurred && next && (chord->isSlurStart() || !slurredBefore);
     const bool slurStops = slurredBefore && (!slurred || !next || chord->isSlurStart());
     const bool arpeggio = note->computeArpeggioChain();

@@ -501,7 +501,10 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
         if (pedal->staff() != staff)
             continue;
         if (releasedPedals.contains(pedal)) {
-            pedal->setLength(pedal->length() + static_cast<int>(ticks));
+            // Stopped where it starts, the pedal holds this note alone: the
+            // length it has is that of the chord that stood there before.
+            const bool stoppedAtStart = (long long)measure->startTime() + newChordStart <= pedal->start();
+            pedal->setLength((stoppedAtStart ? 0 : pedal->length()) + static_cast<int>(ticks));
             releasedPedals.remove(pedal);
             openLines.remove(pedal);
         }

@@ -261,8 +261,10 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
     const bool endHook = !open && (kind == 0 || kind == 1 || (kind >= 5 && kind <= 8));
     const bool slantedStart = kind >= 7;
     const bool slantedEnd = kind == 1 || kind == 6 || kind == 8;
+    // A pedal held for a short time releases after its sign, not on it.
+    const double releaseX = startSign ? std::max(x + width, x + 2.826 + 0.5 + 1.854) : x + width;
     const double left = x - (startSign ? 2.826 : 0.0);
-    const double right = x + width + (releaseSign ? 1.854 : 0.0);
+    const double right = releaseSign ? releaseX + 1.854 : x + width;
     double y = at.y + pedal->offset() +
                awayFromInk(left, right, at.y + pedal->offset() - 1.8, at.y + pedal->offset() + 1.8 + t, pedal->isAbove());
     if (!pedal->isAbove())
@@ -287,11 +289,11 @@ void ReLine::drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width
         xL += 2.826 + (kind == 2 ? 0.0 : 0.5);
     }
     if (releaseSign) {
-        drawGlyph(renderer, ReGlyph::pedalRelease, x + width, y, 1.8);
+        drawGlyph(renderer, ReGlyph::pedalRelease, releaseX, y, 1.8);
         setLinePath(pedal, lineIndex, 1);
-        renderer->markRect(GePoint2d(x + width - 1.854, y + 1.8), 3.708, -3.6, pedal);
+        renderer->markRect(GePoint2d(releaseX - 1.854, y + 1.8), 3.708, -3.6, pedal);
         resetPath();
-        xR -= 1.854 + (kind == 2 ? 0.0 : 0.5);
+        xR = releaseX - 1.854 - (kind == 2 ? 0.0 : 0.5);
     }
     if (startHook && !slantedStart) {
         renderer->fillQuad(xL, y0, xL, y0 + 1.8, xL + t, y0 + 1.8, xL + t, y0);

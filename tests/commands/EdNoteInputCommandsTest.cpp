@@ -503,10 +503,13 @@ TEST_F(EdNoteInputCommandsTest, aNotePlayedPastTheStaffsEndIsToldNotLostInSilenc
               (std::vector<unsigned>{BcStringResources::noteAfterStaffEnd, BcStringResources::noteAfterStaffEnd}));
     context.shift = false;
 
-    // A chord played on the last place joins it: nothing to tell.
+    // The keys of a chord whose first key was refused have no chord to
+    // join: the last chord keeps its notes, and each key is told.
     C::enterNote(keyC5, true);
-    EXPECT_EQ(keysOf(chord(1, 0, 3)), (std::vector<int>{keyE4, keyC5}));
-    EXPECT_EQ(context.noticeIds.size(), 2u);
+    C::enterNote(keyF4, true);
+    EXPECT_EQ(keysOf(chord(1, 0, 3)), std::vector<int>{keyE4});
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(context.noticeIds.size(), 4u);
 }
 
 TEST_F(EdNoteInputCommandsTest, enterNoteIgnoresTheDotAndRestInput)

@@ -134,6 +134,7 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
          },
          {"below:octave-shift[type=up,size=8] note | below:octave-shift[type=stop] note | "
           "above:octave-shift[type=down,size=15] note backup=2 above:octave-shift[type=stop] forward=2"}},
+        // A pedal's stop stands at the last note it holds.
         {"pedals of kinds 5, 3 and 4: a line is said at both ends", 1, 3,
          [](ExportTestSheet& s) {
              hideMetronome(s);
@@ -143,9 +144,9 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
              for (int i = 0; i < 3; ++i)
                  addLine<MnPedal>(s, 0, i * MnTicksPerWhole, kinds[i], MnTicksHalf);
          },
-         {"below:pedal[type=start,line=yes,sign=no] note note below:pedal[type=stop,line=yes] note note | "
-          "below:pedal[type=start,line=no,sign=yes] note note below:pedal[type=stop] note note | "
-          "below:pedal[type=start,line=no,sign=yes] note note below:pedal[type=stop] note note"}},
+         {"below:pedal[type=start,line=yes,sign=no] note below:pedal[type=stop,line=yes] note note note | "
+          "below:pedal[type=start,line=no,sign=yes] note below:pedal[type=stop] note note note | "
+          "below:pedal[type=start,line=no,sign=yes] note below:pedal[type=stop] note note note"}},
         {"D.C. al Fine on an inner measure, in part 1 only", 2, 2,
          [](ExportTestSheet& s) {
              hideMetronome(s);
@@ -194,7 +195,7 @@ TEST(IeMusicXmlExporterDirections, WritesEachDirectionAtItsTime)
              addLine<MnPedal>(s, 0, MnTicksQuarter, MnPedalSignRelease, MnTicksHalf);
          },
          // In the staff's order of the lines.
-         {"note below:pedal[type=start,line=no,sign=yes] below:dynamics(p) note note note below:pedal[type=stop] "
+         {"note below:pedal[type=start,line=no,sign=yes] below:dynamics(p) note note below:pedal[type=stop] note "
           "note"}},
     };
     int index = 0;

@@ -107,6 +107,26 @@ TEST(IeMusicXmlExporterNotations, TiesArticulationsSlursAndArpeggios)
              chordAt(s.measure(0, 0), 0, 3 * MnTicksQuarter)->setArticulation(MnArticulationSlur, true);
          },
          {"", "", "", ""}},
+        // A triplet made of a slurred quarter: its note, two rests, then notes.
+        {"a slur that reaches a rest is not written; one that ends before it is", 1, 1,
+         [](ExportTestSheet& s) {
+             MnMeasure* m = s.measure(0, 0);
+             addNote(m, 0, 0, 4, 4, MnTicksQuarter);
+             addNote(m, 0, MnTicksHalf, 5, 4, MnTicksQuarter);
+             addNote(m, 0, 3 * MnTicksQuarter, 6, 4, MnTicksQuarter);
+             chordAt(m, 0, 0)->setArticulation(MnArticulationSlur, true);
+             chordAt(m, 0, MnTicksHalf)->setArticulation(MnArticulationSlur, true);
+         },
+         {"", slurStart, slurStop}},
+        {"a slurred rest joins nothing", 1, 1,
+         [](ExportTestSheet& s) {
+             MnMeasure* m = s.measure(0, 0);
+             addQuarters(m);
+             MnChord* rest = chordAt(m, 0, MnTicksQuarter);
+             rest->setArticulation(MnArticulationSlur, true);
+             ASSERT_TRUE(rest->clearNotes());
+         },
+         {"", "", ""}},
         {"a slur start ends the slur that reaches it and starts the next", 1, 1,
          [](ExportTestSheet& s) {
              MnMeasure* m = s.measure(0, 0);

@@ -464,3 +464,40 @@ TEST_F(MusicXmlRoundTrip, CreditsComeBackWhereThePageDrawsThem)
         }
     }
 }
+
+// A waltz bass pedalled on each downbeat for a beat, then for a whole bar:
+// read back, every pedal lets go where it did, not a note later, and a
+// second trip changes nothing more.
+TEST_F(MusicXmlRoundTrip, PedalsComeBackWithTheirLengths)
+{
+    const int q = MnTicksQuarter;
+    ExportTestSheet sheet(1, 3, MnTime3_4);
+    MnStaff* staff = sheet.score->staff(0);
+    for (int m = 0; m < 3; ++m) {
+        addNote(sheet.measure(0, m), 0, 0, 0, 3, q);
+        addNote(sheet.measure(0, m), 0, q, 4, 3, q);
+        addNote(sheet.measure(0, m), 0, 2 * q, 2, 4, q);
+    }
+    addStaffLine<MnPedal>(staff, 0, MnPedalSignRelease, q);
+    addStaffLine<MnPedal>(staff, 3 * q, MnPedalSignRelease, q);
+    addStaffLine<MnPedal>(staff, 6 * q, MnPedalHookLineHook, 3 * q);
+    auto spans = [](const MnStaff* of) {
+        std::vector<std::string> found;
+        const BcArray<MnLine*>& lines = of->lineArray();
+        for (int i = 0; i < lines.count(); ++i)
+            found.push_back(std::to_string(lines[i]->start()) + "+" + std::to_string(lines[i]->length()) + " kind " +
+                            std::to_string(lines[i]->kind()));
+        return found;
+    };
+    ExportedMusicXml file(&sheet.sheet, nullptr, "pedals");
+    ASSERT_TRUE(file.exported);
+    MnSheetMusic* imported = importPath(file.path);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(spans(imported->score()->staff(0)), spans(staff));
+
+    ExportedMusicXml again(imported, nullptr, "pedals-again");
+    ASSERT_TRUE(again.exported);
+    MnSheetMusic* twice = importPath(again.path);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(spans(twice->score()->staff(0)), spans(staff));
+}

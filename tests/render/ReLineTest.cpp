@@ -272,6 +272,29 @@ TEST(ReLine, pedalMarksReleasesAndDashes)
     }
 }
 
+// A pedal held for a sixteenth, narrower than its sign: the release stands
+// after the sign instead of on it, and dashes still run from one to the other.
+TEST(ReLine, aPedalShorterThanItsSignReleasesAfterIt)
+{
+    for (const int kind : {2, 3}) {
+        LinePass pass;
+        MnPedal* pedal = addLine<MnPedal>(pass.staff(), kind, Q, Q / 4, -12.0);
+        ASSERT_NE(pedal, nullptr) << kind;
+        pass.compose();
+        const auto signs = handleMarks(pass.renderer, pedal, 0);
+        const auto releases = handleMarks(pass.renderer, pedal, 1);
+        ASSERT_FALSE(signs.empty()) << kind;
+        ASSERT_EQ(releases.size(), 1u) << kind;
+        const auto* sign = signs[0];
+        for (const auto* box : signs)
+            if (box->args[2] > sign->args[2])
+                sign = box;
+        EXPECT_GE(releases[0]->args[0], sign->args[0] + sign->args[2]) << kind;
+        for (const auto* box : signs)
+            EXPECT_GE(box->args[2], 0.0) << kind;
+    }
+}
+
 TEST(ReLine, aPedalHeldOverASystemBreakGoesOnWithoutReleaseOrNewSign)
 {
     // A pedal from the second quarter of the first measure to the middle of
