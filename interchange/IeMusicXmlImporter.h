@@ -109,6 +109,20 @@ public:
     // takes in the measure being read; -1 free.
     BcArray<int> firstVoices;
     BcArray<int> secondVoices;
+    // The times the measure being read writes a note or a rest at, per
+    // staff and voice: the rests the score fills in elsewhere in a voice
+    // stand where the file writes nothing, and are not shown.
+    struct WrittenSpan
+    {
+        int staff;
+        int voice;
+        long long start;
+        long long end;
+    };
+    std::vector<WrittenSpan> writtenSpans;
+    // Hides the rests of the measure's voices that stand where the file
+    // wrote none in them.
+    void hideUnwrittenRests(MnStaff* staff, MnMeasure* measure) const;
     // Lines begun by directions and not finished yet.
     EdSelection openLines;
     BcArray<IeOpenSlur*> openSlurs;
@@ -272,6 +286,11 @@ private:
     // for a ratio the score holds in neither way; false with errorText
     // empty for a note the score cannot hold within the tuplet that covers
     // it, counted for leftOutText.
+    // The written value of the normal note of the tuplet the note starts,
+    // where its time modification names none: the time the notes of its
+    // voice take up to its tuplet mark's stop, shared by the normal count.
+    // 0 where the file marks no tuplet's start and stop.
+    long long tupletUnitFrom(const BcXmlElement* note, int partIndex, int normal) const;
     bool readTimeModification(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, int& ticks,
                               bool sounding, int partIndex, int measureIndex);
     void refuseTuplet(const BcString& ratio, int partIndex, int measureIndex);

@@ -203,6 +203,11 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
             readKey(reader, sheet, partIndex, measureIndex, position);
         else if (ieIsNamed(child, "staff-details"))
             readStaffDetails(reader, sheet, partIndex, measureIndex);
+        else if (ieIsNamed(child, "measure-style") && child->firstChild("multiple-rest"))
+            // The score shows each measure of the rest as a measure of its
+            // own, and says so.
+            leaveOut(BcString("Multi-measure rests, shown measure by measure"), partIndex, measureIndex, 1,
+                     LeftOutKind::notKept);
         return errorText.isEmpty();
     });
     // A new transposition alone re-pitches the key written before it on

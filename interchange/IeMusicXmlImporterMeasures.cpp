@@ -162,6 +162,7 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
     int position = 0;
     int chordStart = 0;
     int filledLength = 0;
+    writtenSpans.clear();
     chordTicks = 0;
     notesInMeasure = false;
     pitchChecks.clear();
@@ -218,12 +219,46 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
                               std::max(filledLength, staff->measure(measureIndex)->length());
         for (int m = measureIndex; m < staff->measureCount() && staff->measureStartTime(m) < end; ++m)
             settleMeasure(staff, staff->measure(m));
+        hideUnwrittenRests(staff, staff->measure(measureIndex));
     }
     if (measureIndex < reachedTimes.count())
         reachedTimes[measureIndex] = std::max(reachedTimes[measureIndex], filledLength);
     checkPitches(score, measureIndex);
     checkFrets(score, measureIndex);
     noteForeignTime(score, partIndex, measureIndex);
+}
+
+void IeMusicXmlImporter::hideUnwrittenRests(MnStaff* staff, MnMeasure* measure) const
+{
+    // A voice leaves a time empty where no note or rest of it is written
+    // there (a backup to the second beat, a forward): nothing is printed
+    // there. A voice the measure does not write at all keeps its rests.
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const auto inVoice = [&](const WrittenSpan& span) {
+            return span.staff == staff->index() && span.voice == voice;
+        };
+        if (std::none_of(writtenSpans.begin(), writtenSpans.end(), inVoice))
+            continue;
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int i = 0; i < chords.count(); ++i) {
+            MnChord* chord = chords[i];
+            if (!chord->isRest() || chord->isGrace() || chord->isHidden())
+                continue;
+            long long end = measure->length();
+            for (int j = i + 1; j < chords.count(); ++j) {
+                if (!chords[j]->isGrace()) {
+                    end = chords[j]->time();
+                    break;
+                }
+            }
+            const long long start = chord->time();
+            const bool written = std::any_of(writtenSpans.begin(), writtenSpans.end(), [&](const WrittenSpan& span) {
+                return inVoice(span) && span.start < end && start < span.end;
+            });
+            if (!written)
+                chord->setHidden(true);
+        }
+    }
 }
 
 namespace

@@ -262,6 +262,8 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     }
 
     const int start = *chordStart;
+    if (!grace)
+        writtenSpans.push_back({staff->index(), voice, start, end});
     int noteTicks = static_cast<int>(ticks);
     if (reader.findElement("time-modification", 0)) {
         const bool supported =
@@ -527,6 +529,66 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     readLyrics(reader, measure, voice, start, grace);
 }
 
+namespace
+{
+// The tuplet mark among the note's notations that starts or stops a tuplet.
+const BcXmlElement* tupletMark(const BcXmlElement* note, const char* type)
+{
+    for (const BcXmlElement* n = note->firstChild("notations"); n; n = n->nextSibling("notations")) {
+        for (const BcXmlElement* t = n->firstChild("tuplet"); t; t = t->nextSibling("tuplet")) {
+            const char* which = t->attribute("type");
+            if (which && std::strcmp(which, type) == 0)
+                return t;
+        }
+    }
+    return nullptr;
+}
+
+BcString numberOf(const BcXmlElement* element, const char* name, const char* missing)
+{
+    const char* text = element->attribute(name);
+    return BcString(text ? text : missing);
+}
+
+BcString voiceOf(const BcXmlElement* note)
+{
+    BcString voice("1");
+    if (const BcXmlElement* element = note->firstChild("voice"))
+        ieFirstText(element, voice);
+    return voice;
+}
+} // namespace
+
+long long IeMusicXmlImporter::tupletUnitFrom(const BcXmlElement* note, int partIndex, int normal) const
+{
+    const BcXmlElement* start = tupletMark(note, "start");
+    if (!start || normal < 1)
+        return 0;
+    const BcString number = numberOf(start, "number", "1");
+    const BcString voice = voiceOf(note);
+    long long spanned = 0;
+    for (const BcXmlElement* next = note; next; next = next->nextSibling()) {
+        if (!ieIsNamed(next, "note") || next->firstChild("grace") || voiceOf(next) != voice)
+            continue;
+        if (!next->firstChild("chord")) {
+            const BcXmlElement* duration = next->firstChild("duration");
+            BcString text;
+            int written = 0;
+            bool clamped = false;
+            if (!duration || !ieFirstText(duration, text) || !BcNumberText::readInteger(text, written, &clamped) ||
+                clamped || written < 0)
+                return 0;
+            spanned += scoreParts[partIndex]->ticksOf(written, ticksPerQuarter);
+            if (spanned > INT_MAX)
+                return 0;
+        }
+        const BcXmlElement* stop = tupletMark(next, "stop");
+        if (stop && numberOf(stop, "number", "1") == number)
+            return spanned % normal == 0 ? spanned / normal : 0;
+    }
+    return 0;
+}
+
 bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart,
                                               int& ticks, bool sounding, int partIndex, int measureIndex)
 {
@@ -584,6 +646,10 @@ bool IeMusicXmlImporter::readTimeModification(BcXmlReader& reader, MnMeasure* me
             unit += dot;
             dot /= 2;
         }
+    } else if (const long long shown = tupletUnitFrom(reader.current->parent(), partIndex, normal); shown > 0) {
+        // Without one, the tuplet's mark tells what the notes of unlike
+        // values that it holds are counted in.
+        unit = shown;
     }
     const long long fileSpan = unit * normal;
 

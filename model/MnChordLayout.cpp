@@ -651,6 +651,7 @@ void MnChord::cacheHeadExtents() const
     thread_local BcArray<MnNoteLayout> records;
     MnHeadOffsets offsets;
     int column = 0;
+    int dotColumn = 0;
     bool alone = true;
     int direction = 0;
     const MnChord* other = notes.isEmpty() ? nullptr : otherVoiceChord(this);
@@ -660,8 +661,12 @@ void MnChord::cacheHeadExtents() const
                    false);
         // Read before anything else may lay out another chord into the
         // records.
-        for (int i = 0; i < records.count(); ++i)
+        for (int i = 0; i < records.count(); ++i) {
             column = std::min(column, records[i].accidentalColumn);
+            // A head right of the stem puts every dot a head further right.
+            if (records[i].headShift + records[i].leftOfStem > 0)
+                dotColumn = 1;
+        }
     } else {
         // No head moves aside, for a second or for the other voice: the
         // heads stand alike whichever way the stem points, and only their
@@ -698,7 +703,13 @@ void MnChord::cacheHeadExtents() const
         if (isDotted() && !upFlag)
             heads += 0.84; // the dot of a grace chord beside its stem
     }
-    rightCached = std::max(0.0, heads + room);
+    double right = heads + room;
+    if (isDotted() && !grace) {
+        // The dot's centre stands 2.5 right of its head's (of a rest's);
+        // its ink, with a little air, reaches half a step further.
+        right = std::max(right, offsets.head + offsets.dots + 2.0 * headWidth * dotColumn + 3.0);
+    }
+    rightCached = std::max(0.0, right);
     markCached(CachedRight);
 
     double widest = 3.0;

@@ -154,6 +154,10 @@ public:
     // top of the page's first system: the distances between systems, grown
     // where words need room.
     double systemTop(int page, int slot) const;
+    // How far above its own place the starting tempo stands over the first
+    // system, in the score's unscaled units: clear of what reaches over the
+    // first staff there (an octave line, high notes and their marks).
+    double startingTempoLift() const;
     // How much further down than its stored place the staff stands in the
     // system that starts at the measure (0 for a measure that starts none),
     // in the score's unscaled units: the staves above it stand further
@@ -234,6 +238,10 @@ private:
     // How much lower the first page's first system stands for the title
     // block over it, from how far its ink reaches above its top line.
     double dropUnderTitle(double above, double floor) const;
+    // How far the starting tempo, where it stands over the first staff,
+    // rises to stand clear of the ink reaching above that staff; its box's
+    // top once raised in top.
+    double tempoLiftOver(double above, double& top) const;
     // The key of the column's layout with the break of its measure; on a
     // score with words, also the records of its measures and the syllables
     // sung in it.

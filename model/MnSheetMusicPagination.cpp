@@ -16,6 +16,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
+#include "model/MnTempo.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +27,8 @@
 // Air kept between the words under a staff and the next staff's ink, in
 // staff steps, where the systems' room is measured.
 static constexpr double airBetweenSystems = 2.0;
+// And between the starting tempo and the ink under it.
+static constexpr double airUnderTempo = 2.0;
 
 static thread_local long long roomMeasurements = 0;
 
@@ -193,6 +196,12 @@ MnLayoutKey MnSheetMusic::fittingKey() const
         const bool found = titleFloor(floor);
         key.add(found);
         key.add(found ? floor : 0.0);
+        // The starting tempo stands over that system, clear of its ink.
+        if (sheetScore->showsStartingTempo() && sheetScore->tempoCount() > 0 && sheetScore->tempo(0)) {
+            const GeBox2d box = sheetScore->tempo(0)->extents();
+            key.add(box.a.y);
+            key.add(box.b.y);
+        }
     }
     return key;
 }
@@ -692,8 +701,48 @@ int MnSheetMusic::systemStartingAt(int measure) const
     return at < starts.count() && starts[at] == measure ? at : -1;
 }
 
+double MnSheetMusic::tempoLiftOver(double above, double& top) const
+{
+    top = 0.0;
+    if (!sheetScore->showsStartingTempo() || sheetScore->tempoCount() == 0 || !sheetScore->tempo(0))
+        return 0.0;
+    const GeBox2d box = sheetScore->tempo(0)->extents();
+    const double bottom = std::min(box.a.y, box.b.y);
+    top = std::max(box.a.y, box.b.y);
+    if (!std::isfinite(bottom) || !std::isfinite(top) || (box.a.x == box.b.x && box.a.y == box.b.y)) {
+        top = 0.0;
+        return 0.0;
+    }
+    // A tempo put on or under the staff stays where it was put.
+    if (bottom < 0.0)
+        return 0.0;
+    const double lift = std::max(0.0, std::max(0.0, above) + airUnderTempo - bottom);
+    top += lift;
+    return lift;
+}
+
+double MnSheetMusic::startingTempoLift() const
+{
+    if (!sheetScore || sheetScore->staffCount() == 0 || !sheetScore->measuresRoom())
+        return 0.0;
+    MnCache scope;
+    pageCount();
+    if (paginated.systems == 0)
+        return 0.0;
+    const int end = paginated.systems > 1 ? paginated.systemStarts[1] : sheetScore->staff(0)->measureCount();
+    double stretch = 1.0;
+    fitSystem(0, stretch);
+    const BcArray<double>* measured = validRoom(systemRoom(0, end, stretch));
+    double top = 0.0;
+    return measured ? tempoLiftOver((*measured)[sheetScore->staffCount()], top) : 0.0;
+}
+
 double MnSheetMusic::dropUnderTitle(double above, double floor) const
 {
+    // The starting tempo stands over the first system, clear of its ink.
+    double tempoTop = 0.0;
+    tempoLiftOver(above, tempoTop);
+    above = std::max(above, tempoTop);
     // What reaches over the first system keeps air under the title block:
     // the system stands lower by what it lacks.
     const double inkTop =

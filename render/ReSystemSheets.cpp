@@ -136,8 +136,9 @@ void ReSystem::composeSheetMusicPage(MnSheetMusic* sheet, int page, int workInde
                                      content.y - sheet->topMargin() - sheet->systemTop(page, s) + y);
         composeScore(score, first, count, systemOrigin, stretch, workIndex);
         if (first == 0 && score->showsStartingTempo() && score->tempoCount() > 0) {
-            // Over the first system, wherever it stands.
-            const GePoint2d at = systemOrigin;
+            // Over the first system, wherever it stands, and over what
+            // reaches above its first staff.
+            const GePoint2d at(systemOrigin.x, systemOrigin.y + sheet->startingTempoLift() * score->scale());
             renderer->pushScale(at.x, at.y, score->scale());
             setColorBySelection(score->tempo(0));
             composeText(score->tempo(0), at, nullptr);

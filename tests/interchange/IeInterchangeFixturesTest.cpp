@@ -341,6 +341,10 @@ TEST_F(InterchangeFixtures, TupletsOfEveryRatioComeInOrAreNamed)
         return notes;
     };
     const std::string eighthType = "<normal-type>eighth</normal-type>";
+    // The note with a tuplet mark of the type.
+    auto marked = [](const std::string& note, const char* type) {
+        return note.substr(0, note.size() - 7) + "<notations><tuplet type=\"" + type + "\"/></notations></note>";
+    };
     struct Row
     {
         const char* name;
@@ -403,6 +407,16 @@ TEST_F(InterchangeFixtures, TupletsOfEveryRatioComeInOrAreNamed)
              "</note>" +
              repeated(3, [&](const char* s) { return n(s, 140, 3, 2); }) + plain("C", 420),
          " -/210@0 3:2/210@0 3:2/210@140 3:2/210@280 -/420@420", ""},
+        // Without a normal type, the tuplet's mark tells its span: the
+        // time its notes take up to its stop, whatever its first note is.
+        {"a quarter and an eighth in a marked triplet of eighths",
+         meter(2, 4) + marked(n("C", 280, 3, 2, "", "quarter"), "start") + marked(n("D", 140, 3, 2), "stop") +
+             plain("C", 420),
+         " 3:2/420@0 3:2/210@280 -/420@420", ""},
+        {"two sixteenths first in a marked triplet of eighths",
+         meter(2, 4) + marked(n("C", 70, 3, 2, "", "16th"), "start") + n("D", 70, 3, 2, "", "16th") +
+             n("E", 140, 3, 2) + marked(n("F", 140, 3, 2), "stop") + plain("C", 420),
+         " 3:2/105@0 3:2/105@70 3:2/210@140 3:2/210@280 -/420@420", ""},
         {"a triplet across a gap of its voice",
          meter(2, 4) + n("C", 140, 3, 2) + "<forward><duration>140</duration></forward>" + n("E", 140, 3, 2) + plain("C", 420),
          " 3:2/210@0 3:2/210r@140 3:2/210@280 -/420@420", ""},

@@ -753,6 +753,32 @@ TEST_F(MusicXmlImportFaults, DirectionsTheScoreShowsNowhereAreNamed)
     }
 }
 
+// A rest over several measures drawn as one comes in as its measures, each
+// with its rest, and the user is told.
+TEST_F(MusicXmlImportFaults, AMultiMeasureRestIsNamedAndKeepsItsMeasures)
+{
+    const std::string rest = "<note><rest measure=\"yes\"/><duration>4</duration></note>";
+    const std::string first = "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                              "</time><measure-style><multiple-rest>3</multiple-rest></measure-style></attributes>";
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(measure("1", first + rest) + measure("2", rest) + measure("3", rest) +
+                          measure("4", "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                                       "</note>"))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(message, "Multi-measure rests, shown measure by measure in measure 1 of Flute: 1 not kept");
+    const MnStaff* staff = sheet->score()->staff(0);
+    ASSERT_EQ(staff->measureCount(), 4);
+    for (int m = 0; m < 3; ++m) {
+        const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+        ASSERT_EQ(chords.count(), 1) << m;
+        EXPECT_EQ(chords[0]->noteCount(), 0) << m;
+        EXPECT_FALSE(chords[0]->isHidden()) << m;
+    }
+    EXPECT_EQ(staffPitches(staff), " | | | C5");
+}
+
 // Ties that only sound, pedal lines, landscape paper and dynamics under low
 // notes come in as the file means them.
 TEST_F(MusicXmlImportFaults, TiesPedalLinesPaperAndDynamics)

@@ -139,6 +139,43 @@ TEST_F(MusicXmlImport, BackupAndForwardMoveThePosition)
     }
 }
 
+// Where a voice writes neither a note nor a rest (a backup to the second
+// beat, a forward) the page shows nothing: the rests the score fills in
+// there are hidden. Written rests, and a measure that writes nothing, keep
+// theirs.
+TEST_F(MusicXmlImport, BeatsAVoiceLeavesUncoveredShowNoRest)
+{
+    auto note = [](const char* step, int octave, int voice) {
+        return "<note><pitch><step>" + std::string(step) + "</step><octave>" + std::to_string(octave) +
+               "</octave></pitch><duration>1</duration><voice>" + std::to_string(voice) +
+               "</voice><type>quarter</type></note>";
+    };
+    const std::string rest = "<note><rest/><duration>1</duration><voice>1</voice><type>quarter</type></note>";
+    const std::string meter =
+        "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+    MnSheetMusic* sheet = importText(onePart(
+        measure("1", meter + note("C", 4, 1) + note("C", 4, 1) + backup(1) + note("A", 3, 2) + note("A", 3, 2)) +
+        measure("2", note("E", 4, 1) + rest + forward(1) + note("G", 4, 1)) + measure("3")));
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    // Each voice's chords as "time:shown" in quarters, n a note, r a rest
+    // shown, - a rest hidden.
+    auto shown = [&](int m, int voice) {
+        std::string text;
+        const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+        for (int i = 0; i < chords.count(); ++i) {
+            const MnChord* chord = chords[i];
+            text += " " + std::to_string(chord->time() / MnTicksQuarter) +
+                    (!chord->isRest() ? "n" : chord->isHidden() ? "-" : "r");
+        }
+        return text;
+    };
+    EXPECT_EQ(shown(0, 0), " 0n 1n 2-");
+    EXPECT_EQ(shown(0, 1), " 0- 1n 2n");
+    EXPECT_EQ(shown(1, 0), " 0n 1r 2- 3n");
+    EXPECT_EQ(shown(2, 0), " 0r");
+}
+
 TEST_F(MusicXmlImport, Barlines)
 {
     struct Row

@@ -4,6 +4,8 @@
 #include "model/MnMeasure.h"
 #include "model/MnDynamic.h"
 #include "model/MnNote.h"
+#include "model/MnOctave.h"
+#include "model/MnTempo.h"
 #include "model/MnPedal.h"
 #include "tests/render/InkBoxes.h"
 #include "tests/render/ShowcaseSheet.h"
@@ -60,6 +62,29 @@ void expectSystemsAtTheirDistance(const MnSheetMusic& sheet, bool moved)
         else
             EXPECT_DOUBLE_EQ(sheet.systemTop(0, slot), slot * sheet.systemDistance(0)) << "system " << slot;
     }
+}
+
+// A whole note on each staff in each of the measures.
+void fillWithWholeNotes(TwoStaves& piece, int measures)
+{
+    for (int m = 0; m < measures; ++m) {
+        piece.write(0, 0, m, {{0, 6, 4, W}});
+        piece.write(1, 0, m, {{0, 1, 3, W}});
+    }
+}
+
+// A title whose bottom stands the millimetres over the first system's top
+// line.
+MnCredit* titleOverTheTopLine(TwoStaves& piece, double millimetres)
+{
+    MnCredit* title = piece.sheet->addWorkCredit(MnCreditTitle, BcString("A Title"));
+    if (!title)
+        return nullptr;
+    const double topLine = piece.score->position().y - piece.sheet->topMargin();
+    const GeBox2d before = title->extents();
+    EXPECT_LT(before.a.y, before.b.y);
+    title->moveTo(GePoint2d(title->position().x, title->position().y + (topLine + millimetres - before.a.y)));
+    return title;
 }
 
 }
@@ -257,10 +282,10 @@ TEST(ReMeetingStaves, theFirstSystemStandsClearOfTheTitleWhereItReachesUpToIt)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TwoStaves piece(24);
-        for (int m = 0; m < 24; ++m) {
-            piece.write(0, 0, m, {{0, 6, 4, W}});
-            piece.write(1, 0, m, {{0, 1, 3, W}});
-        }
+        // The starting tempo, which stands over the first system too, is
+        // left out here.
+        piece.score->setShowStartingTempo(false);
+        fillWithWholeNotes(piece, 24);
         int later = 0;
         {
             MnCache scope;
@@ -275,12 +300,9 @@ TEST(ReMeetingStaves, theFirstSystemStandsClearOfTheTitleWhereItReachesUpToIt)
         ASSERT_TRUE(mark->isAbove());
 
         // The title's bottom 8 mm over the top line.
-        MnCredit* title = piece.sheet->addWorkCredit(MnCreditTitle, BcString("A Title"));
+        MnCredit* title = titleOverTheTopLine(piece, 8.0);
         ASSERT_NE(title, nullptr);
         const double topLine = piece.score->position().y - piece.sheet->topMargin();
-        const GeBox2d before = title->extents();
-        ASSERT_LT(before.a.y, before.b.y);
-        title->moveTo(GePoint2d(title->position().x, title->position().y + (topLine + 8.0 - before.a.y)));
         const GeBox2d titleBox = title->extents();
         ASSERT_NEAR(titleBox.a.y, topLine + 8.0, 1e-6);
 
@@ -316,5 +338,64 @@ TEST(ReMeetingStaves, theFirstSystemStandsClearOfTheTitleWhereItReachesUpToIt)
             EXPECT_LT(markBox(*call).b.y, titleBottom - 1.0) << "under the title";
         }
         EXPECT_GT(checked, 4);
+    }
+}
+
+TEST(ReMeetingStaves, theStartingTempoStandsOverAnOctaveLineOfTheFirstSystem)
+{
+    // An octave line over notes up to C7 with accents and fermatas in the
+    // first measure; the starting tempo at its own place over the first
+    // system, and a title a little over the system's top line, or none.
+    const struct
+    {
+        const char* name;
+        bool title;
+    } rows[] = {{"without a title", false}, {"under a title", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TwoStaves piece(12);
+        fillWithWholeNotes(piece, 12);
+        piece.write(0, 0, 0, {{0, 0, 7, Q}, {Q, 5, 6, Q}, {H, 0, 7, Q}, {H + Q, 4, 6, Q}});
+        // Accents and fermatas over them.
+        const BcArray<MnChord*>& high = piece.score->staff(0)->measure(0)->voiceChords(0);
+        for (int i = 0; i < high.count(); ++i) {
+            high[i]->setArticulation(MnArticulationAccent, true);
+            high[i]->setArticulation(MnArticulationFermata, true);
+        }
+        MnOctave* octave = addLine<MnOctave>(piece.score->staff(0), MnOctaveOneUp, 0, W, 10.0);
+        ASSERT_NE(octave, nullptr);
+        ASSERT_TRUE(piece.score->showsStartingTempo());
+        const MnTempo* tempo = piece.score->tempo(0);
+        MnCredit* title = nullptr;
+        if (row.title) {
+            title = titleOverTheTopLine(piece, 8.0);
+            ASSERT_NE(title, nullptr);
+        }
+
+        const std::vector<std::unique_ptr<RecordingRenderer>> pages = recordExportedPages(
+            piece.document, piece.sheet, std::string("ReMeetingStaves-tempo-") + (row.title ? "title" : "alone"));
+        ASSERT_FALSE(pages.empty());
+        // The boxes of each element's marks, joined.
+        auto marked = [&](const MnElement* element) {
+            GeBox2d joined(GePoint2d(1e9, 1e9), GePoint2d(-1e9, -1e9));
+            for (const RecordingRenderer::Call* call : pages[0]->callsNamed("markRect")) {
+                if (call->element != element)
+                    continue;
+                const GeBox2d box = markBox(*call);
+                joined = GeBox2d(GePoint2d(std::min(joined.a.x, box.a.x), std::min(joined.a.y, box.a.y)),
+                                 GePoint2d(std::max(joined.b.x, box.b.x), std::max(joined.b.y, box.b.y)));
+            }
+            return joined;
+        };
+        const GeBox2d tempoBox = marked(tempo);
+        const GeBox2d octaveBox = marked(octave);
+        ASSERT_LT(tempoBox.a.y, tempoBox.b.y) << "the tempo drawn";
+        ASSERT_LT(octaveBox.a.y, octaveBox.b.y) << "the octave line drawn";
+        EXPECT_GT(tempoBox.a.y, octaveBox.b.y + 1.0) << "the tempo over the octave line";
+        if (title) {
+            const GeBox2d titleBox = marked(title);
+            ASSERT_LT(titleBox.a.y, titleBox.b.y) << "the title drawn";
+            EXPECT_LT(tempoBox.b.y, titleBox.a.y - 1.0) << "the tempo under the title";
+        }
     }
 }

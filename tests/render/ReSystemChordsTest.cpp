@@ -1,3 +1,4 @@
+#include "render/ReGlyph.h"
 #include "tests/common/TestServices.h"
 #include "tests/model/ModelBuilders.h"
 #include "tests/model/VoiceBuilder.h"
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // The chords, rests and ties of a measure as the score composer draws them.
 
@@ -44,6 +48,92 @@ TEST(ReSystemChords, theSecondOfASecondStandsOneHeadColumnRight)
         const std::vector<double> xs = headXs(pass.renderer);
         ASSERT_EQ(xs.size(), 2u) << row.name;
         EXPECT_NEAR(xs[1] - xs[0], row.column, 1e-6) << row.name;
+    }
+}
+
+// The left end of a drawn glyph's ink, in the system's coordinates.
+static double glyphInkLeft(const RecordingRenderer::Call& mesh)
+{
+    const ReGlyph* glyph = nullptr;
+    for (int i = 0; i < ReGlyph::count() && !glyph; ++i) {
+        if (ReGlyph::at(i)->triangles == mesh.triangles)
+            glyph = ReGlyph::at(i);
+    }
+    double left = 1e9;
+    for (int v = 0; glyph && v < glyph->vertexCount; ++v) {
+        const double x = mesh.args[2] + glyph->vertices[2 * v] * mesh.args[4];
+        left = std::min(left, mesh.transform.transform(GePoint2d(x, mesh.args[3])).x);
+    }
+    return left;
+}
+
+// The last chord of a measure, dotted, before a clef and key change: its
+// dot, right of its head (a head column further where the stem has heads
+// either side, right of a rest), stays clear of the bar line and of the
+// clef standing before it.
+TEST(ReSystemChords, theDotOfTheLastChordBeforeAChangeStandsClearOfIt)
+{
+    const int dotted = 3 * MnTicks32nd / 2;
+    const int last = MnTicksPerWhole - dotted;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> pitches; // step, octave; none for a rest
+        int voice;
+    };
+    const Row rows[] = {
+        {"a note", {{6, 4}}, 0},
+        {"a second with an up stem", {{2, 4}, {3, 4}}, 0},
+        {"a rest", {}, 0},
+        {"a note of the second voice", {{2, 4}}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoneScore fixture(1, 2);
+        MnMeasure* measure = fixture.measure(0);
+        // A half, a quarter, then an eighth, a sixteenth, a sixty-fourth
+        // and the dotted thirty-second beamed in the last beat.
+        fixture.note(0, 0, 4, 5, MnTicksHalf);
+        fixture.note(0, MnTicksHalf, 4, 5, MnTicksQuarter);
+        fixture.note(0, MnTicksHalf + MnTicksQuarter, 4, 5, MnTicksEighth);
+        fixture.note(0, MnTicksHalf + MnTicksQuarter + MnTicksEighth, 4, 5, MnTicksSixteenth);
+        fixture.note(0, last - MnTicks64th, 4, 5, MnTicks64th);
+        if (row.pitches.empty()) {
+            ASSERT_TRUE(measure->setRest(row.voice, last, dotted));
+        } else {
+            for (size_t i = 0; i < row.pitches.size(); ++i) {
+                const auto [step, octave] = row.pitches[i];
+                MnNote* note = i == 0 ? measure->setNote(row.voice, last, step, octave, MnAccidentalNone, dotted,
+                                                          false)
+                                      : measure->addNote(row.voice, last, step, octave, MnAccidentalNone, dotted,
+                                                         false);
+                ASSERT_NE(note, nullptr);
+            }
+        }
+        MnStaff* staff = fixture.staff();
+        staff->insertStaffChange(staff->measure(1)->startTime());
+        staff->change(0)->setKey(4);
+        staff->change(0)->setClef(1);
+
+        OneSystem pass;
+        pass.compose(fixture.score, 0, 2);
+        // The dots: the small round ellipses.
+        double dotRight = -1e9;
+        for (const RecordingRenderer::Call* call : pass.renderer.callsNamed("fillEllipse")) {
+            const std::vector<double>& a = call->args;
+            if (a[2] == a[3] && a[2] < 1.0)
+                dotRight = std::max(dotRight, call->transform.transform(GePoint2d(a[0] + a[2], 0)).x);
+        }
+        ASSERT_GT(dotRight, -1e9) << "a dot drawn";
+        double clefLeft = 1e9;
+        for (const RecordingRenderer::Call* call : pass.renderer.callsNamed("fillMesh")) {
+            if (glyphName(*call) == "fClef")
+                clefLeft = std::min(clefLeft, glyphInkLeft(*call));
+        }
+        ASSERT_LT(clefLeft, 1e9) << "the clef drawn";
+        const std::vector<std::vector<double>> bars = barlineStrokes(pass.renderer);
+        ASSERT_GE(bars.size(), 2u);
+        EXPECT_GT(bars[bars.size() - 2][0] - dotRight, 1.0) << "the dot clear of the bar line";
+        EXPECT_GT(clefLeft - dotRight, 1.0) << "the dot clear of the clef";
     }
 }
 

@@ -34,19 +34,6 @@ TEST(ReSystemMeasures, aMeasureOutOfViewIsSkippedUnlessASlurCrossesIt)
     EXPECT_EQ(pass.renderer.countOf("strokeCurve"), 1);
 }
 
-// The boxes of the barline strokes (quads taller than a staff line) that
-// start at the staff's top line.
-static std::vector<std::vector<double>> barlineStrokes(const RecordingRenderer& renderer, double top = 0.0)
-{
-    std::vector<std::vector<double>> strokes;
-    for (const std::vector<double>& box : quadBoxes(renderer)) {
-        if (box[3] - box[1] > 4.0 && std::fabs(box[3] - (top + 0.1)) < 1e-9)
-            strokes.push_back(box);
-    }
-    std::sort(strokes.begin(), strokes.end());
-    return strokes;
-}
-
 TEST(ReSystemMeasures, aStartRepeatEndingASystemIsASingleLineAndOpensTheNext)
 {
     LoneScore fixture(1, 4);

@@ -5,6 +5,8 @@
 #include "tests/common/RecordingRenderer.h"
 #include "tests/render/DrawnShapes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,4 +36,17 @@ inline std::vector<PlacedGlyph> glyphsNamed(const RecordingRenderer& renderer, c
             found.push_back(glyph);
     }
     return found;
+}
+
+// The boxes of the barline strokes (quads taller than a staff line) that
+// start at the staff's top line.
+inline std::vector<std::vector<double>> barlineStrokes(const RecordingRenderer& renderer, double top = 0.0)
+{
+    std::vector<std::vector<double>> strokes;
+    for (const std::vector<double>& box : quadBoxes(renderer)) {
+        if (box[3] - box[1] > 4.0 && std::fabs(box[3] - (top + 0.1)) < 1e-9)
+            strokes.push_back(box);
+    }
+    std::sort(strokes.begin(), strokes.end());
+    return strokes;
 }
