@@ -24,12 +24,6 @@ MnTablature* tablatureOf(const MnNote* note)
     return staff ? staff->tablature() : nullptr;
 }
 
-int measureNumberOf(const MnNote* note)
-{
-    const MnMeasure* measure = note->chord() ? note->chord()->measure() : nullptr;
-    return measure ? measure->index() : 0;
-}
-
 }
 
 bool EdFretNotice::tell(const std::vector<MnTablature*>& tablatures)
@@ -64,122 +58,174 @@ BcString EdFretNotice::text(int notes, int firstMeasure)
     return text;
 }
 
-bool EdFretNotice::Moves::onTheNeck(const MnTablature* tablature, const MnNote* note)
+EdFretNotice::Moves::Moves(int reach)
+    : reach(std::clamp(reach, 0, MnHighestKey))
 {
-    static const BcArray<int> noneUsed;
-    int string = 0;
-    int fret = 0;
-    if (neckAt >= necks.size() || necks[neckAt].of != tablature) {
-        const auto ofThisTablature = [tablature](const Neck& each) { return each.of == tablature; };
-        auto found = std::find_if(necks.begin(), necks.end(), ofThisTablature);
-        if (found == necks.end()) {
-            found = necks.insert(necks.end(), Neck{tablature, {}});
-            std::array<bool, MnHighestKey + 1> reached{};
-            for (int key = 0; key <= MnHighestKey; ++key)
-                reached[size_t(key)] = tablature->findStringAndFret(key, string, fret, noneUsed);
-            // A written key is safe where every key an accidental can give
-            // it, two down to two up, lies on the neck.
-            for (int key = 2; key + 2 <= MnHighestKey; ++key) {
-                bool all = true;
-                for (int near = key - 2; all && near <= key + 2; ++near)
-                    all = reached[size_t(near)];
-                found->safe[size_t(key)] = all;
-            }
-        }
-        neckAt = size_t(found - necks.begin());
-    }
-    const std::array<bool, MnHighestKey + 1>& safe = necks[neckAt].safe;
-    // A written pitch whose keys with any accidental all lie on the neck
-    // needs no reading of its measure, where no octave line moves it.
-    const MnMeasure* measure = note->chord()->measure();
-    const MnStaff* staff = measure->staff();
-    if (staff != lastStaff) {
-        lastStaff = staff;
-        lastStaffOctaveFree = staff->octaveLines().isEmpty();
-    }
-    if (lastStaffOctaveFree) {
-        const int written = MnNote::soundingKey(note->step(), note->octave(), 0);
-        if (written >= 0 && written <= MnHighestKey && safe[size_t(written)])
-            return true;
-    }
-    if (pitches.measure() != measure)
-        pitches.gather(measure);
-    return tablature->findStringAndFret(pitches.keyNumber(note), string, fret, noneUsed);
 }
 
-void EdFretNotice::Moves::watch(std::vector<const MnNote*> notes)
+const EdFretNotice::Moves::SafeKeys* EdFretNotice::Moves::safeKeysOf(const MnStaff* staff)
 {
-    // A selection lists its notes measure by measure, so a measure whose
-    // accidentals are read is read once; notes in another order are only
-    // read more often.
+    if (staff == lastStaff)
+        return lastSafe;
+    lastStaff = staff;
+    const auto ofThisStaff = [staff](const Neck& each) { return each.of == staff; };
+    auto asked = std::find_if(necks.begin(), necks.end(), ofThisStaff);
+    if (asked == necks.end())
+        asked = necks.insert(necks.end(), neckOf(staff));
+    lastSafe = asked->hasTablature ? &asked->safe : nullptr;
+    return lastSafe;
+}
+
+EdFretNotice::Moves::Neck EdFretNotice::Moves::neckOf(const MnStaff* staff) const
+{
+    Neck neck{staff, false, {}};
+    const MnTablature* tablature = staff ? staff->tablature() : nullptr;
+    if (!tablature)
+        return neck;
+    neck.hasTablature = true;
+    // An octave line moves the sound away from the written key: the notes
+    // of such a staff are all looked at.
+    if (!staff->octaveLines().isEmpty())
+        return neck;
+    // Keys that no string reaches, all strings free, counted up to each key.
+    static const BcArray<int> noneUsed;
+    std::array<int, MnHighestKey + 2> offBelow{};
+    for (int key = 0; key <= MnHighestKey; ++key) {
+        int string = 0;
+        int fret = 0;
+        const bool on = tablature->findStringAndFret(key, string, fret, noneUsed);
+        offBelow[size_t(key) + 1] = offBelow[size_t(key)] + (on ? 0 : 1);
+    }
+    // A written pitch is safe where every key that an accidental (two down
+    // to two up) and the reach can give it lies on the neck. The piano's
+    // ends stop every move.
+    for (int octave = 0; octave <= MnHighestOctave; ++octave) {
+        for (int step = 0; step < 7; ++step) {
+            const int key = MnNote::soundingKey(step, octave, 0);
+            const int low = std::max(key - 2 - reach, 0);
+            const int high = std::min(key + 2 + reach, MnHighestKey);
+            neck.safe[size_t(octave * 7 + step)] = offBelow[size_t(high) + 1] == offBelow[size_t(low)];
+        }
+    }
+    return neck;
+}
+
+bool EdFretNotice::Moves::isSafe(const SafeKeys& safe, const MnNote* note)
+{
+    const int position = note->octave() * 7 + note->step();
+    return position >= 0 && position < int(safe.size()) && safe[size_t(position)];
+}
+
+void EdFretNotice::Moves::keepNearTheEnds(const MnMeasure* measure, const std::vector<const MnNote*>& notes)
+{
+    if (notes.empty())
+        return;
+    std::vector<const MnNote*> missing;
+    {
+        MnCache scope;
+        ReTablature::notesWithoutFret(measure->staff()->tablature(), const_cast<MnMeasure*>(measure), missing);
+    }
     for (const MnNote* note : notes) {
-        const MnTablature* tablature = tablatureOf(note);
-        if (tablature && onTheNeck(tablature, note))
-            watched.push_back(note);
+        if (std::find(missing.begin(), missing.end(), note) == missing.end())
+            kept.push_back(note);
+    }
+}
+
+void EdFretNotice::Moves::watchMeasure(const MnMeasure* measure)
+{
+    if (!measure || measure == lastMeasure)
+        return;
+    lastMeasure = measure;
+    const SafeKeys* safe = safeKeysOf(measure->staff());
+    if (!safe)
+        return;
+    nearTheEnds.clear();
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c) {
+            const MnChord* chord = chords[c];
+            for (int n = 0; n < chord->noteCount(); ++n) {
+                const MnNote* note = chord->note(n);
+                if (!isSafe(*safe, note))
+                    nearTheEnds.push_back(note);
+            }
+        }
+    }
+    keepNearTheEnds(measure, nearTheEnds);
+}
+
+void EdFretNotice::Moves::watch(const std::vector<const MnNote*>& notes)
+{
+    // The notes measure by measure, each measure's frets found once.
+    std::vector<MeasureNote> byMeasure;
+    for (const MnNote* note : notes) {
+        const MnMeasure* measure = note && note->chord() ? note->chord()->measure() : nullptr;
+        const SafeKeys* safe = measure ? safeKeysOf(measure->staff()) : nullptr;
+        if (!safe)
+            continue;
+        if (!isSafe(*safe, note))
+            byMeasure.emplace_back(measure, note);
+    }
+    std::stable_sort(byMeasure.begin(), byMeasure.end(),
+                     [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    for (size_t i = 0; i < byMeasure.size();) {
+        nearTheEnds.clear();
+        const MnMeasure* measure = byMeasure[i].first;
+        for (; i < byMeasure.size() && byMeasure[i].first == measure; ++i)
+            nearTheEnds.push_back(byMeasure[i].second);
+        keepNearTheEnds(measure, nearTheEnds);
     }
 }
 
 bool EdFretNotice::Moves::tell(const EdSelection* living)
 {
-    // The edit changed the pitches read before.
-    pitches.gather(nullptr);
-    int notes = 0;
-    int first = 0;
-    for (const MnNote* note : watched) {
+    std::vector<MeasureNote> notes;
+    for (const MnNote* note : kept) {
         if (living && !living->contains(note))
             continue;
-        const MnTablature* tablature = tablatureOf(note);
-        if (!tablature || onTheNeck(tablature, note))
-            continue;
-        ++notes;
-        const int measure = measureNumberOf(note);
-        first = first == 0 ? measure : std::min(first, measure);
+        if (tablatureOf(note) && note->chord()->measure())
+            notes.push_back({note->chord()->measure(), note});
     }
-    return show(notes, first);
+    kept.clear();
+    return tellOfNotesWithoutFret(notes);
 }
 
 bool EdFretNotice::tellOfWrittenNotes(const std::vector<MnNote*>& notes)
 {
-    // The notes on a tablature, measure by measure: each measure assigns
-    // its strings once.
-    struct Written
-    {
-        MnMeasure* measure;
-        MnNote* note;
-    };
     // A written note may take the string of another of its chord, which
     // then goes without a fret: the chords are looked at whole.
-    std::vector<const MnChord*> chords;
+    std::vector<MeasureNote> ofChords;
     for (const MnNote* note : notes) {
-        if (tablatureOf(note) && note->chord()->measure())
-            chords.push_back(note->chord());
-    }
-    std::sort(chords.begin(), chords.end(), std::less<const MnChord*>());
-    chords.erase(std::unique(chords.begin(), chords.end()), chords.end());
-    std::vector<Written> written;
-    for (const MnChord* chord : chords) {
-        for (int n = 0; n < chord->noteCount(); ++n)
-            written.push_back({chord->measure(), chord->note(n)});
-    }
-    std::stable_sort(written.begin(), written.end(),
-                     [](const Written& a, const Written& b) { return std::less<>()(a.measure, b.measure); });
-    MnCache scope;
-    int missing = 0;
-    int first = 0;
-    std::vector<ReTablature::Fret> frets;
-    for (size_t i = 0; i < written.size(); ++i) {
-        MnMeasure* measure = written[i].measure;
-        if (i == 0 || written[i - 1].measure != measure) {
-            frets.clear();
-            int count = 0;
-            ReTablature::fretsOfMeasure(tablatureOf(written[i].note), measure, frets, count);
-        }
-        const MnNote* note = written[i].note;
-        const auto shown = [note](const ReTablature::Fret& fret) { return fret.note == note; };
-        if (std::any_of(frets.begin(), frets.end(), shown))
+        if (!tablatureOf(note) || !note->chord()->measure())
             continue;
-        ++missing;
-        first = first == 0 ? measure->index() : std::min(first, measure->index());
+        const MnChord* chord = note->chord();
+        for (int n = 0; n < chord->noteCount(); ++n)
+            ofChords.push_back({chord->measure(), chord->note(n)});
     }
-    return show(missing, first);
+    return tellOfNotesWithoutFret(ofChords);
+}
+
+bool EdFretNotice::tellOfNotesWithoutFret(std::vector<MeasureNote>& notes)
+{
+    // A note met twice (a chord written twice, a measure watched again in
+    // a selection out of order) counts once; each measure's frets are found
+    // once.
+    std::sort(notes.begin(), notes.end(), std::less<>());
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+    MnCache scope;
+    int count = 0;
+    int first = 0;
+    std::vector<const MnNote*> missing;
+    for (size_t i = 0; i < notes.size();) {
+        const MnMeasure* measure = notes[i].first;
+        missing.clear();
+        ReTablature::notesWithoutFret(measure->staff()->tablature(), const_cast<MnMeasure*>(measure), missing);
+        for (; i < notes.size() && notes[i].first == measure; ++i) {
+            if (std::find(missing.begin(), missing.end(), notes[i].second) == missing.end())
+                continue;
+            ++count;
+            first = first == 0 ? measure->index() : std::min(first, measure->index());
+        }
+    }
+    return show(count, first);
 }

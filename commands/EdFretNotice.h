@@ -2,12 +2,14 @@
 
 #include "foundation/BcString.h"
 #include "model/MnLimits.h"
-#include "model/MnMeasureAccidentals.h"
 
 #include <array>
+#include <deque>
+#include <utility>
 #include <vector>
 
 class EdSelection;
+class MnMeasure;
 class MnNote;
 class MnStaff;
 class MnTablature;
@@ -21,40 +23,59 @@ class MnTablature;
 class EdFretNotice
 {
 public:
-    // The notes an edit moves in place, looked at before it: those that a
-    // string of their tablature plays then and none after it are told.
+    // The notes an edit moves in place, looked at before it: those that
+    // their tablature shows a fret for then and none after it are told.
+    // Only notes near the ends of a neck can leave it: a note whose every
+    // key within the edit's reach lies on the neck is not kept, so that a
+    // whole score's transposition keeps the few notes near the ends alone.
     class Moves
     {
     public:
-        // Before the edit; a note without a tablature, or one that no
-        // string plays already, is not kept.
-        void watch(std::vector<const MnNote*> notes);
+        // The reach is how many semitones the edit moves a note's sound at
+        // most; by default any.
+        explicit Moves(int reach = MnHighestKey);
+
+        // Before the edit changes any note of the measure: keeps those of
+        // its notes that may leave the neck. A measure watched last is not
+        // watched again.
+        void watchMeasure(const MnMeasure* measure);
+        // Before the edit: keeps those of the notes that may leave the
+        // neck.
+        void watch(const std::vector<const MnNote*>& notes);
         // After the edit: shows the notice when some went off their neck;
-        // true when it did. The watched notes must still live, or those
-        // that do be in living.
+        // true when it did. The kept notes must still live, or those that
+        // do be in living.
         bool tell(const EdSelection* living = nullptr);
 
     private:
-        // Whether a string of the tablature reaches the note, all strings
-        // free. Notes are asked measure by measure: each measure is read
-        // once.
-        bool onTheNeck(const MnTablature* tablature, const MnNote* note);
+        // The written pitches (octave x 7 + step) from which the reach
+        // stays on the tablature's neck.
+        using SafeKeys = std::array<bool, (MnHighestOctave + 1) * 7>;
+        static bool isSafe(const SafeKeys& safe, const MnNote* note);
+        // The safe pitches of the staff's tablature, null where it has
+        // none; none safe where octave lines move the staff's notes.
+        const SafeKeys* safeKeysOf(const MnStaff* staff);
+        // Keeps the notes of one measure that are not safe and that its
+        // tablature shows a fret for.
+        void keepNearTheEnds(const MnMeasure* measure, const std::vector<const MnNote*>& notes);
 
-        std::vector<const MnNote*> watched;
-        MnMeasureAccidentals pitches;
-        // The written keys of each tablature asked that lie on its neck
-        // with any accidental.
         struct Neck
         {
-            const MnTablature* of;
-            std::array<bool, MnHighestKey + 1> safe;
+            const MnStaff* of;
+            bool hasTablature;
+            SafeKeys safe;
         };
-        std::vector<Neck> necks;
-        // The neck and the staff of the note asked before: notes come
-        // staff by staff.
-        size_t neckAt = 0;
+        Neck neckOf(const MnStaff* staff) const;
+
+        int reach;
+        std::vector<const MnNote*> kept;
+        std::deque<Neck> necks;
+        // The staff asked last and its answer: notes mostly come staff by
+        // staff.
         const MnStaff* lastStaff = nullptr;
-        bool lastStaffOctaveFree = false;
+        const SafeKeys* lastSafe = nullptr;
+        const MnMeasure* lastMeasure = nullptr;
+        std::vector<const MnNote*> nearTheEnds;
     };
     // After an edit that wrote the notes: the notice when their tablatures
     // show no fret for some of them or of the other notes of their chords,
@@ -72,4 +93,8 @@ public:
 private:
     // The notice for the count, when there is one; true when shown.
     static bool show(int notes, int firstMeasure);
+    // The notice for those of the notes, each given with its measure, that
+    // their tablature shows no fret for.
+    using MeasureNote = std::pair<const MnMeasure*, const MnNote*>;
+    static bool tellOfNotesWithoutFret(std::vector<MeasureNote>& notes);
 };

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -160,13 +161,32 @@ bool holdsPitches(EdSelection& selection, bool restsToo)
     return false;
 }
 
+// How many semitones a pitch command moves a note's sound at most.
+int reachOf(unsigned commandId)
+{
+    using T = EdTransposeCommands;
+    switch (commandId) {
+    case T::semitoneUpId:
+    case T::semitoneDownId:
+        return 1;
+    case T::staffPositionUpId:
+    case T::staffPositionDownId:
+        // A step to a written key without an accidental.
+        return 2;
+    default:
+        return 12;
+    }
+}
+
 // The frame of the six pitch commands: nothing without an active view;
 // the command's hint when the selection holds nothing they move (measures
 // alone, say, which Transpose key/interval takes); otherwise one
 // transaction, marked when the work changed anything. The work goes through
 // the selection in its order with forEachSelected, which finds the paths of
-// the selection for the undo step as it goes.
-void runPitchWork(unsigned commandId, const std::function<bool(EdSelection&, EdMovedPitchPaths&)>& work)
+// the selection for the undo step as it goes, and shows the watch each
+// measure before it moves a note of it.
+void runPitchWork(unsigned commandId,
+                  const std::function<bool(EdSelection&, EdMovedPitchPaths&, EdFretNotice::Moves&)>& work)
 {
     EdContext& context = EdContext::current();
     if (!context.activeView())
@@ -184,15 +204,8 @@ void runPitchWork(unsigned commandId, const std::function<bool(EdSelection&, EdM
     static const BcArray<MnElement*> noWorks;
     QuorvaneDocument* document = context.activeDocument();
     EdMovedPitchPaths paths(document ? document->works() : noWorks);
-    EdFretNotice::Moves moves;
-    std::vector<const MnNote*> notes;
-    const BcArray<MnElement*>& selected = view->selection().elementArray();
-    for (int i = 0; i < selected.count(); ++i) {
-        if (const MnNote* note = mnAs<MnNote>(selected[i]))
-            notes.push_back(note);
-    }
-    moves.watch(std::move(notes));
-    if (work(view->selection(), paths)) {
+    EdFretNotice::Moves moves(reachOf(commandId));
+    if (work(view->selection(), paths, moves)) {
         edit.markModified();
         moves.tell();
     }
@@ -223,16 +236,21 @@ bool forEachSelected(EdSelection& selection, EdMovedPitchPaths& paths, F f)
     return changed;
 }
 
-// Calls f for every selected note; true when any call changed its note.
-bool forEachNote(EdSelection& selection, EdMovedPitchPaths& paths, const std::function<bool(MnNote*)>& f)
+// Calls f for every selected note, its measure shown to the watch before;
+// true when any call changed its note.
+bool forEachNote(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                 const std::function<bool(MnNote*)>& f)
 {
     return forEachSelected(selection, paths, [&](MnElement* element) {
         MnNote* note = mnAs<MnNote>(element);
-        return note && f(note);
+        if (!note)
+            return false;
+        watch.watchMeasure(note->chord() ? note->chord()->measure() : nullptr);
+        return f(note);
     });
 }
 
-bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, bool up)
+bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch, bool up)
 {
     if (selection.countOfClass(MnNote::staticClass()) == 0) {
         // Only rests: they move by a staff line.
@@ -246,7 +264,7 @@ bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, bool up
             return position >= -14 && position <= 6 && rest->setRestPosition(position);
         });
     }
-    return forEachNote(selection, paths, [up](MnNote* note) {
+    return forEachNote(selection, paths, watch, [up](MnNote* note) {
         int step = note->step();
         int octave = note->octave();
         if (up) {
@@ -314,8 +332,9 @@ bool holdsMeasureFrom(const BcArray<MnElement*>& elements, int from, const MnMea
 // notes of a measure that the selection holds whole and in the measure's
 // order, as Select all takes them, are moved by the spelling it plans for
 // the measure instead, where it plans one; their paths are those of the
-// measure's first note with their own voice, chord and pitch.
-bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
+// measure's first note with their own voice, chord and pitch. The watch is
+// shown each measure before any note of it moves.
+bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
                           const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f,
                           const std::function<bool(const MnMeasure*, MnMeasureSpelling&)>& plan = nullptr)
 {
@@ -365,6 +384,7 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths,
             // memory of those ahead is asked for while this one is spelled.
             if (measure && measure->staff())
                 measure->staff()->prefetchMeasuresAhead(measure->index() - 1);
+            watch.watchMeasure(measure);
             if (plan && measure && holdsMeasureFrom(elements, i, measure) && plan(measure, spelling)) {
                 // A note of the measure met again later is moved through
                 // an index gathered anew.
@@ -413,6 +433,13 @@ bool validChoice(const EdContext::TransposeChoice& choice)
     return choice.mode >= 0 && choice.mode <= 2 && choice.keyEntry >= 0 && choice.keyEntry <= 14 &&
            choice.intervalEntry >= 0 && choice.intervalEntry <= 24 && choice.semitones >= -32 &&
            choice.semitones <= 32 && choice.direction >= 0 && choice.direction <= 2;
+}
+
+// How many semitones the dialog's choice moves a note's sound at most:
+// within an octave, and by semitones the whole octaves of the count too.
+int reachOfChoice(const EdContext::TransposeChoice& choice)
+{
+    return choice.mode == 2 ? 12 + 12 * (std::abs(choice.semitones) / 12) : 12;
 }
 
 // One score's notes by the dialog's choice; true when any changed.
@@ -829,23 +856,23 @@ bool EdTransposeCommands::transposeToKey(int targetKey, int direction, bool chan
 
 void EdTransposeCommands::cmdTransposeStaffPositionUp()
 {
-    runPitchWork(staffPositionUpId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
-        return moveStaffPosition(selection, paths, true);
+    runPitchWork(staffPositionUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
+        return moveStaffPosition(selection, paths, watch, true);
     });
 }
 
 void EdTransposeCommands::cmdTransposeStaffPositionDown()
 {
-    runPitchWork(staffPositionDownId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
-        return moveStaffPosition(selection, paths, false);
+    runPitchWork(staffPositionDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
+        return moveStaffPosition(selection, paths, watch, false);
     });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
-    runPitchWork(semitoneUpId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
+    runPitchWork(semitoneUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
         return forEachNoteOfMeasure(
-            selection, paths,
+            selection, paths, watch,
             [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, 1, accidentals); },
             [](const MnMeasure* measure, MnMeasureSpelling& spelling) { return spelling.plan(measure, 1); });
     });
@@ -853,9 +880,9 @@ void EdTransposeCommands::cmdTransposeSemitoneUp()
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
-    runPitchWork(semitoneDownId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
+    runPitchWork(semitoneDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
         return forEachNoteOfMeasure(
-            selection, paths,
+            selection, paths, watch,
             [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, -1, accidentals); },
             [](const MnMeasure* measure, MnMeasureSpelling& spelling) { return spelling.plan(measure, -1); });
     });
@@ -863,8 +890,8 @@ void EdTransposeCommands::cmdTransposeSemitoneDown()
 
 void EdTransposeCommands::cmdTransposeOctaveUp()
 {
-    runPitchWork(octaveUpId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
-        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork(octaveUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
+        return forEachNoteOfMeasure(selection, paths, watch, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, true, accidentals);
         });
     });
@@ -872,8 +899,8 @@ void EdTransposeCommands::cmdTransposeOctaveUp()
 
 void EdTransposeCommands::cmdTransposeOctaveDown()
 {
-    runPitchWork(octaveDownId, [](EdSelection& selection, EdMovedPitchPaths& paths) {
-        return forEachNoteOfMeasure(selection, paths, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork(octaveDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
+        return forEachNoteOfMeasure(selection, paths, watch, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, false, accidentals);
         });
     });
@@ -916,7 +943,7 @@ void EdTransposeCommands::cmdTransposeKeyInterval()
             choice.changeKeySignatures = true;
             choice.useDoubleAccidentals = true;
             confirmed = context.runTransposeDialog(choice) && validChoice(choice);
-            EdFretNotice::Moves moves;
+            EdFretNotice::Moves moves(reachOfChoice(choice));
             for (size_t s = 0; confirmed && s < scores.size(); ++s) {
                 NoteList list;
                 for (int i = 0; i < selection.count(); ++i)

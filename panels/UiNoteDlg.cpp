@@ -3,6 +3,7 @@
 #include "app/UiDataExchange.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
+#include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "panels/UiPageAnchors.h"
 
@@ -186,6 +187,24 @@ bool UiNoteDlg::applyToElement(MnElement* element)
     if (arpeggioType != -1)
         note->setArpeggioType(arpeggioType);
     return true;
+}
+
+void UiNoteDlg::aboutToApply()
+{
+    // An accidental changes the sound of a written pitch by four semitones
+    // at most, which the watch's window around it holds already.
+    fretWatch.emplace(0);
+    for (int i = 0; i < elementList().count(); ++i) {
+        const MnChord* chord = static_cast<const MnNote*>(elementList().element(i))->chord();
+        fretWatch->watchMeasure(chord ? chord->measure() : nullptr);
+    }
+}
+
+void UiNoteDlg::applied()
+{
+    if (fretWatch)
+        fretWatch->tell();
+    fretWatch.reset();
 }
 
 void UiNoteDlg::exchange(UiDataExchange& dx)

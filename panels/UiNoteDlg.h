@@ -1,6 +1,9 @@
 #pragma once
 
+#include "commands/EdFretNotice.h"
 #include "panels/UiPropertiesDlg.h"
+
+#include <optional>
 
 class MnChord;
 
@@ -46,7 +49,14 @@ protected:
     bool applyToElement(MnElement* element) override;
     void exchange(UiDataExchange& dx) override;
     void notified(int controlId, UiControlHost::Notification what) override;
+    // An accidental chosen may take the note, or a later one of its
+    // measure that it carries onto, off its tablature's neck: told as a
+    // move is.
+    void aboutToApply() override;
+    void applied() override;
 
 private:
     void enableGroups();
+
+    std::optional<EdFretNotice::Moves> fretWatch;
 };

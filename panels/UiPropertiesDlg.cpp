@@ -106,6 +106,7 @@ bool UiPropertiesDlg::apply(bool layoutChanged)
     if (applying)
         return true;
     applying = true;
+    aboutToApply();
     EdView* view = EdContext::current().activeView();
     if (view && view->hasPendingTool()) {
         // A transaction of our own would cancel the tool: the tool's takes

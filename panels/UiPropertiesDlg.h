@@ -133,6 +133,8 @@ protected:
     virtual void notified(int controlId, UiControlHost::Notification what) = 0;
     // After create.
     virtual void initDialog() {}
+    // Before every apply, with the elements as they stand.
+    virtual void aboutToApply() {}
     // After every apply, once the elements took the page's values and the
     // transaction closed; elements that died meanwhile left the list.
     virtual void applied() {}

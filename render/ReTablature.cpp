@@ -200,6 +200,26 @@ void ReTablature::fretsOfMeasure(MnTablature* tablature, MnMeasure* measure, std
     }
 }
 
+void ReTablature::notesWithoutFret(MnTablature* tablature, MnMeasure* measure, std::vector<const MnNote*>& missing)
+{
+    std::vector<Fret> frets;
+    int notes = 0;
+    fretsOfMeasure(tablature, measure, frets, notes);
+    if (int(frets.size()) == notes)
+        return;
+    for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(v);
+        for (int i = 0; i < chords.count(); ++i) {
+            for (int n = 0; n < chords[i]->noteCount(); ++n) {
+                const MnNote* note = chords[i]->note(n);
+                const auto shown = [note](const Fret& fret) { return fret.note == note; };
+                if (std::none_of(frets.begin(), frets.end(), shown))
+                    missing.push_back(note);
+            }
+        }
+    }
+}
+
 int ReTablature::notesWithoutFret(MnTablature* tablature, int& firstMeasure)
 {
     firstMeasure = 0;
@@ -207,19 +227,15 @@ int ReTablature::notesWithoutFret(MnTablature* tablature, int& firstMeasure)
     if (!staff)
         return 0;
     MnCache scope;
-    int missing = 0;
-    std::vector<Fret> frets;
+    std::vector<const MnNote*> missing;
     for (int m = 0; m < staff->measureCount(); ++m) {
         MnMeasure* measure = staff->measure(m);
-        int notes = 0;
-        frets.clear();
-        fretsOfMeasure(tablature, measure, frets, notes);
-        const int placed = int(frets.size());
-        if (placed < notes && missing == 0)
+        const size_t before = missing.size();
+        notesWithoutFret(tablature, measure, missing);
+        if (before == 0 && !missing.empty())
             firstMeasure = measure->index();
-        missing += notes - placed;
     }
-    return missing;
+    return int(missing.size());
 }
 
 void ReTablature::assignStrings(int columnIndex)

@@ -54,6 +54,10 @@ public:
     // them; notes counts the notes of the measure, shown or not. The one
     // answer for the page and the files the score is written to.
     static void fretsOfMeasure(MnTablature* tablature, MnMeasure* measure, std::vector<Fret>& frets, int& notes);
+    // The notes of the measure that fretsOfMeasure shows no fret for, in
+    // the measure's order (voice, chord, note), after those missing holds.
+    // What every count of notes without a fret is made of.
+    static void notesWithoutFret(MnTablature* tablature, MnMeasure* measure, std::vector<const MnNote*>& missing);
 
     struct TabString
     {

@@ -8,8 +8,10 @@
 #include "commands/EdTransposeCommands.h"
 #include "editing/EdCursor.h"
 #include "editing/EdUndoRedo.h"
+#include "model/MnOctave.h"
 #include "model/MnTablature.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,18 +81,26 @@ TEST_F(EdFretNoticeTest, notesMovedOffTheNeckAreToldAndStay)
         unsigned command;
         int to;
         bool told;
+        int capo = 0;  // off
     };
     const Case cases[] = {
         {"a semitone below the open low E", keyE3, EdTransposeCommands::semitoneDownId, keyE3 - 1, true},
         {"a step below the open low E", keyE3, EdTransposeCommands::staffPositionDownId, keyD3, true},
         {"an octave above the last fret", keyB6, EdTransposeCommands::octaveUpId, keyB6 + 12, true},
+        {"a semitone past the last fret", keyB6, EdTransposeCommands::semitoneUpId, keyB6 + 1, true},
+        {"a semitone below a capo at the second fret", keyF3 + 1, EdTransposeCommands::semitoneDownId, keyF3, true,
+         2},
         {"a semitone up the low string", keyE3, EdTransposeCommands::semitoneUpId, keyF3, false},
         {"down to the open low E", keyF3, EdTransposeCommands::semitoneDownId, keyE3, false},
+        {"down to a capo at the second fret", keyF3 + 2, EdTransposeCommands::semitoneDownId, keyF3 + 1, false, 2},
     };
     const std::string told = "Notes without a fret on the tablature: 1, the first in measure 2";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         context.notices.clear();
+        staff->tablature()->setCapoOn(c.capo > 0);
+        if (c.capo > 0)
+            staff->tablature()->setCapoFret(c.capo);
         MnNote* note = noteAtKey(c.from);
         const BcArray<unsigned char> before = bytes();
         select({note});
@@ -106,6 +116,75 @@ TEST_F(EdFretNoticeTest, notesMovedOffTheNeckAreToldAndStay)
         EXPECT_TRUE(sameBytes(bytes(), after));
         ASSERT_TRUE(EdUndoRedo::undo());
     }
+}
+
+// Every note of the staff a semitone down, with the open low E among them:
+// the one note that leaves the neck is told once, whether the notes are
+// selected in the measures' order, backwards, or with a measure met twice.
+TEST_F(EdFretNoticeTest, aSelectionInAnyOrderCountsEachNoteLeavingTheNeckOnce)
+{
+    enum Order
+    {
+        measuresOrder,
+        backwards,
+        measureMetTwice,
+    };
+    struct Case
+    {
+        const char* name;
+        Order order;
+    };
+    const Case cases[] = {
+        {"in the measures' order", measuresOrder}, {"backwards", backwards}, {"a measure met twice", measureMetTwice}};
+    noteAtKey(keyE3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.notices.clear();
+        // Undo reads the notes anew: they are found again for each case.
+        MnNote* low = chord(1, 0, 1)->note(0);
+        std::vector<MnElement*> notes;
+        for (int m = 0; m < 2; ++m) {
+            for (int voice = 0; voice < 2; ++voice) {
+                const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+                for (int i = 0; i < chords.count(); ++i) {
+                    for (int n = 0; n < chords[i]->noteCount(); ++n)
+                        notes.push_back(chords[i]->note(n));
+                }
+            }
+        }
+        if (c.order == backwards)
+            std::reverse(notes.begin(), notes.end());
+        if (c.order == measureMetTwice) {
+            notes.erase(std::find(notes.begin(), notes.end(), low));
+            notes.insert(notes.begin(), low);
+        }
+        selection().clear();
+        for (MnElement* note : notes)
+            selection().add(note);
+        press(EdTransposeCommands::semitoneDownId);
+        ASSERT_EQ(steps(), 1);
+        EXPECT_EQ(low->keyNumber(), keyE3 - 1);
+        EXPECT_EQ(notices(), std::vector<std::string>{"Notes without a fret on the tablature: 1, the first in measure 2"});
+        ASSERT_TRUE(EdUndoRedo::undo());
+        restartHistory();
+    }
+}
+
+// Under an octave line the notes sound away from where they are written: a
+// note written well inside the neck that sounds at its last fret is told
+// when it moves past it.
+TEST_F(EdFretNoticeTest, aNoteUnderAnOctaveLineIsWatchedByItsSound)
+{
+    MnOctave* line = new MnOctave(staff);
+    ASSERT_TRUE(line->setShift(1));
+    ASSERT_TRUE(staff->insertLine(line, 0));
+    line->setLength(2 * MnTicksPerWhole);
+    MnNote* note = noteAtKey(keyB6);
+    EXPECT_EQ(note->octave(), 5) << "written an octave below its sound";
+    select({note});
+    press(EdTransposeCommands::semitoneUpId);
+    EXPECT_EQ(chord(1, 0, 1)->note(0)->keyNumber(), keyB6 + 1);
+    EXPECT_EQ(notices(), std::vector<std::string>{"Notes without a fret on the tablature: 1, the first in measure 2"});
 }
 
 // The Transpose dialog over the whole staff counts every note it took off

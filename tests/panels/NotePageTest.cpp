@@ -1,5 +1,11 @@
+#include "model/MnMeasure.h"
+#include "model/MnStaff.h"
+#include "model/MnTablature.h"
 #include "panels/UiNoteDlg.h"
 #include "tests/panels/PageFixture.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -162,4 +168,47 @@ TEST_F(PageFixture, aMixedArticulationClickClearsItEverywhere)
     EXPECT_EQ(controls->check(1096), 0);
     controls->click(1075);  // its picture
     EXPECT_TRUE(a->hasArticulation(0x08) && b->hasArticulation(0x08));
+}
+
+// An accidental chosen on the page moves the note's sound as a transposition
+// would: a flat on a guitar's open low E takes it off the neck, and the
+// later E of the measure that the flat carries onto with it; both are told.
+// Taking the flat off again, or a double sharp, leaves every note a fret.
+TEST_F(PageFixture, anAccidentalThatTakesNotesOffTheNeckIsTold)
+{
+    MnScore* score = addScore(makeScore(1, 1));
+    MnStaff* staff = score->staff(0);
+    staff->setTablature(new MnTablature(staff));
+    MnMeasure* measure = staff->measure(0);
+    constexpr int lowE = 31;  // the open low string, written an octave up
+    MnNote* first = putNote(measure, 0, 0, MnTicksQuarter, 2, 3);
+    MnNote* later = putNote(measure, 0, 2 * MnTicksQuarter, MnTicksQuarter, 2, 3);
+    ASSERT_TRUE(first && later);
+    ASSERT_EQ(later->keyNumber(), lowE);
+    restartHistory();
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiNoteDlg>(controls);
+    ASSERT_TRUE(load(*page, {first}));
+    struct Step
+    {
+        const char* name;
+        int picture;
+        int laterKey;
+        const char* notice;  // null: none
+    };
+    const Step steps[] = {
+        {"a flat", 1064, lowE - 1, "Notes without a fret on the tablature: 2, the first in measure 1"},
+        {"no accidental", 1070, lowE, nullptr},
+        {"a double sharp", 1068, lowE + 2, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        context.notices.clear();
+        controls->click(step.picture);
+        EXPECT_EQ(later->keyNumber(), step.laterKey);
+        std::vector<std::string> told;
+        for (const BcString& text : context.notices)
+            told.push_back(text.toNarrow(BcString::utf8CodePage));
+        EXPECT_EQ(told, step.notice ? std::vector<std::string>{step.notice} : std::vector<std::string>{});
+    }
 }
