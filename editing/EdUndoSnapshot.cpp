@@ -63,6 +63,53 @@ bool changedMeasuresOf(const MnStaff* staff, BcArray<int>& indices)
     return true;
 }
 
+// The record and measure arrays of snapshots that went, for the next
+// snapshot of about as many records to take: an edit of every measure of a
+// long score writes a snapshot of tens of thousands of records, and a block
+// of that size taken fresh each time costs its page faults anew. One of
+// each per thread, the largest given back.
+// A snapshot that outlives them (one of a static document, at exit) frees
+// its arrays: a flag without destructor stays readable as long as the
+// thread.
+thread_local bool spareArraysGone = false;
+
+struct SpareArrays
+{
+    BcArray<EdUndoSnapshot::Record> records;
+    BcArray<const MnMeasure*> measures;
+
+    ~SpareArrays() { spareArraysGone = true; }
+};
+
+SpareArrays* spareArrays()
+{
+    if (spareArraysGone)
+        return nullptr;
+    thread_local SpareArrays spare;
+    return &spare;
+}
+
+template <class T>
+void giveSpare(BcArray<T>& array, BcArray<T>* spare)
+{
+    if (spare && array.capacity() > spare->capacity())
+        *spare = std::move(array);
+    array.setCapacity(0);
+}
+
+// Sizes the array to count elements, not cleared, in the spare's block when
+// the array's own is too small and the spare's fits count without much to
+// spare.
+template <class T>
+void sizeFromSpare(BcArray<T>& array, BcArray<T>* spare, int count)
+{
+    if (spare && array.capacity() < count && spare->capacity() >= count && spare->capacity() - count <= count / 8)
+        array = std::move(*spare);
+    if (array.capacity() != count && (array.capacity() < count || array.capacity() - count > count / 8))
+        array.setCapacity(count);
+    array.setSize(count);
+}
+
 const BcArray<unsigned char>& noFrame()
 {
     static const BcArray<unsigned char> none;
@@ -82,6 +129,9 @@ EdUndoSnapshot::EdUndoSnapshot() : serial(++lastSerial) {}
 EdUndoSnapshot::~EdUndoSnapshot()
 {
     giveBlocksBack();
+    SpareArrays* spare = spareArrays();
+    giveSpare(records, spare ? &spare->records : nullptr);
+    giveSpare(measures, spare ? &spare->measures : nullptr);
 }
 
 void EdUndoSnapshot::giveBlocksBack()
@@ -187,18 +237,14 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     // the staves below then put right what changed.
     const bool previousKnowsMeasures = previous && previous->measures.count() == previous->records.count();
     const bool sameCount = previous && previous->records.count() == count;
-    if (sameCount) {
-        records.assign(previous->records.data(), count);
-    } else {
-        records.setCapacity(count);
-        records.setSize(count);
-    }
-    if (sameCount && previousKnowsMeasures) {
-        measures.assign(previous->measures.data(), count);
-    } else {
-        measures.setCapacity(count);
-        measures.setSize(count);
-    }
+    SpareArrays* spare = spareArrays();
+    sizeFromSpare(records, spare ? &spare->records : nullptr, count);
+    if (sameCount && count > 0)
+        std::memcpy(static_cast<void*>(records.data()), previous->records.data(), sizeof(Record) * size_t(count));
+    sizeFromSpare(measures, spare ? &spare->measures : nullptr, count);
+    if (sameCount && previousKnowsMeasures && count > 0)
+        std::memcpy(static_cast<void*>(measures.data()), previous->measures.data(),
+                    sizeof(const MnMeasure*) * size_t(count));
     const bool measuresCopied = sameCount && previousKnowsMeasures;
     staffRecords.removeAll();
     staffRecords.setCapacity(staves.count());
@@ -456,7 +502,8 @@ void EdUndoSnapshot::takeMeasuresOf(EdUndoSnapshot& other)
 
 void EdUndoSnapshot::forgetMeasures()
 {
-    measures.setCapacity(0);
+    SpareArrays* spare = spareArrays();
+    giveSpare(measures, spare ? &spare->measures : nullptr);
     staffRecords.setCapacity(0);
 }
 

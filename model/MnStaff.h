@@ -316,7 +316,8 @@ public:
     // flag tells.
     bool listsChangedMeasures() const { return changedMeasuresListed; }
     const BcArray<int>& changedMeasureIndices() const { return changedMeasures; }
-    // Moves on at both kinds of change, never back: what has not changed
+    // Moves on at both kinds of change, never back while one thread edits
+    // (a count is only ever compared for equality): what has not changed
     // since a count was read needs no new look (MnScore::settleColumns). The
     // counts come from one count of the whole process, so no two staves
     // ever show the same one, and a staff made where another died shows
@@ -473,9 +474,20 @@ private:
     static constexpr int mostChangedMeasuresListed = 256;
     BcArray<int> changedMeasures;
     bool changedMeasuresListed = false;
+    // A re-barring changes records by the million: each thread takes its
+    // counts from the shared one in runs, so that a count costs no locked
+    // instruction. Counts stay unique across threads, and never go back on
+    // one thread.
     static unsigned long long nextMeasureEdit()
     {
-        return measureEditsMade.fetch_add(1, std::memory_order_relaxed) + 1;
+        constexpr unsigned long long runLength = 4096;
+        thread_local unsigned long long next = 0;
+        thread_local unsigned long long end = 0;
+        if (next == end) {
+            next = measureEditsMade.fetch_add(runLength, std::memory_order_relaxed) + 1;
+            end = next + runLength;
+        }
+        return next++;
     }
     static inline std::atomic<unsigned long long> measureEditsMade{0};
     unsigned long long measureEdits = nextMeasureEdit();
