@@ -22,6 +22,20 @@ MnNote* samePitchIn(const MnChord* chord, const MnNote* note)
     return nullptr;
 }
 
+// Whether the tie into the chord comes from the one before it: the first
+// chord of a later ending is held on from the last one before the run of
+// endings, whose music every ending follows.
+bool tiesFromPrevious(const MnChord* chord, const MnChord* previous)
+{
+    const int mask = chord->measure()->voltaMask();
+    if (mask <= 0 || (mask & 1) != 0 || previous->measure() == chord->measure())
+        return true;
+    const MnChord* before = chord->previousChord();
+    while (before && before->measure()->voltaMask() > 0)
+        before = before->previousChord();
+    return before == previous;
+}
+
 bool isPitchOf(const MnNote* note, const MnTieIntoNote& tie)
 {
     return note->step() == tie.step && note->octave() == tie.octave && note->keyNumber() == tie.key;
@@ -57,7 +71,7 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note)
 MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note)
 {
     const MnChord* target = mnTieTarget(chord, note);
-    return target ? samePitchIn(target, note) : nullptr;
+    return target && tiesFromPrevious(target, chord) ? samePitchIn(target, note) : nullptr;
 }
 
 void mnEndTiesFrom(const MnChord* chord)
@@ -82,7 +96,7 @@ std::vector<MnTieIntoNote> mnTiesOutOf(const MnMeasure* measure, int voice, int 
             const MnNote* note = chord->note(n);
             const MnChord* target = mnTieTarget(chord, note);
             // A chord inside the span is written over with it.
-            if (!target || target->isGrace() || target->staffTime() < end)
+            if (!target || target->isGrace() || target->staffTime() < end || !tiesFromPrevious(target, chord))
                 continue;
             ties.push_back({target->staffTime(), voice, note->step(), note->octave(), note->keyNumber()});
         }
