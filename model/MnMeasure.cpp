@@ -1,6 +1,7 @@
 #include "model/MnMeasure.h"
 
 #include "foundation/BcFiler.h"
+#include "foundation/BcUniqueCounts.h"
 #include "model/MnChord.h"
 #include "model/MnColumnLayout.h"
 #include "model/MnCodes.h"
@@ -9,7 +10,6 @@
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
-#include <atomic>
 #include <algorithm>
 
 BC_IMPLEMENT_CLASS(MnMeasure)
@@ -78,20 +78,8 @@ MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
 unsigned long long MnMeasure::newSerial()
 {
     // Every measure made or read and every change of a record takes a
-    // serial, by the hundred thousand in a score read or a re-barring: each
-    // thread takes its serials from the shared counter in runs, so that one
-    // costs no locked instruction. Serials stay unique across threads; only
-    // their order is not shared.
-    static std::atomic<unsigned long long> runs{0};
-    constexpr unsigned long long runLength = 4096;
-    thread_local unsigned long long next = 0;
-    thread_local unsigned long long end = 0;
-    if (next == end) {
-        // Serial 0 stands for no measure: runs start at 1.
-        next = runs.fetch_add(runLength, std::memory_order_relaxed) + 1;
-        end = next + runLength;
-    }
-    return next++;
+    // serial; serial 0 stands for no measure.
+    return BcUniqueCounts<MnMeasure>::next();
 }
 
 void MnMeasure::recordChanged()

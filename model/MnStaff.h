@@ -1,12 +1,12 @@
 #pragma once
 
+#include "foundation/BcUniqueCounts.h"
 #include "model/MnCache.h"
 #include "model/MnLineEdits.h"
 #include "model/MnStaffDefinition.h"
 #include "model/MnSungLines.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 
 class EdPath;
@@ -474,22 +474,9 @@ private:
     static constexpr int mostChangedMeasuresListed = 256;
     BcArray<int> changedMeasures;
     bool changedMeasuresListed = false;
-    // A re-barring changes records by the million: each thread takes its
-    // counts from the shared one in runs, so that a count costs no locked
-    // instruction. Counts stay unique across threads, and never go back on
-    // one thread.
-    static unsigned long long nextMeasureEdit()
-    {
-        constexpr unsigned long long runLength = 4096;
-        thread_local unsigned long long next = 0;
-        thread_local unsigned long long end = 0;
-        if (next == end) {
-            next = measureEditsMade.fetch_add(runLength, std::memory_order_relaxed) + 1;
-            end = next + runLength;
-        }
-        return next++;
-    }
-    static inline std::atomic<unsigned long long> measureEditsMade{0};
+    // A re-barring changes records by the million: a count costs no locked
+    // instruction.
+    static unsigned long long nextMeasureEdit() { return BcUniqueCounts<MnStaff>::next(); }
     unsigned long long measureEdits = nextMeasureEdit();
     int lowestChangedMeasure = -1;
     mutable int syllableStamp = 0;
