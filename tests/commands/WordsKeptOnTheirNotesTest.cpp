@@ -83,6 +83,23 @@ public:
         return out;
     }
 
+    // Undo gives the bytes from before the edit back, and Redo makes the
+    // edit again; the works are read anew. False when a step failed.
+    bool undoThenRedo(const BcArray<unsigned char>& before, const char* undoGives = "Undo")
+    {
+        if (!document.stepUndo()) {
+            ADD_FAILURE() << "Undo failed";
+            return false;
+        }
+        EXPECT_TRUE(sameBytes(bytes(), before)) << undoGives;
+        if (!document.stepRedo()) {
+            ADD_FAILURE() << "Redo failed";
+            return false;
+        }
+        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        return true;
+    }
+
     // One verse over all its lines, in time order: the first verse sings
     // lower case, the second upper case.
     std::string verse(bool second) const
@@ -437,10 +454,7 @@ TEST_F(WordsKeptOnTheirNotesTest, aRestInAHeldNoteKeepsTheWordsAfterItOnTheirNot
             EXPECT_EQ(lyric->passThrough(), verse->passThrough());
             EXPECT_EQ(lyric->voice(), verse->voice());
         }
-        ASSERT_TRUE(document.stepUndo());
-        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo gives the held note back with its words";
-        ASSERT_TRUE(document.stepRedo());
-        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        ASSERT_TRUE(undoThenRedo(before, "Undo gives the held note back with its words"));
         EXPECT_EQ(verses(staff).first, c.sung) << "after Redo";
     }
 }
@@ -588,10 +602,7 @@ TEST_F(WordsKeptOnTheirNotesTest, aNoteThatNowSoundsBetweenSungNotesSingsNothing
         }
         EXPECT_EQ(verse(false), original);
         EXPECT_EQ(verse(true), upper(original));
-        ASSERT_TRUE(document.stepUndo());
-        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
-        ASSERT_TRUE(document.stepRedo());
-        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        ASSERT_TRUE(undoThenRedo(before));
         EXPECT_EQ(staff->lyricArray().count(), 4) << "after Redo";
     }
 }
@@ -616,10 +627,7 @@ TEST_F(WordsKeptOnTheirNotesTest, aMeasureInsertedInsideAHeldNoteKeepsTheWordsOn
     EXPECT_EQ(verse(false), "a0 b2 c4 d6 e18 f20 g22 h24 i28 j30");
     EXPECT_EQ(verse(true), "A0 B2 C4 D6 E18 F20 G22 H24 I28 J30");
     EXPECT_EQ(staff->lyricArray().count(), 4);
-    ASSERT_TRUE(document.stepUndo());
-    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
-    ASSERT_TRUE(document.stepRedo());
-    staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+    ASSERT_TRUE(undoThenRedo(before));
     EXPECT_EQ(verse(false), "a0 b2 c4 d6 e18 f20 g22 h24 i28 j30") << "after Redo";
 }
 
@@ -638,10 +646,7 @@ TEST_F(WordsKeptOnTheirNotesTest, measuresThatChangePlacesTakeTheirWords)
     ASSERT_EQ(steps(), 1);
     EXPECT_EQ(verse(false), "e0 f2 g4 h6 a8 b10 c12 d14 i16 j20 k22");
     EXPECT_EQ(verse(true), "E0 F2 G4 H6 A8 B10 C12 D14 I16 J20 K22");
-    ASSERT_TRUE(document.stepUndo());
-    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
-    ASSERT_TRUE(document.stepRedo());
-    staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+    ASSERT_TRUE(undoThenRedo(before));
     EXPECT_EQ(verse(false), "e0 f2 g4 h6 a8 b10 c12 d14 i16 j20 k22") << "after Redo";
 }
 
@@ -771,10 +776,7 @@ TEST_F(WordsKeptOnTheirNotesTest, syllablesWithoutANoteStayOffOtherWordsWhenMeas
         ASSERT_EQ(context.notices.size(), 1u);
         const std::string told = context.notices[0].toNarrow(BcString::utf8CodePage);
         EXPECT_EQ(told.rfind("Syllables that sang no note taken out of the moved words: 2.", 0), 0u) << told;
-        ASSERT_TRUE(document.stepUndo());
-        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
-        ASSERT_TRUE(document.stepRedo());
-        staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        ASSERT_TRUE(undoThenRedo(before));
         EXPECT_EQ(verse(false), "a0 b2 c4 d6 w8 x10 y12 z14") << "after Redo";
     }
 }
