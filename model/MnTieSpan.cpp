@@ -30,10 +30,7 @@ bool tiesFromPrevious(const MnChord* chord, const MnChord* previous)
     const int mask = chord->measure()->voltaMask();
     if (mask <= 0 || (mask & 1) != 0 || previous->measure() == chord->measure())
         return true;
-    const MnChord* before = chord->previousChord();
-    while (before && before->measure()->voltaMask() > 0)
-        before = before->previousChord();
-    return before == previous;
+    return mnChordBeforeEndings(chord) == previous;
 }
 
 bool isPitchOf(const MnNote* note, const MnTieIntoNote& tie)
@@ -41,6 +38,14 @@ bool isPitchOf(const MnNote* note, const MnTieIntoNote& tie)
     return note->step() == tie.step && note->octave() == tie.octave && note->keyNumber() == tie.key;
 }
 } // namespace
+
+const MnChord* mnChordBeforeEndings(const MnChord* chord)
+{
+    const MnChord* previous = chord->previousChord();
+    while (previous && previous->measure()->voltaMask() > 0)
+        previous = previous->previousChord();
+    return previous;
+}
 
 const MnChord* mnTieSource(const MnChord* chord, const MnNote* note)
 {

@@ -19,6 +19,9 @@ const MnChord* mnTieSource(const MnChord* chord, const MnNote* note);
 // The chord whose tied note of the note's pitch the note ties into; null
 // when none does.
 const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note);
+// The chord a tie into the first chord of a later ending comes from: the
+// last one before the run of endings, whose music every ending follows.
+const MnChord* mnChordBeforeEndings(const MnChord* chord);
 // That tied note itself; null when none.
 MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note);
 // Before the chord loses its notes (made a rest): the notes tied on from

@@ -7,6 +7,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
+#include "model/MnTieSpan.h"
 #include "render/RePicker.h"
 #include "render/ReRenderer.h"
 #include "render/ReScorePass.h"
@@ -65,16 +66,6 @@ static MnNote* sameNoteIn(const MnChord* chord, const MnNote* note, bool tiedOnl
     return nullptr;
 }
 
-// The chord a tie into the first chord of a later ending comes from: the
-// last one before the run of endings, whose music every ending follows.
-static const MnChord* chordBeforeEndings(const MnChord* chord)
-{
-    const MnChord* previous = chord->previousChord();
-    while (previous && previous->measure()->voltaMask() > 0)
-        previous = previous->previousChord();
-    return previous;
-}
-
 static bool isBottom(const MnChord* chord, const MnNote* note)
 {
     return chord->noteCount() > 0 && chord->note(0) == note;
@@ -98,7 +89,7 @@ void ReSystem::composeChordTies(ReScorePass& pass, MeasureStaff& at, MnChord* ch
         const int mask = M->voltaMask();
         const bool laterEnding = chordIndex == 0 && mask > 0 && (mask & 1) == 0;
         if (laterEnding || (chordIndex == 0 && at.isFirst)) {
-            const MnChord* source = laterEnding ? chordBeforeEndings(chord) : chord->previousChord();
+            const MnChord* source = laterEnding ? mnChordBeforeEndings(chord) : chord->previousChord();
             if (sameNoteIn(source, note, false))
                 drawTie(at.cx, at.cx + x, y, tieDirection(note, chord, stem), 0, stem, true, true,
                         isBottom(chord, note), isTop(chord, note));
