@@ -47,20 +47,22 @@ bool isZipArchive(const BcArray<unsigned char>& bytes)
     return bytes.count() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
 }
 
-// A system taller than the first page's printable height would run off its
-// bottom, and the staves there would be on no page at all. Such a score is
-// drawn smaller instead: its first system starts under the credits of the
-// page's upper half (at the top margin without them), with its starting
-// tempo where a new score has it above the first staff, and ends above the
-// bottom margin. A score that fits keeps its size and place.
-void fitTallSystem(MnSheetMusic* sheet)
+// A system that reaches below the first page's printable height would run
+// off its bottom, and the staves there would be on no page at all (a small
+// page, or a tall system). Such a system starts higher instead, under the
+// credits of the page's upper half (at the top margin without them), with
+// its starting tempo where a new score has it above the first staff; one
+// taller than the room left there is drawn smaller, so that it ends above
+// the bottom margin. A score that fits where it stands keeps its size and
+// place.
+void fitFirstSystem(MnSheetMusic* sheet)
 {
     MnScore* score = sheet->score();
     if (!score)
         return;
     MnCache scope;
     const double usable = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
-    if (!(usable > 0.0) || score->height() * score->scale() <= usable)
+    if (!(usable > 0.0))
         return;
     // Below the lowest credit that stands in the upper half.
     double top = 0.0;
@@ -77,17 +79,26 @@ void fitTallSystem(MnSheetMusic* sheet)
     }
     // The tempo was pushed down onto the staves while they were added.
     double above = 0.0;
+    // How far the tempo reaches above the first staff where it stands.
+    double reach = 0.0;
     MnTempo* tempo = score->showsStartingTempo() && score->tempoCount() > 0 ? score->tempo(0) : nullptr;
     const GePoint2d tempoPlace = MnTempo(nullptr).position();
     if (tempo) {
         const GeBox2d box = tempo->extents();
+        reach = std::fmax(0.0, std::fmax(box.a.y, box.b.y));
         above = std::fmax(0.0, tempoPlace.y + std::fmax(box.a.y, box.b.y) - tempo->position().y);
     }
+    const double tolerance = 1e-9;
+    if (score->position().y + reach * score->scale() <= top + tolerance &&
+        -score->position().y + score->height() * score->scale() <= usable + tolerance)
+        return;
     // Whole hundredths, as the score page shows the scale, rounded down so
     // that the system fits.
     const double room = usable + top;
-    const double fitted = std::floor(100.0 * room / (score->height() + above)) / 100.0;
-    score->setScale(std::fmax(fitted, MnMinScale));
+    if ((score->height() + above) * score->scale() > room) {
+        const double fitted = std::floor(100.0 * room / (score->height() + above)) / 100.0;
+        score->setScale(std::fmax(fitted, MnMinScale));
+    }
     score->moveTo(GePoint2d(score->position().x, top - above * score->scale()));
     if (tempo)
         tempo->moveTo(tempoPlace);
@@ -162,27 +173,6 @@ bool endsBeforeRoot(const BcArray<unsigned char>& bytes)
         }
     }
     return sawMarkup;
-}
-
-// Names of the alignment rows and columns of a credit, by code.
-int alignmentRow(const BcString& valign)
-{
-    static const char16_t* const rows[] = {u"top", u"middle", u"bottom", u"baseline"};
-    for (int i = 0; i < 4; ++i) {
-        if (valign == rows[i])
-            return i;
-    }
-    return -1;
-}
-
-int alignmentColumn(const BcString& halign)
-{
-    static const char16_t* const columns[] = {u"left", u"center", u"right"};
-    for (int i = 0; i < 3; ++i) {
-        if (halign == columns[i])
-            return i;
-    }
-    return -1;
 }
 
 } // namespace
@@ -535,6 +525,7 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
         return errorText.isEmpty();
     });
     if (errorText.isEmpty()) {
+        placeCreditsWithoutHeight(sheet);
         // The score's place on the page as its named parts' labels need it.
         if (partsNamed)
             sheet->score()->part(0)->relayout();
@@ -549,7 +540,7 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
     sheet->score()->deferLyricClearance(false);
     applyPartGroups(sheet);
     if (errorText.isEmpty())
-        fitTallSystem(sheet);
+        fitFirstSystem(sheet);
     freeRecords();
 }
 
@@ -619,6 +610,7 @@ void IeMusicXmlImporter::freeRecords()
     nextLyricNumber = 1;
     timesForNextMeasure.clear();
     openSlurs.removeAll();
+    creditsWithoutHeight.clear();
 }
 
 void IeMusicXmlImporter::readWork(BcXmlReader& reader)
@@ -716,70 +708,6 @@ void IeMusicXmlImporter::readPageLayout(BcXmlReader& reader, MnSheetMusic* sheet
                 margins[i] = wholeMillimetres(value * scale);
         }
         sheet->setMargins(margins[0], margins[1], margins[2], margins[3]);
-        return true;
-    });
-}
-
-void IeMusicXmlImporter::readCredit(BcXmlReader& reader, MnSheetMusic* sheet)
-{
-    // A credit without a page is on the first page.
-    int page = 1;
-    ieAttributeNumber(reader, "page", page);
-    const int pageIndex = page > INT_MIN ? page - 1 : page;
-    double defaultX = 0.0;
-    double defaultY = 0.0;
-    int fontSize = -1;
-    BcString justify;
-
-    ieForEachChild(reader, [&](BcXmlElement* child) {
-        BcString words;
-        if (!ieIsNamed(child, "credit-words") || !ieFirstText(child, words) || words.isEmpty())
-            return true;
-        MnCredit* credit = sheet->addCredit(pageIndex);
-        if (!credit) {
-            refuse(BcString("more credits than a sheet can hold"));
-            return false;
-        }
-        credit->setText(words);
-        ieAttributeNumber(reader, "default-x", defaultX);
-        ieAttributeNumber(reader, "default-y", defaultY);
-        ieAttributeNumber(reader, "font-size", fontSize);
-        if (fontSize > 0) {
-            const int size = std::clamp(fontSize, 1, 99);
-            if (size != credit->size())
-                credit->setSize(size);
-        }
-
-        // Alignment first: a credit is kept on its page by its box, which
-        // its alignment places.
-        BcString halign("left");
-        BcString valign("top");
-        const bool hasHalign = reader.getAttribute("halign", halign);
-        reader.getAttribute("valign", valign);
-        const int row = alignmentRow(valign);
-        const int column = alignmentColumn(halign);
-        if (hasHalign) {
-            credit->setCreditAlignment(-1);
-        } else {
-            BcString value;
-            if (reader.getAttribute("justify", value))
-                justify = value;
-            const int justification = justify == u"left"     ? 0
-                                      : justify == u"center" ? 1
-                                      : justify == u"right"  ? 2
-                                                             : -1;
-            credit->setCreditAlignment(justification);
-        }
-        if (row >= 0 && column >= 0)
-            credit->setAlignment(3 * row + column);
-        if (!hasHalign && credit->creditAlignment() >= 0)
-            credit->setAlignment(3 * std::max(row, 0) + credit->creditAlignment());
-
-        // MusicXML measures default-x from the page's left edge and default-y
-        // up from its bottom; a credit's x runs from the left margin, its y
-        // down from the top margin, negative.
-        credit->moveTo(GePoint2d(defaultX * scale - sheet->leftMargin(credit->page()),
-                                 -(sheet->pageHeight() - sheet->topMargin() - defaultY * scale)));
         return true;
     });
 }

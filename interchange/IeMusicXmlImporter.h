@@ -12,7 +12,18 @@
 #include <utility>
 #include <vector>
 
+// Where on a title page a credit without a height of its own stands: the
+// bands from the top, or the foot.
+enum class IeCreditBand
+{
+    title,
+    subtitle,
+    authors,
+    foot
+};
+
 class BcXmlReader;
+class MnCredit;
 class MnChord;
 class MnLine;
 class MnLyric;
@@ -177,7 +188,24 @@ private:
     void readIdentification(BcXmlReader& reader);
     void readDefaults(BcXmlReader& reader, MnSheetMusic* sheet);
     void readPageLayout(BcXmlReader& reader, MnSheetMusic* sheet);
+    // Makes a credit of each line of the credit's words. Words without a
+    // place of their own follow the words before them, on their line or, after
+    // a line break, below it; words the file gives no height are placed by
+    // placeCreditsWithoutHeight.
     void readCredit(BcXmlReader& reader, MnSheetMusic* sheet);
+    // The lines of words whose file gives them no height on the page, and
+    // where their kind sets them: a title page's bands from the top (title,
+    // then subtitle, then the authors on their sides), rights at the foot.
+    struct CreditWithoutHeight
+    {
+        // Null for an empty line, which keeps its room.
+        std::vector<MnCredit*> lines;
+        IeCreditBand band;
+    };
+    std::vector<CreditWithoutHeight> creditsWithoutHeight;
+    // Places those credits once every credit is read, each band below the
+    // ones above it on its page.
+    void placeCreditsWithoutHeight(MnSheetMusic* sheet);
     void readPartGroup(BcXmlReader& reader);
     void readScorePart(BcXmlReader& reader);
     void readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
@@ -277,7 +305,12 @@ private:
         bool arpeggio = false;
         int arpeggioType = 0;
         BcArray<int> articulations;
+        // Marks of the note the score has no sign for, by kind (the
+        // reasons of unkeptNoteMarks).
+        int unkept[5] = {};
     };
+    // Names the marks of the note that the score does not keep.
+    void leaveOutNoteMarks(const NoteMarks& marks, int partIndex, int measureIndex);
     // The written ticks of a note of a tuplet, making the tuplet when none
     // covers the chord's start: in the file's ratio or an equal one the
     // score holds, else over the same time in the score's ratio for its

@@ -478,8 +478,10 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
         reader.current = const_cast<BcXmlElement*>(shift);
         const bool up = ieAttributeIs(reader, "type", "up");
         const bool down = ieAttributeIs(reader, "type", "down");
-        int size = 0;
-        if ((up || down) && ieAttributeNumber(reader, "size", size)) {
+        // An octave shift without a size is one of an octave.
+        int size = 8;
+        ieAttributeNumber(reader, "size", size);
+        if (up || down) {
             int kind = up ? -1 : 1;
             if (size == 15)
                 kind *= 2;

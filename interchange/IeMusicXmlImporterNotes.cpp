@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstring>
 #include <cstddef>
+#include <iterator>
 
 namespace
 {
@@ -310,6 +311,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
     if (reader.findElement("notations", 0)) {
         readNotations(reader, measure, measureIndex, static_cast<int>(staffIndex), voice, start, marks);
         reader.current = const_cast<BcXmlElement*>(note);
+        leaveOutNoteMarks(marks, partIndex, measureIndex);
     }
     // A tie that sounds is one the score draws, also where the file leaves
     // the drawing out.
@@ -735,6 +737,41 @@ void IeMusicXmlImporter::refuseTuplet(const BcString& ratio, int partIndex, int 
     errorText = text;
 }
 
+namespace
+{
+
+// Kinds of note marks the score has no sign for, by the reason that names
+// them.
+enum UnkeptNoteMark
+{
+    unkeptArticulation,
+    unkeptOrnament,
+    unkeptTechnical,
+    unkeptBend,
+    unkeptSlide
+};
+
+// A mark that ends one begun before it (a wavy line's or a slide's stop)
+// is counted at its start.
+bool endsMark(const BcXmlElement* mark)
+{
+    const char* type = mark->attribute("type");
+    return type && std::strcmp(type, "stop") == 0;
+}
+
+} // namespace
+
+void IeMusicXmlImporter::leaveOutNoteMarks(const NoteMarks& marks, int partIndex, int measureIndex)
+{
+    static const char* const reasons[] = {"Articulations", "Ornaments", "Fingerings and playing techniques", "Bends",
+                                          "Glissandos and slides"};
+    static_assert(std::size(reasons) == sizeof(NoteMarks::unkept) / sizeof(int));
+    for (size_t kind = 0; kind < std::size(reasons); ++kind) {
+        if (marks.unkept[kind] > 0)
+            leaveOut(BcString(reasons[kind]), partIndex, measureIndex, marks.unkept[kind], LeftOutKind::notKept);
+    }
+}
+
 void IeMusicXmlImporter::readNotations(BcXmlReader& reader, MnMeasure* measure, int measureIndex, int staffIndex,
                                        int voice, int chordStart, NoteMarks& marks)
 {
@@ -756,7 +793,26 @@ void IeMusicXmlImporter::readNotations(BcXmlReader& reader, MnMeasure* measure, 
                     marks.articulations.add(MnArticulationAccent);
                 else if (ieIsNamed(a, "strong-accent"))
                     marks.articulations.add(MnArticulationStrongAccent);
+                else if (ieIsNamed(a, "detached-legato")) {
+                    marks.articulations.add(MnArticulationTenuto);
+                    marks.articulations.add(MnArticulationStaccato);
+                }
+                else
+                    ++marks.unkept[unkeptArticulation];
             }
+        } else if (ieIsNamed(child, "ornaments")) {
+            // An accidental mark belongs to the ornament before it.
+            for (const BcXmlElement* o = child->firstChild(); o; o = o->nextSibling())
+                marks.unkept[unkeptOrnament] += ieIsNamed(o, "accidental-mark") || endsMark(o) ? 0 : 1;
+        } else if (ieIsNamed(child, "technical")) {
+            // String and fret place the note on a tablature.
+            for (const BcXmlElement* t = child->firstChild(); t; t = t->nextSibling()) {
+                if (ieIsNamed(t, "string") || ieIsNamed(t, "fret") || endsMark(t))
+                    continue;
+                ++marks.unkept[ieIsNamed(t, "bend") ? unkeptBend : unkeptTechnical];
+            }
+        } else if (ieIsNamed(child, "glissando") || ieIsNamed(child, "slide")) {
+            marks.unkept[unkeptSlide] += endsMark(child) ? 0 : 1;
         } else if (ieIsNamed(child, "fermata")) {
             marks.articulations.add(MnArticulationFermata);
         } else if (ieIsNamed(child, "arpeggiate")) {

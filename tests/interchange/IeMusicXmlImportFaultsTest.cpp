@@ -753,6 +753,61 @@ TEST_F(MusicXmlImportFaults, DirectionsTheScoreShowsNowhereAreNamed)
     }
 }
 
+// Marks of a note the score has no sign for are named with their measure,
+// a mark with a start and a stop once; the ones it has are kept silently.
+TEST_F(MusicXmlImportFaults, NoteMarksTheScoreHasNoSignForAreNamed)
+{
+    auto note = [](const std::string& notations) {
+        return "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><notations>" + notations +
+               "</notations></note>";
+    };
+    struct Row
+    {
+        const char* name;
+        std::string measure;
+        std::string message;
+        int articulations;
+    };
+    const std::vector<Row> rows = {
+        {"marks the score has",
+         note("<articulations><staccato/><accent/></articulations><fermata/>") +
+             note("<technical><string>2</string><fret>1</fret></technical>"),
+         "", MnArticulationStaccato | MnArticulationAccent | MnArticulationFermata},
+        {"a detached legato is a tenuto with a staccato",
+         note("<articulations><detached-legato/></articulations>") + note(""), "",
+         MnArticulationTenuto | MnArticulationStaccato},
+        {"an articulation the score has not",
+         note("<articulations><breath-mark/><accent/></articulations>") + note(""),
+         "Articulations in measure 1 of Flute: 1 not kept", MnArticulationAccent},
+        {"ornaments, their accidental marks counted with them",
+         note("<ornaments><trill-mark/><accidental-mark>sharp</accidental-mark></ornaments>") +
+             note("<ornaments><wavy-line type=\"start\"/><mordent/></ornaments>"),
+         "Ornaments in measure 1 of Flute: 3 not kept", 0},
+        {"bends and fingerings apart",
+         note("<technical><string>2</string><fret>8</fret><bend><bend-alter>2</bend-alter></bend>"
+              "<fingering>3</fingering></technical>") +
+             note("<technical><hammer-on type=\"start\">H</hammer-on></technical>"),
+         "Fingerings and playing techniques in measure 1 of Flute: 2 not kept\n"
+         "Bends in measure 1 of Flute: 1 not kept",
+         0},
+        {"a slide counted at its start", note("<slide type=\"start\"/>") + note("<slide type=\"stop\"/>"),
+         "Glissandos and slides in measure 1 of Flute: 1 not kept", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        const std::string meter = "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                                  "</time></attributes>";
+        MnSheetMusic* sheet = importWithMessage(writeFile(onePart(measure("1", meter + row.measure))), message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(message, row.message);
+        EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C5 C5");
+        const MnChord* first = sheet->score()->staff(0)->measure(0)->voiceChords(0)[0];
+        for (int bit = 1; bit <= MnArticulationFermata; bit <<= 1)
+            EXPECT_EQ(first->hasArticulation(bit), (row.articulations & bit) != 0) << bit;
+    }
+}
+
 // A rest over several measures drawn as one comes in as its measures, each
 // with its rest, and the user is told.
 TEST_F(MusicXmlImportFaults, AMultiMeasureRestIsNamedAndKeepsItsMeasures)

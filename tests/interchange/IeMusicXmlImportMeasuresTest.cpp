@@ -777,8 +777,9 @@ TEST_F(MusicXmlImport, SampleContents)
     // Credits.
     sheet = importPath(sampleDir() + "/51a-Header-Credits.xml");
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->creditCount(), 9);
-    for (int i = 0; i < 9; ++i) {
+    // The title's two words make one credit.
+    ASSERT_EQ(sheet->creditCount(), 8);
+    for (int i = 0; i < 8; ++i) {
         const bool second = utf8(sheet->credit(i)->text()) == "2a";
         EXPECT_EQ(sheet->credit(i)->page(), second ? 1 : 0) << utf8(sheet->credit(i)->text());
     }

@@ -447,9 +447,14 @@ TEST_F(MusicXmlImport, Directions)
               (std::vector<Placed>{{0, 0, 4, 120960}, {120960, 0, 5, 120960}}));
     EXPECT_EQ(voiceOf(staff->measure(0), 1),
               (std::vector<Placed>{{0, 2, 4, 120960}, {120960, 2, 5, 120960}}));
+    // A shift without a size is one of an octave: the line below holds the
+    // third measure's C4 written an octave up.
     const std::vector<const MnLine*> octaves = linesOf(staff, MnOctave::staticClass());
-    ASSERT_EQ(octaves.size(), 1u);
+    ASSERT_EQ(octaves.size(), 2u);
     EXPECT_EQ(octaves[0]->length(), 120960);
+    EXPECT_EQ(octaves[1]->kind(), -1);
+    EXPECT_EQ(octaves[1]->start(), 2 * 241920);
+    EXPECT_EQ(voiceOf(staff->measure(2), 0), (std::vector<Placed>{{0, 0, 5, 241920}}));
     const std::vector<const MnLine*> dynamics = linesOf(staff, MnDynamic::staticClass());
     // p at 0 takes the first crescendo there as its own, the second finds
     // one there; f at the half ends it and stands.
@@ -709,7 +714,12 @@ TEST_F(MusicXmlImport, DirectionsSample)
             hairpin = line->length() == 60480;
     }
     EXPECT_TRUE(hairpin);
-    EXPECT_TRUE(linesOf(staff, MnOctave::staticClass()).empty());
+    // The octave shift "up" of no size: an 8vb over its one note.
+    const std::vector<const MnLine*> octaves = linesOf(staff, MnOctave::staticClass());
+    ASSERT_EQ(octaves.size(), 1u);
+    EXPECT_EQ(octaves[0]->kind(), -1);
+    EXPECT_EQ(octaves[0]->start(), 9 * bar + 120960);
+    EXPECT_EQ(octaves[0]->length(), 60480);
     const std::vector<const MnLine*> pedals = linesOf(staff, MnPedal::staticClass());
     ASSERT_EQ(pedals.size(), 1u);
     // line="yes" without a sign: a line between two hooks.

@@ -4,6 +4,7 @@
 #include "foundation/BcMemoryFiler.h"
 #include "foundation/BcStringResources.h"
 #include "foundation/BcXmlReader.h"
+#include "foundation/GeBox2d.h"
 #include "interchange/IePartGroup.h"
 #include "interchange/IeScorePart.h"
 #include "interchange/IeMusicXmlImporter.h"
@@ -17,11 +18,15 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
+#include "model/MnTempo.h"
 #include "model/MnWork.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -292,7 +297,7 @@ TEST_F(MusicXmlImport, Credits)
         "<credit-words font-size=\"14.7\">Plain</credit-words></credit>";
     MnSheetMusic* sheet = importText(scoreText(defaults + credits, "", ""));
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->creditCount(), 5);
+    ASSERT_EQ(sheet->creditCount(), 3);
     struct Row
     {
         const char* text;
@@ -301,12 +306,16 @@ TEST_F(MusicXmlImport, Credits)
         int alignment;
         int justification;
     };
+    // Words without a place of their own follow the words before them on
+    // their line, a blank apart. Without an x a text stands between the margins on the
+    // side it names.
     const Row rows[] = {
-        {"Title", 0, 99, 1, 1}, {"Subtitle", 0, 99, 1, 1}, {"Right", 1, 12, 8, -1},
-        // A justified credit keeps its row, as the export writes it.
-        {"Centred", 0, 12, 4, 1}, {"Plain", 0, 14, 1, 1},
+        {"Title Subtitle", 0, 99, 1, 1}, {"Right", 1, 12, 8, 2},
+        // A justified credit keeps its row, as the export writes it; one
+        // without a height stands under the title, hanging from its place.
+        {"Centred Plain", 0, 12, 1, 1},
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].text);
         const MnCredit* credit = sheet->credit(i);
         EXPECT_EQ(utf8(credit->text()), rows[i].text);
@@ -316,12 +325,119 @@ TEST_F(MusicXmlImport, Credits)
         EXPECT_EQ(credit->alignment(), rows[i].alignment);
         EXPECT_EQ(credit->creditAlignment(), rows[i].justification);
     }
-    // The second words of a credit keep the first one's place; x counts
-    // from the page's edge in the file and from the left margin in the
-    // score.
-    EXPECT_DOUBLE_EQ(sheet->credit(0)->position().x, 15.0 - 10.0);
-    EXPECT_DOUBLE_EQ(sheet->credit(1)->position().x, 15.0 - 10.0);
-    EXPECT_DOUBLE_EQ(sheet->credit(1)->position().y, sheet->credit(0)->position().y);
+}
+
+// Credits the file gives no place stand where their kind stands on a title
+// page: the title centred at the top, a subtitle under it, the composer on
+// the right and the lyricist on the left under both, the rights at the
+// foot. A line break in the words starts a line under the one before.
+TEST_F(MusicXmlImport, CreditsWithoutAPlaceStandWhereTheirKindDoes)
+{
+    auto credit = [](const std::string& type, const std::string& words) {
+        return "<credit>" + (type.empty() ? "" : "<credit-type>" + type + "</credit-type>") + words + "</credit>";
+    };
+    // In the file's order, the authors before the title they stand under.
+    const std::string credits =
+        credit("composer", "<credit-words>Ada Writer</credit-words>") +
+        credit("lyricist", "<credit-words>Words: Ben Poet</credit-words>") +
+        credit("rights", "<credit-words font-size=\"8\">Public domain&#10;Second rights line</credit-words>") +
+        credit("title", "<credit-words font-size=\"20\">Evening</credit-words><credit-words>Song</credit-words>") +
+        credit("subtitle", "<credit-words>for voice&#10;and piano</credit-words>") +
+        credit("", "<credit-words halign=\"right\">Dedication</credit-words>");
+    MnSheetMusic* sheet = importText(scoreText(credits, "", ""));
+    ASSERT_NE(sheet, nullptr);
+    std::map<std::string, const MnCredit*> byText;
+    for (int i = 0; i < sheet->creditCount(); ++i)
+        byText[utf8(sheet->credit(i)->text())] = sheet->credit(i);
+    const char* const texts[] = {"Ada Writer",     "Words: Ben Poet", "Public domain", "Second rights line",
+                                 "Evening Song",   "for voice",       "and piano",     "Dedication"};
+    ASSERT_EQ(byText.size(), std::size(texts));
+    for (const char* text : texts)
+        ASSERT_EQ(byText.count(text), 1u) << text;
+    auto y = [&](const char* text) { return byText[text]->position().y; };
+    auto side = [&](const char* text) { return byText[text]->creditAlignment(); };
+
+    struct Row
+    {
+        const char* text;
+        int side;
+        int alignment;
+    };
+    const Row rows[] = {
+        {"Evening Song", 1, 1},  {"for voice", 1, 1},      {"and piano", 1, 1}, {"Dedication", 2, 2},
+        {"Ada Writer", 2, 2},    {"Words: Ben Poet", 0, 0}, {"Public domain", 1, 7},
+        {"Second rights line", 1, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(side(row.text), row.side);
+        EXPECT_EQ(byText[row.text]->alignment(), row.alignment);
+    }
+    EXPECT_DOUBLE_EQ(y("Evening Song"), 0.0);
+    EXPECT_DOUBLE_EQ(byText["Evening Song"]->size(), 20.0);
+    EXPECT_LT(y("for voice"), y("Evening Song") - 20 * 25.4 / 72);
+    EXPECT_LT(y("and piano"), y("for voice") - 12 * 25.4 / 72);
+    // The dedication is of no known kind: under the title, on its side.
+    EXPECT_DOUBLE_EQ(y("Dedication"), y("for voice"));
+    EXPECT_DOUBLE_EQ(y("Ada Writer"), y("Words: Ben Poet"));
+    EXPECT_LT(y("Ada Writer"), y("and piano") - 12 * 25.4 / 72);
+    // The last rights line stands on the bottom margin, the first above it.
+    const double bottom = -(sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin());
+    EXPECT_DOUBLE_EQ(y("Second rights line"), bottom);
+    EXPECT_GT(y("Public domain"), bottom + 8 * 25.4 / 72);
+    // No two boxes meet.
+    std::vector<GeBox2d> boxes;
+    for (const char* text : texts)
+        boxes.push_back(byText[text]->extents());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = std::fmax(boxes[i].a.x, boxes[i].b.x) <= std::fmin(boxes[j].a.x, boxes[j].b.x) ||
+                               std::fmax(boxes[j].a.x, boxes[j].b.x) <= std::fmin(boxes[i].a.x, boxes[i].b.x) ||
+                               std::fmax(boxes[i].a.y, boxes[i].b.y) <= std::fmin(boxes[j].a.y, boxes[j].b.y) ||
+                               std::fmax(boxes[j].a.y, boxes[j].b.y) <= std::fmin(boxes[i].a.y, boxes[i].b.y);
+            EXPECT_TRUE(apart) << texts[i] << " meets " << texts[j];
+        }
+    }
+}
+
+// On a page too small for the first system where a new score stands, the
+// system moves up under the credits at its full size; with no room there
+// either, it is drawn smaller.
+TEST_F(MusicXmlImport, AFirstSystemStandsAboveTheBottomMarginOfASmallPage)
+{
+    const std::string part = "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                             "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><note><pitch>"
+                             "<step>C</step><octave>5</octave></pitch><duration>4</duration></note></measure></part>";
+    struct Row
+    {
+        const char* name;
+        int pageHeight;
+        bool fullSize;
+    };
+    const Row rows[] = {{"A4 keeps the place", 297, true}, {"a small page", 100, true}, {"a tiny page", 50, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string defaults = "<defaults><page-layout><page-height>" + std::to_string(row.pageHeight) +
+                                     "</page-height><page-width>150</page-width></page-layout></defaults>"
+                                     "<credit><credit-type>title</credit-type><credit-words>Title</credit-words>"
+                                     "</credit>";
+        MnSheetMusic* sheet = importText(
+            scoreText(defaults, "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>", part));
+        ASSERT_NE(sheet, nullptr);
+        MnCache scope;
+        const MnScore* score = sheet->score();
+        const double usable = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
+        EXPECT_LE(-score->position().y + score->height() * score->scale(), usable + 1e-9);
+        EXPECT_EQ(score->scale() == 1.0, row.fullSize) << score->scale();
+        // Under the title.
+        const GeBox2d title = sheet->credit(0)->extents();
+        const GeBox2d tempo = score->tempo(0)->extents();
+        EXPECT_LE(score->position().y + score->scale() * std::fmax(tempo.a.y, tempo.b.y),
+                  std::fmin(title.a.y, title.b.y) + sheet->topMargin());
+        if (row.pageHeight == 297) {
+            EXPECT_DOUBLE_EQ(score->position().y, MnSheetMusic().score()->position().y);
+        }
+    }
 }
 
 TEST_F(MusicXmlImport, PartListKeepsLevelOneGroups)
