@@ -47,14 +47,13 @@ bool isZipArchive(const BcArray<unsigned char>& bytes)
     return bytes.count() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
 }
 
-// A system that reaches below the first page's printable height would run
-// off its bottom, and the staves there would be on no page at all (a small
-// page, or a tall system). Such a system starts higher instead, under the
-// credits of the page's upper half (at the top margin without them), with
-// its starting tempo where a new score has it above the first staff; one
-// taller than the room left there is drawn smaller, so that it ends above
-// the bottom margin. A score that fits where it stands keeps its size and
-// place.
+// The first system stands in a room between the credits of the first page:
+// where it stands when one holds it there; else in the highest room that
+// holds it at its size; else drawn smaller in the tallest room. So neither
+// a title nor a rights line runs through the music, and no staff runs off
+// the page's bottom (a small page, or a tall system). A system that moves
+// takes its starting tempo back to where a new score has it above the
+// first staff.
 void fitFirstSystem(MnSheetMusic* sheet)
 {
     MnScore* score = sheet->score();
@@ -64,8 +63,15 @@ void fitFirstSystem(MnSheetMusic* sheet)
     const double usable = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
     if (!(usable > 0.0))
         return;
-    // Below the lowest credit that stands in the upper half.
-    double top = 0.0;
+    // The heights the credits take, from the top margin down (y negative),
+    // each kept 2 mm clear of the music.
+    struct Band
+    {
+        double top;
+        double bottom;
+    };
+    constexpr double clearance = 2.0;
+    std::vector<Band> taken;
     for (int i = 0; i < sheet->creditCount(); ++i) {
         const MnCredit* credit = sheet->credit(i);
         if (credit->page() != 0)
@@ -73,33 +79,62 @@ void fitFirstSystem(MnSheetMusic* sheet)
         // A credit's box is on the page, whose top edge is a top margin
         // above the score's.
         const GeBox2d box = credit->extents();
-        const double bottom = std::fmin(box.a.y, box.b.y) + sheet->topMargin();
-        if (bottom > -usable / 2)
-            top = std::fmin(top, bottom - 2.0);
+        const double top = std::fmax(box.a.y, box.b.y) + sheet->topMargin() + clearance;
+        const double bottom = std::fmin(box.a.y, box.b.y) + sheet->topMargin() - clearance;
+        if (top > -usable && bottom < 0.0)
+            taken.push_back({top, bottom});
     }
-    // The tempo was pushed down onto the staves while they were added.
-    double above = 0.0;
-    // How far the tempo reaches above the first staff where it stands.
+    std::sort(taken.begin(), taken.end(), [](const Band& a, const Band& b) { return a.top > b.top; });
+    std::vector<Band> rooms;
+    double from = 0.0;
+    for (const Band& band : taken) {
+        if (band.top < from)
+            rooms.push_back({from, band.top});
+        from = std::fmin(from, band.bottom);
+    }
+    if (from > -usable)
+        rooms.push_back({from, -usable});
+
+    // How far the tempo reaches above the first staff where it stands, and
+    // where a new score has it.
     double reach = 0.0;
+    double above = 0.0;
     MnTempo* tempo = score->showsStartingTempo() && score->tempoCount() > 0 ? score->tempo(0) : nullptr;
     const GePoint2d tempoPlace = MnTempo(nullptr).position();
     if (tempo) {
         const GeBox2d box = tempo->extents();
         reach = std::fmax(0.0, std::fmax(box.a.y, box.b.y));
+        // The tempo was pushed down onto the staves while they were added.
         above = std::fmax(0.0, tempoPlace.y + std::fmax(box.a.y, box.b.y) - tempo->position().y);
     }
-    const double tolerance = 1e-9;
-    if (score->position().y + reach * score->scale() <= top + tolerance &&
-        -score->position().y + score->height() * score->scale() <= usable + tolerance)
+    constexpr double tolerance = 1e-9;
+    const double scale = score->scale();
+    const double systemTop = score->position().y + reach * scale;
+    const double systemBottom = score->position().y - score->height() * scale;
+    for (const Band& room : rooms) {
+        if (systemTop <= room.top + tolerance && systemBottom >= room.bottom - tolerance)
+            return;
+    }
+    if (rooms.empty())
         return;
-    // Whole hundredths, as the score page shows the scale, rounded down so
-    // that the system fits.
-    const double room = usable + top;
-    if ((score->height() + above) * score->scale() > room) {
-        const double fitted = std::floor(100.0 * room / (score->height() + above)) / 100.0;
+    const double needed = (score->height() + above) * scale;
+    const Band* chosen = nullptr;
+    for (const Band& room : rooms) {
+        if (!chosen && room.top - room.bottom >= needed)
+            chosen = &room;
+    }
+    if (!chosen) {
+        chosen = &rooms[0];
+        for (const Band& room : rooms) {
+            if (room.top - room.bottom > chosen->top - chosen->bottom)
+                chosen = &room;
+        }
+        // Whole hundredths, as the score page shows the scale, rounded down
+        // so that the system fits.
+        const double fitted = std::floor(100.0 * (chosen->top - chosen->bottom) / (score->height() + above)) / 100.0;
         score->setScale(std::fmax(fitted, MnMinScale));
     }
-    score->moveTo(GePoint2d(score->position().x, top - above * score->scale()));
+    score->moveTo(GePoint2d(score->position().x, chosen->top - above * score->scale()));
     if (tempo)
         tempo->moveTo(tempoPlace);
 }

@@ -704,6 +704,10 @@ TEST_F(MusicXmlImportFaults, ChordNotesTakeTheirChordsLength)
     EXPECT_EQ(message, "");
 }
 
+// Durations counted in quarters, four to a measure.
+const std::string quartersInCommonTime =
+    "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+
 // Words and marks of a direction that the score shows nowhere are named
 // with their measure; the words of the first tempo and of a jump are kept,
 // and so the one dynamic mark the score reads.
@@ -744,9 +748,8 @@ TEST_F(MusicXmlImportFaults, DirectionsTheScoreShowsNowhereAreNamed)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string message;
-        const std::string meter = "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
-                                  "</time></attributes>";
-        MnSheetMusic* sheet = importWithMessage(writeFile(onePart(measure("1", meter + row.measure))), message);
+        MnSheetMusic* sheet =
+            importWithMessage(writeFile(onePart(measure("1", quartersInCommonTime + row.measure))), message);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(message, row.message);
         EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C5");
@@ -796,9 +799,8 @@ TEST_F(MusicXmlImportFaults, NoteMarksTheScoreHasNoSignForAreNamed)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string message;
-        const std::string meter = "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
-                                  "</time></attributes>";
-        MnSheetMusic* sheet = importWithMessage(writeFile(onePart(measure("1", meter + row.measure))), message);
+        MnSheetMusic* sheet =
+            importWithMessage(writeFile(onePart(measure("1", quartersInCommonTime + row.measure))), message);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(message, row.message);
         EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C5 C5");

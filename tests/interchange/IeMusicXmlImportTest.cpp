@@ -400,42 +400,56 @@ TEST_F(MusicXmlImport, CreditsWithoutAPlaceStandWhereTheirKindDoes)
     }
 }
 
-// On a page too small for the first system where a new score stands, the
-// system moves up under the credits at its full size; with no room there
-// either, it is drawn smaller.
-TEST_F(MusicXmlImport, AFirstSystemStandsAboveTheBottomMarginOfASmallPage)
+// The first system stands clear of the credits and above the bottom
+// margin: where a new score has it when it is clear there, else in the
+// highest room between the credits that holds it at its full size, else
+// drawn smaller.
+TEST_F(MusicXmlImport, AFirstSystemStandsClearOfTheCreditsAndOnThePage)
 {
     const std::string part = "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
                              "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><note><pitch>"
                              "<step>C</step><octave>5</octave></pitch><duration>4</duration></note></measure></part>";
+    const std::string title = "<credit><credit-type>title</credit-type><credit-words>Title</credit-words></credit>";
+    const std::string rights = "<credit><credit-type>rights</credit-type><credit-words>Rights</credit-words></credit>";
     struct Row
     {
         const char* name;
         int pageHeight;
+        std::string credits;
+        bool keepsPlace;
         bool fullSize;
     };
-    const Row rows[] = {{"A4 keeps the place", 297, true}, {"a small page", 100, true}, {"a tiny page", 50, false}};
+    const Row rows[] = {
+        {"A4 keeps the place", 297, title + rights, true, true},
+        {"a text in the lower half through the place", 150,
+         title + "<credit><credit-words default-y=\"65\" default-x=\"20\">Dedication</credit-words></credit>",
+         false, true},
+        {"a small page", 100, title + rights, false, true},
+        {"a tiny page", 50, title, false, false},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string defaults = "<defaults><page-layout><page-height>" + std::to_string(row.pageHeight) +
-                                     "</page-height><page-width>150</page-width></page-layout></defaults>"
-                                     "<credit><credit-type>title</credit-type><credit-words>Title</credit-words>"
-                                     "</credit>";
-        MnSheetMusic* sheet = importText(
-            scoreText(defaults, "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>", part));
+                                     "</page-height><page-width>150</page-width></page-layout></defaults>";
+        MnSheetMusic* sheet = importText(scoreText(
+            defaults + row.credits, "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>", part));
         ASSERT_NE(sheet, nullptr);
         MnCache scope;
         const MnScore* score = sheet->score();
         const double usable = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
         EXPECT_LE(-score->position().y + score->height() * score->scale(), usable + 1e-9);
         EXPECT_EQ(score->scale() == 1.0, row.fullSize) << score->scale();
-        // Under the title.
-        const GeBox2d title = sheet->credit(0)->extents();
+        EXPECT_EQ(score->position().y == MnSheetMusic().score()->position().y, row.keepsPlace);
+        // From the tempo's top to the last staff's bottom, measured from the
+        // top margin as the credits' boxes are from the page's top.
         const GeBox2d tempo = score->tempo(0)->extents();
-        EXPECT_LE(score->position().y + score->scale() * std::fmax(tempo.a.y, tempo.b.y),
-                  std::fmin(title.a.y, title.b.y) + sheet->topMargin());
-        if (row.pageHeight == 297) {
-            EXPECT_DOUBLE_EQ(score->position().y, MnSheetMusic().score()->position().y);
+        const double top = score->position().y + score->scale() * std::fmax(tempo.a.y, tempo.b.y);
+        const double bottom = score->position().y - score->height() * score->scale();
+        for (int i = 0; i < sheet->creditCount(); ++i) {
+            const GeBox2d box = sheet->credit(i)->extents();
+            const bool above = std::fmin(box.a.y, box.b.y) + sheet->topMargin() >= top;
+            const bool below = std::fmax(box.a.y, box.b.y) + sheet->topMargin() <= bottom;
+            EXPECT_TRUE(above || below) << utf8(sheet->credit(i)->text());
         }
     }
 }

@@ -330,15 +330,23 @@ TEST(ReTallSystemImport, theSystemStartsUnderTheTitleCreditsAndFitsAboveTheBotto
         MnScore* score = sheet->score();
         MnCache scope;
         const double usable = sheet->pageHeight() - sheet->topMargin() - sheet->bottomMargin();
-        if (!row.fitted) {
-            // Where a new sheet places it, raised only as far as its staves
-            // need to end above the bottom margin.
+        // Ten staves where a new sheet places them would end on the bottom
+        // margin, through the footer: at their size, they start under the
+        // title instead.
+        if (row.fitted) {
+            EXPECT_LT(score->scale(), 0.5);
+        } else {
             EXPECT_EQ(score->scale(), 1.0);
-            EXPECT_DOUBLE_EQ(score->position().y, std::fmax(-80.0, score->height() - usable));
-            continue;
         }
-        EXPECT_LT(score->scale(), 0.5);
         EXPECT_LE(score->height() * score->scale() - score->position().y, usable + 1e-9);
+        const double lastStaffBottom = score->position().y - score->height() * score->scale();
+        for (int i = 0; i < sheet->creditCount(); ++i) {
+            const GeBox2d box = sheet->credit(i)->extents();
+            const double top = std::fmax(box.a.y, box.b.y) + sheet->topMargin();
+            if (top < -usable / 2) {
+                EXPECT_GE(lastStaffBottom, top) << "above the footer";
+            }
+        }
         // The tempo mark's top, in the printable area, under every credit of
         // the page's upper half.
         const GeBox2d tempo = score->tempo(0)->extents();
