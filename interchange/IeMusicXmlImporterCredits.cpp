@@ -50,6 +50,9 @@ double creditLineHeight(double size)
     return 1.2 * size * millimetresPerPoint;
 }
 
+// An empty line of words takes the room of a line of a new credit's size.
+constexpr double emptyCreditLineSize = 12.0;
+
 // Room between the bands of a title page.
 constexpr double creditBandGap = 2.0;
 
@@ -284,15 +287,18 @@ void IeMusicXmlImporter::placeCreditsWithoutHeight(MnSheetMusic* sheet)
             for (const CreditWithoutHeight& credit : creditsWithoutHeight) {
                 if (credit.band != band || !onPage(credit))
                     continue;
+                // An empty line keeps its room on the side of the lines around it.
+                int side = 0;
+                for (MnCredit* line : credit.lines)
+                    side = line ? std::clamp(line->alignment() % 3, 0, 2) : side;
                 for (MnCredit* line : credit.lines) {
-                    const int side = line ? std::clamp(line->alignment() % 3, 0, 2) : 0;
                     double& y = sides[side];
                     if (line) {
                         line->setAlignment(3 * creditTopRow + side);
                         line->moveTo(GePoint2d(line->position().x, y));
                         used = true;
                     }
-                    y -= creditLineHeight(line ? line->size() : 12.0);
+                    y -= creditLineHeight(line ? line->size() : emptyCreditLineSize);
                 }
             }
             if (used)
@@ -309,7 +315,7 @@ void IeMusicXmlImporter::placeCreditsWithoutHeight(MnSheetMusic* sheet)
                     (*line)->setAlignment(3 * creditBottomRow + side);
                     (*line)->moveTo(GePoint2d((*line)->position().x, bottom));
                 }
-                bottom += creditLineHeight(*line ? (*line)->size() : 12.0);
+                bottom += creditLineHeight(*line ? (*line)->size() : emptyCreditLineSize);
             }
         }
     }
