@@ -216,6 +216,18 @@ int notesLeftOut(const std::string& message)
 
 class MusicXmlImportFaults : public MusicXmlImport
 {
+protected:
+    // A Flute of one measure of four quarters holding the content, checked
+    // for what the import tells of it.
+    MnSheetMusic* importCommonTimeMeasure(const std::string& content, const std::string& told)
+    {
+        const std::string quarters =
+            "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(writeFile(onePart(measure("1", quarters + content))), message);
+        EXPECT_EQ(message, told);
+        return sheet;
+    }
 };
 
 TEST_F(MusicXmlImportFaults, EachFileImportsSoundly)
@@ -704,10 +716,6 @@ TEST_F(MusicXmlImportFaults, ChordNotesTakeTheirChordsLength)
     EXPECT_EQ(message, "");
 }
 
-// Durations counted in quarters, four to a measure.
-const std::string quartersInCommonTime =
-    "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
-
 // Words and marks of a direction that the score shows nowhere are named
 // with their measure; the words of the first tempo and of a jump are kept,
 // and so the one dynamic mark the score reads.
@@ -747,11 +755,8 @@ TEST_F(MusicXmlImportFaults, DirectionsTheScoreShowsNowhereAreNamed)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string message;
-        MnSheetMusic* sheet =
-            importWithMessage(writeFile(onePart(measure("1", quartersInCommonTime + row.measure))), message);
+        MnSheetMusic* sheet = importCommonTimeMeasure(row.measure, row.message);
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(message, row.message);
         EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C5");
     }
 }
@@ -798,11 +803,8 @@ TEST_F(MusicXmlImportFaults, NoteMarksTheScoreHasNoSignForAreNamed)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string message;
-        MnSheetMusic* sheet =
-            importWithMessage(writeFile(onePart(measure("1", quartersInCommonTime + row.measure))), message);
+        MnSheetMusic* sheet = importCommonTimeMeasure(row.measure, row.message);
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(message, row.message);
         EXPECT_EQ(staffPitches(sheet->score()->staff(0)), " C5 C5");
         const MnChord* first = sheet->score()->staff(0)->measure(0)->voiceChords(0)[0];
         for (int bit = 1; bit <= MnArticulationFermata; bit <<= 1)
