@@ -195,6 +195,9 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
             notesInMeasure = true;
         } else if (ieIsNamed(child, "direction")) {
             readDirection(reader, sheet, partIndex, measureIndex, position);
+        } else if (ieIsNamed(child, "harmony")) {
+            // The score has no chord symbols: the user is told of them.
+            leaveOut(BcString("Chord symbols"), partIndex, measureIndex, 1, LeftOutKind::notKept);
         } else if (ieIsNamed(child, "sound")) {
             const long long time = measureStart + position;
             if (time <= INT_MAX)
