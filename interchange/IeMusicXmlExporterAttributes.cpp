@@ -184,7 +184,11 @@ void IeMusicXmlExporter::writeBarlineSide(BcXmlFiler& filer, MnMeasure* measure,
     // carries them.
     const bool first = staff->index() == 0;
     const int mask = measure->voltaMask() & MnVoltaMaskBits;
-    const bool ending = first && mask != 0;
+    // An ending of several measures starts at its first and stops at its
+    // last.
+    const MnMeasure* after = measure->nextMeasure();
+    const bool ending = first && mask != 0 &&
+                        (left ? !measure->continuesVolta() : !(after && after->continuesVolta()));
     const BcString numbers = ending ? endingNumbers(mask) : BcString();
 
     if (left) {

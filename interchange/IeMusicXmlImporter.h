@@ -211,6 +211,8 @@ private:
     void readBarline(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
     // The measures whose endings above 10 were named.
     std::unordered_set<int> unheldEndings;
+    // Of each part, the measure where its ending still going on started.
+    std::unordered_map<int, int> openEndings;
     // Moves position by a backup (direction -1) or forward (1).
     void moveByDuration(BcXmlReader& reader, int partIndex, int direction, int& position);
     // Makes the part's staves at its first attributes; false with errorText

@@ -195,6 +195,9 @@ void IeMusicXmlImporter::readMeasure(BcXmlReader& reader, MnSheetMusic* sheet, i
             notesInMeasure = true;
         } else if (ieIsNamed(child, "direction")) {
             readDirection(reader, sheet, partIndex, measureIndex, position);
+        } else if (ieIsNamed(child, "harmony")) {
+            // The score has no chord symbols: the user is told of them.
+            leaveOut(BcString("Chord symbols"), partIndex, measureIndex, 1, LeftOutKind::notKept);
         } else if (ieIsNamed(child, "sound")) {
             const long long time = measureStart + position;
             if (time <= INT_MAX)
@@ -482,11 +485,24 @@ void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, i
         int unheld = 0;
         const int mask = endingMask(numbers, unheld);
         ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setVoltaMask(mask); });
+        openEndings[partIndex] = measureIndex;
         // Named once per measure, though every part may repeat the ending.
         if (unheld > 0 && unheldEndings.insert(measureIndex).second)
             leaveOut(BcString("Endings numbered above 10"), partIndex, measureIndex, unheld, LeftOutKind::notKept);
-    } else if (type == u"stop" && !left) {
-        ieForColumn(score, measureIndex, [](MnMeasure* m) { m->setVoltaClosed(true); });
+    } else if ((type == u"stop" || type == u"discontinue") && !left) {
+        // The score marks every measure of an ending: those up to its stop
+        // take the endings of its first.
+        const auto open = openEndings.find(partIndex);
+        if (open != openEndings.end()) {
+            const int from = open->second;
+            openEndings.erase(open);
+            const MnStaff* staff = score->staff(0);
+            const int mask = from < staff->measureCount() ? staff->measure(from)->voltaMask() : 0;
+            for (int m = from + 1; m <= measureIndex && mask != 0; ++m)
+                ieForColumn(score, m, [&](MnMeasure* each) { each->setVoltaMask(mask); });
+        }
+        if (type == u"stop")
+            ieForColumn(score, measureIndex, [](MnMeasure* m) { m->setVoltaClosed(true); });
     }
 }
 

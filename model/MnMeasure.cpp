@@ -748,6 +748,12 @@ BcString MnMeasure::voltaText(bool customOnly) const
     return endings;
 }
 
+bool MnMeasure::continuesVolta() const
+{
+    const MnMeasure* before = voltas != 0 ? previousMeasure() : nullptr;
+    return before && before->voltas == voltas && before->customVoltaText == customVoltaText;
+}
+
 bool MnMeasure::setVoltaText(const BcString& text)
 {
     recordChanged();

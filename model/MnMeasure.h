@@ -328,6 +328,11 @@ public:
     int voltaMask() const { return voltas; }
     bool setVoltaMask(int mask);
     bool isVoltaClosed() const { return voltaClosed; }
+    // Whether the measure goes on with the ending of the measure before it:
+    // the same endings under the same text. An ending of several measures
+    // marks each of them and is one bracket, closed or open as its last
+    // measure is.
+    bool continuesVolta() const;
     void setVoltaClosed(bool closed)
     {
         recordChanged();

@@ -27,8 +27,7 @@ MnNote* samePitchIn(const MnChord* chord, const MnNote* note)
 // endings, whose music every ending follows.
 bool tiesFromPrevious(const MnChord* chord, const MnChord* previous)
 {
-    const int mask = chord->measure()->voltaMask();
-    if (mask <= 0 || (mask & 1) != 0 || previous->measure() == chord->measure())
+    if (!mnStartsLaterEnding(chord->measure()) || previous->measure() == chord->measure())
         return true;
     return mnChordBeforeEndings(chord) == previous;
 }
@@ -38,6 +37,12 @@ bool isPitchOf(const MnNote* note, const MnTieIntoNote& tie)
     return note->step() == tie.step && note->octave() == tie.octave && note->keyNumber() == tie.key;
 }
 } // namespace
+
+bool mnStartsLaterEnding(const MnMeasure* measure)
+{
+    const int mask = measure->voltaMask();
+    return mask > 0 && (mask & 1) == 0 && !measure->continuesVolta();
+}
 
 const MnChord* mnChordBeforeEndings(const MnChord* chord)
 {

@@ -22,6 +22,10 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note);
 // The chord a tie into the first chord of a later ending comes from: the
 // last one before the run of endings, whose music every ending follows.
 const MnChord* mnChordBeforeEndings(const MnChord* chord);
+// Whether the measure starts an ending after the first: its music follows
+// the music before the endings, not the measure before it. The later
+// measures of an ending of several go on from the measure before.
+bool mnStartsLaterEnding(const MnMeasure* measure);
 // That tied note itself; null when none.
 MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note);
 // Before the chord loses its notes (made a rest): the notes tied on from

@@ -271,9 +271,12 @@ void ReLine::composeVoltasAndJumps(MnStaff* staff, double y)
 {
     const int S = startTime;
     const int E = startTime + duration;
+    // One bracket for each ending on the system: the measures that go on
+    // with an ending widen its bracket.
     struct Placed
     {
         MnMeasure* measure;
+        MnMeasure* last;
         double x;
         double width;
     };
@@ -300,10 +303,16 @@ void ReLine::composeVoltasAndJumps(MnStaff* staff, double y)
         for (int g = a + 1; g < b && g < extentCount(); ++g)
             h = std::max(h, topExtents[g * staffCount]);
         running = std::max(running, h);
-        voltas.add({measure, gridX[a], gridX[b] - gridX[a]});
+        Placed* before = voltas.count() > 0 ? &voltas[voltas.count() - 1] : nullptr;
+        if (before && measure->continuesVolta() && before->last->nextMeasure() == measure) {
+            before->last = measure;
+            before->width = gridX[b] - before->x;
+        } else {
+            voltas.add({measure, measure, gridX[a], gridX[b] - gridX[a]});
+        }
     }
     for (int i = 0; i < voltas.count(); ++i)
-        drawVolta(voltas[i].measure, GePoint2d(voltas[i].x, y + running), voltas[i].width);
+        drawVolta(voltas[i].measure, voltas[i].last, GePoint2d(voltas[i].x, y + running), voltas[i].width);
 
     for (int m = from; m < staff->measureCount(); ++m) {
         MnMeasure* measure = staff->measure(m);

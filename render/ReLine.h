@@ -55,7 +55,10 @@ public:
     void drawPedal(MnPedal* pedal, int lineIndex, GePoint2d at, double width, bool continued, bool open);
     void drawOctave(MnOctave* octave, int lineIndex, GePoint2d at, double width, bool continued, bool open, int first,
                     int last);
-    void drawVolta(MnMeasure* measure, GePoint2d at, double width);
+    // The bracket of an ending from its first measure on the system to its
+    // last there; one that goes on from the system before has no hook or
+    // label, and one that goes on past last is open.
+    void drawVolta(MnMeasure* first, MnMeasure* last, GePoint2d at, double width);
     void drawJumpMarks(MnMeasure* measure, GePoint2d at, double width);
 
     // The last grid index whose time is at most time; -1 when none.

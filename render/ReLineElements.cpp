@@ -514,23 +514,28 @@ void ReLine::setMeasureColour(MnMeasure* measure)
     setColorMode(selected ? 3 : 2);
 }
 
-void ReLine::drawVolta(MnMeasure* measure, GePoint2d at, double width)
+void ReLine::drawVolta(MnMeasure* first, MnMeasure* last, GePoint2d at, double width)
 {
-    setMeasureColour(measure);
+    setMeasureColour(first);
     const double x = compensated(at.x);
     const double length = width * horizontalFactor() - 0.6;
     const double half = staffLineThickness / 2;
     const double y0 = at.y + 1.0;
-    fillBar(x - half, y0 - half, x + half, y0 + 4 + half);
+    const MnMeasure* after = last->nextMeasure();
+    const bool goesOn = first->continuesVolta();
+    if (!goesOn)
+        fillBar(x - half, y0 - half, x + half, y0 + 4 + half);
     fillBar(x - half, y0 + 4 - half, x + length + half, y0 + 4 + half);
-    if (measure->isVoltaClosed())
+    if (last->isVoltaClosed() && !(after && after->continuesVolta()))
         fillBar(x + length - half, y0 - half, x + length + half, y0 + 4 + half);
-    const BcString text = measure->voltaText(false);
+    if (goesOn)
+        return;
+    const BcString text = first->voltaText(false);
     double bx = 0, by = 0, w = 0, h = 0;
     if (!renderer->measureText(text, 8.0, 0, false, &bx, &by, &w, &h))
         return;
     renderer->drawText(text, x + 1.5 - bx, y0 - by - h, 8.0, 0, false);
-    renderer->markRect(GePoint2d(x, y0), w + 1.5, 4.0, measure);
+    renderer->markRect(GePoint2d(x, y0), w + 1.5, 4.0, first);
 }
 
 static const char* jumpText(int jump)

@@ -86,8 +86,7 @@ void ReSystem::composeChordTies(ReScorePass& pass, MeasureStaff& at, MnChord* ch
         // From the start of a later ending or of the system, when the chord
         // the tie comes from holds the note: a note marked tied after a rest
         // or another pitch ends no tie.
-        const int mask = M->voltaMask();
-        const bool laterEnding = chordIndex == 0 && mask > 0 && (mask & 1) == 0;
+        const bool laterEnding = chordIndex == 0 && mnStartsLaterEnding(M);
         if (laterEnding || (chordIndex == 0 && at.isFirst)) {
             const MnChord* source = laterEnding ? mnChordBeforeEndings(chord) : chord->previousChord();
             if (sameNoteIn(source, note, false))

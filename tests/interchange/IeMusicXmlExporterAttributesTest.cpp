@@ -171,6 +171,18 @@ TEST(IeMusicXmlExporterAttributes, BarlinesRepeatsEndingsSegnoAndCoda)
           "barline[location=right](bar-style=regular ending[number=1, 2,type=stop])",
           "barline[location=left](ending[number=1, 3,type=start]=1. 3.) | "
           "barline[location=right](bar-style=regular ending[number=1, 3,type=discontinue])"}},
+        {"an ending of two measures starts at its first and stops at its last", 1, 4,
+         [](ExportTestSheet& s) {
+             s.measure(0, 0)->setVoltaMask(1);
+             s.measure(0, 1)->setVoltaMask(1);
+             s.measure(0, 1)->setVoltaClosed(true);
+             s.measure(0, 2)->setVoltaMask(2);
+             s.measure(0, 3)->setVoltaMask(2);
+         },
+         {"barline[location=left](ending[number=1,type=start]=1.) | " + regular,
+          "barline[location=right](bar-style=regular ending[number=1,type=stop])",
+          "barline[location=left](ending[number=2,type=start]=2.) | " + regular,
+          "barline[location=right](bar-style=regular ending[number=2,type=discontinue])"}},
         {"an ending over a start repeat keeps its right barline", 1, 2,
          [](ExportTestSheet& s) {
              s.measure(0, 0)->setVoltaMask(1);

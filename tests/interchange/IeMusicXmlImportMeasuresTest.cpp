@@ -40,6 +40,13 @@ std::string forward(int duration)
     return "<forward><duration>" + std::to_string(duration) + "</duration></forward>";
 }
 
+// A bar line holding an ending and nothing else.
+std::string ending(const char* location, const char* number, const char* type)
+{
+    return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" + type +
+           "\"/></barline>";
+}
+
 const std::string twoParts = "<score-part id=\"P1\"/><score-part id=\"P2\"/>";
 } // namespace
 
@@ -237,10 +244,6 @@ TEST_F(MusicXmlImport, RepeatsPlayInTheOrderMusiciansReadThem)
 {
     const std::string backward =
         "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline>";
-    auto ending = [](const char* location, const char* number, const char* type) {
-        return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" +
-               type + "\"/></barline>";
-    };
     struct Row
     {
         const char* name;
@@ -426,10 +429,6 @@ TEST_F(MusicXmlImport, Endings)
         bool closed;
         std::string message;
     };
-    auto ending = [](const char* location, const char* number, const char* type) {
-        return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" +
-               type + "\"/></barline>";
-    };
     const std::string above10 = "Endings numbered above 10 in measure 2 of Flute: ";
     const std::vector<Row> rows = {
         {"1, 2", ending("left", "1, 2", "start"), 0x3, false, ""},
@@ -464,6 +463,53 @@ TEST_F(MusicXmlImport, Endings)
         EXPECT_EQ(staff->measure(0)->voltaMask(), 0);
         EXPECT_EQ(staff->measure(2)->voltaMask(), 0);
         EXPECT_EQ(message, row.message);
+    }
+}
+
+// An ending of several measures is marked in each of them, up to its stop
+// or discontinue; the stop closes its last measure alone.
+TEST_F(MusicXmlImport, AnEndingOfSeveralMeasuresMarksEachOfThem)
+{
+    struct Row
+    {
+        const char* name;
+        // Each measure's bar lines.
+        std::vector<std::string> measures;
+        std::vector<int> masks;
+        std::vector<bool> closed;
+    };
+    const std::vector<Row> rows = {
+        {"a first ending of two measures, a second of two",
+         {"", ending("left", "1", "start"), ending("right", "1", "stop"), ending("left", "2", "start"),
+          ending("right", "2", "discontinue")},
+         {0, 1, 1, 2, 2},
+         {false, false, true, false, false}},
+        {"endings 1 and 2 over three measures",
+         {ending("left", "1, 2", "start"), "", ending("right", "1, 2", "stop"), "", ""},
+         {3, 3, 3, 0, 0},
+         {false, false, true, false, false}},
+        {"a start that never stops marks its own measure alone",
+         {"", ending("left", "1", "start"), "", "", ""},
+         {0, 1, 0, 0, 0},
+         {false, false, false, false, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string measures;
+        for (size_t i = 0; i < row.measures.size(); ++i)
+            measures += measure(std::to_string(i + 1), row.measures[i]);
+        MnSheetMusic* sheet = importText(onePart(measures));
+        ASSERT_NE(sheet, nullptr);
+        const MnStaff* staff = sheet->score()->staff(0);
+        ASSERT_EQ(staff->measureCount(), static_cast<int>(row.masks.size()));
+        std::vector<int> masks;
+        std::vector<bool> closed;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            masks.push_back(staff->measure(m)->voltaMask());
+            closed.push_back(staff->measure(m)->isVoltaClosed());
+        }
+        EXPECT_EQ(masks, row.masks);
+        EXPECT_EQ(closed, row.closed);
     }
 }
 

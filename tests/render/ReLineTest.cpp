@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // What hangs on a system's time axis: dynamics, hairpins, pedal and octave
@@ -474,6 +475,68 @@ TEST(ReLine, voltasShareOneHeightAndJumpMarksStandAboveThem)
     const auto lowVolta = marksOf(low.renderer, low.fixture.measure(0));
     ASSERT_EQ(lowVolta.size(), 1u);
     EXPECT_NEAR(lowVolta[0]->args[1], 2.0, 1e-9);
+}
+
+// The measures of one ending share one bracket, labelled once and closed
+// or open as its last measure is; an ending that goes on from the system
+// before has neither hook nor label there.
+TEST(ReLine, anEndingOfSeveralMeasuresIsOneBracket)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int> masks;
+        std::vector<bool> closed;
+        int system;  // the system's first measure; the system runs to the end
+        std::vector<std::string> texts;
+        int hooks;
+        std::vector<long> bars;  // how many measures each bracket spans
+    };
+    const std::vector<Row> rows = {
+        {"a first ending of two measures, then a second", {1, 1, 2}, {false, true, false}, 0, {"1.", "2."}, 3,
+         {2, 1}},
+        {"a closed measure inside goes on with the ending", {1, 1, 2}, {true, true, false}, 0, {"1.", "2."}, 3,
+         {2, 1}},
+        {"other endings are other brackets", {1, 2, 2}, {true, false, false}, 0, {"1.", "2."}, 3, {1, 2}},
+        {"going on from the system before", {1, 1, 0}, {false, true, false}, 1, {}, 1, {1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoneScore fixture(1, 3);
+        for (int m = 0; m < 3; ++m) {
+            ASSERT_TRUE(fixture.measure(m)->setVoltaMask(row.masks[m]));
+            fixture.measure(m)->setVoltaClosed(row.closed[m]);
+        }
+        RecordingRenderer renderer;
+        renderer.setView(60, -10, 300, 1000, 1000);
+        ReSystem system(&renderer);
+        const int measures = 3 - row.system;
+        ReLine line(&system, row.system * W, measures * W, 1, 0, row.system, measures);
+        BcArray<int> onsets;
+        BcArray<double> offsets;
+        onsets.add(0);
+        onsets.add(W);
+        offsets.add(2);
+        offsets.add(40);
+        for (int m = 0; m < measures; ++m)
+            line.addMeasure((row.system + m) * W, 40.0 * m, onsets, offsets);
+        line.composeStaff(fixture.staff(), 0.0);
+
+        EXPECT_EQ(drawnTexts(renderer), row.texts);
+        int hooks = 0;
+        std::vector<long> bars;
+        for (const RecordingRenderer::Call* quad : renderer.callsNamed("fillQuad")) {
+            const auto& a = quad->args;
+            const double width = std::max({a[0], a[2], a[4], a[6]}) - std::min({a[0], a[2], a[4], a[6]});
+            const double height = std::max({a[1], a[3], a[5], a[7]}) - std::min({a[1], a[3], a[5], a[7]});
+            if (height > 3.5)
+                ++hooks;
+            else
+                bars.push_back(std::lround(width / 40.0));  // a measure is 40 wide
+        }
+        EXPECT_EQ(hooks, row.hooks);
+        EXPECT_EQ(bars, row.bars);
+    }
 }
 
 // A system draws the voltas of its own measures only, whatever measures

@@ -1,3 +1,4 @@
+#include "model/MnTieSpan.h"
 #include "render/ReGlyph.h"
 #include "tests/common/TestServices.h"
 #include "tests/model/ModelBuilders.h"
@@ -333,6 +334,35 @@ TEST(ReSystemChords, tiesIntoAndOutOfSystemsAndEndings)
     fixture.measure(2)->setNote(0, MnTicksHalf, 3, 5, MnAccidentalNone, MnTicksHalf, false);
     pass.compose(fixture.score, 2, 2);
     EXPECT_EQ(curveEnds(pass.renderer).size(), 2u);
+}
+
+TEST(ReSystemChords, aTieInsideAnEndingOfTwoMeasuresComesFromTheMeasureBefore)
+{
+    // Two half notes a measure, each measure's first tied: a first ending
+    // on measure 1, a second on measures 2 and 3. The note before the
+    // endings is another pitch, so only the tie within the second ending,
+    // from the end of measure 2 into measure 3, is drawn.
+    LoneScore fixture(1, 4);
+    for (int m = 0; m < 4; ++m) {
+        fixture.note(m, 0, 2, 5, MnTicksHalf);
+        fixture.note(m, MnTicksHalf, m == 0 ? 3 : 2, 5, MnTicksHalf);
+        if (m > 0)
+            fixture.measure(m)->voiceChords(0)[0]->note(0)->setTied(true);
+    }
+    fixture.measure(1)->setVoltaMask(1);
+    fixture.measure(1)->setVoltaClosed(true);
+    fixture.measure(2)->setVoltaMask(2);
+    fixture.measure(3)->setVoltaMask(2);
+
+    OneSystem pass;
+    pass.compose(fixture.score, 0, 4);
+    const std::vector<std::pair<double, double>> ends = curveEnds(pass.renderer);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_LT(ends[0].first, measureStart(pass.renderer, fixture.measure(3)));
+    EXPECT_GT(ends[0].second, measureStart(pass.renderer, fixture.measure(3)));
+    // The tie rule of note writing agrees with the page.
+    const MnChord* from = fixture.measure(2)->voiceChords(0)[1];
+    EXPECT_EQ(mnTieTargetNote(from, from->note(0)), fixture.measure(3)->voiceChords(0)[0]->note(0));
 }
 
 TEST(ReSystemChords, aChordAtNoColumnOfADamagedMeasureStandsAtTheMeasureEnd)
