@@ -1,6 +1,7 @@
 #include "BenchEditing.h"
 #include "BenchScores.h"
 
+#include "commands/EdFretNotice.h"
 #include "commands/EdNoteInputCommands.h"
 #include "commands/EdSelectCommands.h"
 #include "commands/EdTransposeCommands.h"
@@ -11,6 +12,7 @@
 #include "model/MnCache.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
+#include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // Edits of a long score, each timed as the user waits for it: the command
 // with its transaction and undo snapshot (or the undo or redo step), then
@@ -323,6 +326,30 @@ void BM_TransposeAllLong(benchmark::State& state) { runTransposeAll(state, makeQ
 BENCHMARK(BM_TransposeAllLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_TransposeAllRealLong(benchmark::State& state) { runTransposeAll(state, makeRealisticSheet); }
 BENCHMARK(BM_TransposeAllRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// What a drag of every note keeps an eye on: the tablatures' necks, the
+// notes looked at as the drag starts and told of as it ends, with the
+// watch's own reach, as the drag's selection command keeps it (the notes
+// themselves not moved).
+void runDragNeckWatch(benchmark::State& state, SheetMaker make)
+{
+    LongScore score(make(10, int(state.range(0))));
+    EdSelectCommands::cmdSelectAll();
+    std::vector<const MnNote*> notes;
+    const BcArray<MnElement*>& selected = score.selection().elementArray();
+    for (int i = 0; i < selected.count(); ++i) {
+        if (const MnNote* note = mnAs<MnNote>(selected[i]))
+            notes.push_back(note);
+    }
+    for (auto _ : state) {
+        EdFretNotice::Moves watch;
+        watch.watch(notes);
+        benchmark::DoNotOptimize(watch.tell(&score.selection()));
+    }
+    state.counters["notes"] = double(notes.size());
+}
+void BM_DragNeckWatchRealLong(benchmark::State& state) { runDragNeckWatch(state, makeRealisticSheet); }
+BENCHMARK(BM_DragNeckWatchRealLong)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 // Select all, then a semitone up of what it took.
 void selectAllAndTranspose()

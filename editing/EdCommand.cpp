@@ -118,7 +118,7 @@ bool EdCommand::close()
             rebuildCollapsedItems();
         if (!cancel && !(joinsCurrentStep ? document->joinUndoSnapshotIfChanged(pushed)
                                           : document->pushUndoSnapshotIfChanged(
-                                                pushed, movesPitchesOnly && view && !selectionChanged))) {
+                                                pushed, movesPitchesOnly, view && !selectionChanged))) {
             // Without its snapshot the edit could be neither undone nor
             // redone: it is taken back as if cancelled.
             recorded = false;

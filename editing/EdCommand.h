@@ -74,7 +74,9 @@ public:
     // The edit moved notes to other pitches and did nothing else that names
     // an element (no element added, removed or put elsewhere): the paths
     // the step keeps of a selection it leaves as it was are those it opened
-    // with, the notes' pitches read again.
+    // with, the notes' pitches read again. Nor did it change a chord, a tie
+    // or a length (it may have moved rests and set keys): the words stay on
+    // the chords they were on wherever no tie meets them.
     bool movesPitchesOnly = false;
     // The edit goes on the one the current undo step holds (the next letter
     // of a word typed into a box): the step takes it where it can.

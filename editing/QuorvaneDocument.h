@@ -169,10 +169,12 @@ public:
     // The same for a committed edit, which is a step only when it changed
     // the works: when they equal the current snapshot, nothing is appended
     // or dropped and pushed is false. pitchesOnly tells that the edit moved
-    // notes to other pitches and nothing else, and that the selection holds
-    // the elements it opened with: the state after the step is the one the
-    // edit opened with (startState), the notes' pitches read again.
-    bool pushUndoSnapshotIfChanged(bool& pushed, bool pitchesOnly = false);
+    // notes to other pitches and nothing else: the words stay laid out
+    // where no tie meets them. With it, selectionKept tells that the
+    // selection holds the elements the edit opened with: the state after
+    // the step is the one the edit opened with (startState), the notes'
+    // pitches read again.
+    bool pushUndoSnapshotIfChanged(bool& pushed, bool pitchesOnly = false, bool selectionKept = false);
     // The same for a later part of the edit that made the current step (a
     // word typed on letter by letter): the step takes it in place of a new
     // one when it is the newest of the history, and keeps the state before
@@ -248,9 +250,10 @@ private:
     // The works now stand as the snapshot at index to: marks the columns
     // of the measures whose records differ from the snapshot at from
     // (changed, from EdRecordDiff; every column when null) to be checked
-    // again when the scores are next settled.
-    void settleLayouts(int from, int to, const BcArray<int>* changed);
-    bool recordSnapshot(bool onlyWhenChanged, bool& pushed, bool pitchesOnly = false);
+    // again when the scores are next settled. pitchesOnly tells that the
+    // works differ in their notes' pitches alone.
+    void settleLayouts(int from, int to, const BcArray<int>* changed, bool pitchesOnly = false);
+    bool recordSnapshot(bool onlyWhenChanged, bool& pushed, bool pitchesOnly = false, bool selectionKept = false);
     // The state after an edit that moved only pitches, of the selection the
     // state before it was captured from: its paths with the selected notes'
     // pitches now. False, with out not filled, when the selection does not

@@ -62,9 +62,9 @@ bool QuorvaneDocument::pushUndoSnapshot()
     return recordSnapshot(false, pushed);
 }
 
-bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed, bool pitchesOnly)
+bool QuorvaneDocument::pushUndoSnapshotIfChanged(bool& pushed, bool pitchesOnly, bool selectionKept)
 {
-    return recordSnapshot(true, pushed, pitchesOnly);
+    return recordSnapshot(true, pushed, pitchesOnly, selectionKept);
 }
 
 bool QuorvaneDocument::joinUndoSnapshotIfChanged(bool& pushed)
@@ -135,7 +135,7 @@ void QuorvaneDocument::checkSnapshot(const EdUndoSnapshot& snapshot) const
 #endif
 }
 
-bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed, bool pitchesOnly)
+bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed, bool pitchesOnly, bool selectionKept)
 {
     // Written before anything is dropped, so a snapshot that cannot be made
     // leaves the whole history, redo steps included, as it was.
@@ -186,13 +186,13 @@ bool QuorvaneDocument::recordSnapshot(bool onlyWhenChanged, bool& pushed, bool p
     openingState.foldsKnown = false;
     // The before state is the one the edit opened with only when the step
     // has one.
-    if (!pitchesOnly || currentIndex == 0 ||
+    if (!pitchesOnly || !selectionKept || currentIndex == 0 ||
         !captureMovedPitches(afterStates[currentIndex], *beforeStates[currentIndex - 1]))
         captureSelectionState(afterStates[currentIndex], nullptr);
     pushed = true;
 
     // The layouts of the measures the edit left as they were hold.
-    settleLayouts(currentIndex - 1, currentIndex, compared ? &changed : nullptr);
+    settleLayouts(currentIndex - 1, currentIndex, compared ? &changed : nullptr, pitchesOnly);
     return true;
 }
 

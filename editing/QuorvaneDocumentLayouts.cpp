@@ -160,7 +160,7 @@ void QuorvaneDocument::endEdit()
         scores[i]->settleColumns();
 }
 
-void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* changed)
+void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* changed, bool pitchesOnly)
 {
     BcArray<const MnScore*> scores;
     scoresInWriteOrder(scores);
@@ -185,6 +185,10 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
             if (staff->score() != score)
                 continue;
             columns.add(column);
+            // Notes moved to other pitches leave the words where no tie
+            // meets them on their chords.
+            if (pitchesOnly && staff->syllablesHoldOverPitchMoves())
+                continue;
             // The columns after the measure read it too when its length
             // moves the staff's later times (and with them the changes of
             // clef, key and time that fall in each measure), or when the
@@ -202,7 +206,7 @@ void QuorvaneDocument::settleLayouts(int from, int to, const BcArray<int>* chang
                 staff->unsettleSyllablesIn(column);
             }
         }
-        score->markColumnsChanged(columns, restFrom);
+        score->markColumnsChanged(columns, restFrom, pitchesOnly);
         // Outside an edit (a document opened, a snapshot pushed by its
         // owner) the works now stand as followed; an edit's end settles.
         if (openEdits == 0)

@@ -44,6 +44,7 @@ void MnLyricIterator::spanTiedChords()
         if (!following || following->noteCount() == 0)
             return;
         for (const MnNote* note : following->noteList()) {
+            metTie = metTie || note->isTied();
             // Forward, the note is tied from the same note in end; backward,
             // it goes on into a tied note of end.
             const bool continues = forward ? note->isTied() && holdsSameNote(end, note, false)

@@ -28,4 +28,8 @@ public:
     MnChord* start = nullptr;
     MnChord* end = nullptr;
     int syllable = 0;
+    // Whether a span looked at a chord holding a tied note: only there do
+    // the notes' pitches decide where a syllable ends, so a walk that met
+    // none stands whatever pitches its notes move to.
+    bool metTie = false;
 };

@@ -226,8 +226,10 @@ public:
     bool measuresRoom() const { return hasLyrics() || hasSlurs() || hasNotesFarOut() || hasMarksOut(); }
     // Marks the columns at the indices, and those right after them (which
     // read their bar lines), to be checked again, with every column from
-    // restFrom on.
-    void markColumnsChanged(const BcArray<int>& columns, int restFrom) const;
+    // restFrom on. pitchesOnly tells that only notes' pitches changed: the
+    // staves whose words stay on their chords then (MnStaff::
+    // syllablesHoldOverPitchMoves) keep the widths of their syllables.
+    void markColumnsChanged(const BcArray<int>& columns, int restFrom, bool pitchesOnly = false) const;
     // The notes of the first non-grace chord starting at the time in each
     // voice of the measure column (0-based), every staff from the last to
     // the first, each staff's notes from low to high; answers their count.

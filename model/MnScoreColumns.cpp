@@ -174,7 +174,7 @@ void MnScore::keepTablatureInksOfColumn(int index) const
     }
 }
 
-void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) const
+void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom, bool pitchesOnly) const
 {
     if (staves.isEmpty())
         return;
@@ -208,8 +208,10 @@ void MnScore::markColumnsChanged(const BcArray<int>& columns, int restFrom) cons
     }
     if (restFrom > 0)
         return;
-    for (int s = 0; s < staves.count(); ++s)
-        staves[s]->unsettleSyllables();
+    for (int s = 0; s < staves.count(); ++s) {
+        if (!pitchesOnly || !staves[s]->syllablesHoldOverPitchMoves())
+            staves[s]->unsettleSyllables();
+    }
 }
 
 void MnScore::releaseColumnLayouts(MnKeptColumns& kept) const

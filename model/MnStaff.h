@@ -120,6 +120,11 @@ public:
         syllablesSettled = false;
         syllableMeasures.removeAll();
     }
+    // Whether the syllables stay on their chords, and so their widths, when
+    // notes move to other pitches and nothing else changes: the last walk
+    // (and its amends) met no chord holding a tied note, where alone the
+    // pitches decide which chords a syllable spans.
+    bool syllablesHoldOverPitchMoves() const { return !syllablesMetTies; }
     // The measure at the index changed, and every syllable sung after it
     // stays on the chord it was on: the next scope walks again only the
     // syllables sung in it (a few hundred such measures at most; past that,
@@ -481,6 +486,8 @@ private:
     int lowestChangedMeasure = -1;
     mutable int syllableStamp = 0;
     mutable bool syllablesSettled = false;
+    // Whether the last walk or its amends met a chord holding a tied note.
+    mutable bool syllablesMetTies = true;
     // The measures marked by unsettleSyllablesIn since the last walk, and
     // how many measures the staff had when the first was marked.
     static constexpr int mostSyllableMeasures = 256;

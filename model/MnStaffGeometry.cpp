@@ -347,6 +347,7 @@ bool MnStaff::remeasureMarkedSyllables() const
                 }
                 last = walk.end;
             }
+            syllablesMetTies = syllablesMetTies || walk.metTie;
             if (!pointKept)
                 lyric->replaceWalkPoints(start, end, nullptr);
             // The line's last syllable is sung in the measure.
@@ -375,6 +376,7 @@ void MnStaff::measureSyllables() const
     syllableMeasures.removeAll();
     syllableStamp = MnCache::currentStamp();
     syllablesSettled = owner && owner->columnsAreSettled();
+    syllablesMetTies = false;
     // One walk per line: each syllable stands on the chord that begins it.
     for (int i = 0; i < lyrics.count(); ++i) {
         const MnLyric* lyric = lyrics[i];
@@ -395,6 +397,7 @@ void MnStaff::measureSyllables() const
             walk.start->raiseSyllableWidth(lyric->syllableWidth(walk.syllable));
             last = walk.end;
         }
+        syllablesMetTies = syllablesMetTies || walk.metTie;
         // The same walk ends where the line ends: no second walk for it.
         lyric->keepDuration(last);
     }

@@ -1,10 +1,13 @@
 #include "common/DocumentSheets.h"
 #include "common/EdFakeContext.h"
 #include "commands/EdNoteInputCommands.h"
+#include "commands/EdSelectCommands.h"
+#include "commands/EdTransposeCommands.h"
 #include "editing/EdCommand.h"
 #include "editing/EdUndoRedo.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnCache.h"
+#include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
@@ -230,4 +233,120 @@ TEST_F(EdKeptPhrasePagesTest, keptPagesEqualAFreshLayoutWhenANoteMovesAPhrasesEn
     ASSERT_TRUE(EdUndoRedo::redo());
     EXPECT_EQ(sheetPages(sheet()), edited);
     EXPECT_EQ(sheetPages(sheet()), freshSheetPages(sheet()));
+}
+
+namespace {
+
+// A voice of many measures (more than the history marks one by one) sung
+// through, wide and narrow syllables in turn; the second quarter of the
+// sixth measure holds the first one's note, tied from it, so that one
+// syllable spans both. The bass, without a tie, is sung through too.
+class EdKeptWordsTest : public EdKeptPagesFixture
+{
+protected:
+    static constexpr int measures = 140;
+    static constexpr int tiedMeasure = 5;
+
+    void SetUp() override
+    {
+        addVoiceOverBass(measures, [](int m) { return m % 4 == 3; });
+        if (HasFatalFailure())
+            return;
+        MnMeasure* measure = voice()->measure(tiedMeasure);
+        const MnNote* first = measure->voiceChords(0)[0]->note(0);
+        ASSERT_TRUE(measure->setNote(0, MnTicksQuarter, first->step(), first->octave(), MnAccidentalNone,
+                                     MnTicksQuarter, true));
+        std::string words;
+        for (int i = 0; i < 4 * measures; ++i)
+            words += i % 2 == 0 ? "Laaaaaaaa " : "a ";
+        voice()->addLyric(0, 0)->setText(BcString(words.c_str()));
+        sheet().score()->staff(1)->addLyric(0, 0)->setText(BcString(words.c_str()));
+        startEditing();
+    }
+
+    MnNote* tiedNote() { return voice()->measure(tiedMeasure)->voiceChords(0)[1]->note(0); }
+};
+
+// The widths of the syllables that the chords of every staff carry, as
+// the layout of the pages measured them.
+std::vector<double> syllableWidths(const MnSheetMusic& sheet)
+{
+    std::vector<double> widths;
+    MnCache scope;
+    sheet.pageCount();
+    for (int s = 0; s < sheet.score()->staffCount(); ++s) {
+        const MnStaff* staff = sheet.score()->staff(s);
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(0);
+            for (int c = 0; c < chords.count(); ++c)
+                widths.push_back(chords[c]->syllableWidth());
+        }
+    }
+    return widths;
+}
+
+} // namespace
+
+// Notes moved to other pitches leave the words on their chords, and the
+// layout keeps their widths, unless a tie decides where a syllable ends:
+// the tied note left behind takes a syllable of its own, and every later
+// syllable moves on by one chord. Whether the edit changes so many
+// measures that the history does not mark them one by one, or a few.
+TEST_F(EdKeptWordsTest, wordsKeptOverPitchMovesEqualAFreshLayout)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void()> select;
+        // Whether the words move.
+        bool moved;
+    };
+    const Row rows[] = {
+        {"every note", [&] { EdSelectCommands::cmdSelectAll(); }, false},
+        {"every note but the tied one",
+         [&] {
+             EdSelectCommands::cmdSelectAll();
+             context.view.selection().remove(tiedNote());
+         },
+         true},
+        {"the tied note alone",
+         [&] {
+             context.view.selection().clear();
+             context.view.selection().add(tiedNote());
+         },
+         true},
+        {"the notes of a measure without a tie",
+         [&] {
+             context.view.selection().clear();
+             const MnMeasure* measure = voice()->measure(tiedMeasure + 2);
+             for (int c = 0; c < measure->voiceChords(0).count(); ++c)
+                 context.view.selection().add(measure->voiceChords(0)[c]->note(0));
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<double> before = syllableWidths(sheet());
+        ASSERT_EQ(before, ofFreshCopy(sheet(), syllableWidths));
+        const std::vector<double> pages = sheetPages(sheet());
+        row.select();
+        const int steps = document.undoIndex();
+        EdTransposeCommands::cmdTransposeSemitoneUp();
+        ASSERT_EQ(document.undoIndex(), steps + 1) << "one undo step";
+        const std::vector<double> edited = syllableWidths(sheet());
+        EXPECT_EQ(edited != before, row.moved);
+        EXPECT_EQ(edited, ofFreshCopy(sheet(), syllableWidths));
+        EXPECT_EQ(sheetPages(sheet()), freshSheetPages(sheet()));
+
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(syllableWidths(sheet()), before);
+        EXPECT_EQ(sheetPages(sheet()), pages);
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_EQ(syllableWidths(sheet()), edited);
+        EXPECT_EQ(sheetPages(sheet()), freshSheetPages(sheet()));
+
+        // The next row edits the piece as it was.
+        ASSERT_TRUE(EdUndoRedo::undo());
+        context.view.selection().clear();
+    }
 }
