@@ -43,8 +43,14 @@ public:
             const MnMeasure* measure = measures[index + 2];
             for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
                 const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int i = 0; i < chords.count(); ++i)
-                    chords[i]->prefetchNotes();
+                for (int i = 0; i < chords.count(); ++i) {
+                    // Marks read the notes' addresses, not the notes: where
+                    // the chord keeps them in a block of their own, the block.
+                    if (forMarks)
+                        __builtin_prefetch(chords[i]->noteList().data());
+                    else
+                        chords[i]->prefetchNotes();
+                }
             }
         }
         if (index + 1 >= count)

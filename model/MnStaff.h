@@ -500,9 +500,12 @@ private:
     // the marks gone, when the walk that they amend no longer holds there.
     bool remeasureMarkedSyllables() const;
     mutable BcArray<MnLine*> octaves;
-    // The index of linesAround: the latest end among the lines up to each
-    // one, and whether the lines are in time order, as they stood when
-    // MnLineEdits stood at the count.
+    // The index of linesAround: each line's start and the latest end among
+    // the lines up to each one, and whether the lines are in time order, as
+    // they stood when MnLineEdits stood at the count. The starts are
+    // searched there, not through the lines: a long staff's lines lie
+    // apart in memory, and every system of every page asks.
+    mutable BcArray<int> lineStarts;
     mutable BcArray<int> lineReach;
     mutable unsigned long long lineReachEdits = 0;
     mutable bool linesInOrder = false;

@@ -368,10 +368,12 @@ void MnStaff::linesAround(int from, int to, int& first, int& end) const
     if (lineReachEdits != edits || lineReach.count() != lines.count()) {
         lineReachEdits = edits;
         linesInOrder = true;
+        lineStarts.setSize(lines.count());
         lineReach.setSize(lines.count());
         int reach = std::numeric_limits<int>::min();
         for (int i = 0; i < lines.count(); ++i) {
-            if (i > 0 && lines[i]->start() < lines[i - 1]->start())
+            lineStarts[i] = lines[i]->start();
+            if (i > 0 && lineStarts[i] < lineStarts[i - 1])
                 linesInOrder = false;
             reach = std::max(reach, lines[i]->end());
             lineReach[i] = reach;
@@ -383,18 +385,8 @@ void MnStaff::linesAround(int from, int to, int& first, int& end) const
     // it, all end at or before from.
     const int* reach = lineReach.data();
     const int reaching = int(std::upper_bound(reach, reach + lines.count(), from) - reach);
-    auto startsBefore = [&](int time) {
-        int low = 0;
-        int high = lines.count();
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (lines[middle]->start() < time)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    };
+    const int* starts = lineStarts.data();
+    auto startsBefore = [&](int time) { return int(std::lower_bound(starts, starts + lines.count(), time) - starts); };
     first = std::min(reaching, startsBefore(from));
     end = std::max(first, startsBefore(to));
 }

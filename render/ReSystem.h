@@ -41,6 +41,8 @@ public:
     // order to the pick paths.
     void compose(QuorvaneDocument* document);
     void composeSheetMusic(MnSheetMusic* sheet, int workIndex);
+    // The pages in view of a sheet whose pages stand in a grid, in order.
+    void composeSheetMusicPages(MnSheetMusic* sheet, int pageCount, int workIndex);
     // One page of the sheet with its systems, credits and page number.
     void composeSheetMusicPage(MnSheetMusic* sheet, int page, int workIndex);
     // Page 0 of the sheet as manuscript paper: clefMode 0 none, 1 on every

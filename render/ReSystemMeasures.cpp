@@ -147,10 +147,12 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         const bool through = M->isToNextStaff() && !last && !wordsOverNext && ((tablature && !pass.hideStaves) || !wordsUnderStaff);
         const bool toTab = M->isToTablature() && !wordsUnderStaff;
         const bool atEnd = X == L;
-        const double tabTop = tablature ? pass.tablatureTop(j, cy, tablature) : cy;
+        // Where the tablature stands places its marks and decides none.
+        const bool placesTablature = tablature && !marksOnly;
+        const double tabTop = placesTablature ? pass.tablatureTop(j, cy, tablature) : cy;
         // From the staff's top line down to its tablature's.
-        const double toTabTop = tablature ? -s * tablature->position().y + pass.tablatureDrops[size_t(j)] : 0.0;
-        const double tabHeight = tablature ? s * tablature->height() : 0.0;
+        const double toTabTop = placesTablature ? -s * tablature->position().y + pass.tablatureDrops[size_t(j)] : 0.0;
+        const double tabHeight = placesTablature ? s * tablature->height() : 0.0;
         const double toNext = last ? 0.0 : cy - pass.staffY(j + 1);
         const double staffHeight = staff->height();
         const double B = roomBeforeBarline(code);
@@ -186,9 +188,12 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
         const int endTime = measureStart + M->length();
         MnStaffDefinition* E = endTime > 0 ? staff->definitionAt(endTime, true) : staff;
         const bool endClef = E && E->changesClef();
-        MnStaffDefinition* startDefinition = staff->definitionAt(measureStart, false);
-        const bool measureDefSelected =
-            !endClef && startDefinition == staff->definitionAt(endTime - 1, false) && isSelected(startDefinition);
+        // The colours decide no mark.
+        bool measureDefSelected = false;
+        if (!marksOnly && !endClef) {
+            MnStaffDefinition* startDefinition = staff->definitionAt(measureStart, false);
+            measureDefSelected = startDefinition == staff->definitionAt(endTime - 1, false) && isSelected(startDefinition);
+        }
         auto setEndColour = [&]() {
             if (pass.headerSelected[j])
                 setColorMode(3);
@@ -197,7 +202,8 @@ void ReSystem::composeMeasureColumn(ReScorePass& pass, int X, double& cx)
             else
                 setColorMode(2);
         };
-        setEndColour();
+        if (!marksOnly)
+            setEndColour();
 
         if (marksOnly) {
             // Nothing to mark.

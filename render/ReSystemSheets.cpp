@@ -78,10 +78,12 @@ void ReSystem::composeSheetMusic(MnSheetMusic* sheet, int workIndex)
 {
     if (!sheet)
         return;
-    // Turning pages are drawn last, on top, the higher page first. A long
-    // sheet has a thousand pages and few in view: nothing is kept per page,
-    // and a page out of view costs its visibility test alone.
     const int pageCount = sheet->pageCount();
+    if (sheet->presentation() != MnSheetMusic::Book) {
+        composeSheetMusicPages(sheet, pageCount, workIndex);
+        return;
+    }
+    // Turning pages are drawn last, on top, the higher page first.
     const bool turns = sheet->turnAngle() > 0;
     BcArray<int> turning;
     for (int page = 0; page < pageCount; ++page) {
@@ -93,6 +95,47 @@ void ReSystem::composeSheetMusic(MnSheetMusic* sheet, int workIndex)
     }
     for (int i = turning.count() - 1; i >= 0; --i)
         composeSheetMusicPage(sheet, turning[i], workIndex);
+}
+
+void ReSystem::composeSheetMusicPages(MnSheetMusic* sheet, int pageCount, int workIndex)
+{
+    if (renderer->onlySheet == sheet && renderer->onlyPage >= 0) {
+        if (renderer->onlyPage < pageCount)
+            composeSheetMusicPage(sheet, renderer->onlyPage, workIndex);
+        return;
+    }
+    // A long sheet has a thousand pages and few in view, and a small edit
+    // composes the page in view again: the pages are found by halving the
+    // sheet, each half passed over whole when its box lies out of view, so
+    // that the pages out of view cost no test each. The pages stand in rows
+    // of a grid, in order, each row starting at the first page's left: the
+    // pages of a range lie between its first and last page, and those of a
+    // range of one row between their left and right edges.
+    const double width = sheet->pageWidth();
+    const double height = sheet->pageHeight();
+    GePoint2d firstOrigin;
+    if (!sheet->pageOrigin(0, firstOrigin, false))
+        return;
+    auto compose = [&](auto& self, int first, int last) -> void {
+        if (first == last) {
+            composeSheetMusicPage(sheet, first, workIndex);
+            return;
+        }
+        GePoint2d from;
+        GePoint2d to;
+        if (sheet->pageOrigin(first, from, false) && sheet->pageOrigin(last, to, false)) {
+            const bool oneRow = from.y == to.y;
+            const double left = oneRow ? from.x : firstOrigin.x;
+            const double right = oneRow ? to.x + width : firstOrigin.x + pageCount * width;
+            if (!renderer->isVisible(left, from.y, right - left, from.y - to.y + height, 9 * staffLineThickness))
+                return;
+        }
+        const int middle = first + (last - first) / 2;
+        self(self, first, middle);
+        self(self, middle + 1, last);
+    };
+    if (pageCount > 0)
+        compose(compose, 0, pageCount - 1);
 }
 
 void ReSystem::composeSheetMusicPage(MnSheetMusic* sheet, int page, int workIndex)

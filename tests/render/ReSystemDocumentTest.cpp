@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 // Whole documents and sheets: which works draw, in which order, with which
 // index in the pick paths, and which pages.
 
@@ -103,6 +106,70 @@ TEST(ReSystemDocument, aPageIsDrawnOnlyWhenItsBoxWidenedBy1Point8MeetsTheView)
         renderer.render(&document, origin.x - row.gap - width / 2, origin.y - 50, width, 1000, 1000, 0, 0);
         EXPECT_EQ(drawingCalls(renderer) > 0, row.drawn) << row.name;
         EXPECT_EQ(markingCalls(renderer) > 0, row.drawn) << row.name;
+    }
+}
+
+// A long sheet's pages in view, in a grid of three a row and in a single
+// row: exactly the pages whose box widened by 1.8 meets the view are drawn,
+// in page order, wherever the view stands among them.
+TEST(ReSystemDocument, theDrawnPagesOfALongSheetAreThoseInViewInOrder)
+{
+    QuorvaneDocument document;
+    MnSheetMusic* sheet = new MnSheetMusic;
+    document.addWork(sheet);
+    while (sheet->score()->staff(0)->measureCount() < 900)
+        sheet->score()->insertMeasure(-1);
+    const int pages = sheet->pageCount();
+    ASSERT_GE(pages, 12);
+    const double width = sheet->pageWidth();
+    const double height = sheet->pageHeight();
+    const double margin = 1.8;
+    for (const int perRow : {3, 5}) {
+        ASSERT_TRUE(sheet->setPagesPerRow(perRow));
+        GePoint2d origins[64];
+        ASSERT_LE(pages, 64);
+        for (int page = 0; page < pages; ++page)
+            ASSERT_TRUE(sheet->pageOrigin(page, origins[page], false));
+        struct View {
+            const char* name;
+            GePoint2d centre;
+            double size;
+        };
+        const GePoint2d middle = origins[pages / 2];
+        const GePoint2d last = origins[pages - 1];
+        const View views[] = {
+            {"inside a middle page", GePoint2d(middle.x + width / 2, middle.y - height / 2), 20.0},
+            {"across a page's corner", middle, 20.0},
+            {"the last page's lower edge", GePoint2d(last.x + width / 2, last.y - height), 10.0},
+            {"a wide view of several rows", GePoint2d(middle.x, middle.y), 3 * height},
+            {"out of every page", GePoint2d(origins[0].x - width, origins[0].y + height), 10.0},
+        };
+        for (const View& view : views) {
+            RecordingRenderer renderer;
+            renderer.render(&document, view.centre.x, view.centre.y, view.size, 1000, 1000, 0, 0);
+            const double left = view.centre.x - view.size / 2;
+            const double right = view.centre.x + view.size / 2;
+            const double top = view.centre.y + view.size / 2;
+            const double bottom = view.centre.y - view.size / 2;
+            std::vector<int> expected;
+            for (int page = 0; page < pages; ++page) {
+                const GePoint2d& at = origins[page];
+                if (right >= at.x - margin && at.y + margin >= bottom && at.x + width + margin >= left &&
+                    top >= at.y - height - margin)
+                    expected.push_back(page);
+            }
+            std::vector<int> drawn;
+            for (const RecordingRenderer::Call& call : renderer.calls) {
+                if (call.name != "markFrame" || call.element != sheet)
+                    continue;
+                for (int page = 0; page < pages; ++page) {
+                    if (std::abs(call.args[0] + 3 - origins[page].x) < 1e-6 &&
+                        std::abs(call.args[1] - 3 - origins[page].y) < 1e-6)
+                        drawn.push_back(page);
+                }
+            }
+            EXPECT_EQ(drawn, expected) << perRow << " a row, " << view.name;
+        }
     }
 }
 
