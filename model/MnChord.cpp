@@ -109,11 +109,12 @@ bool MnChord::read(BcFiler& filer)
 bool MnChord::readAgain(BcFiler& filer)
 {
     recordChanged();
-    return readInMeasure(filer, true);
+    return readInMeasure(filer, true, chordTime);
 }
 
-bool MnChord::readInMeasure(BcFiler& filer, bool again)
+bool MnChord::readInMeasure(BcFiler& filer, bool again, int time)
 {
+    chordTime = time;
     if (again)
         forgetForReading();
     BcMemoryFiler* memory = filer.memoryFiler();

@@ -411,17 +411,13 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse)
     for (int i = 0; i < count; ++i) {
         const bool kept = i < reused;
         MnChord* chord = kept ? chords[i] : new MnChord(this, voice, time, MnTicksPerWhole);
-        if (!chord->readInMeasure(filer, kept)) {
+        if (!chord->readInMeasure(filer, kept, time)) {
             if (!kept)
                 delete chord;
             ok = false;
             break;
         }
-        // A new chord was made at its time; the record read marked the
-        // measure changed already, once.
-        if (kept)
-            chord->setTime(time);
-        else
+        if (!kept)
             chords.add(chord);
         done = i + 1;
         hasNotes = hasNotes || !chord->isRest();
