@@ -1,32 +1,10 @@
 #include "foundation/BcString.h"
 
-#include "foundation/BcSmallBlocks.h"
-
 #include <charconv>
 #include <cstring>
 #include <string>
 
 static const char16_t replacementCharacter = 0xFFFD;
-
-// A string's units live in a small block while they fit one: a score holds
-// short texts by the ten thousand (tuplet numbers, words), and an undo reads
-// them all anew. The capacity given back must be the one taken.
-static char16_t* takeUnits(int capacity)
-{
-    return static_cast<char16_t*>(BcSmallBlocks::take(sizeof(char16_t) * size_t(capacity)));
-}
-
-static char16_t* takeZeroedUnits(int capacity)
-{
-    char16_t* units = takeUnits(capacity);
-    std::memset(units, 0, sizeof(char16_t) * size_t(capacity));
-    return units;
-}
-
-static void giveUnits(char16_t* units, int capacity)
-{
-    BcSmallBlocks::give(units, sizeof(char16_t) * size_t(capacity));
-}
 
 static int utf16Length(const char16_t* text)
 {
@@ -204,7 +182,7 @@ BcString::BcString(const char* utf8)
         return;
     int byteCount = int(std::strlen(utf8));
     bufferCapacity = byteCount + 1;
-    buffer = takeZeroedUnits(bufferCapacity);
+    buffer = new char16_t[bufferCapacity]();
     textLength = decodeUtf8(reinterpret_cast<const unsigned char*>(utf8), byteCount, buffer);
 }
 
@@ -215,7 +193,7 @@ BcString BcString::fromFileName(const char* bytes)
         return name;
     const int byteCount = int(std::strlen(bytes));
     name.bufferCapacity = byteCount + 1;
-    name.buffer = takeZeroedUnits(name.bufferCapacity);
+    name.buffer = new char16_t[name.bufferCapacity]();
     name.textLength = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), byteCount, name.buffer, true);
     return name;
 }
@@ -251,7 +229,7 @@ BcString::BcString(const wchar_t* wide)
 BcString::BcString(const BcString& other)
 {
     bufferCapacity = other.textLength + 1;
-    buffer = takeZeroedUnits(bufferCapacity);
+    buffer = new char16_t[bufferCapacity]();
     textLength = other.textLength;
     if (textLength > 0)
         std::memcpy(buffer, other.buffer, sizeof(char16_t) * size_t(textLength));
@@ -319,8 +297,7 @@ BcString& BcString::operator=(BcString&& other) noexcept
 
 void BcString::freeAll()
 {
-    if (buffer)
-        giveUnits(buffer, bufferCapacity);
+    delete[] buffer;
     delete[] narrow;
     buffer = nullptr;
     narrow = nullptr;
@@ -331,7 +308,7 @@ void BcString::freeAll()
 void BcString::setUnits(const char16_t* units, int count)
 {
     bufferCapacity = count + 1;
-    buffer = takeZeroedUnits(bufferCapacity);
+    buffer = new char16_t[bufferCapacity]();
     std::memcpy(buffer, units, sizeof(char16_t) * size_t(count));
     textLength = count;
 }
@@ -350,10 +327,9 @@ char16_t* BcString::unitsToFill(int count)
     } else {
         // Every unit below count is the caller's to write: only the
         // terminator is set here.
-        if (buffer)
-            giveUnits(buffer, bufferCapacity);
+        delete[] buffer;
         bufferCapacity = count + 1;
-        buffer = takeUnits(bufferCapacity);
+        buffer = new char16_t[bufferCapacity];
         buffer[count] = 0;
     }
     textLength = count;
@@ -365,16 +341,16 @@ void BcString::reserve(int n)
     if (n < 1)
         return;
     if (!buffer) {
-        buffer = takeZeroedUnits(n);
+        buffer = new char16_t[n]();
         bufferCapacity = n;
         return;
     }
     if (n == bufferCapacity)
         return;
-    char16_t* fresh = takeZeroedUnits(n);
+    char16_t* fresh = new char16_t[n]();
     int kept = textLength < n ? textLength : n - 1;
     std::memcpy(fresh, buffer, sizeof(char16_t) * size_t(kept));
-    giveUnits(buffer, bufferCapacity);
+    delete[] buffer;
     buffer = fresh;
     bufferCapacity = n;
     textLength = kept;

@@ -109,12 +109,11 @@ bool MnChord::read(BcFiler& filer)
 bool MnChord::readAgain(BcFiler& filer)
 {
     recordChanged();
-    return readInMeasure(filer, true, chordTime);
+    return readInMeasure(filer, true);
 }
 
-bool MnChord::readInMeasure(BcFiler& filer, bool again, int time)
+bool MnChord::readInMeasure(BcFiler& filer, bool again)
 {
-    chordTime = time;
     if (again)
         forgetForReading();
     BcMemoryFiler* memory = filer.memoryFiler();

@@ -22,11 +22,6 @@ class MnChord final : public MnElement
 {
     BC_DECLARE_CLASS(MnChord)
 public:
-    // Chords come by the hundred thousand, and an undo makes them all anew:
-    // they live in small blocks, as their notes do.
-    static void* operator new(std::size_t size) { return BcSmallBlocks::take(size); }
-    static void operator delete(void* memory, std::size_t size) { BcSmallBlocks::give(memory, size); }
-
     static constexpr int maxNotes = 255;
     // A rest at the middle line has not been placed by the user: beside
     // notes of the other voice the layout moves it clear of them.
@@ -48,10 +43,10 @@ public:
     // holds as many: an undo reads chords back by the ten thousand where as
     // many stood. Nothing it held or cached for its layout before stays.
     bool readAgain(BcFiler& filer);
-    // read, or readAgain when again, of the chord at the time in its
-    // measure, for the measure that reads its voices: it marked its record
-    // changed once for all of its chords, which would each mark it again.
-    bool readInMeasure(BcFiler& filer, bool again, int time);
+    // read, or readAgain when again, for the measure that reads its voices:
+    // it marked its record changed once for all of its chords, which would
+    // each mark it again.
+    bool readInMeasure(BcFiler& filer, bool again);
     bool write(BcFiler& filer) const override;
     GePoint2d position() const override;
     double width() const override;

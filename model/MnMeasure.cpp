@@ -411,13 +411,17 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse)
     for (int i = 0; i < count; ++i) {
         const bool kept = i < reused;
         MnChord* chord = kept ? chords[i] : new MnChord(this, voice, time, MnTicksPerWhole);
-        if (!chord->readInMeasure(filer, kept, time)) {
+        if (!chord->readInMeasure(filer, kept)) {
             if (!kept)
                 delete chord;
             ok = false;
             break;
         }
-        if (!kept)
+        // A new chord was made at its time; the record read marked the
+        // measure changed already, once.
+        if (kept)
+            chord->setTime(time);
+        else
             chords.add(chord);
         done = i + 1;
         hasNotes = hasNotes || !chord->isRest();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <locale>
@@ -212,52 +211,6 @@ TEST(BcString, UnitsFilledInPlaceMakeTheWholeText)
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ(empty, BcString());
     EXPECT_EQ(empty.chars()[0], 0);
-}
-
-// Short texts keep their units in small blocks, longer ones in the general
-// allocator: a text that moves across that edge (256 units) keeps every
-// unit and its terminator, and its block goes back with the size it was
-// taken with (which the sanitizer build checks).
-TEST(BcString, TextsAcrossTheSizeOfASmallBlockKeepTheirUnits)
-{
-    const auto textOf = [](int length) {
-        std::u16string units;
-        for (int i = 0; i < length; ++i)
-            units.push_back(char16_t(u'a' + i % 26));
-        return units;
-    };
-    const auto holds = [](const BcString& text, const std::u16string& units) {
-        return text.length() == int(units.size()) &&
-               std::u16string(text.chars(), size_t(text.length())) == units && text.chars()[text.length()] == 0;
-    };
-    const int lengths[] = {1, 7, 254, 255, 256, 257, 600};
-    for (int from : lengths) {
-        for (int to : lengths) {
-            SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
-            const std::u16string before = textOf(from);
-            const std::u16string after = textOf(to);
-            BcString text(before.c_str());
-            ASSERT_TRUE(holds(text, before));
-            BcString copy(text);
-            EXPECT_TRUE(holds(copy, before));
-
-            char16_t* units = text.unitsToFill(to);
-            std::copy(after.begin(), after.end(), units);
-            EXPECT_TRUE(holds(text, after));
-
-            copy.reserve(to + 1);
-            EXPECT_TRUE(holds(copy, before.substr(0, size_t(std::min(from, to)))));
-            copy.append(BcString(u"!"));
-            EXPECT_EQ(copy.chars()[copy.length() - 1], u'!');
-
-            BcString moved(std::move(text));
-            EXPECT_TRUE(holds(moved, after));
-            copy = std::move(moved);
-            EXPECT_TRUE(holds(copy, after));
-            copy.assign(BcString(before.c_str()));
-            EXPECT_TRUE(holds(copy, before));
-        }
-    }
 }
 
 TEST(BcString, EditingTable)
