@@ -259,8 +259,11 @@ void* BcSmallBlocks::take(std::size_t size)
 void BcSmallBlocks::give(void* block, std::size_t size) noexcept
 {
 #if defined(QRV_SMALL_BLOCKS_FROM_NEW)
-    static_cast<void>(size);
-    ::operator delete(block);
+    // Sized, so that the sanitizer tells a block given back with another
+    // size than it was taken with, which the free lists would hand out as a
+    // block of the wrong size.
+    if (block)
+        ::operator delete(block, size);
 #else
     givePooled(block, size);
 #endif

@@ -12,7 +12,8 @@
 // thread frees it. Blocks are 16-byte aligned.
 //
 // The sanitizer build takes every block from the general allocator, so that
-// it still reports an object used after it was freed, and one never freed.
+// it still reports an object used after it was freed, one never freed, and
+// one given back with another size than it was taken with.
 namespace BcSmallBlocks {
 
 // Requests up to this many bytes come from the free lists; larger ones from
