@@ -9,6 +9,7 @@
 #include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
 #include "model/MnChord.h"
+#include "model/MnTieSpan.h"
 #include "panels/UiHeldKeys.h"
 #include "panels/UiKeyCodes.h"
 #include "playback/MrRecorder.h"
@@ -173,6 +174,8 @@ void UiComputerKeyboard::takeBackLastNote()
     // lyric lines first.
     if (chord->noteCount() > 0)
         EdSyllableKeeper::takeOffSyllables({chord}, {chord});
+    // The notes held on from it are struck again, as by a rest written there.
+    mnEndTiesFrom(chord);
     if (chord->clearNotes()) {
         edit.markModified();
         view->selection().clear();

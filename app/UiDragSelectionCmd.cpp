@@ -52,8 +52,10 @@ UiDragSelectionCmd::UiDragSelectionCmd(UiViewCore& view, int x, int y, const GeP
             position = path ? target->dragPosition(path) : target->position();
         starts.push_back(Start{selected, position});
         alive.add(selected);
-        if (const MnNote* note = mnAs<MnNote>(selected))
+        if (const MnNote* note = mnAs<MnNote>(selected)) {
             notes.push_back(note);
+            tieWatch.watch(note->chord());
+        }
     }
     fretWatch.watch(std::move(notes));
 }
@@ -233,8 +235,11 @@ bool UiDragSelectionCmd::onLButtonUp(unsigned, Point)
         selection.clear();
         selection.add(held);
     }
-    if (dragging)
+    if (dragging) {
+        // A note dragged to another pitch holds no tie of its old one.
+        tieWatch.settle();
         fretWatch.tell(&alive);
+    }
     finish();
     return true;
 }

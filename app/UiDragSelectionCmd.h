@@ -6,6 +6,7 @@
 #include "editing/EdSelection.h"
 #include "foundation/GePoint2d.h"
 #include "model/EdPath.h"
+#include "model/MnTieWatch.h"
 
 #include <vector>
 
@@ -61,6 +62,8 @@ private:
     EdSelection alive;
     // The notes dragged, whose tablatures may have no fret for them after.
     EdFretNotice::Moves fretWatch;
+    // And whose ties may no longer join two notes of one pitch.
+    MnTieWatch tieWatch;
     EdPointer<MnElement> grabbed;
     bool selectAlone = false;
     EdPath handle;

@@ -18,6 +18,7 @@
 #include "model/MnStaffDefinition.h"
 #include "model/MnTicks.h"
 #include "model/MnTieSpan.h"
+#include "model/MnTieWatch.h"
 #include "model/MnTuplet.h"
 
 #include <unordered_set>
@@ -595,6 +596,12 @@ void EdNoteInputCommands::cmdSecondVoice()
         if (chord && !chord->isGrace() && chord->voice() != voice)
             words.watchValue(chord->staff(), chord->staffTime(), chord->duration());
     }
+    // The notes held on in the voice the notes leave are struck again, and a
+    // moved note is tied only from a note of its pitch in its new voice.
+    MnTieWatch ties;
+    for (int i = 0; i < view->selection().count(); ++i)
+        if (const MnNote* note = mnAs<MnNote>(view->selection().element(i)); note && note->chord())
+            ties.watch(note->chord());
     Walk walk(view->selection());
     bool leftInVoice = false;
     while (MnElement* element = walk.next(true)) {
@@ -618,9 +625,11 @@ void EdNoteInputCommands::cmdSecondVoice()
                                         chord->duration(), note->isTied());
         if (!made || !held.element())
             continue;
+        ties.watch(made->chord());
         if (note->chord()->removeChild(note))
             edit.markModified();
     }
+    ties.settle();
     words.keepWordsOnTheirNotes();
     if (leftInVoice)
         context.showNotice(BcStringResources::current().loadString(notesLeftInVoiceString));

@@ -14,6 +14,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnTicks.h"
+#include "model/MnTieSpan.h"
 #include "model/MnTuplet.h"
 
 #include <functional>
@@ -384,6 +385,9 @@ void EdVoiceCommands::cmdRemoveBeat()
             const int beatTicks = measure->beatTicks();
             if (column.halved && !setColumnMeter(score, number, beats * 2, beatTicks / 2))
                 continue;
+            // The notes held on from the notes of the beats: they follow
+            // other notes once the beats go, and are struck again.
+            EdSelection tiedOn;
             if (measure->canRemoveBeats(column.beats)) {
                 // The words of the beats' chords leave the lyric lines while
                 // the lines still sing on them, and only for a cut that holds.
@@ -391,8 +395,17 @@ void EdVoiceCommands::cmdRemoveBeat()
                 addChordsOfBeats(column, measure->beatTicks(), silent);
                 if (!silent.empty())
                     EdSyllableKeeper::takeOffSyllables(silent);
+                for (const MnChord* chord : silent) {
+                    for (int n = 0; n < chord->noteCount(); ++n) {
+                        MnNote* target = mnTieTargetNote(chord, chord->note(n));
+                        if (target && silent.count(target->chord()) == 0)
+                            tiedOn.add(target);
+                    }
+                }
             }
             if (measure->removeBeats(column.beats)) {
+                for (int t = 0; t < tiedOn.count(); ++t)
+                    static_cast<MnNote*>(tiedOn.element(t))->setTied(false);
                 edit.markModified();
                 continue;
             }

@@ -165,7 +165,8 @@ public:
     void reconcileWithMeasure(MnMeasure* measure);
     // Shifts the changes, lines and lyrics after a span of time that was
     // taken out of the staff; a time signature that begins in the span takes
-    // its meter with it, re-barring what follows to the meter before it.
+    // its meter with it, re-barring what follows to the meter before it,
+    // while the clef and key the span left in force hold on after it.
     // keepAtStart: the span is cut out of a measure that stays, and the
     // changes at its start stay with it.
     void removeTimeSpan(int time, int length, bool keepAtStart = false);
@@ -439,6 +440,13 @@ private:
     // rebar through the clipboard given, which it empties first: the staves
     // of a score re-barred one after another lift their music through one.
     bool rebarThrough(int measureIndex, int type, MnClipboard& clipboard);
+    // After a span was taken out: the meter that a change of the span brought
+    // to the cut (or the span's, carried) goes, re-barring what follows to
+    // the meter before the cut.
+    void revertMeterAtCut(int cut, MnStaffChange* meter, int carriedMeter);
+    // The clef and key the span left in force hold from the cut on, on the
+    // change at the cut or on a new one.
+    void carryClefAndKey(int cut, int clef, int key);
     void deleteContent();
     // Every change of the lines' membership or order calls this.
     void linesChanged()

@@ -132,6 +132,10 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
         return;
     const int cut = time;
     const int after = time + length;
+    // What the span left in force is what the music after it is written in.
+    const MnStaffDefinition* spanEnd = definitionAt(after - 1, false);
+    const int spanClef = spanEnd->clef();
+    const int spanKey = spanEnd->key();
 
     // The changes before the span stay; those after it move back; of those
     // inside, a time signature carries its meter to what now follows the
@@ -172,7 +176,8 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
     // change) arrives at the cut: the meter went all the same, as it does in
     // the staves where no change arrives there.
     int carriedMeter = -1;
-    if (!later.isEmpty() && later[0]->startTime() == cut) {
+    const bool arrivedAtCut = !later.isEmpty() && later[0]->startTime() == cut;
+    if (arrivedAtCut) {
         // The change that arrives replaces what stood at the cut; one that
         // stays with its measure takes its clef and key over instead.
         if (meter) {
@@ -258,6 +263,14 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
         }
     }
 
+    revertMeterAtCut(cut, meter, carriedMeter);
+    // A change that arrived at the cut was in force after the span already.
+    if (!arrivedAtCut)
+        carryClefAndKey(cut, spanClef, spanKey);
+}
+
+void MnStaff::revertMeterAtCut(int cut, MnStaffChange* meter, int carriedMeter)
+{
     // The meter went with the measures it began in: what follows goes back
     // to the meter before it.
     if (!meter && carriedMeter < 0)
@@ -281,4 +294,27 @@ void MnStaff::removeTimeSpan(int time, int length, bool keepAtStart)
         changes.removeAt(index);
         delete meter;
     }
+}
+
+void MnStaff::carryClefAndKey(int cut, int clef, int key)
+{
+    // Nothing follows the cut at the staff's end.
+    if (cut >= totalTicks())
+        return;
+    if (cut <= 0) {
+        MnStaffDefinition::setClef(clef);
+        MnStaffDefinition::setKey(key);
+        return;
+    }
+    MnStaffDefinition* atCut = definitionAt(cut, true);
+    if (!atCut) {
+        const MnStaffDefinition* before = definitionAt(cut - 1, false);
+        if (before->clef() == clef && before->key() == key)
+            return;
+        if (!insertStaffChange(cut))
+            return;
+        atCut = definitionAt(cut, true);
+    }
+    atCut->setClef(clef);
+    atCut->setKey(key);
 }

@@ -198,6 +198,20 @@ void UiNoteDlg::aboutToApply()
         const MnChord* chord = static_cast<const MnNote*>(elementList().element(i))->chord();
         fretWatch->watchMeasure(chord ? chord->measure() : nullptr);
     }
+    // A note that sounds another pitch no longer holds the tie into the
+    // next, and a tie asked for holds only from a note of the same pitch.
+    for (int i = 0; i < elementList().count(); ++i) {
+        const MnNote* note = static_cast<const MnNote*>(elementList().element(i));
+        const bool repitched = accidental != -1 && accidental != note->accidental() + 2;
+        const bool tying = tie == 1 && !note->isTied();
+        if (repitched || tying)
+            tieWatch.watch(note->chord());
+    }
+}
+
+void UiNoteDlg::appliedToAll()
+{
+    tieWatch.settle();
 }
 
 void UiNoteDlg::applied()

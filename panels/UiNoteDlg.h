@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/EdFretNotice.h"
+#include "model/MnTieWatch.h"
 #include "panels/UiPropertiesDlg.h"
 
 #include <optional>
@@ -53,10 +54,13 @@ protected:
     // measure that it carries onto, off its tablature's neck: told as a
     // move is.
     void aboutToApply() override;
+    void appliedToAll() override;
     void applied() override;
 
 private:
     void enableGroups();
 
     std::optional<EdFretNotice::Moves> fretWatch;
+    // The chords whose notes take another accidental or a tie.
+    MnTieWatch tieWatch;
 };

@@ -114,6 +114,7 @@ bool UiPropertiesDlg::apply(bool layoutChanged)
         for (int i = 0; i < elements.count(); ++i)
             if (applyToElement(elements.element(i)))
                 view->redraw(true);
+        appliedToAll();
     } else {
         EdCommand command;
         command.joinsCurrentStep = joinTyping;
@@ -124,6 +125,7 @@ bool UiPropertiesDlg::apply(bool layoutChanged)
                 command.noUndo = false;
             }
         }
+        appliedToAll();
         command.close();
     }
     applied();

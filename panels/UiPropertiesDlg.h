@@ -135,6 +135,9 @@ protected:
     virtual void initDialog() {}
     // Before every apply, with the elements as they stand.
     virtual void aboutToApply() {}
+    // After every element took the page's values, inside the transaction
+    // that records them: what the changes ask of the elements around them.
+    virtual void appliedToAll() {}
     // After every apply, once the elements took the page's values and the
     // transaction closed; elements that died meanwhile left the list.
     virtual void applied() {}

@@ -234,6 +234,25 @@ TEST_F(ComputerKeyboardTest, backspaceTurnsTheLastChordIntoASelectedRestInOneSte
     EXPECT_TRUE(down(UiKeyCodes::back)) << "no view: nothing, quietly";
 }
 
+// The note taken back held the next one on: that note is struck again, the
+// tie into the note taken back goes with it, and Undo gives both back.
+TEST_F(ComputerKeyboardTest, backspaceStrikesAgainTheNoteHeldOnFromTheNoteItTakesBack)
+{
+    MnScore* score = addScore(makeScore(1, 2));
+    MnMeasure* measure = score->staff(0)->measure(0);
+    measure->voiceChords(0)[1]->note(0)->setTied(true);
+    measure->voiceChords(0)[2]->note(0)->setTied(true);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    ASSERT_TRUE(context.view.cursor().setAtChord(measure->voiceChords(0)[2], 0, false));
+    down(UiKeyCodes::back);
+    ASSERT_TRUE(measure->voiceChords(0)[1]->isRest());
+    EXPECT_FALSE(measure->voiceChords(0)[2]->note(0)->isTied());
+    EXPECT_EQ(steps(), 1);
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before));
+}
+
 // The note taken back sings no more: its syllable leaves the line and the
 // words before and after it stay on their notes; Undo gives the word back.
 TEST_F(ComputerKeyboardTest, backspaceTakesTheWordOfTheNoteItTakesBack)

@@ -397,3 +397,22 @@ TEST_F(ViewMouseTest, TheViewTakesTheFocusFromAPaneThatLetsItGo)
 }
 
 }  // namespace
+
+// A note dragged to another pitch holds no tie of its old pitch: the note
+// held on from it is struck again when the drag ends.
+TEST_F(ViewMouseTest, ANoteDraggedToAnotherPitchEndsTheTieFromIt)
+{
+    MnNote* dragged = note(0, 0, 1);
+    MnNote* heldOn = note(0, 0, 2);
+    heldOn->setTied(true);
+    const int key = dragged->keyNumber();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(clientOfElement(dragged, x, y));
+    ASSERT_TRUE(core.leftButtonDown(leftButton, x, y));
+    core.mouseMove(leftButton, x, y - 20);
+    core.mouseMove(leftButton, x, y - 40);
+    core.leftButtonUp(0, x, y - 40);
+    ASSERT_NE(note(0, 0, 1)->keyNumber(), key) << "the drag moved the note";
+    EXPECT_FALSE(note(0, 0, 2)->isTied());
+}

@@ -902,6 +902,26 @@ TEST_F(EdNoteInputCommandsTest, aNewPitchOverATiedNoteEndsItsTies)
              C::cmdRest();
          },
          0, "r 39 39 39 | 39 39 39 39"},
+        {"the first of two tied notes moved to the second voice", 1,
+         [&] {
+             fillVoice(measure(0), 1, 0, 241920);
+             tie(0, 0, 1);
+         },
+         [&] {
+             select({chord(0, 0, 0)->note(0)});
+             C::cmdSecondVoice();
+         },
+         0, "r 39 39 39 | 39 39 39 39"},
+        {"both notes of a tie moved to the second voice", 1,
+         [&] {
+             fillVoice(measure(0), 1, 0, 241920);
+             tie(0, 0, 1);
+         },
+         [&] {
+             select({chord(0, 0, 0)->note(0), chord(0, 0, 1)->note(0)});
+             C::cmdSecondVoice();
+         },
+         1, "39 39~ r | 39 39"},
         {"a copied note pasted over the first of two tied notes", 1,
          [&] {
              ASSERT_NE(putNote(measure(1), 0, 3 * 60480, 60480, 2, 4), nullptr);

@@ -213,3 +213,21 @@ TEST_F(EdVoiceCommandsTest, removeBeatTakesThreeOfFourBeatsAndUndoes)
     expectOneBeat();
     EXPECT_TRUE(sameBytes(bytes(), after));
 }
+
+// A note held on from a note of a removed beat follows another note once the
+// beat goes: it is struck again, and Undo ties it once more.
+TEST_F(EdVoiceCommandsTest, removeBeatStrikesAgainTheNoteHeldOnFromTheBeat)
+{
+    chord(0, 2)->note(0)->setTied(true);
+    chord(0, 3)->note(0)->setTied(true);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    select({chord(0, 1)->note(0)});
+    EdVoiceCommands::cmdRemoveBeat();
+    ASSERT_EQ(steps(), 1);
+    ASSERT_EQ(measure->voiceChords(0).count(), 3);
+    EXPECT_FALSE(chord(0, 1)->note(0)->isTied()) << "held on from the removed beat";
+    EXPECT_TRUE(chord(0, 2)->note(0)->isTied()) << "held on from a note that stays";
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_TRUE(sameBytes(bytes(), before));
+}

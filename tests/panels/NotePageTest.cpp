@@ -5,6 +5,7 @@
 #include "tests/panels/PageFixture.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,4 +212,74 @@ TEST_F(PageFixture, anAccidentalThatTakesNotesOffTheNeckIsTold)
             told.push_back(text.toNarrow(BcString::utf8CodePage));
         EXPECT_EQ(told, step.notice ? std::vector<std::string>{step.notice} : std::vector<std::string>{});
     }
+}
+
+// The page's tie box and accidentals keep a tie between two notes of one
+// pitch: a tie asked for where no note of the pitch comes before is not
+// written; a note that takes another pitch ends the tie into the next, and
+// its own tie from the note before, unless both notes take the same pitch.
+// Each click is one undo step that Undo and Redo give back.
+TEST_F(PageFixture, theTieBoxAndTheAccidentalsTieOnlyNotesOfOnePitch)
+{
+    // Quarter notes D4 E4 F4 C4 | C4 C4 C4 G4, no pitch of the first three
+    // or the last twice, so that no tie rings on from further back. The
+    // notes looked at: the staff's first, the last of the first measure, the
+    // first two of the second (a sign carries from the one to the other)
+    // and the G.
+    MnScore* score = addScore(makeScore(1, 2));
+    for (int chord = 0; chord < 3; ++chord)
+        ASSERT_TRUE(firstVoiceChord(score, 0, chord)->note(0)->setStep(chord + 1));
+    ASSERT_TRUE(firstVoiceChord(score, 1, 3)->note(0)->setStep(4));
+    restartHistory();
+    const std::pair<int, int> places[] = {{0, 0}, {0, 3}, {1, 0}, {1, 1}, {1, 3}};
+    auto note = [&](int place) {
+        MnScore* now = static_cast<MnScore*>(document.works()[1]);
+        return firstVoiceChord(now, places[place].first, places[place].second)->note(0);
+    };
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiNoteDlg>(controls);
+    constexpr int tieCheck = 1090, natural = 1001, sharp = 1003;
+
+    struct Step
+    {
+        const char* name;
+        std::vector<int> selected;
+        int control;
+        // Tied flags of the five notes afterwards.
+        std::vector<bool> tied;
+    };
+    const Step clicks[] = {
+        {"a tie from the C before, over the bar line", {2}, tieCheck, {false, false, true, false, false}},
+        {"no tie with nothing before", {0}, tieCheck, {false, false, true, false, false}},
+        {"no tie from another pitch", {4}, tieCheck, {false, false, true, false, false}},
+        {"the C held on from a note made C sharp is struck", {1}, sharp, {false, false, false, false, false}},
+        {"a C sharp after the C sharp", {2}, sharp, {false, false, false, false, false}},
+        {"a tie from the C sharp", {2}, tieCheck, {false, false, true, false, false}},
+        {"a C that the sharp carries onto, tied", {3}, tieCheck, {false, false, true, true, false}},
+        {"made natural, it is held on from no C sharp", {3}, natural, {false, false, true, false, false}},
+        {"both notes of the tie made natural keep it", {1, 2}, natural, {false, false, true, false, false}},
+    };
+    for (const Step& step : clicks) {
+        SCOPED_TRACE(step.name);
+        const BcArray<unsigned char> before = bytes();
+        const int recorded = steps();
+        if (step.selected.size() == 1) {
+            ASSERT_TRUE(load(*page, {note(step.selected[0])}));
+        } else {
+            ASSERT_TRUE(load(*page, {note(step.selected[0]), note(step.selected[1])}));
+        }
+        controls->click(step.control);
+        std::vector<bool> tied;
+        for (int place = 0; place < 5; ++place)
+            tied.push_back(note(place)->isTied());
+        EXPECT_EQ(tied, step.tied);
+        if (steps() > recorded) {
+            const BcArray<unsigned char> after = bytes();
+            ASSERT_TRUE(document.stepUndo());
+            EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+            ASSERT_TRUE(document.stepRedo());
+            EXPECT_TRUE(sameBytes(bytes(), after)) << "Redo";
+        }
+    }
+    EXPECT_EQ(note(1)->keyNumber(), note(2)->keyNumber());
 }

@@ -1,0 +1,51 @@
+#include "model/MnTieWatch.h"
+
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnStaff.h"
+
+bool mnTieHasSource(const MnChord* chord, const MnNote* note)
+{
+    if (mnTieSource(chord, note))
+        return true;
+    const MnMeasure* measure = chord ? chord->measure() : nullptr;
+    if (!measure || measure->voltaMask() <= 0 || !note)
+        return false;
+    const MnChord* before = mnChordBeforeEndings(chord);
+    for (int n = 0; before && n < before->noteCount(); ++n) {
+        const MnNote* other = before->note(n);
+        if (other->step() == note->step() && other->octave() == note->octave() &&
+            other->keyNumber() == note->keyNumber())
+            return true;
+    }
+    return false;
+}
+
+void MnTieWatch::watch(const MnChord* chord)
+{
+    // Grace chords take part in no tie the watch keeps.
+    if (!chord || chord->isGrace() || !chord->staff() || !chord->measure())
+        return;
+    const int time = chord->time();
+    chords.push_back({chord->staff(), chord->staffTime(), chord->voice(),
+                      mnTiesOutOf(chord->measure(), chord->voice(), time, time + 1)});
+}
+
+void MnTieWatch::settle()
+{
+    for (const Watched& watched : chords) {
+        const MnMeasure* measure = watched.staff->measureAtTime(watched.staffTime);
+        MnChord* chord = measure ? measure->mainChordAt(watched.voice, watched.staffTime - measure->startTime())
+                                 : nullptr;
+        if (!chord)
+            continue;
+        mnEndTiesNotHeld(chord, watched.ties);
+        for (int n = 0; n < chord->noteCount(); ++n) {
+            MnNote* note = chord->note(n);
+            if (note->isTied() && !mnTieHasSource(chord, note))
+                note->setTied(false);
+        }
+    }
+    chords.clear();
+}
