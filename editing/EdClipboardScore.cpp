@@ -1,6 +1,6 @@
 // Pasting a copied score: every chord of the clone becomes a rest slot of
 // its duration in the target, its tuplet is made again, and the slot is
-// filled with the chord's notes at the pitches they sounded and with its
+// filled with the chord's notes on the same staff positions and with its
 // settings. Grace chords follow their main chords. What else the clone holds
 // (staff changes, lines, lyrics, texts) is not pasted, and no measures are
 // added.
@@ -25,8 +25,52 @@
 static const int lowestRestPosition = -14;
 static const int highestRestPosition = 6;
 
+static int clefAt(const MnChord* chord)
+{
+    const MnStaff* staff = chord->staff();
+    return staff ? staff->definitionAt(chord->staffTime(), false)->clef() : MnClefTreble;
+}
+
+// One diatonic step up or down, within the octaves a note can be written in.
+static void stepNote(MnNote* note, bool up)
+{
+    const int step = note->step();
+    const int octave = note->octave();
+    if (up) {
+        if (octave > 7)
+            return;
+        if (step == 6) {
+            note->setStep(0);
+            note->setOctave(octave + 1);
+        } else {
+            note->setStep(step + 1);
+        }
+        return;
+    }
+    if (octave == 0 && step < 6)
+        return;
+    if (step == 0) {
+        note->setStep(6);
+        note->setOctave(octave - 1);
+    } else {
+        note->setStep(step - 1);
+    }
+}
+
 void EdClipboard::writeChord(const MnChord* source, MnChord* target)
 {
+    // The notes keep their places on the staff, not their pitch.
+    const int steps = mnClefOffset(clefAt(source)) - mnClefOffset(clefAt(target));
+    if (steps != 0) {
+        for (int n = 0; n < target->noteCount(); ++n) {
+            MnNote* note = target->note(n);
+            for (int k = 0; k < (steps < 0 ? -steps : steps); ++k)
+                stepNote(note, steps > 0);
+            note->setAccidental(MnAccidentalNone);
+        }
+        target->sortNotes();
+    }
+
     EdClipNote::ChordSettings::of(source).applyTo(target);
 
     // The notes pair by index; the pairs are taken before any accidental
@@ -48,11 +92,6 @@ void EdClipboard::writeChord(const MnChord* source, MnChord* target)
         // Setting the type walks the notes of every staff at the chord.
         if (note->arpeggioType() != from->arpeggioType())
             note->setArpeggioType(from->arpeggioType());
-        // The notes sound what was copied, whatever clef, key signature or
-        // octave line the target writes them under: the written accidental
-        // gives way where the target's key or its earlier signs would alter
-        // the note otherwise.
-        note->keepKey(from->keyNumber());
     }
 }
 

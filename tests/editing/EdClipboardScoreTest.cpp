@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 // Copies measures first..last of the staff into the clipboard as a score.
 static void copyMeasures(EdClipboard& clipboard, MnStaff* staff, int first, int last)
@@ -35,73 +34,36 @@ static void copyHalfNoteTriplets(EdClipboard& clipboard)
     copyMeasures(clipboard, source->staff(0), 0, 0);
 }
 
-// Measures copied from a treble staff in D major (F and C sharp by the key)
-// into staves of other clefs and keys: every note sounds the pitch it was
-// copied at, spelled as it was, with only the accidentals the target needs.
-TEST(EdClipboardScore, NotesKeepTheirPitchUnderAnotherClefAndKey)
+TEST(EdClipboardScore, NotesKeepTheirPlaceOnTheStaffUnderAnotherClef)
 {
     std::unique_ptr<MnScore> source(makeScore(1, 1, 0));
-    MnStaff* treble = source->staff(0);
-    ASSERT_TRUE(treble->setKey(2));
-    MnMeasure* measure = treble->measure(0);
-    putNote(measure, 0, 0, 60480, 3, 5);                      // F#5 by the key
-    measure->addNote(0, 0, 0, 5, MnAccidentalNone, 60480, false); // C#5 by the key
-    putNote(measure, 0, 60480, 60480, 4, 4, MnAccidentalSharp); // G#4 written
-    putNote(measure, 0, 120960, 60480, 3, 4, MnAccidentalNatural); // F4 written natural
+    MnStaff* bass = source->staff(0);
+    bass->setClef(MnClefBass);
+    MnMeasure* measure = bass->measure(0);
+    putNote(measure, 0, 0, 60480, 4, 2, MnAccidentalSharp); // G#2 on the bottom line
+    measure->addNote(0, 0, 6, 2, MnAccidentalNone, 60480, false);
+    putNote(measure, 0, 60480, 60480, 0, 3);
     measure->voiceChords(0)[0]->setStemDirection(1);
-    std::vector<int> copied;
-    for (int time : {0, 60480, 120960})
-        for (int n = 0; n < chordAt(measure, 0, time)->noteCount(); ++n)
-            copied.push_back(chordAt(measure, 0, time)->note(n)->keyNumber());
     EdClipboard clipboard;
-    copyMeasures(clipboard, treble, 0, 0);
+    copyMeasures(clipboard, bass, 0, 0);
 
-    const struct
-    {
-        const char* name;
-        int clef;
-        int key;
-        // The written accidentals of F#5, C#5, G#4 and F4 in the target.
-        int accidentals[4];
-    } rows[] = {
-        {"treble in D, as copied", MnClefTreble, 2, {MnAccidentalNone, MnAccidentalNone, MnAccidentalSharp,
-                                                      MnAccidentalNatural}},
-        // A sign written on the copied note stays where it still holds.
-        {"bass in C", MnClefBass, 0, {MnAccidentalSharp, MnAccidentalSharp, MnAccidentalSharp,
-                                      MnAccidentalNatural}},
-        {"alto in B flat", MnClefAlto, -2, {MnAccidentalSharp, MnAccidentalSharp, MnAccidentalSharp,
-                                            MnAccidentalNatural}},
-        {"tenor in A", MnClefTenor, 3, {MnAccidentalNone, MnAccidentalNone, MnAccidentalSharp,
-                                        MnAccidentalNatural}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::unique_ptr<MnScore> target(makeScore(1, 2, 1));
-        ASSERT_TRUE(target->staff(0)->setClef(row.clef));
-        ASSERT_TRUE(target->staff(0)->setKey(row.key));
-        ASSERT_TRUE(clipboard.paste(target->staff(0), 241920, nullptr));
-        MnMeasure* into = target->staff(0)->measure(1);
-        std::vector<int> pasted;
-        std::vector<int> accidentals;
-        for (int time : {0, 60480, 120960}) {
-            const MnChord* chord = chordAt(into, 0, time);
-            for (int n = 0; n < chord->noteCount(); ++n) {
-                pasted.push_back(chord->note(n)->keyNumber());
-                accidentals.push_back(chord->note(n)->accidental());
-            }
-        }
-        EXPECT_EQ(pasted, copied);
-        // Chord notes stand low to high: C#5, then F#5.
-        EXPECT_EQ(accidentals, (std::vector<int>{row.accidentals[1], row.accidentals[0], row.accidentals[2],
-                                                 row.accidentals[3]}));
-        const MnChord* first = chordAt(into, 0, 0);
-        EXPECT_EQ(first->note(1)->step(), 3) << "spelled as copied";
-        EXPECT_EQ(first->note(1)->octave(), 5);
-        EXPECT_EQ(first->stemSetting(), 1);
-        EXPECT_EQ(chordAt(into, 0, 60480)->stemSetting(), 0) << "an automatic stem stays automatic";
-        EXPECT_TRUE(chordAt(into, 0, 181440)->isRest());
-        EXPECT_TRUE(chordAt(target->staff(0)->measure(0), 0, 0)->note(0)->step() == 0) << "the measure before stays";
-    }
+    std::unique_ptr<MnScore> target(makeScore(1, 2, 1));
+    ASSERT_TRUE(clipboard.paste(target->staff(0), 241920, nullptr));
+    MnMeasure* into = target->staff(0)->measure(1);
+    const MnChord* first = chordAt(into, 0, 0);
+    ASSERT_EQ(first->noteCount(), 2);
+    EXPECT_EQ(first->note(0)->step(), 2) << "E4 on the bottom line";
+    EXPECT_EQ(first->note(0)->octave(), 4);
+    EXPECT_EQ(first->note(0)->accidental(), MnAccidentalSharp) << "the written accidental comes along";
+    EXPECT_EQ(first->note(1)->step(), 4);
+    EXPECT_EQ(first->note(1)->octave(), 4);
+    EXPECT_EQ(first->stemSetting(), 1);
+    const MnChord* second = chordAt(into, 0, 60480);
+    EXPECT_EQ(second->stemSetting(), 0) << "an automatic stem stays automatic";
+    EXPECT_EQ(second->note(0)->step(), 5);
+    EXPECT_EQ(second->note(0)->octave(), 4);
+    EXPECT_TRUE(chordAt(into, 0, 120960)->isRest());
+    EXPECT_TRUE(chordAt(target->staff(0)->measure(0), 0, 0)->note(0)->step() == 0) << "the measure before stays";
 }
 
 TEST(EdClipboardScore, APastePointInsideATupletIsRefused)
