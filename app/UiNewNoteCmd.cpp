@@ -1,8 +1,10 @@
 #include "app/UiNewNoteCmd.h"
 
 #include "app/UiQuorvaneViewCore.h"
+#include "commands/EdNoteInputCommands.h"
 #include "editing/EdContext.h"
 #include "editing/EdCursor.h"
+#include "editing/EdPointer.h"
 #include "editing/EdSyllableKeeper.h"
 #include "editing/QuorvaneDocument.h"
 #include "foundation/BcStringResources.h"
@@ -67,6 +69,37 @@ void placeCursor(MnStaff* staff, int voice, int time, int graceIndex)
         cursor.setPosition(time, graceIndex, false);
 }
 
+// The cursor where entry goes on after what was written at the position:
+// the next note, from the keys or the mouse, follows it.
+void goOnAfter(MnStaff* staff, int voice, int time, int graceIndex)
+{
+    placeCursor(staff, voice, time, graceIndex);
+    if (EdView* active = EdContext::current().activeView())
+        EdNoteInputCommands::goOnAfterEntry(active->cursor(), voice);
+}
+
+// The cursor of the active view, held over the commit of the tool's step:
+// the observers that the commit tells move a cursor that no selection
+// covers to its staff's end, and the mouse selects nothing.
+struct HeldCursor
+{
+    HeldCursor()
+    {
+        if (EdView* active = EdContext::current().activeView()) {
+            staff.set(active->cursor().staff());
+            voice = active->cursor().voice();
+            time = active->cursor().time();
+            graceIndex = active->cursor().graceIndex();
+        }
+    }
+    void restore() const { placeCursor(staff.element(), voice, time, graceIndex); }
+
+    EdPointer<MnStaff> staff;
+    int voice = -1;
+    int time = 0;
+    int graceIndex = 0;
+};
+
 }  // namespace
 
 UiNewNoteCmd::UiNewNoteCmd(UiViewCore& view) : UiCommand(&view), core(view)
@@ -102,16 +135,24 @@ bool UiNewNoteCmd::onLButtonDown(unsigned, Point)
         duration = 0;
         rest = false;
         dotted = false;
-    } else if (duration > 0 && insertNote()) {
-        markModified();
     }
+    const bool written = !noteTarget.isUnset() && duration > 0 && insertNote();
+    if (written)
+        markModified();
+    const HeldCursor wentOn;
+    UiViewCore& view = core;
     finish();
     // The commit told the observers, which end note input on an empty
-    // selection: the value stays chosen for the next note.
+    // selection: the value stays chosen for the next note, and entry goes
+    // on after the note written.
     EdContext::NoteInput& after = EdContext::current().noteInput();
     after.inputDuration = duration;
     after.inputRest = rest;
     after.inputDotted = dotted;
+    if (written) {
+        wentOn.restore();
+        view.redraw(false);
+    }
     return true;
 }
 
@@ -335,7 +376,7 @@ bool UiNewNoteCmd::insertNote()
             measure->addNoteToGraceChord(chord, noteTarget.noteStep, noteTarget.noteOctave, accidentalNone, duration);
         if (!note)
             return false;
-        placeCursor(staff, noteTarget.voice, start + time, graceIndex);
+        goOnAfter(staff, noteTarget.voice, start + time, graceIndex);
         core.previewKey(note->keyNumber());
         return true;
     }
@@ -350,14 +391,14 @@ bool UiNewNoteCmd::insertNote()
         words.keepWordsOnTheirNotes();
         if (!note)
             return false;
-        placeCursor(staff, voice, start + time, 0);
+        goOnAfter(staff, voice, start + time, 0);
         core.previewKey(note->keyNumber());
     } else {
         const bool made = measure->setRest(voice, time, duration, &cut);
         words.keepWordsOnTheirNotes();
         if (!made)
             return false;
-        placeCursor(staff, voice, start + time, 0);
+        goOnAfter(staff, voice, start + time, 0);
     }
     if (cut)
         context.showNotice(BcStringResources::valueCutShort);

@@ -324,10 +324,7 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
 
     edit.markModified();
     entry.entered = true;
-    // On through the voice just entered: a stop at a chord of the other
-    // voice would select it, and the next key would replace its notes.
-    cursor.setVoice(voice);
-    entry.next = cursor.moveNext(false);
+    entry.next = EdNoteInputCommands::goOnAfterEntry(cursor, voice);
     if (entry.next) {
         EdSelection& selection = view->selection();
         selection.clear();
@@ -335,9 +332,6 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
             selection.add(entry.next);
         for (int n = 0; n < entry.next->noteCount(); ++n)
             selection.add(entry.next->note(n));
-    } else {
-        const int end = staff->totalTicks();
-        cursor.setPosition(end, 0, false);
     }
     return entry;
 }
@@ -496,6 +490,9 @@ int EdNoteInputCommands::enterNote(int key, bool addToChord)
 {
     EdContext& context = EdContext::current();
     const int duration = context.noteInput().inputDuration != 0 ? context.noteInput().inputDuration : MnTicksQuarter;
+    const bool dotted = context.noteInput().inputDotted;
+    // The value chosen is the value written, its dot included.
+    const int written = dotted ? duration + duration / 2 : duration;
     // A key played with one that wrote nothing has no chord to join: it
     // is a key of its own, and is told where it cannot go.
     const bool join = addToChord && context.noteInput().lastKeyEntered;
@@ -503,12 +500,29 @@ int EdNoteInputCommands::enterNote(int key, bool addToChord)
     {
         EdCommand edit;
         if (EdView* view = context.activeView())
-            entry = enterAtCursor(context, view, edit, key, join, duration);
+            entry = enterAtCursor(context, view, edit, key, join, written);
     }
     context.noteInput().lastKeyEntered = entry.entered;
-    if (entry.next)
+    // The commit's observers took the value of the chord selected next:
+    // the value chosen stays for the next key.
+    if (entry.next) {
         context.noteInput().inputDuration = duration;
+        context.noteInput().inputDotted = dotted;
+    }
     return context.noteInput().inputDuration;
+}
+
+MnChord* EdNoteInputCommands::goOnAfterEntry(EdCursor& cursor, int voice)
+{
+    // On through the voice just written: a stop at a chord of the other
+    // voice would select it, and the next key would replace its notes.
+    cursor.setVoice(voice);
+    MnChord* next = cursor.moveNext(false);
+    if (!next) {
+        if (MnStaff* staff = cursor.staff())
+            cursor.setPosition(staff->totalTicks(), 0, false);
+    }
+    return next;
 }
 
 void EdNoteInputCommands::cmdRest()

@@ -1,5 +1,8 @@
 #pragma once
 
+class EdCursor;
+class MnChord;
+
 // The commands of the note-input state (EdContext::NoteInput): the seven
 // note values, Dotted, Rest, Second voice and clearing the input, each of
 // which also rewrites what is selected; the Grace note and Tuplet commands;
@@ -52,10 +55,17 @@ public:
     static void applyDuration(int ticks, bool dotted);
 
     // Enters the piano key (0 = A0 .. 87 = C8) at the cursor in the input
-    // voice with the input value (a quarter when none is chosen); addToChord
+    // voice with the input value, dotted when the input is (a quarter when
+    // no value is chosen); rest input does not apply to keys; addToChord
     // adds it to the chord just entered. Held Shift adds it to the chord at
     // the cursor without moving on. Answers the input value after the call.
     static int enterNote(int key, bool addToChord);
+
+    // Where entry goes on after a note or rest written at the cursor: the
+    // cursor steps through the voice written to its next chord, which it
+    // answers, or stands at the staff's end (null). Keys and the mouse both
+    // go on from here, so either takes up where the other left off.
+    static MnChord* goOnAfterEntry(EdCursor& cursor, int voice);
 
     static void cmdRest();
     static void cmdSecondVoice();

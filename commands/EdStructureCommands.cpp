@@ -13,6 +13,7 @@
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnCredit.h"
+#include "model/MnGrandStaff.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
@@ -20,6 +21,7 @@
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
+#include "model/MnWork.h"
 #include "playback/MpUnfolder.h"
 
 namespace {
@@ -205,7 +207,8 @@ void EdStructureCommands::cmdNewStaff()
         }
     }
 
-    // One staff: a new staff and part right below it.
+    // One staff: a new staff and part right below it; below a keyboard
+    // instrument's one staff, its lower hand.
     MnStaff* chosen = nullptr;
     int staves = 0;
     for (int i = 0; i < selection.count(); ++i) {
@@ -220,7 +223,11 @@ void EdStructureCommands::cmdNewStaff()
         ++staves;
     }
     if (staves == 1) {
-        if (MnStaff* made = chosen->score()->insertStaff(chosen->index() + 1, true)) {
+        MnScore* score = chosen->score();
+        MnStaff* made = mnAddLowerHand(score, chosen->index());
+        if (!made)
+            made = score->insertStaff(chosen->index() + 1, true);
+        if (made) {
             edit.markModified();
             selection.clear();
             selection.add(made);
@@ -254,6 +261,10 @@ void EdStructureCommands::cmdNewSheetMusic()
         wrapped = nullptr;
 
     MnSheetMusic* sheet = new MnSheetMusic();
+    // The title the user gave on the Project page, or gives it later,
+    // shows on the new sheet.
+    if (MnWork* work = document->works().count() > 0 ? mnAs<MnWork>(document->works()[0]) : nullptr)
+        sheet->nameAfterWork(*work);
     if (!wrapped) {
         if (placeNewWork(document, view, sheet, sheet, GeMatrix2d::identity))
             view->cursor().setAtStaffStart(sheet->score()->staff(0), inputVoice());

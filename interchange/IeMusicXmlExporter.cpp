@@ -9,6 +9,7 @@
 #include "model/MnCache.h"
 #include "model/MnCredit.h"
 #include "model/MnGeneralMidi.h"
+#include "model/MnGrandStaff.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
 #include "model/MnScore.h"
@@ -49,7 +50,8 @@ bool IeMusicXmlExporter::writeDocument(BcXmlFiler& filer, MnWork* work, MnSheetM
         writePartList(filer, sheet);
         MnScore* score = sheet->score();
         for (int staff = 0; staff < score->staffCount(); ++staff)
-            writePart(filer, sheet, staff);
+            if (!isLowerHand(score, staff))
+                writePart(filer, sheet, staff);
     }
     return true;
 }
@@ -176,6 +178,13 @@ static bool isWrittenGroup(const MnPartGroup* group, int staves)
            (long long)group->firstStaff() + group->staffCount() <= staves;
 }
 
+// The brace of a keyboard instrument's two staves: its part, not a group.
+static bool isInstrumentBrace(const MnScore* score, const MnPartGroup* group)
+{
+    return IeMusicXmlExporter::lowerHandOf(score, group->firstStaff()) &&
+           mnGrandStaffOf(score, group->firstStaff()) == group;
+}
+
 void IeMusicXmlExporter::writePartList(BcXmlFiler& filer, MnSheetMusic* sheet)
 {
     static const char* const groupSymbols[MnPartGroup::bracketTypeCount] = {"brace", "bracket", "square", "line"};
@@ -191,7 +200,8 @@ void IeMusicXmlExporter::writePartList(BcXmlFiler& filer, MnSheetMusic* sheet)
     for (int m = 0; m < score->staffCount(); ++m) {
         for (int j = 0; j < groups; ++j) {
             const MnPartGroup* group = score->partGroup(j);
-            if (group->firstStaff() != m || !isWrittenGroup(group, score->staffCount()))
+            if (group->firstStaff() != m || !isWrittenGroup(group, score->staffCount()) ||
+                isInstrumentBrace(score, group))
                 continue;
             int number = 0;
             while (number < held.count() && held[number])
@@ -213,29 +223,37 @@ void IeMusicXmlExporter::writePartList(BcXmlFiler& filer, MnSheetMusic* sheet)
         }
 
         const MnPart* part = score->part(m);
-        filer.addElement("score-part");
-        filer.setAttribute(BcString("id"), BcString("P") + BcString(m + 1));
-        filer.addTextElementString("part-name", part->name());
-        if (!part->abbreviation().isEmpty())
-            filer.addTextElementString("part-abbreviation", part->abbreviation());
-        // The instrument that plays the part, so that other programs play
-        // it with the sound ours does.
-        const BcString instrumentId = BcString("P") + BcString(m + 1) + BcString("-I1");
-        if (filer.addElement("score-instrument")) {
-            filer.setAttribute(BcString("id"), instrumentId);
-            filer.addTextElementString("instrument-name", part->name());
+        // A keyboard instrument's two staves are one part, named by their
+        // brace.
+        const MnPartGroup* hands = lowerHandOf(score, m) ? mnGrandStaffOf(score, m) : nullptr;
+        const BcString& name = hands ? hands->name() : part->name();
+        const BcString& abbreviation = hands ? hands->abbreviation() : part->abbreviation();
+        if (!isLowerHand(score, m)) {
+            filer.addElement("score-part");
+            filer.setAttribute(BcString("id"), BcString("P") + BcString(m + 1));
+            filer.addTextElementString("part-name", name);
+            if (!abbreviation.isEmpty())
+                filer.addTextElementString("part-abbreviation", abbreviation);
+            // The instrument that plays the part, so that other programs play
+            // it with the sound ours does.
+            const BcString instrumentId = BcString("P") + BcString(m + 1) + BcString("-I1");
+            if (filer.addElement("score-instrument")) {
+                filer.setAttribute(BcString("id"), instrumentId);
+                filer.addTextElementString("instrument-name", name);
+                filer.goToParent();
+            }
+            if (filer.addElement("midi-instrument")) {
+                filer.setAttribute(BcString("id"), instrumentId);
+                filer.addTextElementInt("midi-program", instrumentToProgram(part->instrument()) + 1);
+                filer.goToParent();
+            }
             filer.goToParent();
         }
-        if (filer.addElement("midi-instrument")) {
-            filer.setAttribute(BcString("id"), instrumentId);
-            filer.addTextElementInt("midi-program", instrumentToProgram(part->instrument()) + 1);
-            filer.goToParent();
-        }
-        filer.goToParent();
 
         for (int j = 0; j < groups; ++j) {
             const MnPartGroup* group = score->partGroup(j);
-            if (group->lastStaff() != m || !isWrittenGroup(group, score->staffCount()))
+            if (group->lastStaff() != m || !isWrittenGroup(group, score->staffCount()) ||
+                isInstrumentBrace(score, group))
                 continue;
             filer.addElement("part-group");
             filer.setAttribute("number", numbers[j]);

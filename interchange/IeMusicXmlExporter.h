@@ -49,6 +49,9 @@ public:
     // The measures of one system of the part.
     void writeMeasure(BcXmlFiler& filer, MnScore* score, int staffIndex, int firstMeasure, int measureCount,
                       double stretch);
+    // The chords of both voices of the staff's measure i, with the
+    // attributes and directions between them.
+    void writeVoices(BcXmlFiler& filer, MnStaff* staff, int i, int divisions);
     // Divisions per quarter note of the part: every duration of the part,
     // and the length of each of its measures, is a whole number of them,
     // and so is each slot of the finest grid on which any staff starts a
@@ -136,6 +139,16 @@ public:
     // Millimetres per tenth: 1 until the page layout is written, then the
     // 0.15875 of 40 tenths = 6.35 mm.
     double scale = 1.0;
+
+    // The staff of a part that is written now: 0 for a part of one staff,
+    // 1 or 2 for the hands of a keyboard instrument, which is one part of
+    // two staves.
+    int staffNumber = 0;
+    // Whether the staff is the lower hand of a keyboard instrument, written
+    // inside the part of the hand above.
+    static bool isLowerHand(const MnScore* score, int staffIndex);
+    // The lower hand written with the staff as one part; null for none.
+    static MnStaff* lowerHandOf(const MnScore* score, int staffIndex);
 
     // The tenths in 6.35 mm.
     static constexpr double millimetresPerTenth = 0.15875;

@@ -97,18 +97,23 @@ IeMusicXmlExporter::WrittenTime IeMusicXmlExporter::writtenTime(const MnMeasure*
 void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnStaffDefinition* definition,
                                          const WrittenTime* time)
 {
-    if ((!definition && !time) || !filer.addElement("attributes"))
-        return;
     const bool initial = definition && !definition->isKindOf(MnStaffChange::staticClass());
-    if (initial)
+    const int clef = definition ? definition->clef() : MnClefTreble;
+    const bool clefShown = definition && (initial || definition->changesClef()) && mnIsClef(clef);
+    // The lower staff of a part of two takes the part's divisions, keys and
+    // meters from the staff above: it says only its clefs.
+    const bool lowerStaff = staffNumber == 2;
+    if ((!definition && !time) || (lowerStaff && !clefShown) || !filer.addElement("attributes"))
+        return;
+    if (initial && !lowerStaff)
         filer.addTextElementInt("divisions", divisions);
-    if (definition && (initial || definition->changesKey())) {
+    if (definition && !lowerStaff && (initial || definition->changesKey())) {
         filer.addElement("key");
         filer.addTextElementInt("fifths", definition->key());
         filer.goToParent();
     }
     const int code = definition ? definition->time() : MnTimeCommon;
-    const bool timeChanges = time || (definition && (initial || definition->changesTime()));
+    const bool timeChanges = !lowerStaff && (time || (definition && (initial || definition->changesTime())));
     if (timeChanges && (time || mnIsTimeSignatureType(code)) && filer.addElement("time")) {
         const WrittenTime row = time ? *time : WrittenTime{timeSymbols[code].beats, timeSymbols[code].beatType,
                                                            timeSymbols[code].symbol};
@@ -122,11 +127,10 @@ void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnSta
                                ? static_cast<const MnStaff*>(definition)
                                : nullptr;
     const bool tablature = staff && staff->tablature();
-    if (tablature)
+    if (tablature || (initial && staffNumber == 1))
         filer.addTextElementInt("staves", 2);
-    const int clef = definition ? definition->clef() : MnClefTreble;
-    if (definition && (initial || definition->changesClef()) && mnIsClef(clef) && filer.addElement("clef")) {
-        filer.setAttribute("number", 1);
+    if (clefShown && filer.addElement("clef")) {
+        filer.setAttribute("number", lowerStaff ? 2 : 1);
         filer.addTextElement("sign", clefSigns[clef].sign);
         if (clefSigns[clef].line > 0)
             filer.addTextElementInt("line", clefSigns[clef].line);

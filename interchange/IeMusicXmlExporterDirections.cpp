@@ -135,9 +135,13 @@ bool openDirection(BcXmlFiler& filer, const char* placement)
     return false;
 }
 
-void closeDirection(BcXmlFiler& filer)
+// Closes the type and the direction; a direction of a staff of a part of
+// two (0 for none) names its staff.
+void closeDirection(BcXmlFiler& filer, int staffNumber = 0)
 {
     filer.goToParent();
+    if (staffNumber > 0)
+        filer.addTextElementInt("staff", staffNumber);
     filer.goToParent();
 }
 
@@ -182,7 +186,7 @@ void writeTempo(BcXmlFiler& filer, const MnTempo* tempo)
         filer.goToParent();
 }
 
-void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
+void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd, int staffNumber)
 {
     if (line->isKindOf(MnDynamic::staticClass())) {
         const int kind = line->kind();
@@ -194,7 +198,7 @@ void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
                     filer.goToParent();
                 filer.goToParent();
             }
-            closeDirection(filer);
+            closeDirection(filer, staffNumber);
             return;
         }
         if (!MnDynamic::isHairpin(kind) || !openDirection(filer, placementOf(line)))
@@ -207,7 +211,7 @@ void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
                 filer.setAttribute("spread", 20);
             filer.goToParent();
         }
-        closeDirection(filer);
+        closeDirection(filer, staffNumber);
     } else if (line->isKindOf(MnOctave::staticClass())) {
         const int shift = octaveShiftOf(line);
         if (shift == 0 || !openDirection(filer, shift > 0 ? "above" : "below"))
@@ -218,7 +222,7 @@ void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
                 filer.setAttribute("size", shift == 1 || shift == -1 ? 8 : 15);
             filer.goToParent();
         }
-        closeDirection(filer);
+        closeDirection(filer, staffNumber);
     } else if (line->isKindOf(MnPedal::staticClass())) {
         if (!openDirection(filer, placementOf(line)))
             return;
@@ -234,7 +238,7 @@ void writeLine(BcXmlFiler& filer, const MnLine* line, bool atStart, bool atEnd)
                 filer.setAttribute("sign", kind <= MnPedalSign ? "yes" : "no");
             filer.goToParent();
         }
-        closeDirection(filer);
+        closeDirection(filer, staffNumber);
     }
 }
 } // namespace
@@ -319,10 +323,10 @@ void IeMusicXmlExporter::writeDirections(BcXmlFiler& filer, MnStaff* staff, int 
         // A hairpin, octave line or pedal of no length still closes, or
         // the file would leave it open; so does a pedal of one note.
         if (atStart && atEnd && (lineTimesOf(line) & writesAtEnd)) {
-            writeLine(filer, line, true, false);
-            writeLine(filer, line, false, true);
+            writeLine(filer, line, true, false, staffNumber);
+            writeLine(filer, line, false, true, staffNumber);
         } else {
-            writeLine(filer, line, atStart, atEnd);
+            writeLine(filer, line, atStart, atEnd, staffNumber);
         }
     }
 }

@@ -1,6 +1,7 @@
-// The parts of a MusicXML export: one part per staff, walked system by
-// system as the pagination lays it out, its measures with their widths, the
-// part's divisions and the two voices with a backup between them.
+// The parts of a MusicXML export: one part per staff, or per keyboard
+// instrument on two staves, walked system by system as the pagination lays
+// it out, its measures with their widths, the part's divisions and the two
+// voices with a backup between them.
 
 #include "interchange/IeMusicXmlExporter.h"
 
@@ -9,8 +10,10 @@
 #include "foundation/BcXmlFiler.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnGrandStaff.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureMeter.h"
+#include "model/MnPartGroup.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
@@ -57,28 +60,47 @@ int IeMusicXmlExporter::partDivisions(const MnScore* score, int staffIndex)
     if (staffIndex == divisionsStaff)
         return staffDivisions;
     // The part's own durations come out whole whether or not the grid
-    // caught every onset.
+    // caught every onset, on each of its staves.
     long long divisions = columnDivisions;
-    const MnStaff* staff = score->staff(staffIndex);
-    for (int i = 0; i < staff->measureCount(); ++i) {
-        const MnMeasure* measure = staff->measure(i);
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            for (int c = 0; c < chords.count(); ++c) {
-                const int ticks = chords[c]->soundingDuration();
-                if (ticks > 0)
-                    divisions = std::lcm(divisions, divisionsHolding(ticks));
+    const MnStaff* staves[] = {score->staff(staffIndex), lowerHandOf(score, staffIndex)};
+    for (const MnStaff* staff : staves) {
+        if (!staff)
+            continue;
+        for (int i = 0; i < staff->measureCount(); ++i) {
+            const MnMeasure* measure = staff->measure(i);
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c) {
+                    const int ticks = chords[c]->soundingDuration();
+                    if (ticks > 0)
+                        divisions = std::lcm(divisions, divisionsHolding(ticks));
+                }
             }
         }
+        // So are the times of the directions written between the notes.
+        std::vector<long long> times;
+        directionTimesIn(staff, 0, (long long)staff->totalTicks() + 1, times);
+        for (const long long time : times)
+            divisions = std::lcm(divisions, divisionsHolding(time));
     }
-    // So are the times of the directions written between the notes.
-    std::vector<long long> times;
-    directionTimesIn(staff, 0, (long long)staff->totalTicks() + 1, times);
-    for (const long long time : times)
-        divisions = std::lcm(divisions, divisionsHolding(time));
     divisionsStaff = staffIndex;
     staffDivisions = int(divisions);
     return staffDivisions;
+}
+
+bool IeMusicXmlExporter::isLowerHand(const MnScore* score, int staffIndex)
+{
+    return staffIndex > 0 && lowerHandOf(score, staffIndex - 1) == score->staff(staffIndex);
+}
+
+MnStaff* IeMusicXmlExporter::lowerHandOf(const MnScore* score, int staffIndex)
+{
+    const MnPartGroup* brace = mnGrandStaffOf(score, staffIndex);
+    if (!brace || brace->firstStaff() != staffIndex)
+        return nullptr;
+    // A tablature is the second staff of its own part.
+    MnStaff* lower = score->staff(staffIndex + 1);
+    return score->staff(staffIndex)->tablature() || lower->tablature() ? nullptr : lower;
 }
 
 void IeMusicXmlExporter::writePart(BcXmlFiler& filer, MnSheetMusic* sheet, int staffIndex)
@@ -158,6 +180,7 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
     }
     BcArray<int> onsets;
     BcArray<double> offsets;
+    MnStaff* lower = lowerHandOf(score, staffIndex);
     const long long end = (long long)firstMeasure + measureCount;
     for (int i = firstMeasure < 0 ? 0 : firstMeasure; i < end; ++i) {
         if (i >= staff->measureCount() || i >= lead->measureCount())
@@ -175,51 +198,63 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
             filer.setAttribute("implicit", "yes");
         filer.setAttribute("width", width / scale);
         writeBarlineSide(filer, measure, true);
-
-        const int start = measure->startTime();
-        // The time signature the measure is written with, where it is not
-        // the previous measure's.
-        const WrittenTime time = writtenTime(measure);
-        const bool timeChanges = i > 0 && !(time == writtenTime(staff->measure(i - 1)));
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            if (voice > 0) {
-                if (measure->isSecondVoiceUnused())
-                    continue;
-                writeMove(filer, "backup", int((long long)measure->length() * divisions / MnTicksQuarter));
-            }
-            // Where the voice has got to, in divisions from the measure's
-            // start.
-            long long position = 0;
-            for (int c = 0; c < chords.count(); ++c) {
-                MnChord* chord = chords[c];
-                const int at = start + chord->time();
-                MnStaffDefinition* definition = staff->definitionAt(at, true);
-                // At the measure's start a time signature is the measure's own.
-                const bool definesTime =
-                    definition && (!definition->isKindOf(MnStaffChange::staticClass()) || definition->changesTime());
-                const bool newTime = chord->time() == 0 && (definesTime || (timeChanges && voice == 0 && c == 0));
-                if (definition || newTime)
-                    writeAttributes(filer, divisions, definition, newTime ? &time : nullptr);
-                // Once per time: a grace chord takes its main chord's
-                // directions ahead of it.
-                if (voice == 0 && (c == 0 || chords[c - 1]->time() != chord->time()))
-                    writeDirections(filer, staff, at);
-                writeChord(filer, chord, c, divisions);
-                if (!chord->isGrace())
-                    position += (long long)chord->soundingDuration() * divisions / MnTicksQuarter;
-            }
-            if (voice == 0) {
-                writeDirectionsBetweenChords(filer, staff, measure, i + 1 == staff->measureCount(), position,
-                                             divisions);
-                writeJump(filer, measure);
-            }
+        staffNumber = lower ? 1 : 0;
+        writeVoices(filer, staff, i, divisions);
+        // The lower hand from the measure's start again, in the same part.
+        if (lower && i < lower->measureCount()) {
+            writeMove(filer, "backup", (long long)measure->length() * divisions / MnTicksQuarter);
+            staffNumber = 2;
+            writeVoices(filer, lower, i, divisions);
         }
+        staffNumber = 0;
         writeTablature(filer, measure, divisions);
         // Last: a reader that takes a new meter at the measure's attributes
         // re-bars what it has read so far, and would carry a bar line read
         // before them to the end of the re-barred run.
         writeBarlineSide(filer, measure, false);
         filer.goToParent();
+    }
+}
+
+void IeMusicXmlExporter::writeVoices(BcXmlFiler& filer, MnStaff* staff, int i, int divisions)
+{
+    MnMeasure* measure = staff->measure(i);
+    const int start = measure->startTime();
+    // The time signature the measure is written with, where it is not
+    // the previous measure's.
+    const WrittenTime time = writtenTime(measure);
+    const bool timeChanges = i > 0 && !(time == writtenTime(staff->measure(i - 1)));
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        if (voice > 0) {
+            if (measure->isSecondVoiceUnused())
+                continue;
+            writeMove(filer, "backup", int((long long)measure->length() * divisions / MnTicksQuarter));
+        }
+        // Where the voice has got to, in divisions from the measure's
+        // start.
+        long long position = 0;
+        for (int c = 0; c < chords.count(); ++c) {
+            MnChord* chord = chords[c];
+            const int at = start + chord->time();
+            MnStaffDefinition* definition = staff->definitionAt(at, true);
+            // At the measure's start a time signature is the measure's own.
+            const bool definesTime =
+                definition && (!definition->isKindOf(MnStaffChange::staticClass()) || definition->changesTime());
+            const bool newTime = chord->time() == 0 && (definesTime || (timeChanges && voice == 0 && c == 0));
+            if (definition || newTime)
+                writeAttributes(filer, divisions, definition, newTime ? &time : nullptr);
+            // Once per time: a grace chord takes its main chord's
+            // directions ahead of it.
+            if (voice == 0 && (c == 0 || chords[c - 1]->time() != chord->time()))
+                writeDirections(filer, staff, at);
+            writeChord(filer, chord, c, divisions);
+            if (!chord->isGrace())
+                position += (long long)chord->soundingDuration() * divisions / MnTicksQuarter;
+        }
+        if (voice == 0) {
+            writeDirectionsBetweenChords(filer, staff, measure, i + 1 == staff->measureCount(), position, divisions);
+            writeJump(filer, measure);
+        }
     }
 }

@@ -79,9 +79,10 @@ static int durationInDivisions(const MnChord* chord, int divisions)
 }
 
 // "voice", "type" and "dot": what notes and rests share after "duration".
-static void writeVoiceAndValue(BcXmlFiler& filer, const MnChord* chord)
+// The lower staff of a part of two numbers its voices from 5.
+static void writeVoiceAndValue(BcXmlFiler& filer, const MnChord* chord, int staffNumber)
 {
-    filer.addTextElementInt("voice", chord->voice() + 1);
+    filer.addTextElementInt("voice", chord->voice() + (staffNumber == 2 ? 5 : 1));
     if (const char* type = noteTypeName(chord->undottedDuration()))
         filer.addTextElement("type", type);
     if (chord->isDotted())
@@ -180,7 +181,7 @@ void IeMusicXmlExporter::writeNote(BcXmlFiler& filer, MnChord* chord, MnNote* no
             filer.goToParent();
         }
     }
-    writeVoiceAndValue(filer, chord);
+    writeVoiceAndValue(filer, chord, staffNumber);
     if (const char* accidental = accidentalName(note->accidental()))
         filer.addTextElement("accidental", accidental);
     writeTimeModification(filer, chord);
@@ -190,6 +191,8 @@ void IeMusicXmlExporter::writeNote(BcXmlFiler& filer, MnChord* chord, MnNote* no
     const int link = measure ? measure->beamLink(voice, index) : 2;
     const int stem = link == 2 ? chord->autoStemDirection() : chord->stemDirection();
     filer.addTextElement("stem", stem == 1 ? "up" : "down");
+    if (staffNumber > 0)
+        filer.addTextElementInt("staff", staffNumber);
 
     // The primary beam, then the secondary beam of sixteenths and shorter;
     // a secondary beam begins only where the beam does, or after a break
@@ -249,8 +252,10 @@ void IeMusicXmlExporter::writeRest(BcXmlFiler& filer, MnChord* chord, int divisi
         filer.goToParent();
     }
     filer.addTextElementInt("duration", durationInDivisions(chord, divisions));
-    writeVoiceAndValue(filer, chord);
+    writeVoiceAndValue(filer, chord, staffNumber);
     writeTimeModification(filer, chord);
+    if (staffNumber > 0)
+        filer.addTextElementInt("staff", staffNumber);
     writeRestNotations(filer, chord);
     filer.goToParent();
 }

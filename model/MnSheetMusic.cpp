@@ -11,6 +11,7 @@
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffDefinition.h"
+#include "model/MnWork.h"
 
 BC_IMPLEMENT_CREATABLE_CLASS(MnSheetMusic)
 
@@ -280,6 +281,22 @@ MnCredit* MnSheetMusic::addWorkCredit(int type, const BcString& text)
     credit->moveTo(GePoint2d(0.0, title ? titleY : composerY));
     credits.add(credit);
     return credit;
+}
+
+void MnSheetMusic::showWorkTexts(const MnWork& work)
+{
+    for (int i = 0; i < credits.count(); ++i)
+        if (const BcString* text = work.text(credits[i]->type()))
+            credits[i]->setText(*text);
+}
+
+void MnSheetMusic::nameAfterWork(const MnWork& work)
+{
+    const int types[] = {MnCreditTitle, MnCreditComposer};
+    for (int i = 0; i < 2 && i < credits.count(); ++i)
+        if (credits[i]->type() == MnCreditNone)
+            credits[i]->setType(types[i]);
+    showWorkTexts(work);
 }
 
 MnCredit* MnSheetMusic::addCredit(int page)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 class MnCredit;
+class MnWork;
 class MnPageLayout;
 class MnPageNumber;
 class MnScore;
@@ -68,6 +69,12 @@ public:
     // it, with that credit type; null for any other type, an empty text,
     // or a sheet that holds all the credits it can.
     MnCredit* addWorkCredit(int type, const BcString& text);
+    // Every credit that shows a work text (types 0..5) takes the work's.
+    void showWorkTexts(const MnWork& work);
+    // A sheet new in a document: its "Untitled" and "Unknown" lines become
+    // the credits of the work's title and composer, and show them where
+    // the work has them.
+    void nameAfterWork(const MnWork& work);
 
     MnPageNumber* pageNumberTemplate() const { return pageNumberStyle; }
     // The template for -1, nothing for the first page (0); otherwise the

@@ -11,22 +11,26 @@ MnElement* MnWork::parent() const
 
 bool MnWork::read(BcFiler& filer)
 {
-    BcString* fields[] = {&title, &subtitle, &composer, &arranger, &lyricist, &copyright};
-    for (BcString* field : fields) {
+    for (int i = 0; text(i); ++i) {
         BcString value;
         if (!filer.readString(value))
             return false;
-        *field = value;
+        *text(i) = value;
     }
     return filer.isOk();
 }
 
 bool MnWork::write(BcFiler& filer) const
 {
-    const BcString* fields[] = {&title, &subtitle, &composer, &arranger, &lyricist, &copyright};
-    for (const BcString* field : fields)
-        filer.writeString(*field);
+    for (int i = 0; text(i); ++i)
+        filer.writeString(*text(i));
     return filer.isOk();
+}
+
+BcString* MnWork::text(int index)
+{
+    BcString* fields[] = {&title, &subtitle, &composer, &arranger, &lyricist, &copyright};
+    return index >= 0 && index < int(sizeof fields / sizeof fields[0]) ? fields[index] : nullptr;
 }
 
 GePoint2d MnWork::position() const

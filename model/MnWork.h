@@ -23,6 +23,11 @@ public:
     double height() const override;
     bool moveTo(const GePoint2d& point) override;
 
+    // The text of index 0..5, in the order of the fields below (the credit
+    // types that show them); null for any other index.
+    BcString* text(int index);
+    const BcString* text(int index) const { return const_cast<MnWork*>(this)->text(index); }
+
     BcString title;
     BcString subtitle;
     BcString composer;

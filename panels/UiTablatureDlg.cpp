@@ -325,7 +325,7 @@ void UiTablatureDlg::notified(int controlId, UiControlHost::Notification what)
     case nameEdit:
     case abbreviationEdit:
         if (what == UiControlHost::textChanged)
-            onControlChange();
+            onTextTyped(controlId);
         return;
     case capoEdit:
         if (what == UiControlHost::textChanged)

@@ -245,7 +245,7 @@ void UiTempoDlg::notified(int controlId, UiControlHost::Notification what)
     }
     if (controlId == customEdit) {
         if (what == UiControlHost::textChanged)
-            onControlChange();
+            onTextTyped(controlId);
         return;
     }
     if (what != UiControlHost::clicked)

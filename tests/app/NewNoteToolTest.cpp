@@ -1,6 +1,9 @@
 #include "ViewMouseFixture.h"
 
 #include "app/UiNewNoteCmd.h"
+#include "app/UiNoteInput.h"
+#include "commands/EdNoteInputCommands.h"
+#include "editing/EdSelectionObserver.h"
 #include "app/UiViewInput.h"
 #include "model/MnChord.h"
 #include "model/MnLyric.h"
@@ -178,7 +181,7 @@ TEST_F(NewNoteToolTest, AClickWritesTheChosenValueInTheInputVoiceAsOneUndoStep)
     ASSERT_NE(nullptr, g4);
     EXPECT_EQ(std::vector<int>{g4->keyNumber()}, window.taps);
     EXPECT_EQ(1, core.cursor().voice());
-    EXPECT_EQ(0, core.cursor().time());
+    EXPECT_EQ(90720, core.cursor().time()) << "entry goes on after the note written";
     EXPECT_EQ(snapshots + 1, document.snapshotCount());
     EXPECT_EQ(60480, context.noteInput().inputDuration);
     EXPECT_TRUE(context.noteInput().inputDotted);
@@ -285,6 +288,51 @@ TEST_F(NewNoteToolTest, AClickOverSungNotesTakesTheWordsOfTheNotesItSilences)
         EXPECT_TRUE(std::equal(before.data(), before.data() + before.count(), after.data()));
         score = static_cast<MnScore*>(document.works()[1]);
     }
+}
+
+// The application's observer runs at each commit, as in the editor: it
+// sends a cursor that no selection covers to its staff's end. A note
+// written with the mouse leaves the cursor after it, so the keys go on
+// from there (and never say that the staff ends); the mouse again then
+// writes where it points, and the keys go on after that note.
+TEST_F(NewNoteToolTest, KeysGoOnAfterTheNoteTheMouseWrote)
+{
+    struct AppObserver : EdSelectionObserver
+    {
+        explicit AppObserver(EdContext& context) : context(context) {}
+        void selectionChanged() override { UiNoteInput::selectionChanged(context); }
+        EdContext& context;
+    } observer(context);
+    core.selection().addObserver(&observer);
+    auto click = [&](double x) {
+        UiNewNoteCmd* tool = new UiNewNoteCmd(core);
+        ASSERT_TRUE(core.startTool(tool));
+        core.view.setCamera(x, stepY(-6), 16 * score->scale());
+        core.view.drawFrame(-1, -1);
+        core.mouseMove(0, 400, 300);
+        core.leftButtonDown(leftButton, 400, 300);
+        ASSERT_FALSE(core.hasPendingTool());
+    };
+    const double second = chordX(0, 1);
+    const int keyD4 = 41;
+    const int keyE4 = 43;
+
+    click(chordX(0, 0));
+    EXPECT_EQ(60480, core.cursor().time());
+    EXPECT_EQ(0, core.cursor().voice());
+    EXPECT_EQ(60480, EdNoteInputCommands::enterNote(keyD4, false));
+    EXPECT_TRUE(context.noticeIds.empty());
+    MnMeasure* measure = score->staff(0)->measure(0);
+    ASSERT_EQ(1, measure->voiceChords(0)[1]->noteCount());
+    EXPECT_EQ(keyD4, measure->voiceChords(0)[1]->note(0)->keyNumber());
+
+    core.selection().clear();
+    click(second);
+    EdNoteInputCommands::enterNote(keyE4, false);
+    EXPECT_TRUE(context.noticeIds.empty());
+    measure = score->staff(0)->measure(0);
+    EXPECT_EQ(keyE4, measure->voiceChords(0)[2]->note(0)->keyNumber());
+    EXPECT_EQ(3 * 60480, core.cursor().time());
 }
 
 }  // namespace

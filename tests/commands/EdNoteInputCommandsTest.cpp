@@ -512,16 +512,33 @@ TEST_F(EdNoteInputCommandsTest, aNotePlayedPastTheStaffsEndIsToldNotLostInSilenc
     EXPECT_EQ(context.noticeIds.size(), 4u);
 }
 
-TEST_F(EdNoteInputCommandsTest, enterNoteIgnoresTheDotAndRestInput)
+// F4 and F8 chosen, then keys: each note is a dotted eighth, also after the
+// chord selected next (a plain quarter) lent its value to the input; rest
+// input does not turn keys into rests. Undo gives back the bytes before.
+TEST_F(EdNoteInputCommandsTest, enterNoteWritesTheDottedValueKeyAfterKey)
 {
-    input().inputDuration = 30240;
-    input().inputDotted = true;
+    const BcArray<unsigned char> before = bytes();
+    press(32792);
+    press(32833);
     input().inputRest = true;
     ASSERT_TRUE(context.view.cursor().setAtChord(chord(0, 0, 1), 0, false));
     EXPECT_EQ(C::enterNote(keyD4, false), 30240);
-    MnChord* entered = measure(0)->mainChordAt(0, 60480);
-    EXPECT_EQ(entered->duration(), 30240);
-    EXPECT_EQ(keysOf(entered), std::vector<int>{keyD4});
+    EXPECT_TRUE(input().inputDotted);
+    C::enterNote(keyE4, false);
+    C::enterNote(keyF4, true);
+    MnChord* first = measure(0)->mainChordAt(0, 60480);
+    MnChord* second = measure(0)->mainChordAt(0, 60480 + 45360);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->duration(), 45360);
+    EXPECT_EQ(keysOf(first), std::vector<int>{keyD4});
+    EXPECT_EQ(second->duration(), 45360);
+    EXPECT_EQ(keysOf(second), (std::vector<int>{keyE4, keyF4}));
+    EXPECT_EQ(context.view.cursor().time(), 60480 + 2 * 45360);
+    EXPECT_EQ(steps(), 3);
+    while (document.undoIndex() > 0)
+        ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before));
 }
 
 TEST_F(EdNoteInputCommandsTest, enterNoteAtTheLastChordEndsAtTheStaffEnd)

@@ -801,7 +801,8 @@ private:
              << input.inputDuration << (input.inputDotted ? " dotted" : "") << (input.inputRest ? " rest" : "")
              << ", enter key " << key;
         note(line.str());
-        const int duration = input.inputDuration;
+        // The value chosen, with its dot.
+        const int duration = input.inputDuration + (input.inputDotted ? input.inputDuration / 2 : 0);
         const size_t notices = context.noticeIds.size();
         MnMeasure* at = staff->measureAtTime(time);
         const int inMeasure = at ? time - at->startTime() : 0;

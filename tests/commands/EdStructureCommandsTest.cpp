@@ -8,6 +8,8 @@
 #include "model/MnLimits.h"
 #include "model/MnPart.h"
 #include "model/MnCredit.h"
+#include "model/MnGrandStaff.h"
+#include "model/MnPartGroup.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
@@ -472,5 +474,56 @@ TEST_F(EdStructureCommandsTest, aRefusedMeasureChangesNothingAndSaysNothing)
     EXPECT_EQ(staff->measureCount(), 18);
     EXPECT_TRUE(context.hints.empty());
     EXPECT_EQ(steps(), 0);
+    EXPECT_TRUE(sameBytes(before, bytes()));
+}
+
+// Staff/New on the one staff of a piano gives its left hand: one
+// instrument on two staves, as a two-staff part reads in (a brace with the
+// name, the parts unnamed, the same sound), bass clef below. A staff of
+// another instrument, or a piano that has both hands, gets a part of its
+// own. Undo gives back the bytes before.
+TEST_F(EdStructureCommandsTest, newStaffBelowAPianoIsItsLeftHand)
+{
+    MnScore* score = addScore(makeScore(2, 2));
+    score->part(0)->setName(BcString("Piano"), false);
+    score->part(0)->setAbbreviation(BcString("Pno."));
+    ASSERT_TRUE(score->part(0)->setInstrument(MnInstrumentPiano));
+    ASSERT_TRUE(score->part(1)->setInstrument(MnInstrumentViolin));
+    restartHistory();
+    const auto before = bytes();
+
+    select({score->staff(0)});
+    EdStructureCommands::cmdNewStaff();
+    ASSERT_EQ(score->staffCount(), 3);
+    EXPECT_EQ(steps(), 1);
+    MnPartGroup* brace = mnGrandStaffOf(score, 1);
+    ASSERT_NE(brace, nullptr);
+    EXPECT_EQ(brace, mnGrandStaffOf(score, 0));
+    EXPECT_EQ(brace->firstStaff(), 0);
+    EXPECT_EQ(brace->name(), BcString("Piano"));
+    EXPECT_EQ(brace->abbreviation(), BcString("Pno."));
+    EXPECT_TRUE(score->part(0)->name().isEmpty());
+    EXPECT_TRUE(score->part(1)->name().isEmpty());
+    EXPECT_EQ(score->part(1)->instrument(), MnInstrumentPiano);
+    EXPECT_EQ(score->staff(1)->clef(), MnClefBass);
+    EXPECT_EQ(score->staff(0)->clef(), MnClefTreble);
+    EXPECT_EQ(selection().element(0), score->staff(1));
+
+    // Both hands there: a new staff is an instrument of its own.
+    MnStaff* leftHand = score->staff(1);
+    MnStaff* violin = score->staff(2);
+    for (MnStaff* staff : {leftHand, violin}) {
+        SCOPED_TRACE(staff == leftHand ? "below the left hand" : "below the violin");
+        const int staves = score->staffCount();
+        const int index = staff->index();
+        select({staff});
+        EdStructureCommands::cmdNewStaff();
+        ASSERT_EQ(score->staffCount(), staves + 1);
+        EXPECT_EQ(mnGrandStaffOf(score, index + 1), nullptr);
+        EXPECT_EQ(score->staff(index + 1)->clef(), MnClefTreble);
+    }
+
+    while (document.undoIndex() > 0)
+        ASSERT_TRUE(document.stepUndo());
     EXPECT_TRUE(sameBytes(before, bytes()));
 }

@@ -4,6 +4,7 @@
 #include "model/MnChord.h"
 #include "model/MnCredit.h"
 #include "model/MnDynamic.h"
+#include "model/MnGrandStaff.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnNote.h"
@@ -500,4 +501,68 @@ TEST_F(MusicXmlRoundTrip, PedalsComeBackWithTheirLengths)
     MnSheetMusic* twice = importPath(again.path);
     ASSERT_NE(twice, nullptr);
     EXPECT_EQ(spans(twice->score()->staff(0)), spans(staff));
+}
+
+// A piano on two staves (its left hand added as Staff/New adds it) and a
+// violin: two parts, the piano's of two staves whose lower one names its
+// clefs, notes and voices as staff 2. Read back, the piano is the same one
+// instrument on two staves, and the staves hold what they held.
+TEST_F(MusicXmlRoundTrip, APianoOnTwoStavesIsOnePart)
+{
+    ExportTestSheet sheet(2, 2);
+    MnScore* score = sheet.score;
+    score->part(0)->setName(BcString("Piano"), false);
+    ASSERT_TRUE(score->part(0)->setInstrument(MnInstrumentPiano));
+    score->part(1)->setName(BcString("Violin"), false);
+    ASSERT_TRUE(score->part(1)->setInstrument(MnInstrumentViolin));
+    ASSERT_NE(mnAddLowerHand(score, 0), nullptr);
+    MnStaff* lower = score->staff(1);
+    addNote(sheet.measure(0, 0), 0, 0, 0, 5, MnTicksHalf);
+    addNote(sheet.measure(1, 0), 0, 0, 0, 3, MnTicksPerWhole);
+    addNote(sheet.measure(1, 0), 1, 0, 4, 2, MnTicksHalf);
+    addNote(sheet.measure(2, 1), 0, 0, 4, 4, MnTicksQuarter);
+    const int second = lower->measureStartTime(1);
+    ASSERT_TRUE(lower->insertStaffChange(second));
+    ASSERT_TRUE(lower->definitionAt(second, true)->setClef(MnClefTreble));
+    addNote(sheet.measure(1, 1), 0, 0, 4, 4, MnTicksHalf);
+
+    ExportedMusicXml file(&sheet.sheet, nullptr, "piano-on-two-staves");
+    ASSERT_TRUE(file.exported);
+    const auto parts = file.select("part-list/score-part");
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(childText(parts[0], "part-name"), "Piano");
+    EXPECT_EQ(childText(parts[1], "part-name"), "Violin");
+    EXPECT_TRUE(file.select("part-list/part-group").empty());
+    ASSERT_EQ(file.select("part").size(), 2u);
+    const auto first = file.select("measure/attributes", file.select("part")[0]);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(childText(first[0], "staves"), "2");
+    std::vector<std::string> clefs;
+    for (const TiXmlElement* clef : file.select("measure/attributes/clef", file.select("part")[0]))
+        clefs.push_back(std::string(clef->Attribute("number")) + childText(clef, "sign"));
+    // A second voice repeats the clef of its time.
+    clefs.erase(std::unique(clefs.begin(), clefs.end()), clefs.end());
+    EXPECT_EQ(clefs, (std::vector<std::string>{"1G", "2F", "2G"}));
+    int lowerNotes = 0;
+    for (const TiXmlElement* note : file.notes(1))
+        if (childText(note, "staff") == "2") {
+            ++lowerNotes;
+            EXPECT_GE(std::stoi(childText(note, "voice")), 5);
+        }
+    EXPECT_GE(lowerNotes, 3);
+
+    MnSheetMusic* imported = importPath(file.path);
+    ASSERT_NE(imported, nullptr);
+    MnScore* back = imported->score();
+    ASSERT_EQ(back->staffCount(), 3);
+    const MnPartGroup* hands = mnGrandStaffOf(back, 0);
+    ASSERT_NE(hands, nullptr);
+    EXPECT_EQ(hands->lastStaff(), 1);
+    EXPECT_EQ(utf8(hands->name()), "Piano");
+    EXPECT_EQ(back->part(1)->instrument(), MnInstrumentPiano);
+    EXPECT_EQ(utf8(back->part(2)->name()), "Violin");
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE("staff " + std::to_string(s));
+        EXPECT_EQ(describeStaff(back->staff(s)), describeStaff(score->staff(s)));
+    }
 }

@@ -1,16 +1,29 @@
+#include "commands/EdStructureCommands.h"
 #include "model/MnCredit.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnWork.h"
 #include "panels/UiWorkDlg.h"
 #include "tests/panels/PageFixture.h"
 
-TEST_F(PageFixture, theWorkPageWritesEachLetterAsOneStepIntoTheWorkAndItsLinkedCredits)
+namespace {
+
+// A credit of the sheet's first page that shows the work's text of the type.
+MnCredit* linkedCredit(MnSheetMusic* sheet, int type)
+{
+    MnCredit* credit = sheet->addCredit(0);
+    if (credit)
+        credit->setType(type);
+    return credit;
+}
+
+}
+
+TEST_F(PageFixture, theWorkPageWritesATypedWordAsOneStepIntoTheWorkAndItsLinkedCredits)
 {
     auto* sheet = new MnSheetMusic();
     ASSERT_TRUE(document.addWork(sheet));
-    MnCredit* composer = sheet->addCredit(0);
+    MnCredit* composer = linkedCredit(sheet, MnCreditComposer);
     ASSERT_NE(composer, nullptr);
-    composer->setType(MnCreditComposer);
     MnCredit* free = sheet->addCredit(0);
     ASSERT_NE(free, nullptr);
     ASSERT_TRUE(free->setText(BcString("my own")));
@@ -24,9 +37,88 @@ TEST_F(PageFixture, theWorkPageWritesEachLetterAsOneStepIntoTheWorkAndItsLinkedC
     EXPECT_EQ(work->composer, BcString("Bach"));
     EXPECT_EQ(composer->text(), BcString("Bach"));
     EXPECT_EQ(free->text(), BcString("my own")) << "a free credit keeps its text";
-    EXPECT_EQ(steps(), 4) << "one step per letter";
+    EXPECT_EQ(steps(), 1) << "one step for the word typed";
 
     controls->type(1096, "");
     EXPECT_EQ(work->composer, BcString(""));
     EXPECT_EQ(composer->text(), BcString("Bach")) << "a credit is never empty: it keeps its last text";
+}
+
+// Typed runs in two fields, with Enter between, are a step each; Undo takes
+// each back whole, work and credits, down to the bytes before the typing.
+TEST_F(PageFixture, eachTypedFieldIsOneUndoStep)
+{
+    auto* sheet = new MnSheetMusic();
+    ASSERT_TRUE(document.addWork(sheet));
+    MnCredit* title = linkedCredit(sheet, MnCreditTitle);
+    MnCredit* subtitle = linkedCredit(sheet, MnCreditSubtitle);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(subtitle, nullptr);
+    title->setSize(24);
+    subtitle->setSize(12);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    MnWork* work = static_cast<MnWork*>(document.works()[0]);
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiWorkDlg>(controls);
+    ASSERT_TRUE(load(*page, {work}));
+
+    controls->type(1171, "Winter Song");
+    controls->pressEnter(1171);
+    const BcArray<unsigned char> titled = bytes();
+    controls->type(1095, "for voice");
+    controls->press(1095, " and piano");
+    EXPECT_EQ(work->subtitle, BcString("for voice and piano"));
+    EXPECT_EQ(steps(), 2);
+    const BcArray<unsigned char> both = bytes();
+
+    // Each step's bytes, down and up the history twice: the steps that
+    // took each letter in hold the state their last letter left.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), titled));
+        work = static_cast<MnWork*>(document.works()[0]);
+        EXPECT_EQ(work->title, BcString("Winter Song"));
+        EXPECT_EQ(work->subtitle, BcString(""));
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), before));
+        ASSERT_TRUE(document.stepRedo());
+        EXPECT_TRUE(sameBytes(bytes(), titled));
+        ASSERT_TRUE(document.stepRedo());
+        EXPECT_TRUE(sameBytes(bytes(), both));
+    }
+}
+
+// A sheet made after a title was typed shows that title, not "Untitled",
+// and a composer typed after reaches its composer line; the same sheet
+// without a title keeps "Untitled" until one is typed.
+TEST_F(PageFixture, aNewSheetShowsTheTitleTypedBeforeAndAfter)
+{
+    MnWork* work = static_cast<MnWork*>(document.works()[0]);
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiWorkDlg>(controls);
+    ASSERT_TRUE(load(*page, {work}));
+    auto newSheet = [this]() -> MnSheetMusic* {
+        EdStructureCommands::cmdNewSheetMusic();
+        if (!context.view.confirmPendingTool())
+            return nullptr;
+        return mnAs<MnSheetMusic>(document.works()[document.works().count() - 1]);
+    };
+
+    MnSheetMusic* untitled = newSheet();
+    ASSERT_NE(untitled, nullptr);
+    ASSERT_EQ(untitled->creditCount(), 2);
+    EXPECT_EQ(untitled->credit(0)->text(), BcString("Untitled"));
+
+    controls->type(1171, "Winter Song");
+    MnSheetMusic* titled = newSheet();
+    ASSERT_NE(titled, nullptr);
+    controls->type(1096, "Anna Berg");
+    for (MnSheetMusic* sheet : {untitled, titled}) {
+        EXPECT_EQ(sheet->credit(0)->type(), MnCreditTitle);
+        EXPECT_EQ(sheet->credit(0)->text(), BcString("Winter Song"));
+        EXPECT_EQ(sheet->credit(1)->type(), MnCreditComposer);
+        EXPECT_EQ(sheet->credit(1)->text(), BcString("Anna Berg"));
+    }
 }

@@ -1,0 +1,64 @@
+#include "model/MnGrandStaff.h"
+
+#include "model/MnCodes.h"
+#include "model/MnPart.h"
+#include "model/MnPartGroup.h"
+#include "model/MnScore.h"
+#include "model/MnStaff.h"
+
+bool mnIsKeyboardInstrument(int instrument)
+{
+    if (instrument == MnInstrumentPiano || instrument == MnInstrumentOrgan || instrument == MnInstrumentPipeOrgan)
+        return true;
+    // Programs 1-8 are the pianos, 17-24 the organs.
+    const int program = instrument - MnInstrumentProgram;
+    return (program >= 0 && program < 8) || (program >= 16 && program < 24);
+}
+
+MnPartGroup* mnGrandStaffOf(const MnScore* score, int staffIndex)
+{
+    if (!score || staffIndex < 0 || staffIndex >= score->staffCount())
+        return nullptr;
+    for (int i = 0; i < score->partGroupCount(); ++i) {
+        MnPartGroup* group = score->partGroup(i);
+        if (group->staffCount() != 2 || group->bracketType() != 0 || !group->containsStaff(staffIndex) ||
+            group->lastStaff() >= score->staffCount())
+            continue;
+        const MnPart* upper = score->part(group->firstStaff());
+        const MnPart* lower = score->part(group->lastStaff());
+        if (upper->name().isEmpty() && lower->name().isEmpty() && upper->instrument() == lower->instrument() &&
+            mnIsKeyboardInstrument(upper->instrument()))
+            return group;
+    }
+    return nullptr;
+}
+
+MnStaff* mnAddLowerHand(MnScore* score, int staffIndex)
+{
+    if (!score || staffIndex < 0 || staffIndex >= score->staffCount() || mnGrandStaffOf(score, staffIndex))
+        return nullptr;
+    MnPart* upper = score->part(staffIndex);
+    if (!mnIsKeyboardInstrument(upper->instrument()) || score->staff(staffIndex)->tablature())
+        return nullptr;
+    MnStaff* lower = score->insertStaff(staffIndex + 1, true);
+    if (!lower)
+        return nullptr;
+    MnPartGroup* brace = score->addPartGroup(staffIndex, 2);
+    if (!brace) {
+        score->removeStaff(staffIndex + 1);
+        return nullptr;
+    }
+    lower->setClef(MnClefBass);
+    MnPart* lowerPart = score->part(staffIndex + 1);
+    lowerPart->setInstrument(upper->instrument());
+    lowerPart->setVolume(upper->volume());
+    lowerPart->setScale(upper->partScale());
+    brace->setBracketType(0);
+    // One instrument, one name: the brace's, before the pair.
+    brace->setName(upper->name());
+    brace->setAbbreviation(upper->abbreviation());
+    upper->setName(BcString());
+    upper->setAbbreviation(BcString());
+    brace->relayout();
+    return lower;
+}
