@@ -218,7 +218,7 @@ void UiPartDlg::notified(int controlId, UiControlHost::Notification what)
     switch (what) {
     case UiControlHost::textChanged:
         if (controlId == nameEdit || controlId == abbreviationEdit)
-            onTextTyped(controlId);
+            onControlChange();
         else if (controlId == volumeEdit)
             numberTyped(volumeEdit, volumeMixed);
         else if (controlId == scaleEdit)

@@ -92,7 +92,7 @@ void UiPartGroupDlg::notified(int controlId, UiControlHost::Notification what)
 {
     if (what == UiControlHost::textChanged) {
         if (controlId == nameEdit || controlId == abbreviationEdit)
-            onTextTyped(controlId);
+            onControlChange();
         return;
     }
     if (what != UiControlHost::clicked)

@@ -325,7 +325,7 @@ void UiTablatureDlg::notified(int controlId, UiControlHost::Notification what)
     case nameEdit:
     case abbreviationEdit:
         if (what == UiControlHost::textChanged)
-            onTextTyped(controlId);
+            onControlChange();
         return;
     case capoEdit:
         if (what == UiControlHost::textChanged)

@@ -245,7 +245,7 @@ void UiTempoDlg::notified(int controlId, UiControlHost::Notification what)
     }
     if (controlId == customEdit) {
         if (what == UiControlHost::textChanged)
-            onTextTyped(controlId);
+            onControlChange();
         return;
     }
     if (what != UiControlHost::clicked)

@@ -64,8 +64,7 @@ void UiWorkDlg::notified(int controlId, UiControlHost::Notification what)
 {
     if (what != UiControlHost::textChanged)
         return;
-    // A run of letters typed into one field is one step.
     for (int id : edits)
         if (id == controlId)
-            onTextTyped(controlId);
+            onControlChange();
 }

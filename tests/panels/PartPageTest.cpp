@@ -317,31 +317,3 @@ TEST_F(PageFixture, leavingANumberBoxOfThePartPageShowsThePartsValue)
     controls->leave(volumeEdit);
     EXPECT_EQ(controls->text(volumeEdit), "100");
 }
-
-// A name typed into the part page or the part-group page is one undo step,
-// and a name typed after leaving the box is the next one.
-TEST_F(PageFixture, aNameTypedIntoThePartOrGroupPageIsOneStep)
-{
-    constexpr int nameBox = 1094;
-    constexpr int abbreviationBox = 1111;
-    MnScore* score = addScore(makeScore(2, 1));
-    MnPartGroup* group = score->addPartGroup(0, 2);
-    ASSERT_NE(group, nullptr);
-    restartHistory();
-    UiMemoryControlHost* partControls = nullptr;
-    auto partPage = makePage<UiPartDlg>(partControls);
-    ASSERT_TRUE(load(*partPage, {score->part(0)}));
-    partControls->type(nameBox, "Piano");
-    partControls->leave(nameBox);
-    partControls->type(abbreviationBox, "Pno.");
-    EXPECT_EQ(score->part(0)->name(), BcString("Piano"));
-    EXPECT_EQ(score->part(0)->abbreviation(), BcString("Pno."));
-    EXPECT_EQ(steps(), 2);
-
-    UiMemoryControlHost* groupControls = nullptr;
-    auto groupPage = makePage<UiPartGroupDlg>(groupControls);
-    ASSERT_TRUE(load(*groupPage, {group}));
-    groupControls->type(nameBox, "Strings");
-    EXPECT_EQ(group->name(), BcString("Strings"));
-    EXPECT_EQ(steps(), 3);
-}

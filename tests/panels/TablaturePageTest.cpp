@@ -145,11 +145,11 @@ TEST_F(TablaturePageTest, oneGuitarTablatureShowsItsTuningWithTheCapoOff)
     EXPECT_EQ(high, MnTablature::maxFrets) << "the most frets a tablature keeps";
     EXPECT_EQ(steps(), 0) << "loading changes nothing";
 
-    // A name change renames, the first keystroke typing over the selected
-    // old name; the name typed is one step.
+    // A name change renames; one step each keystroke, the first typing over
+    // the selected old name.
     controls->type(tablatureNameEdit, "Tab");
     EXPECT_EQ(tabs[0]->name(), BcString("Tab"));
-    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(steps(), 3);
 }
 
 TEST_F(TablaturePageTest, mixedStringCountsHideTheStringsUntilAPresetSetsThemAll)

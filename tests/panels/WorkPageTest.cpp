@@ -18,7 +18,7 @@ MnCredit* linkedCredit(MnSheetMusic* sheet, int type)
 
 }
 
-TEST_F(PageFixture, theWorkPageWritesATypedWordAsOneStepIntoTheWorkAndItsLinkedCredits)
+TEST_F(PageFixture, theWorkPageWritesEachLetterAsOneStepIntoTheWorkAndItsLinkedCredits)
 {
     auto* sheet = new MnSheetMusic();
     ASSERT_TRUE(document.addWork(sheet));
@@ -37,16 +37,17 @@ TEST_F(PageFixture, theWorkPageWritesATypedWordAsOneStepIntoTheWorkAndItsLinkedC
     EXPECT_EQ(work->composer, BcString("Bach"));
     EXPECT_EQ(composer->text(), BcString("Bach"));
     EXPECT_EQ(free->text(), BcString("my own")) << "a free credit keeps its text";
-    EXPECT_EQ(steps(), 1) << "one step for the word typed";
+    EXPECT_EQ(steps(), 4) << "one step per letter";
 
     controls->type(1096, "");
     EXPECT_EQ(work->composer, BcString(""));
     EXPECT_EQ(composer->text(), BcString("Bach")) << "a credit is never empty: it keeps its last text";
 }
 
-// Typed runs in two fields, with Enter between, are a step each; Undo takes
-// each back whole, work and credits, down to the bytes before the typing.
-TEST_F(PageFixture, eachTypedFieldIsOneUndoStep)
+// Each letter typed is a step; Undo takes the letters back one by one, work
+// and credits together, down to the bytes before the typing, and the title
+// and subtitle credits keep their own sizes through Undo and Redo.
+TEST_F(PageFixture, eachLetterTypedIsOneUndoStepOfWorkAndCredits)
 {
     auto* sheet = new MnSheetMusic();
     ASSERT_TRUE(document.addWork(sheet));
@@ -63,30 +64,30 @@ TEST_F(PageFixture, eachTypedFieldIsOneUndoStep)
     auto page = makePage<UiWorkDlg>(controls);
     ASSERT_TRUE(load(*page, {work}));
 
-    controls->type(1171, "Winter Song");
-    controls->pressEnter(1171);
+    controls->type(1171, "Wi");
     const BcArray<unsigned char> titled = bytes();
-    controls->type(1095, "for voice");
-    controls->press(1095, " and piano");
-    EXPECT_EQ(work->subtitle, BcString("for voice and piano"));
-    EXPECT_EQ(steps(), 2);
+    controls->type(1095, "op");
+    EXPECT_EQ(work->subtitle, BcString("op"));
+    EXPECT_EQ(steps(), 4);
     const BcArray<unsigned char> both = bytes();
 
-    // Each step's bytes, down and up the history twice: the steps that
-    // took each letter in hold the state their last letter left.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(document.stepUndo());
-        EXPECT_TRUE(sameBytes(bytes(), titled));
         work = static_cast<MnWork*>(document.works()[0]);
-        EXPECT_EQ(work->title, BcString("Winter Song"));
-        EXPECT_EQ(work->subtitle, BcString(""));
+        EXPECT_EQ(work->subtitle, BcString("o")) << "Undo takes back the last letter";
+        ASSERT_TRUE(document.stepUndo());
+        EXPECT_TRUE(sameBytes(bytes(), titled));
+        ASSERT_TRUE(document.stepUndo());
         ASSERT_TRUE(document.stepUndo());
         EXPECT_TRUE(sameBytes(bytes(), before));
-        ASSERT_TRUE(document.stepRedo());
-        EXPECT_TRUE(sameBytes(bytes(), titled));
-        ASSERT_TRUE(document.stepRedo());
+        for (int step = 0; step < 4; ++step)
+            ASSERT_TRUE(document.stepRedo());
         EXPECT_TRUE(sameBytes(bytes(), both));
+        auto* kept = mnAs<MnSheetMusic>(document.works()[document.works().count() - 1]);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->credit(kept->creditCount() - 2)->size(), 24.0);
+        EXPECT_EQ(kept->credit(kept->creditCount() - 1)->size(), 12.0);
     }
 }
 
