@@ -11,17 +11,6 @@ namespace
 // back no reader looks for the start of a tie.
 constexpr int longestRing = 8;
 
-MnNote* samePitchIn(const MnChord* chord, const MnNote* note)
-{
-    const int key = note->keyNumber();
-    for (int i = 0; i < chord->noteCount(); ++i) {
-        MnNote* other = chord->note(i);
-        if (other->step() == note->step() && other->octave() == note->octave() && other->keyNumber() == key)
-            return other;
-    }
-    return nullptr;
-}
-
 // Whether the tie into the chord comes from the one before it: the first
 // chord of a later ending is held on from the last one before the run of
 // endings, whose music every ending follows.
@@ -37,6 +26,17 @@ bool isPitchOf(const MnNote* note, const MnTieIntoNote& tie)
     return note->step() == tie.step && note->octave() == tie.octave && note->keyNumber() == tie.key;
 }
 } // namespace
+
+MnNote* mnSamePitchIn(const MnChord* chord, const MnNote* note)
+{
+    const int key = note->keyNumber();
+    for (int i = 0; i < chord->noteCount(); ++i) {
+        MnNote* other = chord->note(i);
+        if (other->step() == note->step() && other->octave() == note->octave() && other->keyNumber() == key)
+            return other;
+    }
+    return nullptr;
+}
 
 bool mnStartsLaterEnding(const MnMeasure* measure)
 {
@@ -58,7 +58,7 @@ const MnChord* mnTieSource(const MnChord* chord, const MnNote* note)
         return nullptr;
     const MnChord* before = chord->previousChord();
     for (int step = 0; before && !before->isRest() && step < longestRing; ++step) {
-        if (samePitchIn(before, note))
+        if (mnSamePitchIn(before, note))
             return before;
         before = before->previousChord();
     }
@@ -71,7 +71,7 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note)
         return nullptr;
     const MnChord* after = chord->nextChord();
     for (int step = 0; after && !after->isRest() && step < longestRing; ++step) {
-        if (const MnNote* same = samePitchIn(after, note))
+        if (const MnNote* same = mnSamePitchIn(after, note))
             return same->isTied() ? after : nullptr;
         after = after->nextChord();
     }
@@ -81,7 +81,7 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note)
 MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note)
 {
     const MnChord* target = mnTieTarget(chord, note);
-    return target && tiesFromPrevious(target, chord) ? samePitchIn(target, note) : nullptr;
+    return target && tiesFromPrevious(target, chord) ? mnSamePitchIn(target, note) : nullptr;
 }
 
 void mnEndTiesFrom(const MnChord* chord)

@@ -13,6 +13,9 @@ class MnNote;
 // that pairs ties by pitch takes them. A rest ends every such tie, and the
 // walk looks a few chords back at most.
 
+// The note of the chord with the note's step, octave and key, if any.
+MnNote* mnSamePitchIn(const MnChord* chord, const MnNote* note);
+
 // The chord holding the note a tied note ties from; null when the note is
 // not tied or none of its pitch sounds before it.
 const MnChord* mnTieSource(const MnChord* chord, const MnNote* note);

@@ -13,13 +13,7 @@ bool mnTieHasSource(const MnChord* chord, const MnNote* note)
     if (!measure || measure->voltaMask() <= 0 || !note)
         return false;
     const MnChord* before = mnChordBeforeEndings(chord);
-    for (int n = 0; before && n < before->noteCount(); ++n) {
-        const MnNote* other = before->note(n);
-        if (other->step() == note->step() && other->octave() == note->octave() &&
-            other->keyNumber() == note->keyNumber())
-            return true;
-    }
-    return false;
+    return before && mnSamePitchIn(before, note);
 }
 
 void MnTieWatch::watch(const MnChord* chord)
