@@ -38,6 +38,8 @@ struct MnPagination
     // Per page.
     BcArray<double> pageRooms;
     BcArray<double> pageDistances;
+    // What every page's room and distance read (MnSheetMusic::pageRoomsKey).
+    MnLayoutKey roomsKey;
     MnLayoutKey sheetKey;
     BcArray<MnLayoutKey> columns;
     // Per lyric line, staff by staff: the times its words start and end at

@@ -234,6 +234,9 @@ private:
     // The room below the page's first system for more systems, with the
     // score's scaled height given.
     double pageRoom(int page, double scoreHeight) const;
+    // What the room and the distance between systems of every page read,
+    // with the score's height unscaled.
+    MnLayoutKey pageRoomsKey(double height) const;
     // What the fitting of every system reads of the sheet and the score
     // beyond the columns it fits.
     MnLayoutKey fittingKey() const;
@@ -255,12 +258,15 @@ private:
     // What the lyric lines sing in each column, read once a pass.
     struct ColumnSyllables;
     MnLayoutKey columnPrint(int measure, ColumnSyllables& syllables) const;
-    // Fits the systems from the measure on into next, page by page from its
-    // own end; takes last's pages over from the first one that starts with
-    // the same measure after the last changed column and the last page
-    // whose room or distance changed.
-    void paginateFrom(double scoreHeight, int measure, MnPagination& next, const MnPagination& last,
-                      int lastChanged, int lastStale) const;
+    // Fits the systems from the measure on, the first of them on the page
+    // given, into fresh, page by page; stops at the first page of the last
+    // pass (paginated) that starts with the same measure after the last
+    // changed column and the last page whose room or distance changed.
+    // Answers that page, its first system in lastFirst (which holds the
+    // first system of the given page); the last pass's page and system
+    // counts when the pass ran to the end.
+    int paginateFrom(double scoreHeight, int measure, int page, int& lastFirst, MnPagination& fresh,
+                     int lastChanged, int lastStale) const;
     // The measured room of the system (MnMeasurer::systemRoom), kept from
     // scope to scope while nothing it reads changed; null when it has no
     // words.
@@ -320,8 +326,9 @@ private:
     // for the next pass to compare (MnPagination.h).
     mutable int paginationStamp = 0;
     mutable MnPagination paginated;
-    // Per first measure: the fitted system (0 when not fitted yet).
-    mutable int fitStamp = 0;
+    // Per first measure: the fitted system, valid in the MnCache scope of
+    // its stamp.
+    mutable BcArray<int> fitStamps;
     mutable BcArray<int> fitCounts;
     mutable BcArray<double> fitStretches;
     struct MeasuredRoom

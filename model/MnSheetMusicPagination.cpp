@@ -102,14 +102,17 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
         stretch = 1.0;
         return 1;
     }
-    if (!MnCache::isCurrent(fitStamp) || fitCounts.count() != measures) {
+    // A system fitted in another scope is fitted again: each first measure
+    // keeps the scope it was fitted in, so that a scope that fits a few
+    // systems does not clear what every measure kept.
+    if (fitStamps.count() != measures) {
+        fitStamps.setSize(measures);
         fitCounts.setSize(measures);
         fitStretches.setSize(measures);
         for (int i = 0; i < measures; ++i)
-            fitCounts[i] = 0;
-        fitStamp = MnCache::currentStamp();
+            fitStamps[i] = 0;
     }
-    if (fitCounts[firstMeasure] > 0) {
+    if (MnCache::isCurrent(fitStamps[firstMeasure])) {
         stretch = fitStretches[firstMeasure];
         return fitCounts[firstMeasure];
     }
@@ -169,12 +172,31 @@ int MnSheetMusic::fitSystem(int firstMeasure, double& stretch) const
     stretch = std::isfinite(fitted) ? fitted : 1.0;
     fitCounts[firstMeasure] = next - firstMeasure;
     fitStretches[firstMeasure] = stretch;
+    fitStamps[firstMeasure] = MnCache::currentStamp();
     return next - firstMeasure;
 }
 
 double MnSheetMusic::pageRoom(int page, double scoreHeight) const
 {
     return usableHeight() + pageContentOrigin(page).y - scoreHeight;
+}
+
+MnLayoutKey MnSheetMusic::pageRoomsKey(double height) const
+{
+    // What pageRoom and systemDistance read for every page.
+    MnLayoutKey key;
+    key.add(usableHeight());
+    key.add(height);
+    key.add(sheetScore->scale());
+    key.add(sheetScore->position().y);
+    key.add(sheetSystemSpacing);
+    key.add(pageLayouts.count());
+    for (int i = 0; i < pageLayouts.count(); ++i) {
+        key.add(pageLayouts[i]->page());
+        key.add(pageLayouts[i]->position().y);
+        key.add(pageLayouts[i]->systemSpacing());
+    }
+    return key;
 }
 
 MnLayoutKey MnSheetMusic::fittingKey() const
@@ -368,66 +390,41 @@ static void markDropsUnmeasured(double* staffDrops, double* tablatureDrops, int 
         staffDrops[k] = tablatureDrops[k] = std::numeric_limits<double>::quiet_NaN();
 }
 
-// A pass mostly comes out as long as the last one: its arrays take that
-// room at once, so that the pages it keeps, those it fits again and those
-// it takes over from the last pass fill one block each.
-static void reserveLikeLast(MnPagination& next, const MnPagination& last)
-{
-    next.systemsPerPage.setCapacity(last.systemsPerPage.count());
-    next.pageRooms.setCapacity(last.pageRooms.count());
-    next.pageDistances.setCapacity(last.pageDistances.count());
-    next.systemStarts.setCapacity(last.systemStarts.count());
-    next.systemPages.setCapacity(last.systemPages.count());
-    next.systemSlots.setCapacity(last.systemSlots.count());
-    next.systemStretches.setCapacity(last.systemStretches.count());
-    next.systemTops.setCapacity(last.systemTops.count());
-    next.staffDrops.setCapacity(last.staffDrops.count());
-    next.tablatureDrops.setCapacity(last.tablatureDrops.count());
-}
-
-// Adds the values of from in first..end - 1 to the end of to.
+// Puts the values of fresh in the place of those of to in first..end - 1,
+// the ones after them moved up or down to follow: a pass that fitted a few
+// pages again writes those alone.
 template <typename T>
-static void appendRange(BcArray<T>& to, const BcArray<T>& from, int first, int end)
+static void replaceRange(BcArray<T>& to, int first, int end, const BcArray<T>& fresh)
 {
-    const int needed = to.count() + std::max(0, end - first);
-    if (needed > to.capacity())
-        to.setCapacity(needed);
-    for (int i = first; i < end; ++i)
-        to.add(from[i]);
+    const int tail = to.count() - end;
+    const int freshEnd = first + fresh.count();
+    if (freshEnd > end) {
+        to.setSize(freshEnd + tail);
+        std::move_backward(to.data() + end, to.data() + end + tail, to.data() + freshEnd + tail);
+    } else if (freshEnd < end) {
+        std::move(to.data() + end, to.data() + end + tail, to.data() + freshEnd);
+        to.setSize(freshEnd + tail);
+    }
+    std::copy(fresh.data(), fresh.data() + fresh.count(), to.data() + first);
 }
 
-void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& next, const MnPagination& last,
-                                int lastChanged, int lastStale) const
+int MnSheetMusic::paginateFrom(double scoreHeight, int measure, int page, int& lastFirst, MnPagination& fresh,
+                              int lastChanged, int lastStale) const
 {
+    const MnPagination& last = paginated;
     const MnStaff* staff = sheetScore->staff(0);
     const int measures = staff->measureCount();
     const int staves = sheetScore->staffCount();
     const double scale = sheetScore->scale();
     // Asked for at every page: the staves are not walked for each.
     const double height = sheetScore->height();
-    int page = next.pages;
-    // The last pass's first system of the page.
-    int lastFirst = next.systems;
     // The room a system needs for its words reads the measure before it too
     // (MnSheetMusic::systemRoom).
     const int lastRead = lastChanged < INT_MAX && sheetScore->measuresRoom() ? lastChanged + 1 : lastChanged;
     while (measure < measures) {
-        if (page < last.pages && page > lastStale && measure > lastRead && last.systemStarts[lastFirst] == measure) {
-            // Nothing from here on differs: the pages come out as before.
-            appendRange(next.systemsPerPage, last.systemsPerPage, page, last.pages);
-            appendRange(next.pageRooms, last.pageRooms, page, last.pages);
-            appendRange(next.pageDistances, last.pageDistances, page, last.pages);
-            appendRange(next.systemStarts, last.systemStarts, lastFirst, last.systems);
-            appendRange(next.systemPages, last.systemPages, lastFirst, last.systems);
-            appendRange(next.systemSlots, last.systemSlots, lastFirst, last.systems);
-            appendRange(next.systemStretches, last.systemStretches, lastFirst, last.systems);
-            appendRange(next.systemTops, last.systemTops, lastFirst, last.systems);
-            appendRange(next.staffDrops, last.staffDrops, lastFirst * staves, last.systems * staves);
-            appendRange(next.tablatureDrops, last.tablatureDrops, lastFirst * staves, last.systems * staves);
-            next.systems += last.systems - lastFirst;
-            next.pages = last.pages;
-            return;
-        }
+        // Nothing from here on differs: the pages come out as before.
+        if (page < last.pages && page > lastStale && measure > lastRead && last.systemStarts[lastFirst] == measure)
+            return page;
         const double room = pageRoom(page, scoreHeight);
         // A page whose systems cannot be counted (no distance between them)
         // takes every system up to a page break. One whose first system does
@@ -488,18 +485,18 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
                 if (fits > 0 && grown && systemTop + inner * scale > room + 1e-9 * std::fabs(room))
                     break;
             }
-            next.systemStarts.add(measure);
-            next.systemPages.add(page);
-            next.systemSlots.add(onPage);
-            next.systemStretches.add(stretch);
-            next.systemTops.add(systemTop);
-            const int drops = next.staffDrops.count();
-            next.staffDrops.setSize(drops + staves);
-            next.tablatureDrops.setSize(drops + staves);
+            fresh.systemStarts.add(measure);
+            fresh.systemPages.add(page);
+            fresh.systemSlots.add(onPage);
+            fresh.systemStretches.add(stretch);
+            fresh.systemTops.add(systemTop);
+            const int drops = fresh.staffDrops.count();
+            fresh.staffDrops.setSize(drops + staves);
+            fresh.tablatureDrops.setSize(drops + staves);
             if (deferred)
-                markDropsUnmeasured(&next.staffDrops[drops], &next.tablatureDrops[drops], staves);
+                markDropsUnmeasured(&fresh.staffDrops[drops], &fresh.tablatureDrops[drops], staves);
             else
-                dropsOfSystem(measured, staves, &next.staffDrops[drops], &next.tablatureDrops[drops]);
+                dropsOfSystem(measured, staves, &fresh.staffDrops[drops], &fresh.tablatureDrops[drops]);
             top = systemTop;
             lastInner = inner;
             lastBelow = below;
@@ -510,14 +507,17 @@ void MnSheetMusic::paginateFrom(double scoreHeight, int measure, MnPagination& n
             if (!grown && onPage == fits)
                 break;
         }
-        next.systemsPerPage.add(onPage);
-        next.pageRooms.add(room);
-        next.pageDistances.add(distance);
-        next.systems += onPage;
+        fresh.systemsPerPage.add(onPage);
+        fresh.pageRooms.add(room);
+        fresh.pageDistances.add(distance);
+        fresh.systems += onPage;
+        ++fresh.pages;
         if (page < last.pages)
             lastFirst += last.systemsPerPage[page];
-        next.pages = ++page;
+        ++page;
     }
+    lastFirst = last.systems;
+    return last.pages;
 }
 
 void MnSheetMusic::readLyricSpans(BcArray<int>& spans, const BcArray<int>* last, int& firstChanged,
@@ -823,111 +823,130 @@ int MnSheetMusic::pageCount() const
     MnCache scope;
     const MnStaff* staff = sheetScore ? sheetScore->staff(0) : nullptr;
     const int measures = staff ? staff->measureCount() : 0;
-    const MnPagination& last = paginated;
-    MnPagination next;
-    if (measures > 0) {
-        // What this pass reads, against what the last one read: the
-        // columns whose layout or break differ, and the pages whose room
-        // or distance between systems differ.
-        next.sheetKey = fittingKey();
-        next.columnsEpoch = sheetScore->settledEpoch();
-        const bool comparable = last.kept && last.sheetKey == next.sheetKey;
-        int firstChanged = comparable ? std::min(measures, last.columns.count()) : 0;
-        int lastChanged = comparable && last.columns.count() == measures ? -1 : measures - 1;
-        const BcArray<int>* marked = nullptr;
-        ColumnSyllables syllables;
-        int markedFrom = 0;
-        if (comparable && next.columnsEpoch != 0 && next.columnsEpoch == last.columnsEpoch &&
-            last.columns.count() == measures) {
-            // A pass of the same settling read every column: nothing they
-            // hold has changed since.
-            next.columns = last.columns;
-        } else if (comparable && last.columns.count() == measures &&
-                   sheetScore->columnsChangedSince(last.columnsEpoch, marked, markedFrom)) {
-            // A pass of the settling before read every column: only those
-            // the edit since marked may hold something else.
-            next.columns = last.columns;
-            auto reprint = [&](int i) {
-                if (i < 0 || i >= measures)
-                    return;
-                next.columns[i] = columnPrint(i, syllables);
-                if (next.columns[i] != last.columns[i]) {
-                    firstChanged = std::min(firstChanged, i);
-                    lastChanged = std::max(lastChanged, i);
-                }
-            };
-            for (int c = 0; c < marked->count(); ++c)
-                reprint((*marked)[c]);
-            for (int i = std::max(0, markedFrom); i < measures; ++i)
-                reprint(i);
-        } else {
-            next.columns.setSize(measures);
-            for (int i = 0; i < measures; ++i) {
-                next.columns[i] = columnPrint(i, syllables);
-                if (comparable && i < last.columns.count() && next.columns[i] != last.columns[i]) {
-                    firstChanged = std::min(firstChanged, i);
-                    lastChanged = std::max(lastChanged, i);
-                }
-            }
-        }
-        if (sheetScore->hasLyrics())
-            readLyricSpans(next.lyricSpans, comparable ? &last.lyricSpans : nullptr, firstChanged, lastChanged);
-        const double height = sheetScore->height();
-        const double scoreHeight = height * sheetScore->scale();
-        int restart = 0;
-        int lastStale = -1;
-        if (comparable) {
-            // The page of the first system whose fitting read a changed
-            // column: it reads up to the first measure of the next system.
-            restart = last.pages;
-            if (firstChanged < measures || last.columns.count() != measures) {
-                const int* starts = &last.systemStarts[0];
-                const int at = std::max(0, firstChanged - 1);
-                const int system = int(std::upper_bound(starts, starts + last.systems, at) - starts) - 1;
-                restart = last.systemPages[std::max(0, system)];
-            }
-            for (int page = 0; page < last.pages; ++page) {
-                if (pageRoom(page, scoreHeight) != last.pageRooms[page] ||
-                    systemDistance(page, height) != last.pageDistances[page]) {
-                    restart = std::min(restart, page);
-                    lastStale = page;
-                }
-            }
-        }
-        int system = 0;
-        for (int page = 0; page < restart; ++page)
-            system += last.systemsPerPage[page];
-        reserveLikeLast(next, last);
-        appendRange(next.systemsPerPage, last.systemsPerPage, 0, restart);
-        appendRange(next.pageRooms, last.pageRooms, 0, restart);
-        appendRange(next.pageDistances, last.pageDistances, 0, restart);
-        appendRange(next.systemStarts, last.systemStarts, 0, system);
-        appendRange(next.systemPages, last.systemPages, 0, system);
-        appendRange(next.systemSlots, last.systemSlots, 0, system);
-        appendRange(next.systemStretches, last.systemStretches, 0, system);
-        appendRange(next.systemTops, last.systemTops, 0, system);
-        appendRange(next.staffDrops, last.staffDrops, 0, system * sheetScore->staffCount());
-        appendRange(next.tablatureDrops, last.tablatureDrops, 0, system * sheetScore->staffCount());
-        next.pages = restart;
-        next.systems = system;
-        if (!comparable) {
-            paginateFrom(scoreHeight, 0, next, last, measures, INT_MAX);
-        } else {
-            const int from = system < last.systems ? last.systemStarts[system] : measures;
-            paginateFrom(scoreHeight, from, next, last, lastChanged, lastStale);
-        }
-    }
-    if (next.pages == 0) {
+    // The pass before, which this one puts right where it differs: what it
+    // read and fitted stays in place, and only the pages fitted again are
+    // written.
+    MnPagination& last = paginated;
+    if (measures == 0) {
         // A sheet without measures still shows its paper.
-        next.systemsPerPage.add(0);
-        next.pageRooms.add(0.0);
-        next.pageDistances.add(0.0);
-        next.pages = 1;
+        last = MnPagination();
+        last.systemsPerPage.add(0);
+        last.pageRooms.add(0.0);
+        last.pageDistances.add(0.0);
+        last.pages = 1;
+        paginationStamp = MnCache::currentStamp();
+        return last.pages;
     }
-    next.kept = measures > 0;
-    paginated = std::move(next);
+    // What this pass reads, against what the last one read: the columns
+    // whose layout or break differ, and the pages whose room or distance
+    // between systems differ.
+    const MnLayoutKey sheetKey = fittingKey();
+    const unsigned long long columnsEpoch = sheetScore->settledEpoch();
+    const bool comparable = last.kept && last.sheetKey == sheetKey;
+    const int lastColumns = last.columns.count();
+    int firstChanged = comparable ? std::min(measures, lastColumns) : 0;
+    int lastChanged = comparable && lastColumns == measures ? -1 : measures - 1;
+    const BcArray<int>* marked = nullptr;
+    ColumnSyllables syllables;
+    int markedFrom = 0;
+    // Reprints the column, and widens the changed ones to it when its print
+    // differs from the last pass's.
+    auto reprint = [&](int i) {
+        if (i < 0 || i >= measures)
+            return;
+        const MnLayoutKey print = columnPrint(i, syllables);
+        if (comparable && i < lastColumns && print != last.columns[i]) {
+            firstChanged = std::min(firstChanged, i);
+            lastChanged = std::max(lastChanged, i);
+        }
+        last.columns[i] = print;
+    };
+    if (comparable && columnsEpoch != 0 && columnsEpoch == last.columnsEpoch && lastColumns == measures) {
+        // A pass of the same settling read every column: nothing they hold
+        // has changed since.
+    } else if (comparable && lastColumns == measures &&
+               sheetScore->columnsChangedSince(last.columnsEpoch, marked, markedFrom)) {
+        // A pass of the settling before read every column: only those the
+        // edit since marked may hold something else.
+        for (int c = 0; c < marked->count(); ++c)
+            reprint((*marked)[c]);
+        for (int i = std::max(0, markedFrom); i < measures; ++i)
+            reprint(i);
+    } else {
+        last.columns.setSize(measures);
+        for (int i = 0; i < measures; ++i)
+            reprint(i);
+    }
+    last.sheetKey = sheetKey;
+    last.columnsEpoch = columnsEpoch;
+    if (sheetScore->hasLyrics()) {
+        BcArray<int> spans;
+        readLyricSpans(spans, comparable ? &last.lyricSpans : nullptr, firstChanged, lastChanged);
+        last.lyricSpans = std::move(spans);
+    } else {
+        last.lyricSpans.removeAll();
+    }
+    const double height = sheetScore->height();
+    const double scoreHeight = height * sheetScore->scale();
+    const MnLayoutKey roomsKey = pageRoomsKey(height);
+    int restart = 0;
+    int lastStale = -1;
+    if (comparable) {
+        // The page of the first system whose fitting read a changed column:
+        // it reads up to the first measure of the next system.
+        restart = last.pages;
+        if (firstChanged < measures || lastColumns != measures) {
+            const int* starts = &last.systemStarts[0];
+            const int at = std::max(0, firstChanged - 1);
+            const int system = int(std::upper_bound(starts, starts + last.systems, at) - starts) - 1;
+            restart = last.systemPages[std::max(0, system)];
+        }
+        // Every page's room and distance are the last pass's while what
+        // they read is.
+        for (int page = 0; roomsKey != last.roomsKey && page < last.pages; ++page) {
+            if (pageRoom(page, scoreHeight) != last.pageRooms[page] ||
+                systemDistance(page, height) != last.pageDistances[page]) {
+                restart = std::min(restart, page);
+                lastStale = page;
+            }
+        }
+    }
+    int system = 0;
+    for (int page = 0; page < restart; ++page)
+        system += last.systemsPerPage[page];
+    MnPagination fresh;
+    if (!comparable) {
+        // Nothing of the last pass holds, nor need its arrays have the
+        // shape of this one's.
+        int lastFirst = 0;
+        paginateFrom(scoreHeight, 0, 0, lastFirst, fresh, measures, INT_MAX);
+        fresh.sheetKey = last.sheetKey;
+        fresh.columnsEpoch = last.columnsEpoch;
+        fresh.columns = std::move(last.columns);
+        fresh.lyricSpans = std::move(last.lyricSpans);
+        last = std::move(fresh);
+    } else {
+        const int from = system < last.systems ? last.systemStarts[system] : measures;
+        int lastFirst = system;
+        const int endPage = paginateFrom(scoreHeight, from, restart, lastFirst, fresh, lastChanged, lastStale);
+        const int staves = sheetScore->staffCount();
+        replaceRange(last.systemsPerPage, restart, endPage, fresh.systemsPerPage);
+        replaceRange(last.pageRooms, restart, endPage, fresh.pageRooms);
+        replaceRange(last.pageDistances, restart, endPage, fresh.pageDistances);
+        replaceRange(last.systemStarts, system, lastFirst, fresh.systemStarts);
+        replaceRange(last.systemPages, system, lastFirst, fresh.systemPages);
+        replaceRange(last.systemSlots, system, lastFirst, fresh.systemSlots);
+        replaceRange(last.systemStretches, system, lastFirst, fresh.systemStretches);
+        replaceRange(last.systemTops, system, lastFirst, fresh.systemTops);
+        replaceRange(last.staffDrops, system * staves, lastFirst * staves, fresh.staffDrops);
+        replaceRange(last.tablatureDrops, system * staves, lastFirst * staves, fresh.tablatureDrops);
+        last.pages += fresh.pages - (endPage - restart);
+        last.systems += fresh.systems - (lastFirst - system);
+    }
+    last.roomsKey = roomsKey;
+    last.kept = true;
     paginationStamp = MnCache::currentStamp();
-    return paginated.pages;
+    return last.pages;
 }
 
 int MnSheetMusic::systemsOnPage(int page) const
@@ -1127,5 +1146,5 @@ void MnSheetMusic::takeLayouts(KeptLayouts& kept)
     measuredRooms = std::move(kept.measuredRooms);
     kept.measuredRooms.clear();
     paginationStamp = 0;
-    fitStamp = 0;
+    fitStamps.removeAll();
 }

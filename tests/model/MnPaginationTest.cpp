@@ -394,10 +394,21 @@ static std::vector<double> layoutOf(MnSheetMusic& sheet)
         int slot = -1;
         int first = -1;
         int count = -1;
-        values.push_back(sheet.locateMeasure(i, &slot, &first, &count));
+        const int page = sheet.locateMeasure(i, &slot, &first, &count);
+        values.push_back(page);
         values.push_back(slot);
         values.push_back(first);
         values.push_back(count);
+        // Where the system stands and how far its staves go down for their
+        // words: kept per system, they move with the systems a pass takes
+        // over.
+        if (first == i) {
+            values.push_back(sheet.systemTop(page, slot));
+            for (int k = 0; k < score->staffCount(); ++k) {
+                values.push_back(sheet.staffDrop(i, k));
+                values.push_back(sheet.tablatureDrop(i, k));
+            }
+        }
         double stretch = 0.0;
         values.push_back(sheet.fitSystem(i, stretch));
         values.push_back(stretch);
