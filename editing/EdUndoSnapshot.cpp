@@ -143,8 +143,7 @@ void EdUndoSnapshot::giveBlocksBack()
     writtenBlockSize = 0;
 }
 
-bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves,
-                           const EdUndoSnapshot* previous)
+bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves, EdUndoSnapshot* previous)
 {
     WriteScratch& scratch = writeScratch();
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
@@ -241,10 +240,37 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     sizeFromSpare(records, spare ? &spare->records : nullptr, count);
     if (sameCount && count > 0)
         std::memcpy(static_cast<void*>(records.data()), previous->records.data(), sizeof(Record) * size_t(count));
-    sizeFromSpare(measures, spare ? &spare->measures : nullptr, count);
-    if (sameCount && previousKnowsMeasures && count > 0)
-        std::memcpy(static_cast<void*>(measures.data()), previous->measures.data(),
-                    sizeof(const MnMeasure*) * size_t(count));
+    // Only the snapshot the works stand as needs its measures: while every
+    // staff's measures stand where they stood in previous, which nothing
+    // below then reads of previous's measures, they pass over from it, and
+    // back again if the write fails.
+    bool measuresInPlace = sameCount && previousKnowsMeasures;
+    for (int s = 0, first = 0; measuresInPlace && s < staves.count(); ++s) {
+        const int kept = previous->staffIndexOf(staves[s]);
+        measuresInPlace = kept >= 0 && !staves[s]->measuresRearrangedSinceKept() &&
+                          previous->staffRecords[kept].first == first &&
+                          previous->staffRecords[kept].count == staves[s]->measureCount();
+        first += staves[s]->measureCount();
+    }
+    struct MeasuresLent
+    {
+        EdUndoSnapshot* from;
+        BcArray<const MnMeasure*>& measures;
+        bool returned = true;
+        ~MeasuresLent()
+        {
+            if (from && returned)
+                from->measures = std::move(measures);
+        }
+    } lent{measuresInPlace ? previous : nullptr, measures};
+    if (measuresInPlace) {
+        measures = std::move(previous->measures);
+    } else {
+        sizeFromSpare(measures, spare ? &spare->measures : nullptr, count);
+        if (sameCount && previousKnowsMeasures && count > 0)
+            std::memcpy(static_cast<void*>(measures.data()), previous->measures.data(),
+                        sizeof(const MnMeasure*) * size_t(count));
+    }
     const bool measuresCopied = sameCount && previousKnowsMeasures;
     staffRecords.removeAll();
     staffRecords.setCapacity(staves.count());
@@ -371,6 +397,7 @@ bool EdUndoSnapshot::write(const FrameWriter& writeFrame, const BcArray<MnStaff*
     }
     if (totalSize < 0)
         return false;
+    lent.returned = false;
     // The works now stand as this snapshot: what changes from here on is
     // what the next one writes again.
     for (int s = 0; s < staves.count(); ++s) {

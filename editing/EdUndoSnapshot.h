@@ -45,8 +45,10 @@ public:
     // works equalled when their measures' records were last kept (null for
     // none): the records of the measures that kept theirs since are taken
     // over from it. False, with nothing kept, when the works cannot be
-    // written. On success the measures and staves are marked kept.
-    bool write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves, const EdUndoSnapshot* previous);
+    // written. On success the measures and staves are marked kept, and
+    // previous may have passed its measures over to this one (only the
+    // snapshot the works stand as needs them).
+    bool write(const FrameWriter& writeFrame, const BcArray<MnStaff*>& staves, EdUndoSnapshot* previous);
 
     // The works now stand as this snapshot, after a step of the history read
     // the measures of its records back (every record when whole): the
