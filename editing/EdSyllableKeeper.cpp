@@ -222,7 +222,9 @@ void EdSyllableKeeper::keepWordsOnTheirNotes()
         // A line the edit took away has nothing to keep.
         if (!line.staff || mnIndexOf(line.staff->lyricArray(), lyric) < 0)
             continue;
-        Change change{lyric, &line, {}, {}, std::vector<int>(size_t(lyric->syllableCount()), -1)};
+        // The starts by syllable are made for a line that breaks alone: a
+        // line over a long score has thousands.
+        Change change{lyric, &line, {}, {}, {}};
         // In ascending order, as the map holds them.
         for (auto& [syllable, sung] : line.sung) {
             if (!sung.watched || syllable >= lyric->syllableCount())
@@ -255,6 +257,8 @@ void EdSyllableKeeper::keepWordsOnTheirNotes()
                 if (spilled == 1)
                     break;
                 change.breaks.push_back(before->first);
+                if (change.starts.empty())
+                    change.starts.assign(size_t(lyric->syllableCount()), -1);
                 change.starts[size_t(syllable)] = sung.start;
             }
             before = &entry;

@@ -123,18 +123,27 @@ void MnLyric::appendKeptPoints(std::vector<KeptPoint>& points) const
 
 void MnLyric::replaceWalkPoints(int from, int to, const MnLyricIterator* walk) const
 {
-    // The points are in time order: those in the span lie together.
-    int first = 0;
-    while (first < walkPoints.count() && walkPoints[first].time < from)
-        ++first;
-    int end = first;
-    while (end < walkPoints.count() && walkPoints[end].time < to)
-        ++end;
+    // The points are in time order: those in the span lie together, found
+    // by halving, as a line over a long score keeps a point per measure.
+    const auto earlier = [](const WalkPoint& point, int time) { return point.time < time; };
+    const WalkPoint* begin = walkPoints.data();
+    const WalkPoint* last = begin + walkPoints.count();
+    const int first = int(std::lower_bound(begin, last, from, earlier) - begin);
+    const int end = int(std::lower_bound(begin + first, last, to, earlier) - begin);
+    const bool kept = walk && walk->start && walk->start->measure();
+    const WalkPoint point =
+        kept ? WalkPoint{walk->start->measure()->startTime() + walk->start->time(), walk->syllable, walk->start,
+                         walk->end}
+             : WalkPoint{};
+    // The span's one point replaced where it stands: none after it moves.
+    if (kept && end == first + 1) {
+        walkPoints[first] = point;
+        return;
+    }
     for (int i = end - 1; i >= first; --i)
         walkPoints.removeAt(i);
-    if (walk && walk->start && walk->start->measure())
-        walkPoints.insertAt(first, WalkPoint{walk->start->measure()->startTime() + walk->start->time(), walk->syllable,
-                                             walk->start, walk->end});
+    if (kept)
+        walkPoints.insertAt(first, point);
 }
 
 bool MnLyric::resumeKeptWalk(int time, MnLyricIterator& walk) const
