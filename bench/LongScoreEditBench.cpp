@@ -11,11 +11,13 @@
 #include "foundation/BcString.h"
 #include "model/MnCache.h"
 #include "model/MnCodes.h"
+#include "model/MnDynamic.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
+#include "model/MnTicks.h"
 #include "tests/common/DocumentSheets.h"
 #include "tests/common/RecordingRenderer.h"
 
@@ -107,6 +109,17 @@ public:
         focus = staff->measureCount() / 2;
         context.view.cursor().setAtMeasureStart(staff->measure(focus), 0);
         EdNoteInputCommands::enterNote(key, false);
+    }
+
+    // A dynamic on the second beat of a measure in the middle of the
+    // score, as Staff/Dynamic puts one there; the view follows it.
+    void addDynamic()
+    {
+        MnStaff* staff = this->staff(5);
+        focus = staff->measureCount() / 2;
+        EdCommand command;
+        if (staff->addLine<MnDynamic>(staff->measureStartTime(focus) + MnTicksQuarter))
+            command.markModified();
     }
 
     // The time signature of the first measure, as the staff's properties
@@ -224,6 +237,22 @@ void BM_RedoLong(benchmark::State& state) { runRedo(state, makeBenchSheet); }
 BENCHMARK(BM_RedoLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 void BM_RedoRealLong(benchmark::State& state) { runRedo(state, makeRealisticSheet); }
 BENCHMARK(BM_RedoRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// A dynamic added, as musicians add them by the hundred: what it costs
+// beyond the note's pagination and page is what it reads of the staves'
+// other lines and words.
+void runAddDynamic(benchmark::State& state, SheetMaker make)
+{
+    LongScore score(make(10, int(state.range(0))));
+    long long columns = 0;
+    for (auto _ : state) {
+        timeStep([&] { score.addDynamic(); }, score, columns);
+        untimed(state, [] { EdUndoRedo::undo(); }, score);
+    }
+    report(state, score, columns);
+}
+void BM_AddDynamicRealLong(benchmark::State& state) { runAddDynamic(state, makeRealisticSheet); }
+BENCHMARK(BM_AddDynamicRealLong)->Arg(4000)->Arg(2000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The first note entered after the score was opened from its file and its
 // page shown; second_note_ms is the note after it.
