@@ -166,8 +166,7 @@ void EdFretNotice::Moves::watch(const std::vector<const MnNote*>& notes)
         if (!isSafe(*safe, note))
             byMeasure.emplace_back(measure, note);
     }
-    std::stable_sort(byMeasure.begin(), byMeasure.end(),
-                     [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    groupByMeasure(byMeasure);
     for (size_t i = 0; i < byMeasure.size();) {
         nearTheEnds.clear();
         const MnMeasure* measure = byMeasure[i].first;
@@ -205,13 +204,31 @@ bool EdFretNotice::tellOfWrittenNotes(const std::vector<MnNote*>& notes)
     return tellOfNotesWithoutFret(ofChords);
 }
 
+void EdFretNotice::groupByMeasure(std::vector<MeasureNote>& notes)
+{
+    // Each run of one measure is sorted on its own, in the cache; the
+    // whole list only where a measure comes in more than one run.
+    std::vector<const MnMeasure*> runs;
+    for (auto run = notes.begin(); run != notes.end();) {
+        const MnMeasure* measure = run->first;
+        const auto end =
+            std::find_if(run, notes.end(), [measure](const MeasureNote& note) { return note.first != measure; });
+        std::sort(run, end, std::less<>());
+        runs.push_back(measure);
+        run = end;
+    }
+    std::sort(runs.begin(), runs.end(), std::less<>());
+    if (std::adjacent_find(runs.begin(), runs.end()) != runs.end())
+        std::sort(notes.begin(), notes.end(), std::less<>());
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+}
+
 bool EdFretNotice::tellOfNotesWithoutFret(std::vector<MeasureNote>& notes)
 {
     // A note met twice (a chord written twice, a measure watched again in
     // a selection out of order) counts once; each measure's frets are found
     // once.
-    std::sort(notes.begin(), notes.end(), std::less<>());
-    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+    groupByMeasure(notes);
     MnCache scope;
     int count = 0;
     int first = 0;

@@ -97,4 +97,7 @@ private:
     // their tablature shows no fret for.
     using MeasureNote = std::pair<const MnMeasure*, const MnNote*>;
     static bool tellOfNotesWithoutFret(std::vector<MeasureNote>& notes);
+    // Puts the notes measure by measure, each note once. They mostly come
+    // so already, in a selection's order.
+    static void groupByMeasure(std::vector<MeasureNote>& notes);
 };

@@ -312,9 +312,11 @@ bool holdsMeasureFrom(const BcArray<MnElement*>& elements, int from, const MnMea
         const BcArray<MnChord*>& chords = measure->voiceChords(voice);
         for (int c = 0; c < chords.count(); ++c) {
             for (int n = 0; n < chords[c]->noteCount(); ++n) {
-                while (at < elements.count() && !noteOf(elements[at]))
+                // The note itself mostly: its class is asked only of others.
+                const MnNote* note = chords[c]->note(n);
+                while (at < elements.count() && elements[at] != note && !noteOf(elements[at]))
                     ++at;
-                if (at == elements.count() || elements[at] != chords[c]->note(n))
+                if (at == elements.count() || elements[at] != note)
                     return false;
                 ++at;
             }

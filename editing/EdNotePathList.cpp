@@ -20,8 +20,7 @@ constexpr int longestPitch = 1 + 2 * 5;
 
 // A pitch in one byte: the step (none, or C..B) in the low three bits and
 // the octave (none, or 0..29) above them; any other pitch is the escape
-// byte and then its two levels.
-constexpr unsigned char pitchEscape = 0xFF;
+// byte (EdNotePathList::pitchEscape) and then its two levels.
 
 // Differences are taken modulo 2^32, so that any two levels differ by one
 // that gives the level back; small ones either way take one byte.
@@ -144,7 +143,7 @@ int EdNotePathList::byteCount() const
     return sizeOf(places) + sizeOf(pitchLevels.bytes);
 }
 
-void EdNotePathList::add(const EdNotePath::Levels& path)
+void EdNotePathList::addCoded(const EdNotePath::Levels& path)
 {
     unsigned char* start = roomAtEnd(places, longestPlaces);
     unsigned char* out = start + 1;
@@ -161,8 +160,9 @@ void EdNotePathList::add(const EdNotePath::Levels& path)
     code(1, path.staffIndex, last.staffIndex);
     code(2, path.measureIndex, last.measureIndex);
     code(3, path.voice, last.voice);
-    code(4, path.chordIndex, last.chordIndex);
-    static_assert(placeLevelCount == 5, "every placing level is coded");
+    code(chordLevel, path.chordIndex, last.chordIndex);
+    static_assert(placeLevelCount == 5 && placeLevels[chordLevel] == &Levels::chordIndex,
+                  "every placing level is coded, the chord's last");
     *start = static_cast<unsigned char>(flags);
     setEnd(places, out);
     pitchLevels.add(path.noteStep, path.noteOctave);
@@ -222,7 +222,7 @@ EdNotePathList::Reader::Reader(const EdNotePathList& list)
 {
 }
 
-EdNotePath::Levels EdNotePathList::Reader::next()
+EdNotePath::Levels EdNotePathList::Reader::nextCoded()
 {
     const unsigned flags = *placesAt++;
     for (int level = 0; level < placeLevelCount; ++level) {

@@ -62,7 +62,31 @@ public:
     // The bytes the paths take.
     int byteCount() const;
 
-    void add(const EdNotePath::Levels& path);
+    void add(const EdNotePath::Levels& path)
+    {
+        // A path in the voice of the one before, at its chord or a later
+        // one, as a selected measure's notes come: its flag byte and a byte
+        // of the chord's difference, written in place.
+        const unsigned ahead = unsigned(path.chordIndex) - unsigned(last.chordIndex);
+        BcArray<unsigned char>* block = places.get();
+        if (path.voice == last.voice && path.measureIndex == last.measureIndex &&
+            path.staffIndex == last.staffIndex && path.scoreIndex == last.scoreIndex && ahead < 64 && block &&
+            block->capacity() - block->count() >= 2 && places.use_count() == 1) [[likely]] {
+            unsigned char* out = block->data() + block->count();
+            if (ahead == 0) {
+                *out++ = 0;
+            } else {
+                *out++ = static_cast<unsigned char>(1u << chordLevel);
+                *out++ = static_cast<unsigned char>(ahead << 1);
+            }
+            block->setSizeWithin(int(out - block->data()));
+            pitchLevels.add(path.noteStep, path.noteOctave);
+            last = path;
+            ++pathCount;
+            return;
+        }
+        addCoded(path);
+    }
     // Forgets the paths; the memory stays for the next ones.
     void clear();
     // Holds the other's paths in blocks of just their size: a list filled
@@ -88,9 +112,32 @@ public:
         explicit Reader(const EdNotePathList& list);
         bool atEnd() const { return placesAt == placesEnd; }
         // The next path; only while not at the end.
-        EdNotePath::Levels next();
+        EdNotePath::Levels next()
+        {
+            // Mostly a note of the chord before, or of the voice's next
+            // chord, with a pitch of one byte.
+            const unsigned flags = placesAt[0];
+            const unsigned char pitch = *pitchesAt;
+            if (pitch == pitchEscape) [[unlikely]]
+                return nextCoded();
+            if (flags == 0) {
+                ++placesAt;
+            } else if (flags == 1u << chordLevel && placesAt[1] < 0x80) {
+                const unsigned coded = placesAt[1];
+                last.chordIndex = int(unsigned(last.chordIndex) + ((coded >> 1) ^ (0u - (coded & 1u))));
+                placesAt += 2;
+            } else {
+                return nextCoded();
+            }
+            ++pitchesAt;
+            last.noteStep = int(pitch & 7) - 1;
+            last.noteOctave = int(pitch >> 3) - 1;
+            return last;
+        }
 
     private:
+        EdNotePath::Levels nextCoded();
+
         const unsigned char* placesAt;
         const unsigned char* placesEnd;
         const unsigned char* pitchesAt;
@@ -98,6 +145,12 @@ public:
     };
 
 private:
+    // The flag bit of the chord's level in a path's first byte.
+    static constexpr int chordLevel = 4;
+    // The pitch byte that the two pitch levels follow, coded, where they
+    // do not fit one byte.
+    static constexpr unsigned char pitchEscape = 0xFF;
+    void addCoded(const EdNotePath::Levels& path);
     bool samePlacesAs(const EdNotePathList& other) const;
 
     std::shared_ptr<BcArray<unsigned char>> places;

@@ -109,6 +109,56 @@ TEST(EdNotePathList, GivesBackEveryPathInOrder)
     EXPECT_TRUE(sameLevels(again[0], paths[3]));
 }
 
+// The notes of a measure come chord after chord in one voice, and are
+// written and read in short: they code as any other path does, whether the
+// list writes in place or copies its shared bytes first, and read back the
+// same, the pitches of one byte and escaped alike.
+TEST(EdNotePathList, NotesOfOneVoiceCodeAsAnyPath)
+{
+    std::vector<Levels> paths = {Levels{0, 2, 7, 0, 0, 3, 4}};
+    std::mt19937 random(18);
+    for (int i = 0; i < 3000; ++i) {
+        Levels path = paths.back();
+        switch (random() % 8) {
+        case 0:
+            path.chordIndex += int(random() % 70);  // past a byte's reach too
+            break;
+        case 1:
+            path.chordIndex -= int(random() % 3);
+            break;
+        case 2:
+            path.voice = int(random() % 4);
+            path.chordIndex = 0;
+            break;
+        case 3:
+            ++path.measureIndex;
+            path.chordIndex = 0;
+            break;
+        default:
+            path.chordIndex += int(random() % 2);
+            break;
+        }
+        // Now and then a pitch that a byte does not hold.
+        path.noteStep = random() % 50 == 0 ? 9 : int(random() % 7);
+        path.noteOctave = random() % 50 == 0 ? 40 : int(random() % 9);
+        paths.push_back(path);
+    }
+    EdNotePathList inPlace;
+    EdNotePathList copied;
+    for (const Levels& path : paths) {
+        inPlace.add(path);
+        // A copy held meanwhile makes the list copy its bytes before it adds.
+        const EdNotePathList held = copied;
+        copied.add(path);
+    }
+    EXPECT_EQ(inPlace, copied);
+    EXPECT_EQ(inPlace.byteCount(), copied.byteCount());
+    const std::vector<Levels> read = readAll(inPlace);
+    ASSERT_EQ(read.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(sameLevels(read[i], paths[i])) << "path " << i;
+}
+
 // A copy shares the bytes: adding to or clearing either leaves the other.
 TEST(EdNotePathList, ACopyStaysAsItWasWhenTheOriginalChanges)
 {
