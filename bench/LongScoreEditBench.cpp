@@ -146,9 +146,10 @@ private:
 long long measuredRooms = 0;
 
 // Times the step and what the view does after it; the columns laid out
-// are added to columns.
+// are added to columns. Kept out of line, so that a profile can collect
+// the timed steps alone (callgrind's --toggle-collect=*timeStep*).
 template <typename Step>
-void timeStep(Step step, LongScore& score, long long& columns)
+[[gnu::noinline]] void timeStep(Step step, LongScore& score, long long& columns)
 {
     const long long before = MnScore::columnLayoutCount();
     const long long roomsBefore = MnSheetMusic::roomMeasurementCount();

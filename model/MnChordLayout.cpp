@@ -9,6 +9,7 @@
 
 #include "model/MnCache.h"
 #include "model/MnChordVoices.h"
+#include "model/MnLayoutKey.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // Arrays that the layout refills many times per pass. They are per thread:
 // the performer measures its private score on the audio thread.
@@ -643,6 +645,75 @@ static bool inBeamGroup(const MnChord* chord)
     return index >= 0 && measure->beamLink(chord->voice(), index) != 2;
 }
 
+// The columns of a chord's heads, accidentals and dots beside the other
+// voice or with seconds, as cacheHeadExtents reads them, kept by what they
+// are laid out from rather than by the chord: a re-barring, an undo or a
+// column laid out again meets the same chords over and over, and most
+// chords of a score stand as many others do. Per thread, as the performer
+// lays out its own score on the audio thread.
+struct MnKeptHeadColumns
+{
+    MnLayoutKey key;
+    bool holds = false;
+    int column = 0;
+    int dotColumn = 0;
+    MnHeadOffsets offsets;
+};
+
+// A score holds few shapes of such chords, each many times: a table of
+// this many layouts, each in the slot its inputs spread to, where the last
+// one laid out stays.
+constexpr int keptHeadSlots = 1024;
+
+static MnKeptHeadColumns& keptHeadColumnsSlot(unsigned slot)
+{
+    thread_local std::vector<MnKeptHeadColumns> kept(keptHeadSlots);
+    return kept[slot % keptHeadSlots];
+}
+
+// What a chord's notes give the layout of heads: their places and signs,
+// in order.
+static void addHeadInputs(const MnChord* chord, MnLayoutKey& key, unsigned& slot)
+{
+    key.add(chord->noteCount());
+    slot = slot * 31u + unsigned(chord->noteCount());
+    for (int n = 0; n < chord->noteCount(); ++n) {
+        const MnNote* note = chord->note(n);
+        key.add(note->diatonicPosition(), note->accidental());
+        slot = slot * 31u + unsigned(note->diatonicPosition());
+    }
+}
+
+// Everything computeNoteHeads reads for the stem direction: the chord's
+// and the other voice's notes, head shapes, voices and stems, and for
+// unisons that may share a head whether they sound alike. The slot is any
+// spread of the same inputs.
+static MnLayoutKey headColumnsKey(const MnChord* chord, const MnChord* other, int stemUp, unsigned& slot)
+{
+    MnLayoutKey key;
+    slot = unsigned(stemUp + 2);
+    key.add(stemUp, chord->undottedDuration());
+    addHeadInputs(chord, key, slot);
+    if (!other || other->noteCount() == 0) {
+        key.add(-1);
+        return key;
+    }
+    const int otherStem = other->stemDirection();
+    key.add(otherStem, other->undottedDuration());
+    key.add(chord->voice(), other->voice());
+    slot = slot * 31u + unsigned(otherStem + 2);
+    addHeadInputs(other, key, slot);
+    if (otherStem != stemUp || !headsAlike(chord, other))
+        return key;
+    for (int i = 0; i < chord->noteCount(); ++i) {
+        for (int j = 0; j < other->noteCount(); ++j) {
+            if (chord->note(i)->diatonicPosition() == other->note(j)->diatonicPosition())
+                key.add(chord->note(i)->keyNumber() == other->note(j)->keyNumber());
+        }
+    }
+    return key;
+}
+
 void MnChord::cacheHeadExtents() const
 {
     // The extents need the heads' columns only: the records are not kept,
@@ -654,25 +725,43 @@ void MnChord::cacheHeadExtents() const
     int dotColumn = 0;
     bool alone = true;
     int direction = 0;
+    // Each value is asked several times below, and finding the dot is a
+    // walk over the dotted values.
+    const bool dotted = isDotted();
+    const int undotted = undottedDuration();
     const MnChord* other = notes.isEmpty() ? nullptr : otherVoiceChord(this);
     if (hasSeconds() || (other && !other->notes.isEmpty())) {
         direction = stemDirection(&alone);
-        headLayout(offsets.head, offsets.accidentals, offsets.dots, offsets.smallestShift, records, direction,
-                   false);
-        // Read before anything else may lay out another chord into the
-        // records.
-        for (int i = 0; i < records.count(); ++i) {
-            column = std::min(column, records[i].accidentalColumn);
-            // A head right of the stem puts every dot a head further right.
-            if (records[i].headShift + records[i].leftOfStem > 0)
-                dotColumn = 1;
+        unsigned slot = 0;
+        const MnLayoutKey key = headColumnsKey(this, other, direction, slot);
+        MnKeptHeadColumns& kept = keptHeadColumnsSlot(slot);
+        if (kept.holds && kept.key == key) {
+            offsets = kept.offsets;
+            column = kept.column;
+            dotColumn = kept.dotColumn;
+        } else {
+            headLayout(offsets.head, offsets.accidentals, offsets.dots, offsets.smallestShift, records, direction,
+                       false);
+            // Read before anything else may lay out another chord into the
+            // records.
+            for (int i = 0; i < records.count(); ++i) {
+                column = std::min(column, records[i].accidentalColumn);
+                // A head right of the stem puts every dot a head further right.
+                if (records[i].headShift + records[i].leftOfStem > 0)
+                    dotColumn = 1;
+            }
+            kept.key = key;
+            kept.holds = true;
+            kept.offsets = offsets;
+            kept.column = column;
+            kept.dotColumn = dotColumn;
         }
     } else {
         // No head moves aside, for a second or for the other voice: the
         // heads stand alike whichever way the stem points, and only their
         // accidentals stack. The stem matters only to a flag, which a beamed
         // chord does not take.
-        if (undottedDuration() <= MnTicksEighth && (isCached(CachedStem) || !inBeamGroup(this)))
+        if (undotted <= MnTicksEighth && (isCached(CachedStem) || !inBeamGroup(this)))
             direction = stemDirection(&alone);
         else
             alone = false;
@@ -688,23 +777,23 @@ void MnChord::cacheHeadExtents() const
         }
     }
 
-    const double headWidth = headHalfWidth();
+    const double headWidth = mnNoteHeadHalfWidth(undotted);
     double room = 1.5;
     if (hasSeconds() && direction > 0)
         room = 2.0 * headWidth + 1.5;
     bool upFlag = false;
-    if (undottedDuration() <= MnTicksEighth && alone && direction > 0) {
+    if (undotted <= MnTicksEighth && alone && direction > 0) {
         room += 2.0; // the flag of an up stem
         upFlag = true;
     }
     double heads = offsets.head;
     if (grace) {
         heads += 1.0;
-        if (isDotted() && !upFlag)
+        if (dotted && !upFlag)
             heads += 0.84; // the dot of a grace chord beside its stem
     }
     double right = heads + room;
-    if (isDotted() && !grace) {
+    if (dotted && !grace) {
         // The dot's centre stands 2.5 right of its head's (of a rest's);
         // its ink, with a little air, reaches half a step further.
         right = std::max(right, offsets.head + offsets.dots + 2.0 * headWidth * dotColumn + 3.0);

@@ -110,6 +110,18 @@ static int onsetIndexAtOrBefore(const BcArray<int>& onsets, int time)
     return after > 0 ? after - 1 : 0;
 }
 
+// onsetIndexAtOrBefore for a time at or after that of the onset index
+// from: a voice's chords come in time order, and each most often starts at
+// the next onset or the one after. Found afresh where the time goes back.
+static int onsetIndexFrom(const BcArray<int>& onsets, int from, int time)
+{
+    if (from < 0 || onsets[from] > time)
+        return onsetIndexAtOrBefore(onsets, time);
+    while (from + 1 < onsets.count() && onsets[from + 1] <= time)
+        ++from;
+    return from;
+}
+
 static void shiftFrom(BcArray<double>& x, int from, double by)
 {
     for (int j = from; j < x.count(); ++j)
@@ -575,18 +587,19 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             const MnChord* before = nullptr;
+            int beforeAt = -1;
             int lastOnset = -1;
             for (int i = 0; i < chords.count(); ++i) {
                 const MnChord* chord = chords[i];
                 if (chord->isGrace())
                     continue;
-                const int at = onsetIndexAtOrBefore(onsets, chord->time());
+                const int at = onsetIndexFrom(onsets, beforeAt, chord->time());
                 if (at < last && onsets[at] == chord->time() && at != lastOnset) {
-                    placed.add(OnsetChord{at, chord, before, before ? onsetIndexAtOrBefore(onsets, before->time()) : -1,
-                                          s, scale});
+                    placed.add(OnsetChord{at, chord, before, before ? beforeAt : -1, s, scale});
                     lastOnset = at;
                 }
                 before = chord;
+                beforeAt = at;
             }
         }
     }

@@ -1,12 +1,16 @@
 #include "IeMusicXmlImportSupport.h"
 
+#include "common/DocumentSheets.h"
+#include "editing/EdCommand.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnCodes.h"
 #include "model/MnScore.h"
+#include "model/MnStaffChange.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A meter set on music that came from files: moving the chords into the
@@ -90,6 +94,46 @@ TEST_F(MusicXmlRebar, MovingTheChordsOfEveryFileMakesWhatCopyingThemMakes)
                 const std::vector<unsigned char> copied = rebarred(path, meter, from, true);
                 ASSERT_FALSE(copied.empty());
                 EXPECT_TRUE(copied == rebarred(path, meter, from, false));
+            }
+        }
+    }
+    EXPECT_GE(files, 30);
+}
+
+// The pages after a meter set at the first or a middle measure, laid out
+// with what the layouts before the change kept, are those of a fresh copy
+// laid out on a thread of its own, which kept nothing.
+TEST_F(MusicXmlRebar, PagesAfterAMeterChangeAreThoseOfAFreshLayout)
+{
+    int files = 0;
+    for (const std::string& path : sampleAndFaultFiles()) {
+        for (int meter : {MnTime2_4, MnTime3_4, MnTime6_8}) {
+            for (bool fromTheMiddle : {false, true}) {
+                SCOPED_TRACE(testing::Message() << path << " meter " << meter << (fromTheMiddle ? " from the middle" : ""));
+                MnSheetMusic* sheet = imported(path);
+                if (!sheet)
+                    continue;
+                files += meter == MnTime2_4 && !fromTheMiddle;
+                sheetPages(*sheet);
+                MnStaff* staff = sheet->score()->staff(0);
+                {
+                    EdCommand command;
+                    MnStaffDefinition* definition = staff;
+                    const int middle = staff->measureCount() / 2;
+                    if (fromTheMiddle && middle > 0) {
+                        const int time = staff->measure(middle)->startTime();
+                        // A change of the file's may stand there already.
+                        staff->insertStaffChange(time);
+                        definition = staff->definitionAt(time, true);
+                        ASSERT_NE(definition, nullptr);
+                    }
+                    if (definition->setTime(meter))
+                        command.markModified();
+                }
+                const std::vector<double> pages = sheetPages(*sheet);
+                std::vector<double> fresh;
+                std::thread([&] { fresh = freshSheetPages(*sheet); }).join();
+                EXPECT_EQ(pages, fresh);
             }
         }
     }

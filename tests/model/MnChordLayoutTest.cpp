@@ -21,6 +21,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -873,6 +874,98 @@ TEST(MnChordLayout, AnEditOfWhatTheHeadsReadLaysThemOutAgainInTheNextScope)
         std::vector<HeadLayout> after;
         for (const MnChord* chord : chords())
             after.push_back(headsOf(chord, -2));
+        EXPECT_EQ(after, fresh) << row.what;
+    }
+}
+
+namespace {
+
+// How far a chord reaches either side of its position, as a column's
+// layout asks it.
+std::pair<double, double> extentsOf(const MnChord* chord)
+{
+    return {chord->leftExtent(MnChord::ExtentHeads), chord->rightExtent()};
+}
+
+// The extents laid out on a thread of their own, which has kept no head
+// layouts of other chords.
+std::vector<std::pair<double, double>> extentsOnAFreshThread(const std::vector<const MnChord*>& chords)
+{
+    std::vector<std::pair<double, double>> extents;
+    std::thread([&] {
+        MnCache scope;
+        for (const MnChord* chord : chords)
+            extents.push_back(extentsOf(chord));
+    }).join();
+    return extents;
+}
+
+} // namespace
+
+// Chords that stand alike lay out their heads alike, and the layout is kept
+// for the next chord of that shape: an edit of anything the heads read,
+// between two scopes, gives the extents a chord laid out afresh has.
+TEST(MnChordLayout, AnEditOfWhatTheHeadsReadGivesTheExtentsOfAFreshLayout)
+{
+    struct Row
+    {
+        const char* what;
+        int lowerStep;
+        bool stemsAlike;
+        void (*edit)(MnMeasure* voices);
+    };
+    // The chords at the second beat: G4 A4 in the upper voice, G4 (or F4)
+    // in the lower one.
+    const Row rows[] = {
+        {"a note's pitch", 4, false, [](MnMeasure* voices) { voices->voiceChords(0)[1]->note(0)->setStep(1); }},
+        {"a sign", 4, false,
+         [](MnMeasure* voices) { voices->voiceChords(0)[1]->note(1)->setAccidental(MnAccidentalSharp); }},
+        {"the other voice's pitch", 4, false,
+         [](MnMeasure* voices) { voices->voiceChords(1)[1]->note(0)->setStep(6); }},
+        {"the other voice's value", 4, false,
+         [](MnMeasure* voices) {
+             ASSERT_NE(voices->setNote(1, Quarter, 4, 4, MnAccidentalNone, Half, false), nullptr);
+         }},
+        {"the chord's value", 4, false,
+         [](MnMeasure* voices) {
+             MnNote* note = voices->setNote(0, Quarter, 4, 4, MnAccidentalNone, Half, false);
+             ASSERT_NE(note, nullptr);
+             ASSERT_NE(note->chord()->addNote(5, 4, MnAccidentalNone, false), nullptr);
+         }},
+        {"the stem the user set", 4, false,
+         [](MnMeasure* voices) { voices->voiceChords(0)[1]->setStemDirection(-1); }},
+        {"the other voice's stem", 3, false,
+         [](MnMeasure* voices) { voices->voiceChords(1)[1]->setStemInverted(false); }},
+        {"a sign on the unison with both stems up", 4, true,
+         [](MnMeasure* voices) { voices->voiceChords(1)[1]->note(0)->setAccidental(MnAccidentalSharp); }},
+    };
+    for (const Row& row : rows) {
+        StaffFixture fixture(1);
+        MnMeasure* measure = fixture.measure(0);
+        VoiceBuilder upper(measure, 0);
+        upper.chord(Quarter);
+        chordWith(upper, Quarter, {{4, 4}, {5, 4}});
+        upper.chord(Half);
+        VoiceBuilder lower(measure, 1);
+        lower.chord(Quarter);
+        chordWith(lower, Quarter, {{row.lowerStep, 4}})->setStemInverted(!row.stemsAlike);
+        lower.chord(Half);
+        auto chords = [&] {
+            return std::vector<const MnChord*>{measure->voiceChords(0)[1], measure->voiceChords(1)[1]};
+        };
+        std::vector<std::pair<double, double>> before;
+        {
+            MnCache scope;
+            for (const MnChord* chord : chords())
+                before.push_back(extentsOf(chord));
+        }
+        row.edit(measure);
+        const std::vector<std::pair<double, double>> fresh = extentsOnAFreshThread(chords());
+        EXPECT_NE(fresh, before) << row.what << ": the edit changes no extent";
+        MnCache scope;
+        std::vector<std::pair<double, double>> after;
+        for (const MnChord* chord : chords())
+            after.push_back(extentsOf(chord));
         EXPECT_EQ(after, fresh) << row.what;
     }
 }
