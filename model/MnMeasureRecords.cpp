@@ -31,7 +31,7 @@ MnMeasure* MnMeasureRecords::readNext(MnStaff* staff, int index)
     if (size > 0)
         std::memcpy(block.data(), bytes, size_t(size));
     filer.rewind();
-    MnMeasure* measure = MnMeasure::readNew(staff, index, filer);
+    MnMeasure* measure = MnMeasure::readNew(staff, index, filer, spares);
     if (measure && filer.position() != size) {
         delete measure;
         return nullptr;
