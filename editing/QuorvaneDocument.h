@@ -19,7 +19,6 @@ class EdView;
 class MnElement;
 class MnMeasure;
 class MnScore;
-class MnSpareMeasures;
 class MnStaff;
 
 // One project: the works laid out on the desk (entry 0 the work information,
@@ -160,9 +159,7 @@ public:
     // it had. freeFirst deletes the works before the reading (a step of the
     // history, which has the works' own snapshot to read back on failure):
     // the new ones take their memory; on failure the document has no works.
-    // Given spares, the works freed first leave their measures to them, for
-    // the reading to read into (MnMeasureRecords::readInto).
-    bool readWorks(BcMemoryFiler& filer, bool freeFirst = false, MnSpareMeasures* spares = nullptr);
+    bool readWorks(BcMemoryFiler& filer, bool freeFirst = false);
 
     // --- Undo history ----------------------------------------------------------
 

@@ -9,7 +9,6 @@
 #include "model/MnLyric.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
-#include "model/MnSpareMeasures.h"
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
 #include "model/MnWork.h"
@@ -154,7 +153,7 @@ std::vector<MnLyric::KeptSplit*> offeredSplits(std::vector<HeldLayouts>& held)
 
 } // namespace
 
-bool QuorvaneDocument::readWorks(BcMemoryFiler& filer, bool freeFirst, MnSpareMeasures* spares)
+bool QuorvaneDocument::readWorks(BcMemoryFiler& filer, bool freeFirst)
 {
     // The work information comes first, so there is always at least one.
     int count = 0;
@@ -168,12 +167,6 @@ bool QuorvaneDocument::readWorks(BcMemoryFiler& filer, bool freeFirst, MnSpareMe
     if (freeFirst) {
         releaseLayouts(workList, held);
         drawingOrder.removeAll();
-        if (spares) {
-            BcArray<MnStaff*> staves;
-            stavesInWriteOrder(staves);
-            for (int s = 0; s < staves.count() && spares->takeMeasuresOf(*staves[s]); ++s) {
-            }
-        }
         deleteWorks(workList);
     }
     // The lyric lines read take the splits of those they replace, in the

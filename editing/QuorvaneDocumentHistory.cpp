@@ -19,7 +19,6 @@
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
-#include "model/MnSpareMeasures.h"
 #include "model/MnStaff.h"
 
 #include <algorithm>
@@ -214,12 +213,6 @@ bool QuorvaneDocument::readSnapshot(int index, bool freeFirst)
     const EdUndoSnapshot& snapshot = *snapshots[index];
     BcMemoryFiler filer(BcMemoryFiler::currentVersion);
     snapshot.assembleFrame(filer.bytes());
-    // Works freed first leave their measures and chords for the reading to
-    // read into; what it does not take goes with the spares. Notes and
-    // chords that the reading drops of them die unheard unless something
-    // may hold them, as the works' other elements do (deleteWorks).
-    MnElement::DeathsUnheardUnlessHeld deaths;
-    MnSpareMeasures spares;
     MnMeasureRecords records(
         snapshot.recordCount(),
         [&snapshot](int record, const unsigned char*& bytes, int& size) {
@@ -227,8 +220,7 @@ bool QuorvaneDocument::readSnapshot(int index, bool freeFirst)
             size = snapshot.record(record).size;
         },
         filer.version());
-    records.readInto(freeFirst ? &spares : nullptr);
-    if (!readWorks(filer, freeFirst, freeFirst ? &spares : nullptr) || !records.allRead())
+    if (!readWorks(filer, freeFirst) || !records.allRead())
         return false;
     standAsSnapshot(index, true);
     return true;

@@ -122,13 +122,6 @@ bool MnChord::readInMeasure(BcFiler& filer, bool again)
     return readRecord(filer, again);
 }
 
-void MnChord::takePlace(MnMeasure* measure, int voice, int time)
-{
-    owner = measure;
-    voiceIndex = static_cast<signed char>(voice);
-    chordTime = time;
-}
-
 void MnChord::forgetForReading()
 {
     // As the constructor and the member initialisers leave a new chord; the

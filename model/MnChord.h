@@ -47,10 +47,6 @@ public:
     // it marked its record changed once for all of its chords, which would
     // each mark it again.
     bool readInMeasure(BcFiler& filer, bool again);
-    // A spare chord taken out of a measure that went (MnSpareMeasures)
-    // becomes a chord of the measure's voice at the time, to be read again
-    // there (readInMeasure, again).
-    void takePlace(MnMeasure* measure, int voice, int time);
     bool write(BcFiler& filer) const override;
     GePoint2d position() const override;
     double width() const override;

@@ -44,14 +44,6 @@ MnElement::HeldQuery MnElement::installHeldQuery(HeldQuery query)
     return heldQuery.exchange(query, std::memory_order_acq_rel);
 }
 
-bool MnElement::mayBeHeld()
-{
-    if (!deathHook.load(std::memory_order_acquire))
-        return false;
-    const HeldQuery query = heldQuery.load(std::memory_order_acquire);
-    return !query || query();
-}
-
 MnElement::DeathsUnheardUnlessHeld::DeathsUnheardUnlessHeld()
 {
     const HeldQuery query = heldQuery.load(std::memory_order_acquire);

@@ -82,11 +82,6 @@ public:
         UnheardDeaths& operator=(const UnheardDeaths&) = delete;
     };
 
-    // Whether something the death hook serves may hold an element: false
-    // with no hook installed, true with a hook but no question installed
-    // (installHeldQuery).
-    static bool mayBeHeld();
-
     // Installs the question that DeathsUnheardUnlessHeld asks, and answers
     // the one it replaces; null installs none. Safe on any thread.
     static HeldQuery installHeldQuery(HeldQuery query);

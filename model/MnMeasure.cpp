@@ -7,7 +7,6 @@
 #include "model/MnCodes.h"
 #include "model/MnLimits.h"
 #include "model/MnScore.h"
-#include "model/MnSpareMeasures.h"
 #include "model/MnStaff.h"
 #include "model/MnTuplet.h"
 
@@ -68,53 +67,12 @@ void MnMeasure::growVoicesInSmallSteps()
 
 MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer)
 {
-    return readNew(staff, index, filer, nullptr);
-}
-
-MnMeasure* MnMeasure::readNew(MnStaff* staff, int index, BcFiler& filer, MnSpareMeasures* spares)
-{
-    // The first measure of a staff takes the chords of the next spare
-    // staff, which stood where the staff stands.
-    if (spares && index == 1)
-        spares->startStaff();
-    MnMeasure* measure = spares ? spares->takeMeasure() : nullptr;
-    if (measure)
-        measure->standAsNew(staff, index);
-    else
-        measure = new MnMeasure(staff, index);
-    if (!measure->readRecord(filer, false, spares)) {
+    MnMeasure* measure = new MnMeasure(staff, index);
+    if (!measure->read(filer)) {
         delete measure;
         return nullptr;
     }
     return measure;
-}
-
-void MnMeasure::standAsNew(MnStaff* staff, int index)
-{
-    owner = staff;
-    number = index;
-    forgetForReading();
-    // Older records hold no repeat count. The column layout and the parts of
-    // its key that the measure kept belong to another column.
-    repeats = 2;
-    column.reset();
-    keyParts[0] = KeptKeyPart();
-    keyParts[1] = KeptKeyPart();
-    if (owner)
-        owner->measureTimesChanged();
-}
-
-void MnMeasure::moveChordsOut(int voice, BcArray<MnChord*>& into)
-{
-    // No record changes: the measure is read again, which changes it, or
-    // dies.
-    BcArray<MnChord*>& chords = voices[voice];
-    for (int i = 0; i < chords.count(); ++i) {
-        // A re-barring leaves the places of the chords it moved out empty.
-        if (chords[i])
-            into.add(chords[i]);
-    }
-    chords.removeAll();
 }
 
 unsigned long long MnMeasure::newSerial()
@@ -291,7 +249,7 @@ bool MnMeasure::read(BcFiler& filer)
     return readRecord(filer, false);
 }
 
-void MnMeasure::forgetForReading()
+bool MnMeasure::readAgain(BcFiler& filer)
 {
     // What an older record does not hold stays as a new measure has it.
     toTablature = true;
@@ -304,11 +262,6 @@ void MnMeasure::forgetForReading()
     contentStamp = 0;
     arpeggioStamp = 0;
     columnArpeggioStamp = 0;
-}
-
-bool MnMeasure::readAgain(BcFiler& filer)
-{
-    forgetForReading();
     // As when a measure takes another's kept layout over (keepColumnLayout).
     if (column) {
         column->stamp = 0;
@@ -317,7 +270,7 @@ bool MnMeasure::readAgain(BcFiler& filer)
     return readRecord(filer, true);
 }
 
-bool MnMeasure::readRecord(BcFiler& filer, bool reuse, MnSpareMeasures* spares)
+bool MnMeasure::readRecord(BcFiler& filer, bool reuse)
 {
     recordChanged();
     const int version = filer.version();
@@ -385,7 +338,7 @@ bool MnMeasure::readRecord(BcFiler& filer, bool reuse, MnSpareMeasures* spares)
         fillGapsWithRests(voice, 1, 1);
     }
     for (int voice = 0; voice < storedVoices; ++voice) {
-        if (!readVoice(filer, voice, reuse, spares))
+        if (!readVoice(filer, voice, reuse))
             return false;
     }
 
@@ -429,7 +382,7 @@ bool MnMeasure::readRecord(BcFiler& filer, bool reuse, MnSpareMeasures* spares)
     return filer.isOk();
 }
 
-bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse, MnSpareMeasures* spares)
+bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse)
 {
     int count = 0;
     if (!readCount(filer, MnMaxChordsPerVoice, count))
@@ -457,14 +410,8 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse, MnSpareMeasures
     int done = 0;
     for (int i = 0; i < count; ++i) {
         const bool kept = i < reused;
-        MnChord* chord = kept ? chords[i] : spares ? spares->takeChord(voice) : nullptr;
-        // A spare chord is read again as a kept one is, in its new place.
-        const bool again = chord != nullptr;
-        if (chord && !kept)
-            chord->takePlace(this, voice, time);
-        else if (!chord)
-            chord = new MnChord(this, voice, time, MnTicksPerWhole);
-        if (!chord->readInMeasure(filer, again)) {
+        MnChord* chord = kept ? chords[i] : new MnChord(this, voice, time, MnTicksPerWhole);
+        if (!chord->readInMeasure(filer, kept)) {
             if (!kept)
                 delete chord;
             ok = false;

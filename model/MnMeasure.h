@@ -12,7 +12,6 @@
 class MnChord;
 struct MnColumnLayout;
 class MnNote;
-class MnSpareMeasures;
 class MnStaff;
 class MnTuplet;
 
@@ -61,9 +60,6 @@ public:
     // its voices are read as they are, with no rests made first only to be
     // replaced.
     static MnMeasure* readNew(MnStaff* staff, int index, BcFiler& filer);
-    // The same, read into the next of the spares and their chords where
-    // any are left, as into new ones.
-    static MnMeasure* readNew(MnStaff* staff, int index, BcFiler& filer, MnSpareMeasures* spares);
 
     MnElement* parent() const override;
     // Deletes a grace chord of one of its voices; false for anything else.
@@ -82,12 +78,6 @@ public:
     bool moveTo(const GePoint2d& point) override;
 
     MnStaff* staff() const { return owner; }
-    // The measure belongs to no staff from now on: it is taken out of its
-    // staff to die, or to be read again as a new measure (MnSpareMeasures).
-    void leaveStaff() { owner = nullptr; }
-    // Appends the voice's chords, in order, to into and leaves the voice
-    // empty, as only a measure about to die or be read again may be.
-    void moveChordsOut(int voice, BcArray<MnChord*>& into);
     int index() const { return number; }
     void setIndex(int index) { number = index; }
     // beats x beat ticks.
@@ -434,16 +424,8 @@ private:
     MnNote* addGraceChord(MnChord* mainChord, const NotePitch& pitch, int duration);
     MnNote* addToGraceChord(MnChord* graceChord, const NotePitch& pitch, int duration);
     // read and readAgain: reuse keeps the chord objects of each voice.
-    // Chords not kept are taken from the spares while any are left.
-    bool readRecord(BcFiler& filer, bool reuse, MnSpareMeasures* spares = nullptr);
-    bool readVoice(BcFiler& filer, int voice, bool reuse, MnSpareMeasures* spares);
-    // A spare measure, without chords, stands as a new measure of the staff
-    // at the index would, ready to be read.
-    void standAsNew(MnStaff* staff, int index);
-    // Drops what was cached for the layout, and what a record read next
-    // may not hold, as readAgain and standAsNew read a record into a
-    // measure that held another.
-    void forgetForReading();
+    bool readRecord(BcFiler& filer, bool reuse);
+    bool readVoice(BcFiler& filer, int voice, bool reuse);
     void growVoicesInSmallSteps();
 
     // A score holds measures by the thousand: the codes are kept in the

@@ -31,7 +31,7 @@ MnMeasure* MnMeasureRecords::readNext(MnStaff* staff, int index)
     if (size > 0)
         std::memcpy(block.data(), bytes, size_t(size));
     filer.rewind();
-    MnMeasure* measure = MnMeasure::readNew(staff, index, filer, spares);
+    MnMeasure* measure = MnMeasure::readNew(staff, index, filer);
     if (measure && filer.position() != size) {
         delete measure;
         return nullptr;

@@ -5,7 +5,6 @@
 #include <functional>
 
 class MnMeasure;
-class MnSpareMeasures;
 class MnStaff;
 
 // The records of the measures of works being read, kept apart from the
@@ -34,15 +33,11 @@ public:
     MnMeasure* readNext(MnStaff* staff, int index);
     // Whether the staves read took every record.
     bool allRead() const { return next == recordCount; }
-    // The measures read from here on are read into the spares while any are
-    // left (MnMeasure::readNew); null for new ones.
-    void readInto(MnSpareMeasures* spareMeasures) { spares = spareMeasures; }
 
 private:
     const int recordCount;
     const Source recordAt;
     int next = 0;
-    MnSpareMeasures* spares = nullptr;
     BcMemoryFiler filer;
     MnMeasureRecords* outer;
     static constinit inline thread_local MnMeasureRecords* current = nullptr;

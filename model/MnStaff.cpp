@@ -185,16 +185,6 @@ bool MnStaff::readMeasureAgain(int index, BcFiler& filer)
     return true;
 }
 
-void MnStaff::moveMeasuresOut(BcArray<MnMeasure*>& into)
-{
-    for (int i = 0; i < measures.count(); ++i) {
-        measures[i]->leaveStaff();
-        into.add(measures[i]);
-    }
-    measures.removeAll();
-    measureTimesChanged();
-}
-
 bool MnStaff::readMeasures(BcFiler& filer)
 {
     int count = 0;

@@ -281,10 +281,6 @@ public:
     // index is out of range or the record does not read; the measure then
     // holds what it read so far.
     bool readMeasureAgain(int index, BcFiler& filer);
-    // Appends the staff's measures, in order, to into and leaves the staff
-    // without any (to die or be read again): they belong to no staff from
-    // then on (MnSpareMeasures).
-    void moveMeasuresOut(BcArray<MnMeasure*>& into);
     // The start of the measure at the index (0..count): the sum of the
     // lengths before it. The sums are kept until the measures change, so
     // that editing a measure of a long staff does not add up the staff.

@@ -5,10 +5,8 @@
 #include "model/MnLyric.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureRecords.h"
-#include "model/MnNote.h"
 #include "model/MnPartGroup.h"
 #include "model/MnScore.h"
-#include "model/MnSpareMeasures.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
 #include "model/MnTicks.h"
@@ -254,9 +252,9 @@ RecordsApart recordsApartOf(const MnStaff& staff)
     return apart;
 }
 
-// Reads the staff from the frame, its measures from the records apart, into
-// the spares where given; allRead tells whether the staff took every record.
-bool readApart(MnStaff& staff, const RecordsApart& apart, bool& allRead, MnSpareMeasures* spares = nullptr)
+// Reads the staff from the frame, its measures from the records apart;
+// allRead tells whether the staff took every record.
+bool readApart(MnStaff& staff, const RecordsApart& apart, bool& allRead)
 {
     BcMemoryFiler filer;
     fillFiler(filer, apart.frame);
@@ -267,7 +265,6 @@ bool readApart(MnStaff& staff, const RecordsApart& apart, bool& allRead, MnSpare
             size = int(apart.records[size_t(index)].size());
         },
         filer.version());
-    records.readInto(spares);
     const bool read = staff.read(filer);
     allRead = records.allRead();
     return read;
@@ -326,153 +323,6 @@ TEST(MnStaff, AStaffReadWithItsMeasureRecordsApartIsTheStaffReadWhole)
     }
 }
 
-namespace {
-
-// Where a chord of a staff stands, as its measure's number, its voice, its
-// time and its count of notes say; false for a chord, note or measure that
-// does not name the one it stands in as its owner.
-struct ChordPlace
-{
-    int measure;
-    int voice;
-    int time;
-    int notes;
-    bool operator==(const ChordPlace&) const = default;
-};
-
-bool placesOf(const MnStaff& staff, std::vector<ChordPlace>& places)
-{
-    places.clear();
-    for (int m = 0; m < staff.measureCount(); ++m) {
-        const MnMeasure* measure = staff.measure(m);
-        if (measure->staff() != &staff || measure->index() != m + 1)
-            return false;
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            for (int c = 0; c < chords.count(); ++c) {
-                const MnChord* chord = chords[c];
-                if (chord->measure() != measure || chord->voice() != voice)
-                    return false;
-                for (int n = 0; n < chord->noteCount(); ++n) {
-                    if (chord->note(n)->chord() != chord)
-                        return false;
-                }
-                places.push_back(ChordPlace{m + 1, voice, chord->time(), chord->noteCount()});
-            }
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-// A staff read into the measures and chords of another staff, of another
-// meter and other music, more or fewer than it reads, is the staff read
-// into new ones, down to where each chord stands and whose it is; what the
-// reading does not take goes, and a record that does not read leaves
-// nothing behind (the sanitizer build tells of a leak or a double delete).
-TEST(MnStaff, AStaffReadIntoTheMeasuresOfAnotherIsTheStaffReadIntoNewOnes)
-{
-    StaffFixture fixture(6);
-    for (int i = 0; i < 6; ++i) {
-        for (int q = 0; q < 4; ++q)
-            ASSERT_NE(fixture.measure(i)->addNote(0, q * MnTicksQuarter, (i + q) % 7, 4, MnAccidentalNone,
-                                                  MnTicksQuarter, false),
-                      nullptr);
-    }
-    ASSERT_NE(fixture.measure(1)->addNote(0, 0, 4, 4, MnAccidentalSharp, MnTicksQuarter, false), nullptr);
-    ASSERT_NE(fixture.measure(1)->addNote(0, 0, 6, 4, MnAccidentalNone, MnTicksQuarter, false), nullptr);
-    ASSERT_TRUE(fixture.measure(2)->makeTuplet(0, MnTicksQuarter, 2 * MnTicksQuarter, 3, false));
-    ASSERT_NE(fixture.measure(3)->addNote(1, 0, 2, 3, MnAccidentalNone, 2 * MnTicksQuarter, true), nullptr);
-    ASSERT_NE(fixture.measure(4)->addGraceNote(fixture.measure(4)->voiceChords(0)[1], 3, 5, MnAccidentalNone,
-                                               MnTicksEighth),
-              nullptr);
-    ASSERT_TRUE(fixture.measure(5)->setBarline(MnBarlineFinal));
-    ASSERT_TRUE(fixture.measure(5)->setRepeatCount(3));
-    const RecordsApart apart = recordsApartOf(*fixture.staff);
-    MnScore fresh;
-    bool allRead = false;
-    ASSERT_TRUE(readApart(*fresh.staff(0), apart, allRead));
-    std::vector<ChordPlace> freshPlaces;
-    ASSERT_TRUE(placesOf(*fresh.staff(0), freshPlaces));
-
-    struct Spares
-    {
-        const char* name;
-        int type;
-        int measures;
-        // Fills the staff's measures with music of their own.
-        void (*fill)(StaffFixture&);
-    };
-    const Spares rows[] = {
-        {"fewer and longer measures of larger chords", MnTime12_8, 2,
-         [](StaffFixture& spare) {
-             for (int m = 0; m < 2; ++m) {
-                 for (int e = 0; e < 12; ++e) {
-                     for (int n = 0; n < 4; ++n)
-                         spare.measure(m)->addNote(0, e * MnTicksEighth, n * 2, 4, MnAccidentalFlat, MnTicksEighth,
-                                                   false);
-                 }
-             }
-         }},
-        {"more and shorter measures of tuplets, ties and a second voice", MnTime2_4, 14,
-         [](StaffFixture& spare) {
-             for (int m = 0; m < 14; ++m) {
-                 spare.measure(m)->makeTuplet(0, 0, MnTicksQuarter, 3, m % 2 == 0);
-                 spare.measure(m)->addNote(1, 0, 1, 3, MnAccidentalNone, MnTicksHalf, true);
-             }
-         }},
-        {"one measure of rests", MnTime3_4, 1, [](StaffFixture&) {}},
-    };
-    for (const Spares& row : rows) {
-        StaffFixture spare(row.measures, row.type);
-        row.fill(spare);
-        MnSpareMeasures spares;
-        ASSERT_TRUE(spares.takeMeasuresOf(*spare.staff)) << row.name;
-        EXPECT_EQ(spare.staff->measureCount(), 0) << row.name;
-        MnScore read;
-        EXPECT_TRUE(readApart(*read.staff(0), apart, allRead, &spares)) << row.name;
-        EXPECT_TRUE(allRead) << row.name;
-        EXPECT_EQ(recordOf(*read.staff(0)), recordOf(*fixture.staff)) << row.name;
-        std::vector<ChordPlace> places;
-        EXPECT_TRUE(placesOf(*read.staff(0), places)) << row.name;
-        EXPECT_EQ(places, freshPlaces) << row.name;
-
-        StaffFixture damagedSpare(row.measures, row.type);
-        row.fill(damagedSpare);
-        MnSpareMeasures damagedSpares;
-        ASSERT_TRUE(damagedSpares.takeMeasuresOf(*damagedSpare.staff)) << row.name;
-        RecordsApart damaged = apart;
-        damaged.records[3].pop_back();
-        MnScore failed;
-        EXPECT_FALSE(readApart(*failed.staff(0), damaged, allRead, &damagedSpares)) << row.name;
-    }
-}
-
-// Measures and chords read again as others do not die: while something
-// may hold an element and hear of its death, no staff gives its measures
-// up as spares.
-TEST(MnStaff, NoStaffGivesItsMeasuresUpWhileSomethingMayHoldAnElement)
-{
-    struct Hooks
-    {
-        MnElement::DeathHook hook = MnElement::installDeathHook([](MnElement*) {});
-        MnElement::HeldQuery query = MnElement::installHeldQuery([] { return true; });
-        ~Hooks()
-        {
-            MnElement::installDeathHook(hook);
-            MnElement::installHeldQuery(query);
-        }
-    };
-    StaffFixture fixture(3);
-    MnSpareMeasures spares;
-    {
-        Hooks held;
-        EXPECT_FALSE(spares.takeMeasuresOf(*fixture.staff));
-        EXPECT_EQ(fixture.staff->measureCount(), 3);
-    }
-    EXPECT_TRUE(spares.isEmpty());
-}
 
 // What is found of a staff (whether it has slurs, its settled columns, its
 // tablature's ink) is kept under its address and its edit count: a staff
