@@ -2,6 +2,7 @@
 
 #include "common/DocumentSheets.h"
 #include "editing/EdCommand.h"
+#include "editing/QuorvaneDocument.h"
 #include "foundation/BcMemoryFiler.h"
 #include "model/MnCodes.h"
 #include "model/MnScore.h"
@@ -134,6 +135,61 @@ TEST_F(MusicXmlRebar, PagesAfterAMeterChangeAreThoseOfAFreshLayout)
                 std::vector<double> fresh;
                 std::thread([&] { fresh = freshSheetPages(*sheet); }).join();
                 EXPECT_EQ(pages, fresh);
+            }
+        }
+    }
+    EXPECT_GE(files, 30);
+}
+
+// A meter set on music that came from files, from the first measure or
+// the middle one, and taken back: the Undo reads the works back into the
+// measures and chords of the music that the meter barred anew, whatever
+// they hold, and gives the saved bytes of the score before back, and the
+// Redo those after, round after round.
+TEST_F(MusicXmlRebar, TheUndoAndRedoOfAMeterOnEveryFileGiveItsBytesBack)
+{
+    auto saved = [this] {
+        BcArray<unsigned char> bytes;
+        EXPECT_TRUE(document.saveScoreBytes(bytes));
+        return std::vector<unsigned char>(bytes.data(), bytes.data() + bytes.count());
+    };
+    auto step = [this](bool undo) {
+        document.beginEdit();
+        const bool stepped = undo ? document.stepUndo() : document.stepRedo();
+        document.endEdit();
+        return stepped;
+    };
+    int files = 0;
+    for (const std::string& path : sampleAndFaultFiles()) {
+        ASSERT_TRUE(document.OnNewDocument());
+        MnSheetMusic* sheet = imported(path);
+        if (!sheet)
+            continue;
+        ++files;
+        document.clearUndo();
+        ASSERT_TRUE(document.pushUndoSnapshot());
+        const std::vector<unsigned char> before = saved();
+        const int middle = sheet->score()->staff(0)->measureCount() / 2;
+        for (int meter : {MnTime3_4, MnTime6_8, MnTime2_2, MnTime12_8}) {
+            for (int from : {0, middle}) {
+                SCOPED_TRACE(testing::Message() << path << " meter " << meter << " from " << from);
+                document.beginEdit();
+                MnScore* score = firstSheetOf(document)->score();
+                bool rebarred = true;
+                for (int s = 0; s < score->staffCount(); ++s)
+                    rebarred = rebarred && score->staff(s)->rebar(from, meter);
+                const bool recorded = rebarred && document.pushUndoSnapshot();
+                document.endEdit();
+                ASSERT_TRUE(recorded);
+                const std::vector<unsigned char> after = saved();
+                for (int round = 0; round < 2; ++round) {
+                    ASSERT_TRUE(step(true));
+                    EXPECT_TRUE(saved() == before);
+                    ASSERT_TRUE(step(false));
+                    EXPECT_TRUE(saved() == after);
+                }
+                ASSERT_TRUE(step(true));
+                EXPECT_TRUE(saved() == before);
             }
         }
     }
