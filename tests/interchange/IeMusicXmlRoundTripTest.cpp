@@ -647,6 +647,15 @@ std::vector<std::string> describeScore(const MnScore* score)
                         std::to_string(score->part(s)->instrument()) + (staff->tablature() ? " with tablature" : ""));
         for (const std::string& line : describeStaff(staff))
             lines.push_back(line);
+        // The signs the play order jumps by, and the repeats' counts.
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const MnMeasure* measure = staff->measure(m);
+            if (measure->repeatMarker() || measure->repeatJump() || measure->barline() == MnBarlineEndRepeat)
+                lines.push_back("  measure " + std::to_string(m) + " marker " +
+                                std::to_string(measure->repeatMarker()) + " jump " +
+                                std::to_string(measure->repeatJump()) + " repeats " +
+                                std::to_string(measure->repeatCount()));
+        }
         for (const std::string& line : describeLines(staff))
             lines.push_back("  " + line);
     }
@@ -813,6 +822,9 @@ TEST_F(MusicXmlRoundTrip, WhatMusiciansWriteComesBackAsItWent)
         std::string xml;
         std::string message;
         std::string heard = "";
+        // A line the score must hold, where the file's point is one the
+        // comparison could miss on both sides alike.
+        std::string holds = "";
     };
     const Fixture fixtures[] = {
         {"two verses with melismas, elisions and extenders",
@@ -904,7 +916,7 @@ TEST_F(MusicXmlRoundTrip, WhatMusiciansWriteComesBackAsItWent)
                                    barline("right", "<bar-style>light-light</bar-style>")) +
                   measure("4", direction("<coda/>", "<sound coda=\"c\"/>") + notes({{"G5", 48, "whole"}}) +
                                    barline("right", "<bar-style>light-heavy</bar-style>"))),
-         ""},
+         "", "", "  measure 2 marker 0 jump 5 repeats 2"},
         {"keys and meters that change on the way",
          part("Flute", measure("1", opening + notes({{"C5", 48, "whole"}})) +
                            measure("2", attributes(12, key(2)) + notes({{"F#5", 24, "half"}, {"D5", 24, "half"}})) +
@@ -970,6 +982,10 @@ TEST_F(MusicXmlRoundTrip, WhatMusiciansWriteComesBackAsItWent)
         EXPECT_EQ(message, fixture.message);
         MnScore* score = sheet->score();
         const std::vector<std::string> read = describeScore(score);
+        if (!fixture.holds.empty()) {
+            EXPECT_NE(std::find(read.begin(), read.end(), fixture.holds), read.end())
+                << ::testing::PrintToString(read);
+        }
 
         ExportedMusicXml file(sheet, nullptr, "round-trip");
         ASSERT_TRUE(file.exported);
