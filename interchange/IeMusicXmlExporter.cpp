@@ -7,6 +7,7 @@
 #include "foundation/BcString.h"
 #include "foundation/BcXmlFiler.h"
 #include "model/MnCache.h"
+#include "model/MnCodes.h"
 #include "model/MnCredit.h"
 #include "model/MnGeneralMidi.h"
 #include "model/MnGrandStaff.h"
@@ -242,7 +243,10 @@ void IeMusicXmlExporter::writePartList(BcXmlFiler& filer, MnSheetMusic* sheet)
                 filer.addTextElementString("instrument-name", name);
                 filer.goToParent();
             }
-            if (filer.addElement("midi-instrument")) {
+            // A part that names no instrument plays the default sound here
+            // and in other programs alike; naming one would make it that
+            // instrument when the file is read again.
+            if (part->instrument() != MnInstrumentNone && filer.addElement("midi-instrument")) {
                 filer.setAttribute(BcString("id"), instrumentId);
                 filer.addTextElementInt("midi-program", instrumentToProgram(part->instrument()) + 1);
                 filer.goToParent();

@@ -367,8 +367,12 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
             score->part(firstStaff + j)->setInstrument(instrument);
     }
 
-    if (staffCount == 2 && partGroups.isEmpty()) {
+    // A part of two staves is one instrument on two staves, whatever its
+    // sound, inside a group of the part list or not: its own brace carries
+    // its name (MnGrandStaff.h).
+    if (staffCount == 2) {
         if (MnPartGroup* group = score->addPartGroup(firstStaff, 2)) {
+            group->setBracketType(0);
             group->setName(part->name);
             group->relayout();
             group->setAbbreviation(part->abbreviation);

@@ -473,6 +473,12 @@ void IeMusicXmlImporter::readBarline(BcXmlReader& reader, MnSheetMusic* sheet, i
         const int marker = reader.current->firstChild("segno") ? MnRepeatMarkerSegno : MnRepeatMarkerCoda;
         ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setRepeatMarker(marker); });
     }
+    // The score holds fermatas over chords, not over bar lines.
+    int fermatas = 0;
+    for (const BcXmlElement* f = reader.current->firstChild("fermata"); f; f = f->nextSibling("fermata"))
+        ++fermatas;
+    if (fermatas > 0)
+        leaveOut(BcString("Fermatas on bar lines"), partIndex, measureIndex, fermatas, LeftOutKind::notKept);
     if (!reader.findElement("ending", 0))
         return;
     BcString numbers;

@@ -26,8 +26,10 @@ MnPartGroup* mnGrandStaffOf(const MnScore* score, int staffIndex)
             continue;
         const MnPart* upper = score->part(group->firstStaff());
         const MnPart* lower = score->part(group->lastStaff());
+        // A brace named for the two staves, or a keyboard's: with no name
+        // of its own, a brace over two other staves groups two players.
         if (upper->name().isEmpty() && lower->name().isEmpty() && upper->instrument() == lower->instrument() &&
-            mnIsKeyboardInstrument(upper->instrument()))
+            (!group->name().isEmpty() || mnIsKeyboardInstrument(upper->instrument())))
             return group;
     }
     return nullptr;

@@ -213,15 +213,15 @@ TEST(IeMusicXmlExporter, WritesEachCreditWithItsPlaceAndAlignment)
     }
 }
 
-// A score part as the exporter writes it: its names, and the instrument
-// that plays it (a new part's piano, program 1).
+// A score part as the exporter writes it: its names, and no program, as a
+// new part names no instrument.
 static std::string scorePart(const std::string& id, const std::string& name = "",
                              const std::string& abbreviation = "")
 {
     const std::string named = name.empty() ? "" : "=" + name;
     return "score-part[id=" + id + "](part-name" + named +
            (abbreviation.empty() ? "" : " part-abbreviation=" + abbreviation) + " score-instrument[id=" + id +
-           "-I1](instrument-name" + named + ") midi-instrument[id=" + id + "-I1](midi-program=1))";
+           "-I1](instrument-name" + named + "))";
 }
 
 TEST(IeMusicXmlExporter, NumbersPartGroupsByNesting)

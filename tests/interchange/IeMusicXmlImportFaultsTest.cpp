@@ -716,8 +716,8 @@ TEST_F(MusicXmlImportFaults, ChordNotesTakeTheirChordsLength)
     EXPECT_EQ(message, "");
 }
 
-// Words and marks of a direction, and chord symbols, that the score shows
-// nowhere are named with their measure; the words of the first tempo and of a jump are kept,
+// Words and marks of a direction, chord symbols and fermatas over bar
+// lines, that the score shows nowhere, are named with their measure; the words of the first tempo and of a jump are kept,
 // and so the one dynamic mark the score reads.
 TEST_F(MusicXmlImportFaults, DirectionsTheScoreShowsNowhereAreNamed)
 {
@@ -744,6 +744,10 @@ TEST_F(MusicXmlImportFaults, DirectionsTheScoreShowsNowhereAreNamed)
          "Rehearsal marks in measure 1 of Flute: 1 not kept"},
         {"chord symbols", "<harmony><root><root-step>G</root-step></root><kind>major</kind></harmony>" + whole,
          "Chord symbols in measure 1 of Flute: 1 not kept"},
+        {"fermatas over the bar line",
+         whole + "<barline location=\"right\"><bar-style>light-heavy</bar-style><fermata type=\"upright\"/>"
+                 "<fermata type=\"inverted\"/></barline>",
+         "Fermatas on bar lines in measure 1 of Flute: 2 not kept"},
         {"a mark the score has", direction(type("<dynamics><p/></dynamics>")) + whole, ""},
         {"a mark the score has not", direction(type("<dynamics><sfz/></dynamics>")) + whole,
          "Dynamics the score has no mark for in measure 1 of Flute: 1 not kept"},

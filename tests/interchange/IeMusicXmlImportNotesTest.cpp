@@ -578,11 +578,13 @@ TEST_F(MusicXmlImport, PartGroups)
         std::string partList;
         std::vector<int> groups; // first staff, staff count, ...
     };
+    // The piano's own brace comes first, made as its staves are.
     const std::vector<Row> rows = {
-        {"piano and violin under a brace",
-         group("start", "<group-symbol>brace</group-symbol>") + piano + violin + group("stop"), {0, 3}},
-        {"a one-staff part alone; the piano outside gets no group either", piano + group("start") + violin + group("stop"), {}},
-        {"an unstopped group", group("start") + piano + violin, {}},
+        {"piano and violin under a brace, the piano under its own",
+         group("start", "<group-symbol>brace</group-symbol>") + piano + violin + group("stop"), {0, 2, 0, 3}},
+        {"a one-staff part alone; the piano outside has its own",
+         piano + group("start") + violin + group("stop"), {0, 2}},
+        {"an unstopped group", group("start") + piano + violin, {0, 2}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -693,7 +695,8 @@ TEST_F(MusicXmlImport, SampleNotes)
         const MnPartGroup* group = sheet->score()->partGroup(i);
         groups.insert(groups.end(), {group->firstStaff(), group->staffCount(), group->bracketType()});
     }
-    EXPECT_EQ(groups, (std::vector<int>{0, 9, 1, 9, 7, 1, 20, 3, 1, 23, 5, 1}));
+    // The piano of two staves has its brace inside the groups.
+    EXPECT_EQ(groups, (std::vector<int>{18, 2, 0, 0, 9, 1, 9, 7, 1, 20, 3, 1, 23, 5, 1}));
 }
 
 TEST_F(MusicXmlImport, DirectionsSample)

@@ -30,7 +30,7 @@ const char* const markedScore =
     "<part-list><part-group type=\"start\"[[ number=\"|2|\"]]><group-symbol>bracket</group-symbol></part-group>"
     "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>"
     "<score-part id=\"P2\"><part-name>Drums</part-name></score-part>"
-    "<part-group type=\"stop\" number=\"2\"/></part-list>"
+    "<part-group type=\"stop\"/></part-list>"
     // Staff 2 has its first voice when the marked note comes, so that its
     // voice and staff decide where it goes.
     "<part id=\"P1\"><measure number=\"1\"><attributes>[[<divisions>|2|</divisions>]]"

@@ -571,9 +571,10 @@ TEST_F(MusicXmlImport, StavesOfTheParts)
     const std::vector<Row> rows = {
         {"two staves, no list groups", part("P1") + part("P2"),
          music("P1", "<staves>2</staves>") + music("P2", ""), {"", "", "P2 name"}, 1},
-        // The list's group holds one staff, too few to bracket.
+        // The list's group holds one staff, too few to bracket; the two
+        // staves have their brace all the same.
         {"two staves beside a list group", part("P1") + group + part("P2") + stop,
-         music("P1", "<staves>2</staves>") + music("P2", ""), {"P1 name", "", "P2 name"}, 0},
+         music("P1", "<staves>2</staves>") + music("P2", ""), {"", "", "P2 name"}, 1},
         {"a part without attributes leaves the first staff to the next", part("P1") + part("P2"),
          "<part id=\"P1\"><measure number=\"1\"/></part>" + music("P2", "<staves>1</staves>"), {"P2 name"}, 0},
     };

@@ -17,7 +17,10 @@
 
 #include "interchange/ExportTestSheet.h"
 #include "interchange/ExportedMusicXml.h"
+#include "interchange/IeMIDIImporter.h"
 #include "interchange/IeMusicXmlImportSupport.h"
+#include "interchange/MidiFileBuilder.h"
+#include "playback/MpMIDI.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A score exported and imported again keeps what both sides know. What the
@@ -564,5 +568,440 @@ TEST_F(MusicXmlRoundTrip, APianoOnTwoStavesIsOnePart)
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
         EXPECT_EQ(describeStaff(back->staff(s)), describeStaff(score->staff(s)));
+    }
+}
+
+// A part of two staves is one instrument on two staves whatever the file
+// says of its sound, and inside a group of the part list too: it reads in
+// under its own brace, and writes out again as one part of two staves
+// inside the group.
+TEST_F(MusicXmlRoundTrip, APartOfTwoStavesStaysOnePart)
+{
+    const std::string twoStaves = "<attributes><divisions>1</divisions><staves>2</staves>"
+                                  "<clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                  "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+                                  "<note><pitch><step>E</step><octave>5</octave></pitch><duration>4</duration>"
+                                  "<voice>1</voice><type>whole</type><staff>1</staff></note>" +
+                                  backup(4) +
+                                  "<note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration>"
+                                  "<voice>5</voice><type>whole</type><staff>2</staff></note>";
+    const std::string oneStaff = quarters + "<note><pitch><step>G</step><octave>4</octave></pitch>"
+                                            "<duration>4</duration><voice>1</voice><type>whole</type></note>";
+    const std::string keys = "<score-part id=\"P1\"><part-name>Keys</part-name>";
+    const std::string violin = "<score-part id=\"P2\"><part-name>Violin</part-name></score-part>";
+    const std::string braceStart = "<part-group number=\"1\" type=\"start\"><group-name>Ensemble</group-name>"
+                                   "<group-symbol>bracket</group-symbol></part-group>";
+    const std::string braceStop = "<part-group number=\"1\" type=\"stop\"/>";
+    struct Case
+    {
+        const char* name;
+        std::string partList;
+        bool grouped;
+    };
+    const Case cases[] = {
+        {"a piano that names no sound", keys + "</score-part>" + violin, false},
+        {"a harp", keys + "<midi-instrument id=\"P1-I1\"><midi-program>47</midi-program></midi-instrument>"
+                          "</score-part>" + violin, false},
+        {"a piano inside a bracket with the violin", braceStart + keys + "</score-part>" + violin + braceStop, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = scoreText("", c.partList,
+                                           "<part id=\"P1\">" + measure("1", twoStaves) + "</part><part id=\"P2\">" +
+                                               measure("1", oneStaff) + "</part>");
+        MnSheetMusic* sheet = importText(text);
+        ASSERT_NE(sheet, nullptr);
+        auto expectKeysAndViolin = [&](MnScore* score) {
+            ASSERT_EQ(score->staffCount(), 3);
+            const MnPartGroup* hands = mnGrandStaffOf(score, 1);
+            ASSERT_NE(hands, nullptr);
+            EXPECT_EQ(hands->firstStaff(), 0);
+            EXPECT_EQ(utf8(hands->name()), "Keys");
+            EXPECT_EQ(mnGrandStaffOf(score, 2), nullptr);
+            EXPECT_EQ(utf8(score->part(2)->name()), "Violin");
+            EXPECT_EQ(score->partGroupCount(), c.grouped ? 2 : 1);
+            EXPECT_EQ(staffPitches(score->staff(1)), " C3");
+        };
+        expectKeysAndViolin(sheet->score());
+
+        ExportedMusicXml file(sheet, nullptr, "two-staves");
+        ASSERT_TRUE(file.exported);
+        ASSERT_EQ(file.select("part-list/score-part").size(), 2u);
+        EXPECT_EQ(file.select("part-list/part-group").size(), c.grouped ? 2u : 0u);
+        MnSheetMusic* back = importPath(file.path);
+        ASSERT_NE(back, nullptr);
+        expectKeysAndViolin(back->score());
+    }
+}
+
+namespace {
+
+// The whole score as the model holds it: each staff's part, measures,
+// chords, notes, words and lines, the groups and the opening tempo.
+std::vector<std::string> describeScore(const MnScore* score)
+{
+    std::vector<std::string> lines;
+    for (int s = 0; s < score->staffCount(); ++s) {
+        const MnStaff* staff = score->staff(s);
+        lines.push_back("staff " + std::to_string(s) + " part '" + utf8(score->part(s)->name()) + "' instrument " +
+                        std::to_string(score->part(s)->instrument()) + (staff->tablature() ? " with tablature" : ""));
+        for (const std::string& line : describeStaff(staff))
+            lines.push_back(line);
+        // The signs the play order jumps by, and the repeats' counts.
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const MnMeasure* measure = staff->measure(m);
+            if (measure->repeatMarker() || measure->repeatJump() || measure->barline() == MnBarlineEndRepeat)
+                lines.push_back("  measure " + std::to_string(m) + " marker " +
+                                std::to_string(measure->repeatMarker()) + " jump " +
+                                std::to_string(measure->repeatJump()) + " repeats " +
+                                std::to_string(measure->repeatCount()));
+        }
+        for (const std::string& line : describeLines(staff))
+            lines.push_back("  " + line);
+    }
+    for (int g = 0; g < score->partGroupCount(); ++g) {
+        const MnPartGroup* group = score->partGroup(g);
+        lines.push_back("group " + std::to_string(group->firstStaff()) + "+" + std::to_string(group->staffCount()) +
+                        " '" + utf8(group->name()) + "' bracket " + std::to_string(group->bracketType()));
+    }
+    lines.push_back("tempo " + std::to_string(score->tempo(0)->beatsPerMinute()));
+    return lines;
+}
+
+// What a score sounds as our MIDI export writes it: "start key length" in
+// model ticks, in time order; "start key" without the lengths.
+std::vector<std::string> soundedNotes(MnScore* score, bool lengths = true)
+{
+    BcArray<unsigned char> bytes;
+    EXPECT_TRUE(MpMIDI().buildFile(score, bytes));
+    std::vector<std::string> notes;
+    const std::vector<unsigned char> file(bytes.data(), bytes.data() + bytes.count());
+    for (const MidiFileNote& note : midiFileNotes(file))
+        notes.push_back(std::to_string(note.start) + " " + std::to_string(note.key) +
+                        (lengths ? " " + std::to_string(note.length) : ""));
+    std::sort(notes.begin(), notes.end(), [](const std::string& a, const std::string& b) {
+        return std::stoll(a) < std::stoll(b) || (std::stoll(a) == std::stoll(b) && a < b);
+    });
+    return notes;
+}
+
+// A note of the file: its pitch as "C5", "F#4" or "Bb3" (empty for a rest),
+// its duration and type, and what the format writes around them.
+struct Note
+{
+    Note(std::string pitch, int duration, std::string type, std::string voice = "1", std::string first = "",
+         std::string ties = "", std::string more = "", std::string notations = "", std::string lyrics = "")
+        : pitch(std::move(pitch)), duration(duration), type(std::move(type)), voice(std::move(voice)),
+          first(std::move(first)), ties(std::move(ties)), more(std::move(more)), notations(std::move(notations)),
+          lyrics(std::move(lyrics))
+    {
+    }
+
+    std::string pitch;
+    int duration;
+    std::string type;
+    std::string voice;
+    // Before the pitch: "<grace/>", "<chord/>"; after the duration: the ties.
+    std::string first;
+    std::string ties;
+    // After the type: dots, time modification, staff.
+    std::string more;
+    std::string notations;
+    std::string lyrics;
+
+    std::string xml() const
+    {
+        std::string text = "<note>" + first;
+        if (pitch.empty()) {
+            text += "<rest/>";
+        } else {
+            const char alter = pitch.size() > 2 ? pitch[1] : ' ';
+            text += "<pitch><step>" + pitch.substr(0, 1) + "</step>" +
+                    (alter == '#' ? "<alter>1</alter>" : alter == 'b' ? "<alter>-1</alter>" : "") + "<octave>" +
+                    pitch.substr(pitch.size() - 1) + "</octave></pitch>";
+        }
+        if (first.find("<grace") == std::string::npos)
+            text += "<duration>" + std::to_string(duration) + "</duration>";
+        text += ties + "<voice>" + voice + "</voice>";
+        if (!type.empty())
+            text += "<type>" + type + "</type>";
+        text += more;
+        if (!notations.empty())
+            text += "<notations>" + notations + "</notations>";
+        return text + lyrics + "</note>";
+    }
+};
+
+std::string lyric(int number, const std::string& syllabic, const std::string& text, const std::string& more = "")
+{
+    return "<lyric number=\"" + std::to_string(number) + "\"><syllabic>" + syllabic + "</syllabic><text>" + text +
+           "</text>" + more + "</lyric>";
+}
+
+std::string direction(const std::string& type, const std::string& more = "")
+{
+    return "<direction><direction-type>" + type + "</direction-type>" + more + "</direction>";
+}
+
+const std::string treble = "<clef><sign>G</sign><line>2</line></clef>";
+
+std::string attributes(int divisions, const std::string& more)
+{
+    return "<attributes><divisions>" + std::to_string(divisions) + "</divisions>" + more + "</attributes>";
+}
+
+std::string meter(int beats, int beatType)
+{
+    return "<time><beats>" + std::to_string(beats) + "</beats><beat-type>" + std::to_string(beatType) +
+           "</beat-type></time>";
+}
+
+std::string key(int fifths)
+{
+    return "<key><fifths>" + std::to_string(fifths) + "</fifths></key>";
+}
+
+} // namespace
+
+// What musicians write, in small files of our own: each reads in, writes
+// out and reads in again as it was, and sounds the same after a trip
+// through our MIDI export and import. What the first import cannot hold it
+// names; the file written from it reads back with nothing to name.
+TEST_F(MusicXmlRoundTrip, WhatMusiciansWriteComesBackAsItWent)
+{
+    // A quarter is 12 divisions: 6 an eighth, 4 an eighth of a triplet.
+    const std::string opening = attributes(12, key(0) + meter(4, 4) + treble);
+    const std::string piano = attributes(12, key(0) + meter(4, 4) + "<staves>2</staves>" +
+                                                 "<clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                                 "<clef number=\"2\"><sign>F</sign><line>4</line></clef>");
+    auto notes = [](std::initializer_list<Note> list) {
+        std::string text;
+        for (const Note& each : list)
+            text += each.xml();
+        return text;
+    };
+    auto onStaff = [](Note each, int staff, const std::string& voice) {
+        each.voice = voice;
+        each.more += "<staff>" + std::to_string(staff) + "</staff>";
+        return each;
+    };
+    auto tuning = [](int line, const std::string& step, int octave) {
+        return "<staff-tuning line=\"" + std::to_string(line) + "\"><tuning-step>" + step +
+               "</tuning-step><tuning-octave>" + std::to_string(octave) + "</tuning-octave></staff-tuning>";
+    };
+    // A note of the guitar's third string, on the staff of its notes (1) or
+    // of its tablature (2).
+    auto fretted = [](Note each, int fret, const std::string& technique, const std::string& before, int staff) {
+        each.notations = before + "<technical><string>3</string><fret>" + std::to_string(fret) + "</fret>" +
+                         technique + "</technical>";
+        each.voice = staff == 1 ? "1" : "5";
+        each.more = "<staff>" + std::to_string(staff) + "</staff>";
+        return each;
+    };
+    const std::string triplet = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                "</time-modification>";
+    const std::string tieStart = "<tie type=\"start\"/>";
+    const std::string tieStop = "<tie type=\"stop\"/>";
+    const std::string tiedStart = "<tied type=\"start\"/>";
+    const std::string tiedStop = "<tied type=\"stop\"/>";
+    auto barline = [](const std::string& location, const std::string& content) {
+        return "<barline location=\"" + location + "\">" + content + "</barline>";
+    };
+    auto ending = [](const std::string& number, const std::string& type) {
+        return "<ending number=\"" + number + "\" type=\"" + type + "\"/>";
+    };
+    auto part = [](const std::string& name, const std::string& measures, const std::string& more = "") {
+        return scoreText("", "<score-part id=\"P1\"><part-name>" + name + "</part-name>" + more + "</score-part>",
+                         "<part id=\"P1\">" + measures + "</part>");
+    };
+    // The message of the import, and that of the MIDI import of its MIDI
+    // export; a MIDI import that ends notes early keeps their onsets only.
+    struct Fixture
+    {
+        const char* name;
+        std::string xml;
+        std::string message;
+        std::string heard = "";
+        // A line the score must hold, where the file's point is one the
+        // comparison could miss on both sides alike.
+        std::string holds = "";
+    };
+    const Fixture fixtures[] = {
+        {"two verses with melismas, elisions and extenders",
+         part("Voice",
+              measure("1", opening + notes({
+                               {"C5", 12, "quarter", "1", "", "", "", "",
+                                lyric(1, "begin", "Glo") + lyric(2, "begin", "Hal")},
+                               {"D5", 12, "quarter", "1", "", "", "", "",
+                                lyric(1, "middle", "ri") + lyric(2, "middle", "le")},
+                               {"E5", 12, "quarter", "1", "", "", "", "<slur type=\"start\"/>",
+                                lyric(1, "end", "a", "<extend type=\"start\"/>") + lyric(2, "middle", "lu")},
+                               {"F5", 12, "quarter", "1", "", "", "", "<slur type=\"stop\"/>",
+                                lyric(2, "end", "jah")},
+                           })) +
+                  measure("2", notes({
+                                   {"G5", 24, "half", "1", "", "", "", "",
+                                    "<lyric number=\"1\"><syllabic>single</syllabic><text>o</text><elision/>"
+                                    "<syllabic>single</syllabic><text>a</text></lyric>" +
+                                        lyric(2, "single", "men")},
+                                   {"C5", 24, "half", "1", "", "", "", "", lyric(1, "single", "sing")},
+                               }))),
+         "Extender lines after held syllables in measure 1 of Voice: 1 line left out"},
+        {"words under the second voice",
+         part("Alto", measure("1", opening + notes({{"E5", 24, "half"}, {"F5", 24, "half"}}) + backup(48) +
+                                       notes({{"C5", 12, "quarter", "2", "", "", "", "", lyric(1, "single", "one")},
+                                              {"D5", 12, "quarter", "2", "", "", "", "", lyric(1, "single", "two")},
+                                              {"C5", 12, "quarter", "2", "", "", "", "", lyric(1, "begin", "thir")},
+                                              {"B4", 12, "quarter", "2", "", "", "", "", lyric(1, "end", "teen")}}))),
+         ""},
+        {"a grand staff with rests in its second voices",
+         part("Piano",
+              measure("1", piano +
+                               notes({onStaff({"C5", 12, "quarter"}, 1, "1"), onStaff({"D5", 12, "quarter"}, 1, "1"),
+                                      onStaff({"E5", 24, "half"}, 1, "1")}) +
+                               backup(48) +
+                               notes({onStaff({"", 12, "quarter"}, 1, "2"), onStaff({"A4", 12, "quarter"}, 1, "2"),
+                                      onStaff({"G4", 24, "half"}, 1, "2")}) +
+                               backup(48) + notes({onStaff({"C3", 48, "whole"}, 2, "5")}) + backup(48) +
+                               notes({onStaff({"", 24, "half"}, 2, "6"), onStaff({"G2", 24, "half"}, 2, "6")}))),
+         ""},
+        {"triplets in both hands",
+         part("Piano",
+              measure("1", piano +
+                               notes({onStaff({"C5", 4, "eighth", "", "", "", triplet, "<tuplet type=\"start\"/>"}, 1,
+                                              "1"),
+                                      onStaff({"D5", 4, "eighth", "", "", "", triplet}, 1, "1"),
+                                      onStaff({"E5", 4, "eighth", "", "", "", triplet, "<tuplet type=\"stop\"/>"}, 1,
+                                              "1"),
+                                      onStaff({"F5", 12, "quarter"}, 1, "1"), onStaff({"G5", 24, "half"}, 1, "1")}) +
+                               backup(48) +
+                               notes({onStaff({"C3", 12, "quarter"}, 2, "5"),
+                                      onStaff({"E3", 4, "eighth", "", "", "", triplet, "<tuplet type=\"start\"/>"}, 2,
+                                              "5"),
+                                      onStaff({"G3", 4, "eighth", "", "", "", triplet}, 2, "5"),
+                                      onStaff({"C4", 4, "eighth", "", "", "", triplet, "<tuplet type=\"stop\"/>"}, 2,
+                                              "5"),
+                                      onStaff({"C3", 24, "half"}, 2, "5")}))),
+         ""},
+        {"grace notes",
+         part("Flute", measure("1", opening + notes({{"D5", 0, "eighth", "1", "<grace slash=\"yes\"/>"},
+                                                     {"C5", 12, "quarter"},
+                                                     {"F5", 0, "16th", "1", "<grace/>"},
+                                                     {"F5", 0, "16th", "1", "<grace/>"},
+                                                     {"E5", 12, "quarter"},
+                                                     {"D5", 24, "half"}}))),
+         ""},
+        {"ties across bar lines, into an ending and out of one",
+         part("Flute",
+              measure("1", barline("left", "<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>") +
+                               opening +
+                               notes({{"C5", 24, "half"}, {"E5", 24, "half", "1", "", tieStart, "", tiedStart}})) +
+                  measure("2", barline("left", ending("1", "start")) +
+                                   notes({{"E5", 24, "half", "1", "", tieStop, "", tiedStop}, {"D5", 24, "half"}}) +
+                                   barline("right", "<bar-style>light-heavy</bar-style>" + ending("1", "stop") +
+                                                        "<repeat direction=\"backward\"/>")) +
+                  measure("3", barline("left", ending("2", "start")) +
+                                   notes({{"E5", 48, "whole", "1", "", tieStart, "", tiedStart}}) +
+                                   barline("right", ending("2", "stop"))) +
+                  measure("4", notes({{"E5", 24, "half", "1", "", tieStop, "", tiedStop}, {"C5", 24, "half"}}) +
+                                   barline("right", "<bar-style>light-heavy</bar-style>"))),
+         ""},
+        {"a da capo to the coda",
+         part("Flute",
+              measure("1", opening + notes({{"C5", 48, "whole"}})) +
+                  measure("2", notes({{"D5", 48, "whole"}}) +
+                                   direction("<words>To Coda</words>", "<sound tocoda=\"c\"/>")) +
+                  measure("3", notes({{"E5", 48, "whole"}}) +
+                                   direction("<words>D.C. al Coda</words>", "<sound dacapo=\"yes\"/>") +
+                                   barline("right", "<bar-style>light-light</bar-style>")) +
+                  measure("4", direction("<coda/>", "<sound coda=\"c\"/>") + notes({{"G5", 48, "whole"}}) +
+                                   barline("right", "<bar-style>light-heavy</bar-style>"))),
+         "", "", "  measure 2 marker 0 jump 5 repeats 2"},
+        {"keys and meters that change on the way",
+         part("Flute", measure("1", opening + notes({{"C5", 48, "whole"}})) +
+                           measure("2", attributes(12, key(2)) + notes({{"F#5", 24, "half"}, {"D5", 24, "half"}})) +
+                           measure("3", attributes(12, meter(3, 4)) +
+                                            notes({{"C#5", 36, "half", "1", "", "", "<dot/>"}})) +
+                           measure("4", attributes(12, key(-3) + meter(6, 8)) +
+                                            notes({{"Eb5", 6, "eighth"}, {"G5", 6, "eighth"}, {"Bb5", 6, "eighth"},
+                                                   {"Bb4", 18, "quarter", "1", "", "", "<dot/>"}}))),
+         "", "2 later time signatures were not kept"},
+        {"a clarinet in B flat",
+         part("Clarinet in Bb",
+              measure("1", attributes(12, key(2) + meter(4, 4) + treble +
+                                              "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic>"
+                                              "</transpose>") +
+                               notes({{"D5", 12, "quarter"}, {"E5", 12, "quarter"}, {"F#5", 24, "half"}})),
+              "<midi-instrument id=\"P1-I1\"><midi-program>72</midi-program></midi-instrument>"),
+         "Clarinet in Bb: shown at concert pitch"},
+        {"a guitar's tablature with a bend and a slide",
+         part("Guitar",
+              measure("1", attributes(12, key(0) + meter(4, 4) + "<staves>2</staves>" +
+                                              "<clef number=\"1\"><sign>G</sign><line>2</line>"
+                                              "<clef-octave-change>-1</clef-octave-change></clef>"
+                                              "<clef number=\"2\"><sign>TAB</sign><line>5</line></clef>"
+                                              "<staff-details number=\"2\"><staff-lines>6</staff-lines>" +
+                                              tuning(1, "E", 2) + tuning(2, "A", 2) + tuning(3, "D", 3) +
+                                              tuning(4, "G", 3) + tuning(5, "B", 3) + tuning(6, "E", 4) +
+                                              "</staff-details>") +
+                               notes({fretted({"A3", 12, "quarter"}, 2, "<bend><bend-alter>2</bend-alter></bend>", "",
+                                              1),
+                                      fretted({"C4", 12, "quarter"}, 5, "", "<slide type=\"start\"/>", 1),
+                                      fretted({"D4", 24, "half"}, 7, "", "<slide type=\"stop\"/>", 1)}) +
+                               backup(48) +
+                               notes({fretted({"A3", 12, "quarter"}, 2, "", "", 2),
+                                      fretted({"C4", 12, "quarter"}, 5, "", "", 2),
+                                      fretted({"D4", 24, "half"}, 7, "", "", 2)}))),
+         "Clefs an octave down or up, shown without the octave in measure 1 of Guitar: 1 not kept\n"
+         "Bends in measure 1 of Guitar: 1 not kept\n"
+         "Glissandos and slides in measure 1 of Guitar: 1 not kept\n"
+         "Tablature notes in measure 1 of Guitar: 2 shown on other strings or frets"},
+        {"dynamics, hairpins, a pedal and an octave line",
+         part("Piano",
+              measure("1", piano + direction("<dynamics><p/></dynamics>", "<staff>1</staff>") +
+                               direction("<wedge type=\"crescendo\"/>", "<offset>12</offset><staff>1</staff>") +
+                               direction("<pedal type=\"start\" line=\"yes\"/>", "<staff>2</staff>") +
+                               notes({onStaff({"C5", 12, "quarter"}, 1, "1"), onStaff({"D5", 12, "quarter"}, 1, "1"),
+                                      onStaff({"E5", 12, "quarter"}, 1, "1")}) +
+                               direction("<wedge type=\"stop\"/>", "<staff>1</staff>") +
+                               direction("<dynamics><f/></dynamics>", "<staff>1</staff>") +
+                               notes({onStaff({"F5", 12, "quarter"}, 1, "1")}) + backup(48) +
+                               notes({onStaff({"C3", 48, "whole"}, 2, "5")})) +
+                  measure("2", direction("<pedal type=\"stop\" line=\"yes\"/>", "<staff>2</staff>") +
+                                   direction("<octave-shift type=\"down\" size=\"8\"/>", "<staff>1</staff>") +
+                                   notes({onStaff({"C7", 24, "half"}, 1, "1"), onStaff({"D7", 24, "half"}, 1, "1")}) +
+                                   direction("<octave-shift type=\"stop\" size=\"8\"/>", "<staff>1</staff>") +
+                                   backup(48) + notes({onStaff({"C3", 48, "whole"}, 2, "5")}))),
+         "", "4 notes held on while both voices of the staff moved were ended early"},
+    };
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(writeFile(fixture.xml), message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(message, fixture.message);
+        MnScore* score = sheet->score();
+        const std::vector<std::string> read = describeScore(score);
+        if (!fixture.holds.empty()) {
+            EXPECT_NE(std::find(read.begin(), read.end(), fixture.holds), read.end())
+                << ::testing::PrintToString(read);
+        }
+
+        ExportedMusicXml file(sheet, nullptr, "round-trip");
+        ASSERT_TRUE(file.exported);
+        std::string again;
+        MnSheetMusic* back = importWithMessage(file.path, again);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(again, "");
+        EXPECT_EQ(describeScore(back->score()), read);
+
+        BcArray<unsigned char> midi;
+        ASSERT_TRUE(MpMIDI().buildFile(score, midi));
+        IeMIDIImporter importer;
+        ASSERT_TRUE(importer.importBytes(midi.data(), midi.count(), document)) << utf8(importer.errorText());
+        EXPECT_EQ(utf8(importer.leftOutText()), fixture.heard);
+        MnScore* heard = static_cast<MnScore*>(document.works()[document.works().count() - 1]);
+        const bool lengths = fixture.heard.find("ended early") == std::string::npos;
+        EXPECT_EQ(soundedNotes(heard, lengths), soundedNotes(score, lengths));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -205,4 +207,82 @@ inline std::vector<unsigned char> midiSampleFile()
         .noteOn(32, 3, 55).message(10, 0xE3, {0, 64}).noteOff(150, 3, 55).noteOn(0, 3, 57).noteOff(96, 3, 57)
         .endOfTrack();
     return MidiFileBuilder(1, 96).track(conductor).track(piano).track(strings).bytes();
+}
+
+// A note a Standard MIDI File sounds, read here on its own from the bytes:
+// its start and length in model ticks (60480 a quarter), its channel and
+// key. A note ends at the next note off, or note on of velocity 0, of its
+// key and channel; one never ended has the length -1.
+struct MidiFileNote
+{
+    long long start;
+    long long length;
+    int channel;
+    int key;
+};
+
+inline std::vector<MidiFileNote> midiFileNotes(const std::vector<unsigned char>& bytes)
+{
+    std::vector<MidiFileNote> notes;
+    if (bytes.size() < 14)
+        return notes;
+    const int division = bytes[12] << 8 | bytes[13];
+    if (division == 0 || (division & 0x8000))
+        return notes;
+    size_t at = 14;
+    while (at + 8 <= bytes.size()) {
+        const size_t length = size_t(bytes[at + 4]) << 24 | size_t(bytes[at + 5]) << 16 |
+                              size_t(bytes[at + 6]) << 8 | bytes[at + 7];
+        const size_t end = std::min(bytes.size(), at + 8 + length);
+        at += 8;
+        long long time = 0;
+        int status = 0;
+        auto quantity = [&]() {
+            long long value = 0;
+            while (at < end) {
+                const unsigned char byte = bytes[at++];
+                value = value << 7 | (byte & 0x7F);
+                if (!(byte & 0x80))
+                    break;
+            }
+            return value;
+        };
+        std::vector<size_t> sounding;
+        while (at < end) {
+            time += quantity();
+            if (at >= end)
+                break;
+            if (bytes[at] == 0xFF || bytes[at] == 0xF0) {
+                at += bytes[at] == 0xFF ? 2 : 1;
+                at += size_t(quantity());
+                continue;
+            }
+            if (bytes[at] & 0x80)
+                status = bytes[at++];
+            const int kind = status >> 4;
+            const int channel = status & 0x0F;
+            const bool oneByte = kind == 0xC || kind == 0xD;
+            if (at + (oneByte ? 1 : 2) > end)
+                break;
+            const int key = bytes[at];
+            const int velocity = oneByte ? 0 : bytes[at + 1];
+            at += oneByte ? 1 : 2;
+            const long long model = time * 60480 / division;
+            if (kind == 0x9 && velocity > 0) {
+                sounding.push_back(notes.size());
+                notes.push_back(MidiFileNote{model, -1, channel, key});
+            } else if (kind == 0x8 || kind == 0x9) {
+                for (size_t i = 0; i < sounding.size(); ++i) {
+                    MidiFileNote& note = notes[sounding[i]];
+                    if (note.channel == channel && note.key == key) {
+                        note.length = model - note.start;
+                        sounding.erase(sounding.begin() + long(i));
+                        break;
+                    }
+                }
+            }
+        }
+        at = end;
+    }
+    return notes;
 }
