@@ -20,11 +20,7 @@
 #include "model/MnWork.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <set>
-#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -41,9 +37,6 @@ constexpr int channelCount = 16;
 constexpr int middleC = 60;
 // Key indices count piano keys from A0, MIDI note 21.
 constexpr int lowestPianoNote = 21;
-// A note held on this little past the next onset is played legato, and
-// ends there.
-constexpr long long legato = MnTicksSixteenth;
 
 // Channel message kinds (the high nibble of a status byte).
 constexpr int kindNoteOff = 0x8;
@@ -192,7 +185,6 @@ bool IeMIDIImporter::readTrack()
         (declaredEnd + 4 <= bytes.count() && std::memcmp(bytes.data() + declaredEnd, "MTrk", 4) == 0);
     trackTime = 0;
     endOfTrack = false;
-    ++trackIndex;
     while (!endOfTrack && !filer.isAtEnd() && !(endIsKnown && filer.position() >= declaredEnd)) {
         std::uint32_t delta = 0;
         unsigned char first = 0;
@@ -445,15 +437,16 @@ int IeMIDIImporter::timeSignatureType(int numerator, int denominatorPower)
     return -1;
 }
 
-int IeMIDIImporter::findStaff(int channel) const
+int IeMIDIImporter::findStaff(int channel, int key) const
 {
-    return staffChannels.indexOf(channel);
-}
-
-bool IeMIDIImporter::isPairUpper(int staff) const
-{
-    return staff >= 0 && staff + 1 < staffChannels.count() && staffChannels[staff + 1] == staffChannels[staff] &&
-           (staff == 0 || staffChannels[staff - 1] != staffChannels[staff]);
+    for (int i = 0; i < staffChannels.count(); ++i) {
+        if (staffChannels[i] != channel)
+            continue;
+        if (i + 1 < staffChannels.count() && staffChannels[i + 1] == channel && key < middleC)
+            return i + 1;
+        return i;
+    }
+    return -1;
 }
 
 bool IeMIDIImporter::createScore(int channel)
@@ -469,9 +462,9 @@ bool IeMIDIImporter::createScore(int channel)
     return true;
 }
 
-int IeMIDIImporter::staffIndex(int channel)
+int IeMIDIImporter::staffIndex(int channel, int key)
 {
-    const int found = findStaff(channel);
+    const int found = findStaff(channel, key);
     if (found >= 0)
         return found;
     staffChannels.add(channel);
@@ -498,29 +491,32 @@ int IeMIDIImporter::staffIndex(int channel)
                 score->part(s)->setInstrument(instrument);
         }
     }
-    return findStaff(channel);
+    return findStaff(channel, key);
 }
 
 bool IeMIDIImporter::noteOn(int key)
 {
     // The key sounds already: the second strike has no note of its own to
-    // end, so it is dropped and counted.
+    // end, so it is dropped, counted, and ends nothing else either.
     for (int i = 0; i < openNotes.count(); ++i) {
         if (openNotes[i].channel == runningChannel && openNotes[i].key == key) {
             ++repeatedNoteOns;
             return true;
         }
     }
-    // A melody's next note ends the one still sounding on a channel of one
-    // staff, so that the key may sound again; the hands of a pair are
-    // parted, and their notes ended, once the whole file is read.
+    int newStaff = -1;
     for (int i = 0; i < openNotes.count();) {
         const MidiOpenNote& open = openNotes[i];
-        if (open.channel == runningChannel && open.start < trackTime) {
-            const int staff = staffIndex(runningChannel);
-            if (staff < 0)
-                return fail(unableToRead);
-            if (!isPairUpper(staff)) {
+        if (open.channel != runningChannel) {
+            ++i;
+            continue;
+        }
+        // A melody's next note ends the one still sounding on its staff;
+        // notes that start together stay open and make a chord.
+        if (open.start < trackTime) {
+            if (newStaff < 0)
+                newStaff = staffIndex(runningChannel, key);
+            if (staffIndex(runningChannel, open.key) == newStaff) {
                 if (!noteOff(open.key))
                     return false;
                 continue; // noteOff took the record out
@@ -558,16 +554,40 @@ bool IeMIDIImporter::noteOff(int key)
     int onset = 0;
     if (!modelTime(start, onset))
         return fail(unableToRead);
-    // Anything from a whole note up is written in tied wholes as far as the
-    // longest staff; the cap keeps the product in range.
+    // Anything from a whole note up is written as one; the cap keeps the
+    // product in range.
     const long long clipped = length < (1LL << 32) ? length : (1LL << 32);
-    const long long duration = std::min<long long>(clipped * MnTicksQuarter / division, MnMaxStaffTicks);
+    const long long duration = clipped * MnTicksQuarter / division;
     if (duration <= 0)
         return true;
-    const int staff = staffIndex(runningChannel);
+    const int staff = staffIndex(runningChannel, key);
     if (staff < 0)
         return fail(unableToRead);
-    placements.add(Placement{staff, onset, key - lowestPianoNote, int(duration), trackIndex, 0});
+
+    // Played music lies off the edit grid; the nearest onset on it keeps the
+    // note, where the exact one would be refused.
+    onset = (onset + MnEditGrid / 2) / MnEditGrid * MnEditGrid;
+    // A note held longer than a whole goes on in tied values, as long as
+    // it lasts to the nearest value the score holds.
+    long long left = duration;
+    long long at = onset;
+    for (bool tied = false; left > 0; tied = true) {
+        if (tied && left < MnTicks64th)
+            break;
+        const int value = quantisedDuration(left);
+        if (at + value > MnMaxStaffTicks)
+            return fail(unableToRead);
+        // The measures must reach the note's end, so that a value crossing
+        // the last bar line is tied into the next measure rather than cut
+        // there.
+        if (at + value - 1 > reachedTime)
+            reachedTime = int(at + value - 1);
+        placements.add(Placement{staff, int(at), key - lowestPianoNote, value, tied});
+        left -= value;
+        at += value;
+        if (value < MnTicksPerWhole)
+            break;
+    }
     return true;
 }
 
@@ -593,15 +613,15 @@ bool IeMIDIImporter::setKeySignature(int channel, int fifths)
     int time = 0;
     if (!modelTime(trackTime, time))
         return fail(unableToRead);
-    const int first = staffIndex(channel);
+    const int first = staffIndex(channel, middleC);
     if (first < 0)
         return fail(unableToRead);
     if (time > reachedTime)
         reachedTime = time;
     // The channel's staves: one, or the two of a pair side by side.
-    const int last = isPairUpper(first) ? first + 1 : first;
+    const int last = first + 1 < staffChannels.count() && staffChannels[first + 1] == channel ? first + 1 : first;
     for (int staff = first; staff <= last; ++staff)
-        placements.add(Placement{staff, time, fifths, 0, trackIndex, 0});
+        placements.add(Placement{staff, time, fifths, 0, false});
     return true;
 }
 
@@ -621,340 +641,8 @@ bool IeMIDIImporter::firstInTime(const BcArray<MetaValue>& values, std::uint32_t
     return true;
 }
 
-void IeMIDIImporter::partHands(int upper, std::vector<Placement*>& notes)
-{
-    std::stable_sort(notes.begin(), notes.end(), [](const Placement* a, const Placement* b) {
-        return a->time < b->time || (a->time == b->time && a->pitch < b->pitch);
-    });
-    // Two tracks of the channel: a hand each.
-    int tracks[2] = {-1, -1};
-    long long pitchSums[2] = {0, 0};
-    long long counts[2] = {0, 0};
-    bool twoTracks = true;
-    for (const Placement* note : notes) {
-        int slot = -1;
-        if (tracks[0] < 0 || note->track == tracks[0])
-            slot = 0;
-        else if (tracks[1] < 0 || note->track == tracks[1])
-            slot = 1;
-        if (slot < 0) {
-            twoTracks = false;
-            break;
-        }
-        tracks[slot] = note->track;
-        pitchSums[slot] += note->pitch;
-        ++counts[slot];
-    }
-    if (twoTracks && counts[1] > 0) {
-        const bool firstIsUpper = pitchSums[0] * counts[1] >= pitchSums[1] * counts[0];
-        for (Placement* note : notes)
-            note->staff = upper + ((note->track == tracks[0]) == firstIsUpper ? 0 : 1);
-        return;
-    }
-
-    // Chord by chord (the notes struck together), the lowest notes go to the
-    // lower hand and the rest to the upper, split where the cost is least:
-    // each note costs its distance from where its hand played last (or
-    // rests, about an octave either side of middle C, when it has been
-    // silent a while) and a little more on the far side of middle C; a
-    // hand still holding a note costs more, as striking it would end that
-    // note, and a hand cannot stretch past its span.
-    struct Hand
-    {
-        double reference;
-        long long lastTime = -1;
-        long long soundingUntil = -1;
-    };
-    const double home[2] = {67.0, 52.0};
-    Hand hand[2] = {{home[0], -1, -1}, {home[1], -1, -1}};
-    constexpr long long restingAfter = 2LL * MnTicksPerWhole;
-    // A note held on this far past a new onset is a note the hand still holds.
-    constexpr long long holding = MnTicksSixteenth;
-    constexpr double otherSide = 4.0;
-    constexpr double held = 16.0;
-    constexpr int handSpan = 14;
-    constexpr double beyondSpan = 1000.0;
-    for (size_t i = 0; i < notes.size();) {
-        size_t end = i;
-        while (end < notes.size() && notes[end]->time == notes[i]->time)
-            ++end;
-        const long long time = notes[i]->time;
-        double reference[2];
-        bool busy[2];
-        for (int h = 0; h < 2; ++h) {
-            const bool resting = hand[h].soundingUntil <= time &&
-                                 (hand[h].lastTime < 0 || time - hand[h].lastTime > restingAfter);
-            reference[h] = resting ? home[h] : hand[h].reference;
-            busy[h] = hand[h].soundingUntil > time + holding;
-        }
-        auto keyOf = [&](size_t n) { return notes[n]->pitch + lowestPianoNote; };
-        size_t bestSplit = i;
-        double bestCost = 0.0;
-        size_t belowMiddleC = i;
-        while (belowMiddleC < end && keyOf(belowMiddleC) < middleC)
-            ++belowMiddleC;
-        // What the notes below each split cost in the lower hand, and those
-        // from it on in the upper: one pass each, however large the chord.
-        std::vector<double> lowerUpTo(end - i + 1, 0.0);
-        std::vector<double> upperFrom(end - i + 1, 0.0);
-        for (size_t n = i; n < end; ++n)
-            lowerUpTo[n - i + 1] = lowerUpTo[n - i] + std::abs(keyOf(n) - reference[1]) +
-                                   (keyOf(n) >= middleC ? otherSide : 0.0);
-        for (size_t n = end; n-- > i;)
-            upperFrom[n - i] = upperFrom[n - i + 1] + std::abs(keyOf(n) - reference[0]) +
-                               (keyOf(n) < middleC ? otherSide : 0.0);
-        for (size_t split = i; split <= end; ++split) {
-            double cost = lowerUpTo[split - i] + upperFrom[split - i];
-            if (split > i) {
-                cost += busy[1] ? held : 0.0;
-                cost += keyOf(split - 1) - keyOf(i) > handSpan ? beyondSpan : 0.0;
-            }
-            if (split < end) {
-                cost += busy[0] ? held : 0.0;
-                cost += keyOf(end - 1) - keyOf(split) > handSpan ? beyondSpan : 0.0;
-            }
-            // Equal costs part at middle C.
-            const auto fromMiddle = [&](size_t at) {
-                return at > belowMiddleC ? at - belowMiddleC : belowMiddleC - at;
-            };
-            if (split == i || cost < bestCost || (cost == bestCost && fromMiddle(split) < fromMiddle(bestSplit))) {
-                bestCost = cost;
-                bestSplit = split;
-            }
-        }
-        double sums[2] = {0.0, 0.0};
-        int counts[2] = {0, 0};
-        for (size_t n = i; n < end; ++n) {
-            const int h = n < bestSplit ? 1 : 0;
-            notes[n]->staff = upper + h;
-            sums[h] += keyOf(n);
-            ++counts[h];
-            hand[h].soundingUntil = std::max<long long>(hand[h].soundingUntil, time + notes[n]->length);
-        }
-        for (int h = 0; h < 2; ++h) {
-            if (counts[h] == 0)
-                continue;
-            hand[h].reference = sums[h] / counts[h];
-            hand[h].lastTime = time;
-        }
-        i = end;
-    }
-}
-
-void IeMIDIImporter::chooseVoices(const std::vector<Placement*>& notes)
-{
-    struct Voice
-    {
-        long long start = -1;
-        long long end = -1;
-        int length = 0;
-    };
-    Voice voices[MnMeasure::voiceCount];
-    for (Placement* note : notes) {
-        int chosen = 0;
-        for (int v = MnMeasure::voiceCount - 1; v >= 0; --v) {
-            const Voice& voice = voices[v];
-            const bool free = voice.end <= note->time + legato ||
-                              (voice.start == note->time && std::abs(voice.length - note->length) <= legato);
-            if (free)
-                chosen = v;
-        }
-        note->voice = chosen;
-        voices[chosen] = Voice{note->time, (long long)note->time + note->length, note->length};
-    }
-}
-
-int IeMIDIImporter::endAtNextOnset(std::vector<Placement*>& notes)
-{
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const Placement* a, const Placement* b) { return a->time < b->time; });
-    int endedEarly = 0;
-    long long nextOnset = -1;
-    for (size_t i = notes.size(); i-- > 0;) {
-        // The onset after this note's time: the chord of this time keeps
-        // the one after it.
-        if (i + 1 < notes.size() && notes[i + 1]->time > notes[i]->time)
-            nextOnset = notes[i + 1]->time;
-        const long long end = (long long)notes[i]->time + notes[i]->length;
-        if (nextOnset >= 0 && end > nextOnset) {
-            endedEarly += end - nextOnset > legato ? 1 : 0;
-            notes[i]->length = int(nextOnset - notes[i]->time);
-        }
-    }
-    return endedEarly;
-}
-
-namespace {
-
-// The beat that holds a time: a quarter from the start of its measure, or
-// what is left of the measure after its last whole quarter.
-struct Beat
-{
-    long long start;
-    int length;
-};
-
-Beat beatAt(long long time, int measureTicks)
-{
-    const long long measureStart = time / measureTicks * measureTicks;
-    const long long start = measureStart + (time - measureStart) / MnTicksQuarter * MnTicksQuarter;
-    const long long left = measureStart + measureTicks - start;
-    return Beat{start, int(left < MnTicksQuarter ? left : MnTicksQuarter)};
-}
-
-// The nearest multiple of the step.
-long long nearestStep(long long ticks, int step)
-{
-    const long long shifted = ticks + step / 2;
-    return (shifted >= 0 ? shifted / step : -((-shifted + step - 1) / step)) * step;
-}
-
-// Steps of plain values and of triplets, coarsest first; the edit grid
-// takes any onset.
-constexpr int grids[] = {MnTicksQuarter, MnTicksEighth, MnTicksQuarter / 3, MnTicksSixteenth,
-                         MnTicksEighth / 3, MnTicks32nd, MnTicks64th, MnEditGrid};
-
-bool isTripletStep(int step)
-{
-    return step == MnTicksQuarter / 3 || step == MnTicksEighth / 3;
-}
-
-// The coarsest step whose multiples every onset of the beat lies close to
-// (a sixth of the step either way), as played music lies off any grid.
-// Triplets only fill a whole quarter, and their onsets stay inside it.
-int beatStep(const Beat& beat, const std::vector<int>& onsets)
-{
-    for (const int step : grids) {
-        if (step == MnEditGrid)
-            return step;
-        const bool triplet = isTripletStep(step);
-        if (step > beat.length || (triplet && beat.length != MnTicksQuarter))
-            continue;
-        bool fits = true;
-        for (size_t i = 0; i < onsets.size() && fits; ++i) {
-            const long long relative = onsets[i] - beat.start;
-            const long long nearest = nearestStep(relative, step);
-            fits = std::abs(relative - nearest) <= step / 6 && nearest >= 0 &&
-                   (triplet ? nearest < beat.length : nearest <= beat.length);
-        }
-        if (fits)
-            return step;
-    }
-    return MnEditGrid;
-}
-
-} // namespace
-
-bool IeMIDIImporter::writeNotes(int measureTicks, std::vector<WrittenNote>& written)
-{
-    std::vector<std::vector<Placement*>> staves(size_t(score->staffCount()));
-    for (int i = 0; i < placements.count(); ++i) {
-        Placement& placement = placements[i];
-        if (placement.length > 0 && placement.staff >= 0 && placement.staff < score->staffCount())
-            staves[size_t(placement.staff)].push_back(&placement);
-    }
-    for (int s = 0; s + 1 < score->staffCount(); ++s) {
-        if (!isPairUpper(s))
-            continue;
-        partHands(s, staves[size_t(s)]);
-        std::vector<Placement*>& upper = staves[size_t(s)];
-        auto lower = std::stable_partition(upper.begin(), upper.end(),
-                                           [s](const Placement* note) { return note->staff == s; });
-        staves[size_t(s) + 1].assign(lower, upper.end());
-        upper.erase(lower, upper.end());
-    }
-
-    for (int s = 0; s < score->staffCount(); ++s) {
-        std::vector<Placement*>& staffNotes = staves[size_t(s)];
-        std::stable_sort(staffNotes.begin(), staffNotes.end(),
-                         [](const Placement* a, const Placement* b) { return a->time < b->time; });
-        chooseVoices(staffNotes);
-        for (int v = 0; v < MnMeasure::voiceCount; ++v) {
-            std::vector<Placement*> notes;
-            for (Placement* note : staffNotes) {
-                if (note->voice == v)
-                    notes.push_back(note);
-            }
-            if (!writeVoice(s, v, measureTicks, notes, written))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool IeMIDIImporter::writeVoice(int s, int v, int measureTicks, std::vector<Placement*>& notes,
-                                std::vector<WrittenNote>& written)
-{
-    // A note this close before a beat is played early: it belongs to it.
-    constexpr int early = MnTicks64th;
-    notesEndedEarly += endAtNextOnset(notes);
-    // Each beat's step, in time order.
-    struct BeatStep
-    {
-        Beat beat;
-        int step;
-        size_t first;
-        size_t end;
-    };
-    std::vector<BeatStep> beats;
-    std::vector<int> onsets;
-    for (size_t i = 0; i < notes.size();) {
-        const Beat beat = beatAt((long long)notes[i]->time + early, measureTicks);
-        size_t end = i;
-        onsets.clear();
-        while (end < notes.size() && beatAt((long long)notes[end]->time + early, measureTicks).start == beat.start)
-            onsets.push_back(notes[end++]->time);
-        beats.push_back(BeatStep{beat, beatStep(beat, onsets), i, end});
-        i = end;
-    }
-    // A plain note ends where the next beat of triplets starts.
-    std::vector<long long> tripletsFrom(beats.size(), -1);
-    for (size_t b = beats.size(); b-- > 1;)
-        tripletsFrom[b - 1] = isTripletStep(beats[b].step) ? beats[b].beat.start : tripletsFrom[b];
-    for (size_t b = 0; b < beats.size(); ++b) {
-        const BeatStep& each = beats[b];
-        const bool triplet = isTripletStep(each.step);
-        for (size_t i = each.first; i < each.end; ++i) {
-            const Placement* note = notes[i];
-            const long long at = each.beat.start + nearestStep(note->time - each.beat.start, each.step);
-            if (triplet) {
-                // Three notes in the time of two: each step is written
-                // as half again as long, and a note holds at most the
-                // steps left in its triplet.
-                const int slot = int((at - each.beat.start) / each.step);
-                const int left = 3 - slot % 3;
-                const long long steps = std::max<long long>(1, nearestStep(note->length, each.step) / each.step);
-                const int held = int(std::min<long long>({steps, left, 2}));
-                written.push_back(WrittenNote{s, v, int(at), note->pitch, held * each.step * 3 / 2,
-                                              held * each.step, false, int(each.beat.start), each.step});
-                continue;
-            }
-            long long left = note->length;
-            if (tripletsFrom[b] > at && at + left > tripletsFrom[b])
-                left = tripletsFrom[b] - at;
-            // A note held longer than a whole goes on in tied values, as
-            // long as it lasts to the nearest value the score holds.
-            long long from = at;
-            for (bool tied = false; left > 0; tied = true) {
-                if (tied && left < MnTicks64th)
-                    break;
-                const int value = quantisedDuration(left);
-                if (from + value > MnMaxStaffTicks)
-                    return false;
-                written.push_back(WrittenNote{s, v, int(from), note->pitch, value, value, tied, -1, 0});
-                left -= value;
-                from += value;
-                if (value < MnTicksPerWhole)
-                    break;
-            }
-        }
-    }
-    return true;
-}
-
-// The model carries a value past the bar line spelled in the key of each
-// measure it reaches; a tie joins one written note, so the pieces tied on
-// take the spelling the note started with.
+// A note cut at a bar line into a measure of another key is tied on in the
+// spelling it was struck in, so that the two halves stay one note.
 static void keepSpellingTiedOn(const MnNote* first)
 {
     const int key = first->keyNumber();
@@ -974,58 +662,6 @@ static void keepSpellingTiedOn(const MnNote* first)
             tiedOn->setAlteration(alteration);
             next->sortNotes();
         }
-    }
-}
-
-void IeMIDIImporter::placeNotes(const std::vector<WrittenNote>& written)
-{
-    // The beats of triplets made so far, and those the score refused.
-    std::set<std::pair<int, int>> made;
-    std::set<std::pair<int, int>> refused;
-    for (const WrittenNote& note : written) {
-        MnStaff* staff = score->staff(note.staff);
-        // The measure holding the onset, by the kept start times.
-        int low = 0;
-        int high = staff->measureCount() - 1;
-        while (low < high) {
-            const int middle = (low + high + 1) / 2;
-            if (staff->measureStartTime(middle) <= note.time)
-                low = middle;
-            else
-                high = middle - 1;
-        }
-        MnMeasure* measure = staff->measure(low);
-        const int measureStart = staff->measureStartTime(low);
-        int time = note.time;
-        int value = note.value;
-        if (note.tripletBeat >= 0) {
-            const std::pair<int, int> beat{note.staff * MnMeasure::voiceCount + note.voice, note.tripletBeat};
-            if (!made.count(beat) && !refused.count(beat)) {
-                // Triplets of eighths fill the quarter; of sixteenths, each
-                // eighth of it.
-                const int span = note.tripletStep * 3 / 2 * 2;
-                bool all = true;
-                for (int from = note.tripletBeat; from < note.tripletBeat + MnTicksQuarter && all; from += span)
-                    all = measure->makeTuplet(note.voice, from - measureStart, span, 3, false);
-                (all ? made : refused).insert(beat);
-            }
-            if (refused.count(beat)) {
-                // Kept as the nearest plain values.
-                time = (time + MnEditGrid / 2) / MnEditGrid * MnEditGrid;
-                value = quantisedDuration(note.sounding);
-            }
-        }
-        // A key off the piano is lost, as the model cannot write it. A note
-        // of two steps of a triplet that the score will not join keeps the
-        // first.
-        const bool inTriplet =
-            note.tripletBeat >= 0 && made.count({note.staff * MnMeasure::voiceCount + note.voice, note.tripletBeat});
-        const int step = note.tripletStep * 3 / 2;
-        MnNote* placed = measure->addNoteByKey(note.voice, time - measureStart, note.pitch, value, note.tied);
-        if (!placed && inTriplet && value > step)
-            measure->addNoteByKey(note.voice, time - measureStart, note.pitch, step, note.tied);
-        else if (placed && time + value > measureStart + measure->length())
-            keepSpellingTiedOn(placed);
     }
 }
 
@@ -1049,18 +685,8 @@ bool IeMIDIImporter::placeMusic()
         if (type >= 0)
             score->staff(0)->setTime(type);
     }
-    MnStaff* first = score->staff(0);
-    const int measureTicks = first->measure(0)->length();
-    if (measureTicks <= 0)
-        return false;
-    std::vector<WrittenNote> written;
-    if (!writeNotes(measureTicks, written))
-        return false;
     composeLeftOutText(meterChanges, tempoChanges);
-    // The measures must reach every note's end, so that a value crossing
-    // the last bar line is tied into the next measure rather than cut there.
-    for (const WrittenNote& note : written)
-        reachedTime = std::max(reachedTime, note.time + note.sounding - 1);
+    MnStaff* first = score->staff(0);
     while (reachedTime >= first->totalTicks()) {
         // Each column takes the meter in force at the staff's last measure.
         if (!score->insertMeasure(-1))
@@ -1068,16 +694,32 @@ bool IeMIDIImporter::placeMusic()
     }
     for (int i = 0; i < placements.count(); ++i) {
         const Placement& placement = placements[i];
-        if (placement.length > 0)
-            continue;
         MnStaff* staff = score->staff(placement.staff);
-        // A change already at the time keeps its key.
-        if (placement.time == 0)
-            staff->setKey(placement.pitch);
-        else if (staff->insertStaffChange(placement.time))
-            staff->definitionAt(placement.time, true)->setKey(placement.pitch);
+        if (placement.value == 0) {
+            // A change already at the time keeps its key.
+            if (placement.time == 0)
+                staff->setKey(placement.pitch);
+            else if (staff->insertStaffChange(placement.time))
+                staff->definitionAt(placement.time, true)->setKey(placement.pitch);
+            continue;
+        }
+        // The measure holding the onset, by the kept start times.
+        int low = 0;
+        int high = staff->measureCount() - 1;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (staff->measureStartTime(middle) <= placement.time)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        // A key off the piano is lost, as the model cannot write it.
+        MnMeasure* measure = staff->measure(low);
+        const int offset = placement.time - staff->measureStartTime(low);
+        MnNote* placed = measure->addNoteByKey(0, offset, placement.pitch, placement.value, placement.tied);
+        if (placed && offset + placement.value > measure->length())
+            keepSpellingTiedOn(placed);
     }
-    placeNotes(written);
     return true;
 }
 
@@ -1106,8 +748,6 @@ void IeMIDIImporter::composeLeftOutText(int meterChanges, int tempoChanges)
     addLine(notesOffTheKeyboard, "off the piano's keyboard", "was left out", "were left out");
     addLine(unreleasedNotes, "never released", "was ended at the end of its track",
             "were ended at the end of their tracks");
-    addLine(notesEndedEarly, "held on while both voices of the staff moved", "was ended early",
-            "were ended early");
     leftOut = BcString(text.c_str());
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class MnScore;
 class QuorvaneDocument;
@@ -46,37 +45,19 @@ public:
     const BcString& leftOutText() const { return leftOut; }
 
 private:
-    // A note (length > 0, pitch a key index) or a key signature (length 0,
+    // A note (value > 0, pitch a key index) or a key signature (value 0,
     // pitch the fifths) waiting for its measures. The staves are made as the
     // file names their channels, but the measures only once the whole file
     // was read: a staff made late would otherwise copy every measure made
-    // so far. A note keeps the time and length it was played with; the
-    // values it is written with are chosen beat by beat once every note of
-    // its staff is known.
+    // so far.
     struct Placement
     {
-        int staff;  // a pair's upper staff until the hands are parted
+        int staff;
         int time;   // model ticks
         int pitch;
-        int length; // model ticks
-        int track;
-        int voice;  // chosen with the values
-    };
-
-    // A note as the score writes it.
-    struct WrittenNote
-    {
-        int staff;
-        int voice;
-        int time;   // model ticks, on the grid of its beat
-        int pitch;
-        int value;    // written value
-        int sounding; // ticks it sounds, a third less than written in a triplet
-        bool tied;    // from the note before: the rest of a note held past a whole
-        // The start of the beat whose notes are triplets, -1 for plain ones,
-        // and the triplet's step (a third of a quarter or of an eighth).
-        int tripletBeat;
-        int tripletStep;
+        int value;
+        // Tied from the note before: the rest of a note held past a whole.
+        bool tied;
     };
 
     struct MidiOpenNote
@@ -85,23 +66,6 @@ private:
         int key;          // MIDI note number
         long long start;  // file ticks
     };
-
-    // Parts the notes of a keyboard channel between its two staves. Where
-    // the file plays the channel in two tracks, each track is a hand, the
-    // higher of the two the upper one. Otherwise each hand follows the notes
-    // it played last, so that a left hand reaching above middle C stays on
-    // the lower staff and a melody dipping below it on the upper one; notes
-    // struck together are parted where the hands meet.
-    static void partHands(int upper, std::vector<Placement*>& notes);
-    // The voice of each note of a staff: the first voice, or the second
-    // where a note of the first still sounds (a held note under a moving
-    // one, notes struck together that end apart). A note that finds both
-    // voices sounding goes to the first.
-    static void chooseVoices(const std::vector<Placement*>& notes);
-    // A note held past the start of the next note of its voice ends there:
-    // a melody whose notes overlap becomes a sequence, and notes struck
-    // together stay a chord. Answers how many were held on well past it.
-    static int endAtNextOnset(std::vector<Placement*>& notes);
 
     // The first failure wins; answers false so callers can return it.
     bool fail(unsigned stringId);
@@ -126,27 +90,16 @@ private:
     // Ends the notes still sounding at the end of a track, there.
     bool endOpenNotes();
     bool setKeySignature(int channel, int fifths);
-    // The channel's first staff, creating its staves (and the score) on
-    // first use; -1 only when the score cannot take a staff.
-    int staffIndex(int channel);
-    int findStaff(int channel) const;
-    // Whether the staff is the upper one of its channel's pair.
-    bool isPairUpper(int staff) const;
+    // The staff of a channel's note, creating the channel's staves (and the
+    // score) on first use; -1 only when the score cannot take a staff.
+    int staffIndex(int channel, int key);
+    int findStaff(int channel, int key) const;
     bool createScore(int channel);
     // Model ticks of a file time; false when beyond the longest staff.
     bool modelTime(long long fileTime, int& ticks) const;
     // Makes the measures that the music reaches, then places the notes and
     // key signatures in the order they came.
     bool placeMusic();
-    // The values the notes of each staff are written with: beat by beat,
-    // the onsets go to the coarsest grid they lie on, of plain values or of
-    // triplets, and the lengths to the values of that grid.
-    bool writeNotes(int measureTicks, std::vector<WrittenNote>& written);
-    // The same for the notes of one voice of a staff, in time order.
-    bool writeVoice(int staff, int voice, int measureTicks, std::vector<Placement*>& notes,
-                    std::vector<WrittenNote>& written);
-    // Places the notes, making each beat of triplets before its notes.
-    void placeNotes(const std::vector<WrittenNote>& written);
     bool hasNotes() const;
     void finishScore();
 
@@ -157,7 +110,6 @@ private:
     BcMemoryFiler filer;
     bool started = false;
     int trackCount = 0;
-    int trackIndex = -1;
     int division = 0;
     bool endOfTrack = false;
     long long trackTime = 0;
@@ -182,8 +134,6 @@ private:
     int notesOffTheKeyboard = 0;
     // Notes that their track ended, as no note off did.
     int unreleasedNotes = 0;
-    // Notes that both voices of their staff sounded over, ended early.
-    int notesEndedEarly = 0;
     void composeLeftOutText(int meterChanges, int tempoChanges);
     BcString leftOut;
     int runningChannel = 0;

@@ -86,7 +86,7 @@ const char* valueName(int ticks)
 // The notes of a staff's first voice, one chord a word: the onset in
 // quarters from the staff's start, the written value (w h q e s t x), then
 // the MIDI keys, "~" before one tied from the chord before; a "d" before the
-// value dots it, a "3" before it makes it a triplet's. Rests are left out.
+// value dots it. Rests are left out.
 std::string staffText(const MnStaff* staff)
 {
     std::string text;
@@ -101,8 +101,7 @@ std::string staffText(const MnStaff* staff)
             std::snprintf(onset, sizeof onset, "%g", (staff->measureStartTime(m) + chord->time()) / 60480.0);
             if (!text.empty())
                 text += " ";
-            text += std::string(onset) + ":" + (measure->tupletChordAt(0, chord->time()) ? "3" : "") +
-                    valueName(chord->duration());
+            text += std::string(onset) + ":" + valueName(chord->duration());
             for (int n = 0; n < chord->noteCount(); ++n) {
                 if (n > 0)
                     text += ",";
@@ -141,8 +140,47 @@ std::string bytesText(const std::vector<unsigned char>& bytes)
 std::multiset<std::string> fileNotes(const std::vector<unsigned char>& bytes)
 {
     std::multiset<std::string> notes;
-    for (const MidiFileNote& note : midiFileNotes(bytes))
-        notes.insert(std::to_string((note.start + 945) / 1890 * 1890) + " " + std::to_string(note.key));
+    if (bytes.size() < 14)
+        return notes;
+    const int division = bytes[12] << 8 | bytes[13];
+    size_t at = 14;
+    while (at + 8 <= bytes.size()) {
+        const size_t length = size_t(bytes[at + 4]) << 24 | size_t(bytes[at + 5]) << 16 |
+                              size_t(bytes[at + 6]) << 8 | bytes[at + 7];
+        const size_t end = std::min(bytes.size(), at + 8 + length);
+        at += 8;
+        long long time = 0;
+        int status = 0;
+        auto quantity = [&]() {
+            long long value = 0;
+            while (at < end) {
+                const unsigned char byte = bytes[at++];
+                value = value << 7 | (byte & 0x7F);
+                if (!(byte & 0x80))
+                    break;
+            }
+            return value;
+        };
+        while (at < end) {
+            time += quantity();
+            if (bytes[at] == 0xFF || bytes[at] == 0xF0) {
+                at += bytes[at] == 0xFF ? 2 : 1;
+                at += size_t(quantity());
+                continue;
+            }
+            if (bytes[at] & 0x80)
+                status = bytes[at++];
+            const int kind = status >> 4;
+            const int key = bytes[at];
+            const int velocity = kind == 0xC || kind == 0xD ? 0 : bytes[at + 1];
+            at += kind == 0xC || kind == 0xD ? 1 : 2;
+            if (kind == 0x9 && velocity > 0) {
+                const long long onset = (time * 60480 / division + 945) / 1890 * 1890;
+                notes.insert(std::to_string(onset) + " " + std::to_string(key));
+            }
+        }
+        at = end;
+    }
     return notes;
 }
 
@@ -572,23 +610,10 @@ TEST(IeMIDIImporter, QuantisesLengthsToTheValuesTheScoreHolds)
          "8:q60"},
         {"a half on the fourth beat is tied across the bar",
          MidiTrack().noteOn(3 * quarter, 0, 60).noteOff(2 * quarter, 0, 60), "3:q60 4:q~60"},
-        {"a dotted quarter on the fourth beat is tied across the bar",
-         MidiTrack().noteOn(3 * quarter, 0, 60).noteOff(3 * quarter / 2, 0, 60).noteOn(0, 0, 62)
-             .noteOff(quarter, 0, 62),
-         "3:q60 4:e~60 4.5:q62"},
-        {"triplet eighths, then plain ones",
+        {"triplet eighths keep every note",
          MidiTrack().noteOn(0, 0, 60).noteOff(quarter / 3, 0, 60).noteOn(0, 0, 62).noteOff(quarter / 3, 0, 62)
-             .noteOn(0, 0, 64).noteOff(quarter / 3, 0, 64).noteOn(0, 0, 65).noteOff(quarter / 2, 0, 65)
-             .noteOn(0, 0, 67).noteOff(quarter / 2, 0, 67),
-         "0:3e60 0.333333:3e62 0.666667:3e64 1:e65 1.5:e67"},
-        {"a quarter and an eighth of a triplet, played a little off",
-         MidiTrack().noteOn(4, 0, 60).noteOff(310, 0, 60).noteOn(3, 0, 62).noteOff(150, 0, 62),
-         "0:3q60 0.666667:3e62"},
-        {"triplet sixteenths",
-         MidiTrack().noteOn(0, 0, 60).noteOff(quarter / 6, 0, 60).noteOn(0, 0, 62).noteOff(quarter / 6, 0, 62)
-             .noteOn(0, 0, 64).noteOff(quarter / 6, 0, 64).noteOn(0, 0, 65).noteOff(quarter / 6, 0, 65)
-             .noteOn(0, 0, 67).noteOff(quarter / 6, 0, 67).noteOn(0, 0, 69).noteOff(quarter / 6, 0, 69),
-         "0:3s60 0.166667:3s62 0.333333:3s64 0.5:3s65 0.666667:3s67 0.833333:3s69"},
+             .noteOn(0, 0, 64).noteOff(quarter / 3, 0, 64),
+         "0:s60 0.34375:s62 0.65625:s64"},
         {"jittered onsets keep every note; one played short floors to a dotted eighth",
          MidiTrack().noteOn(0, 0, 60).noteOn(483, 0, 62).noteOn(475, 0, 64).noteOn(483, 0, 65)
              .noteOff(489, 0, 65).noteOff(0, 0, 60),
@@ -603,9 +628,9 @@ TEST(IeMIDIImporter, QuantisesLengthsToTheValuesTheScoreHolds)
     }
 }
 
-// A note held across the bar line where the key changes stays one note:
-// the piece tied on keeps the spelling it started with (D sharp, not E
-// flat), and our export of it sounds it once.
+// A D held from the fourth beat over the bar into E flat major stays the
+// D it was struck as, so the two halves stay one note; the E flat struck
+// after it is spelled in the new key.
 TEST(IeMIDIImporter, ANoteTiedIntoAnotherKeyKeepsItsSpelling)
 {
     MidiTrack track;
@@ -614,8 +639,8 @@ TEST(IeMIDIImporter, ANoteTiedIntoAnotherKeyKeepsItsSpelling)
     ImportRun run(MidiFileBuilder(0, quarter).track(track).bytes());
     ASSERT_NE(run.score(), nullptr) << run.error();
     const MnStaff* staff = run.score()->staff(0);
-    EXPECT_EQ(staffText(staff), "3:q75 4:e~75 4.5:q75");
     const MnNote* held = staff->measure(1)->voiceChords(0)[0]->note(0);
+    EXPECT_TRUE(held->isTied());
     EXPECT_EQ(held->step(), 1); // D
     const MnNote* struck = staff->measure(1)->voiceChords(0)[1]->note(0);
     EXPECT_EQ(struck->step(), 2); // E flat, in the new key
@@ -751,67 +776,4 @@ TEST(IeMIDIImporter, ASequencersFileComesBackFromOurExport)
     ASSERT_NE(back.score(), nullptr) << back.error();
     EXPECT_EQ(back.message(), "");
     expectSong(back.score());
-}
-
-// The two hands of a piano channel keep their staves: a left hand reaching
-// above middle C while the right holds its note, a melody dipping below it
-// over a held bass, and hands the file plays in a track each, left hand
-// first. Triplets come in as triplets in either hand. Our export of each
-// reads back the same, but for the hands it writes on one channel in one
-// track, which are parted by where they play.
-TEST(IeMIDIImporter, ThePianosHandsKeepTheirStaves)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<MidiTrack> tracks;
-        std::string upper;
-        std::string lower;
-        bool exportedTheSame;
-    };
-    const int third = quarter / 3;
-    const Case cases[] = {
-        {"a waltz's left hand above middle C",
-         {MidiTrack().noteOn(0, 0, 48).noteOn(0, 0, 72).noteOff(quarter, 0, 48).noteOn(0, 0, 55).noteOn(0, 0, 64)
-              .noteOff(quarter, 0, 55).noteOff(0, 0, 64).noteOn(0, 0, 55).noteOn(0, 0, 64).noteOff(quarter, 0, 55)
-              .noteOff(0, 0, 64).noteOff(0, 0, 72)},
-         "0:dh72", "0:q48 1:q55,64 2:q55,64", true},
-        {"a melody below middle C over a held bass",
-         {MidiTrack().noteOn(0, 0, 45).noteOn(0, 0, 62).noteOff(quarter, 0, 62).noteOn(0, 0, 60)
-              .noteOff(quarter, 0, 60).noteOn(0, 0, 59).noteOff(quarter, 0, 59).noteOn(0, 0, 57)
-              .noteOff(quarter, 0, 57).noteOff(0, 0, 45)},
-         "0:q62 1:q60 2:q59 3:q57", "0:w45", true},
-        {"a track a hand, the left first",
-         {MidiTrack().noteOn(0, 0, 48).noteOff(quarter, 0, 48).noteOn(0, 0, 62).noteOff(quarter, 0, 62)
-              .noteOn(0, 0, 64).noteOff(quarter, 0, 64),
-          MidiTrack().noteOn(0, 0, 72).noteOff(quarter, 0, 72).noteOn(0, 0, 74).noteOff(quarter, 0, 74)
-              .noteOn(0, 0, 76).noteOff(quarter, 0, 76)},
-         "0:q72 1:q74 2:q76", "0:q48 1:q62 2:q64", false},
-        {"triplets in both hands",
-         {MidiTrack().noteOn(0, 0, 43).noteOn(0, 0, 76).noteOff(third, 0, 43).noteOn(0, 0, 47)
-              .noteOff(third, 0, 47).noteOn(0, 0, 50).noteOff(third, 0, 50).noteOff(0, 0, 76).noteOn(0, 0, 48)
-              .noteOn(0, 0, 72).noteOff(third, 0, 72).noteOn(0, 0, 74).noteOff(third, 0, 74).noteOn(0, 0, 76)
-              .noteOff(third, 0, 76).noteOff(0, 0, 48)},
-         "0:q76 1:3e72 1.33333:3e74 1.66667:3e76", "0:3e43 0.333333:3e47 0.666667:3e50 1:q48", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MidiFileBuilder builder(1, quarter);
-        for (MidiTrack track : c.tracks)
-            builder.track(track.endOfTrack());
-        ImportRun run(builder.bytes());
-        ASSERT_NE(run.score(), nullptr) << run.error();
-        auto expectHands = [&](MnScore* score) {
-            ASSERT_EQ(score->staffCount(), 2);
-            EXPECT_EQ(staffText(score->staff(0)), c.upper);
-            EXPECT_EQ(staffText(score->staff(1)), c.lower);
-        };
-        expectHands(run.score());
-        if (!c.exportedTheSame)
-            continue;
-        ImportRun back(exportedMidi(run.score()));
-        ASSERT_NE(back.score(), nullptr) << back.error();
-        EXPECT_EQ(back.message(), "");
-        expectHands(back.score());
-    }
 }
