@@ -60,6 +60,15 @@ protected:
 
     MnChord* chord(int m, int voice, int index) { return staff->measure(m)->voiceChords(voice)[index]; }
 
+    // The score made the only one and the history restarted on it.
+    void useScore(MnScore* made)
+    {
+        if (score)
+            document.removeWork(score), delete score;
+        score = addScore(made);
+        staff = score->staff(0);
+    }
+
     // The first chord's note, set to the pitch, and the history restarted.
     MnNote* noteAt(const Pitch& p)
     {
@@ -870,4 +879,123 @@ TEST_F(EdTransposeCommandsTest, pitchMovesOfMeasuresSayTheyTakeNotes)
     }
     EXPECT_TRUE(context.hints.empty());
     EXPECT_EQ(steps(), 8);
+}
+
+// A pitch command that moves one note of a tied pair ends the tie, which
+// would otherwise join two pitches: drawn as a slur-like arc between them
+// and holding one key on over both. Where both notes move alike the tie
+// holds. The note left tied may lie in the measure before or after the
+// moved one; Undo and Redo give back the bytes and the selection.
+TEST_F(EdTransposeCommandsTest, movingOneNoteOfATiedPairEndsTheTie)
+{
+    // The voice's chords over both measures, each as its keys, a tied key
+    // marked "~": "39 39~ 43 | ...".
+    auto voiceOf = [this](int voice) {
+        std::string out;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (!out.empty())
+                    out += m > 0 && c == 0 ? " | " : " ";
+                for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                    const MnNote* note = chords[c]->note(n);
+                    out += (n > 0 ? "+" : "") + std::to_string(note->keyNumber()) + (note->isTied() ? "~" : "");
+                }
+            }
+        }
+        return out;
+    };
+    auto tie = [this](int m, int voice, int c) {
+        for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
+            chord(m, voice, c)->note(n)->setTied(true);
+    };
+    auto note = [this](int m, int voice, int c, int n = 0) { return chord(m, voice, c)->note(n); };
+    auto measureNotes = [this](int m) {
+        selection().clear();
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+            for (int c = 0; c < staff->measure(m)->voiceChords(voice).count(); ++c)
+                for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
+                    selection().add(chord(m, voice, c)->note(n));
+    };
+    // A tune whose ties join notes that no other note of their pitch
+    // sounds near: E4 F4 G4 C5 | C5~ A4 A4~ B4 over D4 B3 | B3~ D4.
+    auto writeTune = [this] {
+        const int quarter = 60480;
+        const int steps[2][4] = {{2, 3, 4, 0}, {0, 5, 5, 6}};
+        const int octaves[2][4] = {{4, 4, 4, 5}, {5, 4, 4, 4}};
+        const int lowSteps[2][2] = {{1, 6}, {6, 1}};
+        const int lowOctaves[2][2] = {{4, 3}, {3, 4}};
+        for (int m = 0; m < 2; ++m) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NE(putNote(staff->measure(m), 0, c * quarter, quarter, steps[m][c], octaves[m][c]), nullptr);
+            for (int c = 0; c < 2; ++c)
+                ASSERT_NE(putNote(staff->measure(m), 1, 2 * c * quarter, 2 * quarter, lowSteps[m][c], lowOctaves[m][c]),
+                          nullptr);
+        }
+        chord(1, 0, 0)->note(0)->setTied(true);
+        chord(1, 0, 2)->note(0)->setTied(true);
+        chord(1, 1, 0)->note(0)->setTied(true);
+    };
+    struct Row
+    {
+        const char* name;
+        int notesPerChord;  // 0: the tune
+        std::function<void()> prepare;  // ties and selection
+        unsigned command;
+        int voice;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"staff position up on the second of two tied notes", 0, [&] { select({note(1, 0, 2)}); },
+         T::staffPositionUpId, 0, "43 44 46 51 | 51~ 48 50 50"},
+        {"semitone up on the first of two tied notes", 0, [&] { select({note(1, 0, 1)}); }, T::semitoneUpId, 0,
+         "43 44 46 51 | 51~ 49 48 50"},
+        {"octave down on a note tied over the bar line", 0, [&] { select({note(0, 0, 3)}); }, T::octaveDownId, 0,
+         "43 44 46 39 | 51 48 48~ 50"},
+        {"octave up on a note tied from the measure before", 0, [&] { select({note(1, 0, 0)}); }, T::octaveUpId, 0,
+         "43 44 46 51 | 63 48 48~ 50"},
+        {"both notes of a tie moved alike", 0, [&] { select({note(1, 0, 1), note(1, 0, 2)}); }, T::semitoneUpId, 0,
+         "43 44 46 51 | 51~ 49 49~ 50"},
+        {"a selection that ends inside a tie", 0, [&] { select({note(0, 0, 2), note(0, 0, 3)}); }, T::semitoneDownId,
+         0, "43 44 45 50 | 51 48 48~ 50"},
+        {"one note of a tied chord", 2, [&] { tie(0, 0, 1), select({note(0, 0, 0, 1)}); }, T::staffPositionUpId, 0,
+         "39+44 39~+43 39+43 39+43 | 39+43 39+43 39+43 39+43"},
+        {"the second voice", 0, [&] { select({note(0, 1, 1)}); }, T::staffPositionDownId, 1, "41 36 | 38 41"},
+        {"a measure taken whole, tied into the next", 0, [&] { measureNotes(0); }, T::semitoneUpId, 0,
+         "44 45 47 52 | 51 48 48~ 50"},
+        {"a measure taken whole, tied from the one before", 0, [&] { measureNotes(1); }, T::octaveUpId, 0,
+         "43 44 46 51 | 63 60 60~ 62"},
+        {"every note", 0, [&] { EdSelectCommands::cmdSelectAll(); }, T::semitoneUpId, 0,
+         "44 45 47 52 | 52~ 49 49~ 51"},
+        {"part of a tie by an interval", 0,
+         [&] {
+             select({note(0, 0, 3)});
+             answer(1, 3, 0);
+         },
+         T::keyIntervalId, 0, "43 44 46 53 | 51 48 48~ 50"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        useScore(makeScore(1, 2, std::max(row.notesPerChord, 1)));
+        if (row.notesPerChord == 0)
+            writeTune();
+        row.prepare();
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+        const std::vector<std::string> selectedBefore = selectionPaths();
+        press(row.command);
+        EXPECT_EQ(voiceOf(row.voice), row.after);
+        ASSERT_EQ(steps(), 1);
+        const BcArray<unsigned char> after = bytes();
+        const std::vector<std::string> selectedAfter = selectionPaths();
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        EXPECT_EQ(selectionPaths(), selectedBefore) << "Undo";
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_TRUE(sameBytes(bytes(), after)) << "Redo";
+        EXPECT_EQ(selectionPaths(), selectedAfter) << "Redo";
+        // Undo and Redo make the score anew.
+        score = static_cast<MnScore*>(document.works()[document.works().count() - 1]);
+        staff = score->staff(0);
+    }
 }
