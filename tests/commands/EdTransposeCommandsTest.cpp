@@ -999,3 +999,36 @@ TEST_F(EdTransposeCommandsTest, movingOneNoteOfATiedPairEndsTheTie)
         staff = score->staff(0);
     }
 }
+
+// The music before a run of endings goes on into each of them: a note
+// moved before the endings ends the ties into the first note of every
+// ending, the later ones too, which follow it only in time played.
+TEST_F(EdTransposeCommandsTest, aNoteMovedBeforeEndingsEndsItsTieIntoEachEnding)
+{
+    const int quarter = 60480;
+    useScore(makeScore(1, 3));
+    // D4 E4 F4 C4 | 1. C4~ G4 G4 rest | 2. C4~ C4 C4 C4
+    for (int c = 0; c < 3; ++c)
+        ASSERT_NE(putNote(staff->measure(0), 0, c * quarter, quarter, c + 1, 4), nullptr);
+    for (int c = 1; c < 3; ++c)
+        ASSERT_NE(putNote(staff->measure(1), 0, c * quarter, quarter, 4, 4), nullptr);
+    ASSERT_TRUE(staff->measure(1)->setRest(0, 3 * quarter, quarter));
+    ASSERT_TRUE(staff->measure(1)->setVoltaMask(1));
+    ASSERT_TRUE(staff->measure(2)->setVoltaMask(2));
+    chord(1, 0, 0)->note(0)->setTied(true);
+    chord(2, 0, 0)->note(0)->setTied(true);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+
+    select({chord(0, 0, 3)->note(0)});
+    press(T::semitoneUpId);
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(chord(0, 0, 3)->note(0)->keyNumber(), 40);
+    EXPECT_FALSE(chord(1, 0, 0)->note(0)->isTied()) << "the first ending";
+    EXPECT_FALSE(chord(2, 0, 0)->note(0)->isTied()) << "the second ending";
+    const BcArray<unsigned char> after = bytes();
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_TRUE(sameBytes(bytes(), after)) << "Redo";
+}
