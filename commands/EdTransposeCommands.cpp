@@ -212,7 +212,7 @@ void runPitchWork(unsigned commandId, const PitchWork& work)
     if (work(view->selection(), paths, moves, ties)) {
         edit.markModified();
         // A tie ended is more than a pitch moved: the words sung over the
-        // notes may fall otherwise.
+        // notes may fall otherwise, and a note spelled anew has another path.
         if (ties.settle())
             edit.movesPitchesOnly = false;
         moves.tell();
@@ -470,7 +470,7 @@ void tellMoved(const BcArray<MnNote*>& notes, MnMovedPitchTies& ties)
         }
     }
     for (int i = 0; i < notes.count(); ++i) {
-        const MnChord* chord = notes[i]->chord();
+        MnChord* chord = notes[i]->chord();
         if (chord && whole.count(chord->measure()) == 0)
             ties.chordMoved(chord);
     }

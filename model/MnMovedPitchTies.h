@@ -18,15 +18,16 @@ class MnMeasure;
 class MnMovedPitchTies
 {
 public:
-    void chordMoved(const MnChord* chord);
+    void chordMoved(MnChord* chord);
     void measureMoved(const MnMeasure* measure);
-    // True when a tie was ended.
+    // True when a tie was ended, or a tied note spelled like the note it is
+    // held on from (moved alike, they stand under two key signatures).
     bool settle();
 
 private:
     bool movedWhole(const MnMeasure* measure, int told);
 
-    std::vector<const MnChord*> chords;
+    std::vector<MnChord*> chords;
     std::vector<const MnMeasure*> measures;
     // The measures told, for those not told next to their neighbours.
     std::unordered_set<const MnMeasure*> wholeMeasures;

@@ -1032,3 +1032,59 @@ TEST_F(EdTransposeCommandsTest, aNoteMovedBeforeEndingsEndsItsTieIntoEachEnding)
     ASSERT_TRUE(EdUndoRedo::redo());
     EXPECT_TRUE(sameBytes(bytes(), after)) << "Redo";
 }
+
+// A tie over a change of key joins one pitch written under two key
+// signatures. Moved alike by a semitone, its notes would be spelled with a
+// sharp under the one and a flat under the other: the tied note takes the
+// spelling of the note it is held on from and keeps its tie, and the notes
+// after it in its measure keep sounding as they did.
+TEST_F(EdTransposeCommandsTest, aTieOverAChangeOfKeyHoldsWhenBothNotesMove)
+{
+    const int quarter = 60480;
+    struct Row
+    {
+        const char* name;
+        bool everyNote;
+    };
+    for (const Row& row : {Row{"both notes of the tie", false}, Row{"every note", true}}) {
+        SCOPED_TRACE(row.name);
+        useScore(makeScore(1, 2));
+        // C major: D4 E4 F4 B4 | F major: B4 natural~ A4 G4 F4, over rests.
+        ASSERT_TRUE(staff->insertStaffChange(staff->measure(1)->startTime()));
+        staff->change(0)->setKey(-1);
+        const int letters[2][4] = {{1, 2, 3, 6}, {6, 5, 4, 3}};
+        for (int m = 0; m < 2; ++m) {
+            fillVoice(staff->measure(m), 1, 0, 4 * quarter);
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NE(putNote(staff->measure(m), 0, c * quarter, quarter, letters[m][c], 4), nullptr);
+        }
+        ASSERT_TRUE(chord(1, 0, 0)->note(0)->setAccidental(MnAccidentalNatural));
+        chord(1, 0, 0)->note(0)->setTied(true);
+        ASSERT_EQ(chord(1, 0, 0)->note(0)->keyNumber(), 50);
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+
+        if (row.everyNote)
+            EdSelectCommands::cmdSelectAll();
+        else
+            select({chord(0, 0, 3)->note(0), chord(1, 0, 0)->note(0)});
+        press(T::semitoneDownId);
+        ASSERT_EQ(steps(), 1);
+        const MnNote* held = chord(0, 0, 3)->note(0);
+        const MnNote* tied = chord(1, 0, 0)->note(0);
+        EXPECT_EQ(held->keyNumber(), 49);
+        EXPECT_EQ(tied->keyNumber(), 49);
+        EXPECT_EQ(tied->step(), held->step());
+        EXPECT_TRUE(tied->isTied());
+        const int after[3] = {row.everyNote ? 47 : 48, row.everyNote ? 45 : 46, row.everyNote ? 43 : 44};
+        for (int c = 1; c < 4; ++c)
+            EXPECT_EQ(chord(1, 0, c)->note(0)->keyNumber(), after[c - 1]) << "chord " << c;
+        const BcArray<unsigned char> moved = bytes();
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_TRUE(sameBytes(bytes(), moved)) << "Redo";
+        score = static_cast<MnScore*>(document.works()[document.works().count() - 1]);
+        staff = score->staff(0);
+    }
+}
