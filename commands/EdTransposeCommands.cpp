@@ -444,6 +444,18 @@ bool moveOctave(MnNote* note, bool up, MnMeasureAccidentals& accidentals)
     return true;
 }
 
+// The notes of both voices of the measure.
+int noteCountOf(const MnMeasure* measure)
+{
+    int count = 0;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c)
+            count += chords[c]->noteCount();
+    }
+    return count;
+}
+
 // Tells the ties the notes a transposition moved: a measure whose every
 // note moved as a whole, else each moved note's chord.
 void tellMoved(const BcArray<MnNote*>& notes, MnMovedPitchTies& ties)
@@ -458,13 +470,7 @@ void tellMoved(const BcArray<MnNote*>& notes, MnMovedPitchTies& ties)
     }
     std::unordered_set<const MnMeasure*> whole;
     for (const MnMeasure* measure : measures) {
-        int total = 0;
-        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-            for (int c = 0; c < chords.count(); ++c)
-                total += chords[c]->noteCount();
-        }
-        if (total == movedIn[measure]) {
+        if (noteCountOf(measure) == movedIn[measure]) {
             ties.measureMoved(measure);
             whole.insert(measure);
         }
@@ -729,13 +735,7 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
                 touched.push_back(measure);
         }
         for (const MnMeasure* measure : touched) {
-            int total = 0;
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int c = 0; c < chords.count(); ++c)
-                    total += chords[c]->noteCount();
-            }
-            if (total == movingIn[measure])
+            if (noteCountOf(measure) == movingIn[measure])
                 continue;
             for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
                 const BcArray<MnChord*>& chords = measure->voiceChords(voice);

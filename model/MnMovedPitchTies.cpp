@@ -136,9 +136,35 @@ bool MnMovedPitchTies::movedWhole(const MnMeasure* measure, int told)
     // another as a whole selection takes them.
     if (told >= 0 && told < int(measures.size()) && measures[size_t(told)] == measure)
         return true;
-    if (wholeMeasures.empty())
-        wholeMeasures.insert(measures.begin(), measures.end());
-    return wholeMeasures.count(measure) > 0;
+    if (wholeMeasures.empty()) {
+        for (const MnMeasure* each : measures) {
+            StaffMeasures* staff = measuresOf(each->staff());
+            const int index = each->index() - 1;
+            if (staff && index >= 0 && index < int(staff->told.size()))
+                staff->told[size_t(index)] = true;
+        }
+    }
+    const StaffMeasures* staff = measuresOf(measure->staff());
+    const int index = measure->index() - 1;
+    return staff && index >= 0 && index < int(staff->told.size()) && staff->told[size_t(index)];
+}
+
+MnMovedPitchTies::StaffMeasures* MnMovedPitchTies::measuresOf(const MnStaff* staff)
+{
+    if (!staff)
+        return nullptr;
+    // A whole selection asks of one staff's measures one after another.
+    if (lastStaff < wholeMeasures.size() && wholeMeasures[lastStaff].staff == staff)
+        return &wholeMeasures[lastStaff];
+    for (size_t i = 0; i < wholeMeasures.size(); ++i) {
+        if (wholeMeasures[i].staff == staff) {
+            lastStaff = i;
+            return &wholeMeasures[i];
+        }
+    }
+    lastStaff = wholeMeasures.size();
+    wholeMeasures.push_back({staff, std::vector<bool>(size_t(staff->measureCount()))});
+    return &wholeMeasures.back();
 }
 
 bool MnMovedPitchTies::settle()
@@ -179,5 +205,6 @@ bool MnMovedPitchTies::settle()
     chords.clear();
     measures.clear();
     wholeMeasures.clear();
+    lastStaff = 0;
     return settled;
 }

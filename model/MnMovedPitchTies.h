@@ -1,10 +1,10 @@
 #pragma once
 
-#include <unordered_set>
 #include <vector>
 
 class MnChord;
 class MnMeasure;
+class MnStaff;
 
 // Ends the ties that an edit moving notes to other pitches in place leaves
 // across two pitches. Where only one note of a tied pair moves (one note
@@ -29,6 +29,14 @@ private:
 
     std::vector<MnChord*> chords;
     std::vector<const MnMeasure*> measures;
-    // The measures told, for those not told next to their neighbours.
-    std::unordered_set<const MnMeasure*> wholeMeasures;
+    // Which measures of each staff were told, for those not told next to
+    // their neighbours; made when first asked.
+    struct StaffMeasures
+    {
+        const MnStaff* staff = nullptr;
+        std::vector<bool> told;
+    };
+    StaffMeasures* measuresOf(const MnStaff* staff);
+    std::vector<StaffMeasures> wholeMeasures;
+    size_t lastStaff = 0;
 };
