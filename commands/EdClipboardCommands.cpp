@@ -18,6 +18,7 @@
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnStaff.h"
+#include "model/MnTieWatch.h"
 
 #include <vector>
 
@@ -135,6 +136,19 @@ static void watchPaste(EdSyllableKeeper& words, const EdClipboard& clipboard, Mn
     }
 }
 
+// A pasted note tied on in the music it was copied from is tied here only
+// where a note of its pitch sounds before it: the first note of a copied tie
+// may be left behind, and the note before the paste point may have another
+// pitch.
+static void endTiesWithoutSource(const EdSelection& pasted)
+{
+    for (int i = 0; i < pasted.count(); ++i) {
+        MnNote* note = mnAs<MnNote>(pasted.element(i));
+        if (note && note->isTied() && !mnTieHasSource(note->chord(), note))
+            note->setTied(false);
+    }
+}
+
 // Pastes at the cursor when it stands inside its staff; false when nothing
 // was written there.
 static bool pasteAtCursor(EdContext& context, EdView& view)
@@ -151,6 +165,7 @@ static bool pasteAtCursor(EdContext& context, EdView& view)
     const int time = cursor.time();
     watchPaste(words, context.clipboard(), staff, time);
     const bool written = context.clipboard().paste(staff, time, &pasted);
+    endTiesWithoutSource(pasted);
     words.keepWordsOnTheirNotes();
     if (!written) {
         // Copied notes that all found no place are told all the same.

@@ -15,6 +15,7 @@
 #include "model/MnMeasure.h"
 #include "model/MnMeasureAccidentals.h"
 #include "model/MnMeasureSpelling.h"
+#include "model/MnMovedPitchTies.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
@@ -184,9 +185,11 @@ int reachOf(unsigned commandId)
 // transaction, marked when the work changed anything. The work goes through
 // the selection in its order with forEachSelected, which finds the paths of
 // the selection for the undo step as it goes, and shows the watch each
-// measure before it moves a note of it.
-void runPitchWork(unsigned commandId,
-                  const std::function<bool(EdSelection&, EdMovedPitchPaths&, EdFretNotice::Moves&)>& work)
+// measure before it moves a note of it. It tells the ties each chord or
+// measure whose notes it moved; the ties left across two pitches are ended
+// once every note has moved.
+using PitchWork = std::function<bool(EdSelection&, EdMovedPitchPaths&, EdFretNotice::Moves&, MnMovedPitchTies&)>;
+void runPitchWork(unsigned commandId, const PitchWork& work)
 {
     EdContext& context = EdContext::current();
     if (!context.activeView())
@@ -205,8 +208,13 @@ void runPitchWork(unsigned commandId,
     QuorvaneDocument* document = context.activeDocument();
     EdMovedPitchPaths paths(document ? document->works() : noWorks);
     EdFretNotice::Moves moves(reachOf(commandId));
-    if (work(view->selection(), paths, moves)) {
+    MnMovedPitchTies ties;
+    if (work(view->selection(), paths, moves, ties)) {
         edit.markModified();
+        // A tie ended is more than a pitch moved: the words sung over the
+        // notes may fall otherwise, and a note spelled anew has another path.
+        if (ties.settle())
+            edit.movesPitchesOnly = false;
         moves.tell();
     }
     if (document)
@@ -238,7 +246,7 @@ bool forEachSelected(EdSelection& selection, EdMovedPitchPaths& paths, F f)
 
 // Calls f for every selected note, its measure shown to the watch before;
 // true when any call changed its note.
-bool forEachNote(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+bool forEachNote(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch, MnMovedPitchTies& ties,
                  const std::function<bool(MnNote*)>& f)
 {
     return forEachSelected(selection, paths, [&](MnElement* element) {
@@ -246,11 +254,15 @@ bool forEachNote(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice:
         if (!note)
             return false;
         watch.watchMeasure(note->chord() ? note->chord()->measure() : nullptr);
-        return f(note);
+        if (!f(note))
+            return false;
+        ties.chordMoved(note->chord());
+        return true;
     });
 }
 
-bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch, bool up)
+bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                       MnMovedPitchTies& ties, bool up)
 {
     if (selection.countOfClass(MnNote::staticClass()) == 0) {
         // Only rests: they move by a staff line.
@@ -264,7 +276,7 @@ bool moveStaffPosition(EdSelection& selection, EdMovedPitchPaths& paths, EdFretN
             return position >= -14 && position <= 6 && rest->setRestPosition(position);
         });
     }
-    return forEachNote(selection, paths, watch, [up](MnNote* note) {
+    return forEachNote(selection, paths, watch, ties, [up](MnNote* note) {
         int step = note->step();
         int octave = note->octave();
         if (up) {
@@ -337,7 +349,7 @@ bool holdsMeasureFrom(const BcArray<MnElement*>& elements, int from, const MnMea
 // measure's first note with their own voice, chord and pitch. The watch is
 // shown each measure before any note of it moves.
 bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
-                          const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f,
+                          MnMovedPitchTies& ties, const std::function<bool(MnNote*, MnMeasureAccidentals&)>& f,
                           const std::function<bool(const MnMeasure*, MnMeasureSpelling&)>& plan = nullptr)
 {
     // A whole score's elements lie apart in memory: those a few places
@@ -388,6 +400,7 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths, EdFr
                 measure->staff()->prefetchMeasuresAhead(measure->index() - 1);
             watch.watchMeasure(measure);
             if (plan && measure && holdsMeasureFrom(elements, i, measure) && plan(measure, spelling)) {
+                ties.measureMoved(measure);
                 // A note of the measure met again later is moved through
                 // an index gathered anew.
                 accidentals.gather(nullptr);
@@ -399,7 +412,10 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths, EdFr
             }
             accidentals.gather(measure);
         }
-        changed |= f(note, accidentals);
+        if (f(note, accidentals)) {
+            ties.chordMoved(note->chord());
+            changed = true;
+        }
         paths.afterNote(note);
     }
     return changed;
@@ -428,6 +444,44 @@ bool moveOctave(MnNote* note, bool up, MnMeasureAccidentals& accidentals)
     accidentals.noteMoved(note);
     note->chord()->sortNotes();
     return true;
+}
+
+// The notes of both voices of the measure.
+int noteCountOf(const MnMeasure* measure)
+{
+    int count = 0;
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+        for (int c = 0; c < chords.count(); ++c)
+            count += chords[c]->noteCount();
+    }
+    return count;
+}
+
+// Tells the ties the notes a transposition moved: a measure whose every
+// note moved as a whole, else each moved note's chord.
+void tellMoved(const BcArray<MnNote*>& notes, MnMovedPitchTies& ties)
+{
+    std::vector<const MnMeasure*> measures;
+    std::unordered_map<const MnMeasure*, int> movedIn;
+    for (int i = 0; i < notes.count(); ++i) {
+        const MnChord* chord = notes[i]->chord();
+        const MnMeasure* measure = chord ? chord->measure() : nullptr;
+        if (measure && movedIn[measure]++ == 0)
+            measures.push_back(measure);
+    }
+    std::unordered_set<const MnMeasure*> whole;
+    for (const MnMeasure* measure : measures) {
+        if (noteCountOf(measure) == movedIn[measure]) {
+            ties.measureMoved(measure);
+            whole.insert(measure);
+        }
+    }
+    for (int i = 0; i < notes.count(); ++i) {
+        MnChord* chord = notes[i]->chord();
+        if (chord && whole.count(chord->measure()) == 0)
+            ties.chordMoved(chord);
+    }
 }
 
 bool validChoice(const EdContext::TransposeChoice& choice)
@@ -683,13 +737,7 @@ bool EdTransposeCommands::transposeNotes(int intervalNumber, int semitones, bool
                 touched.push_back(measure);
         }
         for (const MnMeasure* measure : touched) {
-            int total = 0;
-            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-                const BcArray<MnChord*>& chords = measure->voiceChords(voice);
-                for (int c = 0; c < chords.count(); ++c)
-                    total += chords[c]->noteCount();
-            }
-            if (total == movingIn[measure])
+            if (noteCountOf(measure) == movingIn[measure])
                 continue;
             for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
                 const BcArray<MnChord*>& chords = measure->voiceChords(voice);
@@ -858,23 +906,26 @@ bool EdTransposeCommands::transposeToKey(int targetKey, int direction, bool chan
 
 void EdTransposeCommands::cmdTransposeStaffPositionUp()
 {
-    runPitchWork(staffPositionUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
-        return moveStaffPosition(selection, paths, watch, true);
+    runPitchWork(staffPositionUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                                          MnMovedPitchTies& ties) {
+        return moveStaffPosition(selection, paths, watch, ties, true);
     });
 }
 
 void EdTransposeCommands::cmdTransposeStaffPositionDown()
 {
-    runPitchWork(staffPositionDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
-        return moveStaffPosition(selection, paths, watch, false);
+    runPitchWork(staffPositionDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                                          MnMovedPitchTies& ties) {
+        return moveStaffPosition(selection, paths, watch, ties, false);
     });
 }
 
 void EdTransposeCommands::cmdTransposeSemitoneUp()
 {
-    runPitchWork(semitoneUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
+    runPitchWork(semitoneUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                                          MnMovedPitchTies& ties) {
         return forEachNoteOfMeasure(
-            selection, paths, watch,
+            selection, paths, watch, ties,
             [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, 1, accidentals); },
             [](const MnMeasure* measure, MnMeasureSpelling& spelling) { return spelling.plan(measure, 1); });
     });
@@ -882,9 +933,10 @@ void EdTransposeCommands::cmdTransposeSemitoneUp()
 
 void EdTransposeCommands::cmdTransposeSemitoneDown()
 {
-    runPitchWork(semitoneDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
+    runPitchWork(semitoneDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                                          MnMovedPitchTies& ties) {
         return forEachNoteOfMeasure(
-            selection, paths, watch,
+            selection, paths, watch, ties,
             [](MnNote* note, MnMeasureAccidentals& accidentals) { return moveKeyWithin(note, -1, accidentals); },
             [](const MnMeasure* measure, MnMeasureSpelling& spelling) { return spelling.plan(measure, -1); });
     });
@@ -892,8 +944,9 @@ void EdTransposeCommands::cmdTransposeSemitoneDown()
 
 void EdTransposeCommands::cmdTransposeOctaveUp()
 {
-    runPitchWork(octaveUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
-        return forEachNoteOfMeasure(selection, paths, watch, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork(octaveUpId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                                          MnMovedPitchTies& ties) {
+        return forEachNoteOfMeasure(selection, paths, watch, ties, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, true, accidentals);
         });
     });
@@ -901,8 +954,9 @@ void EdTransposeCommands::cmdTransposeOctaveUp()
 
 void EdTransposeCommands::cmdTransposeOctaveDown()
 {
-    runPitchWork(octaveDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch) {
-        return forEachNoteOfMeasure(selection, paths, watch, [](MnNote* note, MnMeasureAccidentals& accidentals) {
+    runPitchWork(octaveDownId, [](EdSelection& selection, EdMovedPitchPaths& paths, EdFretNotice::Moves& watch,
+                                          MnMovedPitchTies& ties) {
+        return forEachNoteOfMeasure(selection, paths, watch, ties, [](MnNote* note, MnMeasureAccidentals& accidentals) {
             return moveOctave(note, false, accidentals);
         });
     });
@@ -946,15 +1000,20 @@ void EdTransposeCommands::cmdTransposeKeyInterval()
             choice.useDoubleAccidentals = true;
             confirmed = context.runTransposeDialog(choice) && validChoice(choice);
             EdFretNotice::Moves moves(reachOfChoice(choice));
+            MnMovedPitchTies ties;
             for (size_t s = 0; confirmed && s < scores.size(); ++s) {
                 NoteList list;
                 for (int i = 0; i < selection.count(); ++i)
                     collectTransposedNotes(selection.element(i), scores[s], list);
                 const BcArray<MnNote*>& notes = list.notes();
                 moves.watch(std::vector<const MnNote*>(notes.data(), notes.data() + notes.count()));
-                if (list.count() > 0 && transposeByChoice(choice, notes))
+                if (list.count() > 0 && transposeByChoice(choice, notes)) {
                     edit.markModified();
+                    tellMoved(notes, ties);
+                }
             }
+            if (ties.settle())
+                edit.movesPitchesOnly = false;
             moves.tell();
         }
     }

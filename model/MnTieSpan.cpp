@@ -7,10 +7,6 @@
 
 namespace
 {
-// A figure that rings on into a chord spans a handful of notes; further
-// back no reader looks for the start of a tie.
-constexpr int longestRing = 8;
-
 // Whether the tie into the chord comes from the one before it: the first
 // chord of a later ending is held on from the last one before the run of
 // endings, whose music every ending follows.
@@ -57,7 +53,7 @@ const MnChord* mnTieSource(const MnChord* chord, const MnNote* note)
     if (!chord || !note || !note->isTied())
         return nullptr;
     const MnChord* before = chord->previousChord();
-    for (int step = 0; before && !before->isRest() && step < longestRing; ++step) {
+    for (int step = 0; before && !before->isRest() && step < mnLongestRing; ++step) {
         if (mnSamePitchIn(before, note))
             return before;
         before = before->previousChord();
@@ -70,7 +66,7 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note)
     if (!chord || !note)
         return nullptr;
     const MnChord* after = chord->nextChord();
-    for (int step = 0; after && !after->isRest() && step < longestRing; ++step) {
+    for (int step = 0; after && !after->isRest() && step < mnLongestRing; ++step) {
         if (const MnNote* same = mnSamePitchIn(after, note))
             return same->isTied() ? after : nullptr;
         after = after->nextChord();

@@ -13,6 +13,11 @@ class MnNote;
 // that pairs ties by pitch takes them. A rest ends every such tie, and the
 // walk looks a few chords back at most.
 
+// How many chords back the walk looks: a figure that rings on into a chord
+// spans a handful of notes; further back no reader looks for the start of a
+// tie.
+constexpr int mnLongestRing = 8;
+
 // The note of the chord with the note's step, octave and key, if any.
 MnNote* mnSamePitchIn(const MnChord* chord, const MnNote* note);
 

@@ -16,6 +16,19 @@ bool mnTieHasSource(const MnChord* chord, const MnNote* note)
     return before && mnSamePitchIn(before, note);
 }
 
+bool mnEndTiesWithoutSource(const MnChord* chord)
+{
+    bool ended = false;
+    for (int n = 0; chord && n < chord->noteCount(); ++n) {
+        MnNote* note = chord->note(n);
+        if (note->isTied() && !mnTieHasSource(chord, note)) {
+            note->setTied(false);
+            ended = true;
+        }
+    }
+    return ended;
+}
+
 void MnTieWatch::watch(const MnChord* chord)
 {
     // Grace chords take part in no tie the watch keeps.
@@ -35,11 +48,7 @@ void MnTieWatch::settle()
         if (!chord)
             continue;
         mnEndTiesNotHeld(chord, watched.ties);
-        for (int n = 0; n < chord->noteCount(); ++n) {
-            MnNote* note = chord->note(n);
-            if (note->isTied() && !mnTieHasSource(chord, note))
-                note->setTied(false);
-        }
+        mnEndTiesWithoutSource(chord);
     }
     chords.clear();
 }

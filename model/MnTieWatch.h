@@ -35,3 +35,6 @@ private:
 // Whether a tied note has a note of its pitch to be held on from: one
 // before it in its voice, or, in a later ending, before the run of endings.
 bool mnTieHasSource(const MnChord* chord, const MnNote* note);
+// Strikes the chord's tied notes that have no note of their pitch to be
+// held on from; true when it struck any.
+bool mnEndTiesWithoutSource(const MnChord* chord);

@@ -951,6 +951,33 @@ TEST_F(EdNoteInputCommandsTest, aNewPitchOverATiedNoteEndsItsTies)
              EdClipboardCommands::cmdPaste();
          },
          0, "43 39 39 39 | 39 39 39 43"},
+        {"a copied tied note pasted after a note of another pitch", 1,
+         [&] {
+             tie(0, 0, 1);
+             ASSERT_TRUE(measure(0)->setRest(0, 2 * 60480, 60480));
+             ASSERT_NE(putNote(measure(0), 0, 3 * 60480, 60480, 2, 4), nullptr);
+             ASSERT_NE(putNote(measure(1), 0, 0, 60480, 1, 4), nullptr);
+         },
+         [&] {
+             select({chord(0, 0, 1)->note(0)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(context.view.cursor().setAtChord(chord(1, 0, 0), 0, false));
+             EdClipboardCommands::cmdPaste();
+         },
+         0, "39 39~ r 43 | 39 39 39 39"},
+        {"a copied run pasted over the note that the note after it is tied from", 1,
+         [&] {
+             tie(1, 0, 0);
+             ASSERT_NE(putNote(measure(1), 0, 2 * 60480, 60480, 2, 4), nullptr);
+             ASSERT_NE(putNote(measure(1), 0, 3 * 60480, 60480, 4, 4), nullptr);
+         },
+         [&] {
+             select({chord(1, 0, 2)->note(0), chord(1, 0, 3)->note(0)});
+             EdClipboardCommands::cmdCopy();
+             ASSERT_TRUE(context.view.cursor().setAtChord(chord(0, 0, 2), 0, false));
+             EdClipboardCommands::cmdPaste();
+         },
+         0, "39 39 43 46 | 39 39 43 46"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -60,6 +60,15 @@ protected:
 
     MnChord* chord(int m, int voice, int index) { return staff->measure(m)->voiceChords(voice)[index]; }
 
+    // The score made the only one and the history restarted on it.
+    void useScore(MnScore* made)
+    {
+        if (score)
+            document.removeWork(score), delete score;
+        score = addScore(made);
+        staff = score->staff(0);
+    }
+
     // The first chord's note, set to the pitch, and the history restarted.
     MnNote* noteAt(const Pitch& p)
     {
@@ -870,4 +879,212 @@ TEST_F(EdTransposeCommandsTest, pitchMovesOfMeasuresSayTheyTakeNotes)
     }
     EXPECT_TRUE(context.hints.empty());
     EXPECT_EQ(steps(), 8);
+}
+
+// A pitch command that moves one note of a tied pair ends the tie, which
+// would otherwise join two pitches: drawn as a slur-like arc between them
+// and holding one key on over both. Where both notes move alike the tie
+// holds. The note left tied may lie in the measure before or after the
+// moved one; Undo and Redo give back the bytes and the selection.
+TEST_F(EdTransposeCommandsTest, movingOneNoteOfATiedPairEndsTheTie)
+{
+    // The voice's chords over both measures, each as its keys, a tied key
+    // marked "~": "39 39~ 43 | ...".
+    auto voiceOf = [this](int voice) {
+        std::string out;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (!out.empty())
+                    out += m > 0 && c == 0 ? " | " : " ";
+                for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                    const MnNote* note = chords[c]->note(n);
+                    out += (n > 0 ? "+" : "") + std::to_string(note->keyNumber()) + (note->isTied() ? "~" : "");
+                }
+            }
+        }
+        return out;
+    };
+    auto tie = [this](int m, int voice, int c) {
+        for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
+            chord(m, voice, c)->note(n)->setTied(true);
+    };
+    auto note = [this](int m, int voice, int c, int n = 0) { return chord(m, voice, c)->note(n); };
+    auto measureNotes = [this](int m) {
+        selection().clear();
+        for (int voice = 0; voice < MnMeasure::voiceCount; ++voice)
+            for (int c = 0; c < staff->measure(m)->voiceChords(voice).count(); ++c)
+                for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
+                    selection().add(chord(m, voice, c)->note(n));
+    };
+    // A tune whose ties join notes that no other note of their pitch
+    // sounds near: E4 F4 G4 C5 | C5~ A4 A4~ B4 over D4 B3 | B3~ D4.
+    auto writeTune = [this] {
+        const int quarter = 60480;
+        const int steps[2][4] = {{2, 3, 4, 0}, {0, 5, 5, 6}};
+        const int octaves[2][4] = {{4, 4, 4, 5}, {5, 4, 4, 4}};
+        const int lowSteps[2][2] = {{1, 6}, {6, 1}};
+        const int lowOctaves[2][2] = {{4, 3}, {3, 4}};
+        for (int m = 0; m < 2; ++m) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NE(putNote(staff->measure(m), 0, c * quarter, quarter, steps[m][c], octaves[m][c]), nullptr);
+            for (int c = 0; c < 2; ++c)
+                ASSERT_NE(putNote(staff->measure(m), 1, 2 * c * quarter, 2 * quarter, lowSteps[m][c], lowOctaves[m][c]),
+                          nullptr);
+        }
+        chord(1, 0, 0)->note(0)->setTied(true);
+        chord(1, 0, 2)->note(0)->setTied(true);
+        chord(1, 1, 0)->note(0)->setTied(true);
+    };
+    struct Row
+    {
+        const char* name;
+        int notesPerChord;  // 0: the tune
+        std::function<void()> prepare;  // ties and selection
+        unsigned command;
+        int voice;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"staff position up on the second of two tied notes", 0, [&] { select({note(1, 0, 2)}); },
+         T::staffPositionUpId, 0, "43 44 46 51 | 51~ 48 50 50"},
+        {"semitone up on the first of two tied notes", 0, [&] { select({note(1, 0, 1)}); }, T::semitoneUpId, 0,
+         "43 44 46 51 | 51~ 49 48 50"},
+        {"octave down on a note tied over the bar line", 0, [&] { select({note(0, 0, 3)}); }, T::octaveDownId, 0,
+         "43 44 46 39 | 51 48 48~ 50"},
+        {"octave up on a note tied from the measure before", 0, [&] { select({note(1, 0, 0)}); }, T::octaveUpId, 0,
+         "43 44 46 51 | 63 48 48~ 50"},
+        {"both notes of a tie moved alike", 0, [&] { select({note(1, 0, 1), note(1, 0, 2)}); }, T::semitoneUpId, 0,
+         "43 44 46 51 | 51~ 49 49~ 50"},
+        {"a selection that ends inside a tie", 0, [&] { select({note(0, 0, 2), note(0, 0, 3)}); }, T::semitoneDownId,
+         0, "43 44 45 50 | 51 48 48~ 50"},
+        {"one note of a tied chord", 2, [&] { tie(0, 0, 1), select({note(0, 0, 0, 1)}); }, T::staffPositionUpId, 0,
+         "39+44 39~+43 39+43 39+43 | 39+43 39+43 39+43 39+43"},
+        {"the second voice", 0, [&] { select({note(0, 1, 1)}); }, T::staffPositionDownId, 1, "41 36 | 38 41"},
+        {"a measure taken whole, tied into the next", 0, [&] { measureNotes(0); }, T::semitoneUpId, 0,
+         "44 45 47 52 | 51 48 48~ 50"},
+        {"a measure taken whole, tied from the one before", 0, [&] { measureNotes(1); }, T::octaveUpId, 0,
+         "43 44 46 51 | 63 60 60~ 62"},
+        {"every note", 0, [&] { EdSelectCommands::cmdSelectAll(); }, T::semitoneUpId, 0,
+         "44 45 47 52 | 52~ 49 49~ 51"},
+        {"part of a tie by an interval", 0,
+         [&] {
+             select({note(0, 0, 3)});
+             answer(1, 3, 0);
+         },
+         T::keyIntervalId, 0, "43 44 46 53 | 51 48 48~ 50"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        useScore(makeScore(1, 2, std::max(row.notesPerChord, 1)));
+        if (row.notesPerChord == 0)
+            writeTune();
+        row.prepare();
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+        const std::vector<std::string> selectedBefore = selectionPaths();
+        press(row.command);
+        EXPECT_EQ(voiceOf(row.voice), row.after);
+        ASSERT_EQ(steps(), 1);
+        const BcArray<unsigned char> after = bytes();
+        const std::vector<std::string> selectedAfter = selectionPaths();
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        EXPECT_EQ(selectionPaths(), selectedBefore) << "Undo";
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_TRUE(sameBytes(bytes(), after)) << "Redo";
+        EXPECT_EQ(selectionPaths(), selectedAfter) << "Redo";
+        // Undo and Redo make the score anew.
+        score = static_cast<MnScore*>(document.works()[document.works().count() - 1]);
+        staff = score->staff(0);
+    }
+}
+
+// The music before a run of endings goes on into each of them: a note
+// moved before the endings ends the ties into the first note of every
+// ending, the later ones too, which follow it only in time played.
+TEST_F(EdTransposeCommandsTest, aNoteMovedBeforeEndingsEndsItsTieIntoEachEnding)
+{
+    const int quarter = 60480;
+    useScore(makeScore(1, 3));
+    // D4 E4 F4 C4 | 1. C4~ G4 G4 rest | 2. C4~ C4 C4 C4
+    for (int c = 0; c < 3; ++c)
+        ASSERT_NE(putNote(staff->measure(0), 0, c * quarter, quarter, c + 1, 4), nullptr);
+    for (int c = 1; c < 3; ++c)
+        ASSERT_NE(putNote(staff->measure(1), 0, c * quarter, quarter, 4, 4), nullptr);
+    ASSERT_TRUE(staff->measure(1)->setRest(0, 3 * quarter, quarter));
+    ASSERT_TRUE(staff->measure(1)->setVoltaMask(1));
+    ASSERT_TRUE(staff->measure(2)->setVoltaMask(2));
+    chord(1, 0, 0)->note(0)->setTied(true);
+    chord(2, 0, 0)->note(0)->setTied(true);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+
+    select({chord(0, 0, 3)->note(0)});
+    press(T::semitoneUpId);
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(chord(0, 0, 3)->note(0)->keyNumber(), 40);
+    EXPECT_FALSE(chord(1, 0, 0)->note(0)->isTied()) << "the first ending";
+    EXPECT_FALSE(chord(2, 0, 0)->note(0)->isTied()) << "the second ending";
+    const BcArray<unsigned char> after = bytes();
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+    ASSERT_TRUE(EdUndoRedo::redo());
+    EXPECT_TRUE(sameBytes(bytes(), after)) << "Redo";
+}
+
+// A tie over a change of key joins one pitch written under two key
+// signatures. Moved alike by a semitone, its notes would be spelled with a
+// sharp under the one and a flat under the other: the tied note takes the
+// spelling of the note it is held on from and keeps its tie, and the notes
+// after it in its measure keep sounding as they did.
+TEST_F(EdTransposeCommandsTest, aTieOverAChangeOfKeyHoldsWhenBothNotesMove)
+{
+    const int quarter = 60480;
+    struct Row
+    {
+        const char* name;
+        bool everyNote;
+    };
+    for (const Row& row : {Row{"both notes of the tie", false}, Row{"every note", true}}) {
+        SCOPED_TRACE(row.name);
+        useScore(makeScore(1, 2));
+        // C major: D4 E4 F4 B4 | F major: B4 natural~ A4 G4 F4, over rests.
+        ASSERT_TRUE(staff->insertStaffChange(staff->measure(1)->startTime()));
+        staff->change(0)->setKey(-1);
+        const int letters[2][4] = {{1, 2, 3, 6}, {6, 5, 4, 3}};
+        for (int m = 0; m < 2; ++m) {
+            fillVoice(staff->measure(m), 1, 0, 4 * quarter);
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NE(putNote(staff->measure(m), 0, c * quarter, quarter, letters[m][c], 4), nullptr);
+        }
+        ASSERT_TRUE(chord(1, 0, 0)->note(0)->setAccidental(MnAccidentalNatural));
+        chord(1, 0, 0)->note(0)->setTied(true);
+        ASSERT_EQ(chord(1, 0, 0)->note(0)->keyNumber(), 50);
+        restartHistory();
+        const BcArray<unsigned char> before = bytes();
+
+        if (row.everyNote)
+            EdSelectCommands::cmdSelectAll();
+        else
+            select({chord(0, 0, 3)->note(0), chord(1, 0, 0)->note(0)});
+        press(T::semitoneDownId);
+        ASSERT_EQ(steps(), 1);
+        const MnNote* held = chord(0, 0, 3)->note(0);
+        const MnNote* tied = chord(1, 0, 0)->note(0);
+        EXPECT_EQ(held->keyNumber(), 49);
+        EXPECT_EQ(tied->keyNumber(), 49);
+        EXPECT_EQ(tied->step(), held->step());
+        EXPECT_TRUE(tied->isTied());
+        const int after[3] = {row.everyNote ? 47 : 48, row.everyNote ? 45 : 46, row.everyNote ? 43 : 44};
+        for (int c = 1; c < 4; ++c)
+            EXPECT_EQ(chord(1, 0, c)->note(0)->keyNumber(), after[c - 1]) << "chord " << c;
+        const BcArray<unsigned char> moved = bytes();
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+        ASSERT_TRUE(EdUndoRedo::redo());
+        EXPECT_TRUE(sameBytes(bytes(), moved)) << "Redo";
+        score = static_cast<MnScore*>(document.works()[document.works().count() - 1]);
+        staff = score->staff(0);
+    }
 }
