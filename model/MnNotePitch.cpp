@@ -364,6 +364,10 @@ bool MnNote::spellKey(int key, bool keepOldPitch, MnMeasureAccidentals* index)
         (atNew ? newPitchSet : oldPitchSet) = true;
         heard.note->setAlteration(heard.alteration, index);
     }
+    // A sign the later notes took may stand at this note's own moment, in
+    // another voice, and reach back to it: the note then writes its own, so
+    // that it sounds the key it was given.
+    later.push_back(HeardNote{this, 0, 0, 0, alteration});
     keepHearing(later, index);
     return true;
 }

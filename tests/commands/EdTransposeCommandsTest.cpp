@@ -1088,3 +1088,58 @@ TEST_F(EdTransposeCommandsTest, aTieOverAChangeOfKeyHoldsWhenBothNotesMove)
         staff = score->staff(0);
     }
 }
+
+// Select all and a semitone move every note of the score, also where the
+// other voice holds the same note at the same time.
+TEST_F(EdTransposeCommandsTest, aSemitoneOfEverythingMovesEveryNote)
+{
+    std::vector<int> keys;
+    auto keysOfScore = [&] {
+        std::vector<int> out;
+        for (int m = 0; m < staff->measureCount(); ++m)
+            for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+                for (int c = 0; c < chords.count(); ++c)
+                    for (int n = 0; n < chords[c]->noteCount(); ++n)
+                        out.push_back(chords[c]->note(n)->keyNumber());
+            }
+        return out;
+    };
+    const std::vector<int> before = keysOfScore();
+    ASSERT_FALSE(before.empty());
+    for (unsigned id : {T::semitoneUpId, T::semitoneDownId}) {
+        SCOPED_TRACE(id == T::semitoneUpId ? "up" : "down");
+        EdSelectCommands::cmdSelectAll();
+        press(id);
+        ASSERT_EQ(steps(), 1);
+        std::vector<int> expected = before;
+        for (int& key : expected)
+            key += id == T::semitoneUpId ? 1 : -1;
+        EXPECT_EQ(keysOfScore(), expected);
+        ASSERT_TRUE(EdUndoRedo::undo());
+        EXPECT_EQ(keysOfScore(), before);
+        restartHistory();
+    }
+}
+
+// A semitone on one note moves that note and no other, also where a sign
+// the other voice takes at the note's own moment reaches back to it.
+TEST_F(EdTransposeCommandsTest, aSemitoneOnOneNoteMovesItAlone)
+{
+    std::vector<MnNote*> order;
+    MnMeasure* measure = staff->measure(0);
+    for (int voice = 0; voice < 2; ++voice)
+        for (int c = 0; c < measure->voiceChords(voice).count(); ++c)
+            order.push_back(measure->voiceChords(voice)[c]->note(0));
+    std::vector<int> keys(order.size(), 39);
+    for (size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(i);
+        select({order[i]});
+        press(T::semitoneUpId);
+        keys[i] = 40;
+        std::vector<int> now;
+        for (const MnNote* note : order)
+            now.push_back(note->keyNumber());
+        EXPECT_EQ(now, keys);
+    }
+}
