@@ -140,47 +140,8 @@ std::string bytesText(const std::vector<unsigned char>& bytes)
 std::multiset<std::string> fileNotes(const std::vector<unsigned char>& bytes)
 {
     std::multiset<std::string> notes;
-    if (bytes.size() < 14)
-        return notes;
-    const int division = bytes[12] << 8 | bytes[13];
-    size_t at = 14;
-    while (at + 8 <= bytes.size()) {
-        const size_t length = size_t(bytes[at + 4]) << 24 | size_t(bytes[at + 5]) << 16 |
-                              size_t(bytes[at + 6]) << 8 | bytes[at + 7];
-        const size_t end = std::min(bytes.size(), at + 8 + length);
-        at += 8;
-        long long time = 0;
-        int status = 0;
-        auto quantity = [&]() {
-            long long value = 0;
-            while (at < end) {
-                const unsigned char byte = bytes[at++];
-                value = value << 7 | (byte & 0x7F);
-                if (!(byte & 0x80))
-                    break;
-            }
-            return value;
-        };
-        while (at < end) {
-            time += quantity();
-            if (bytes[at] == 0xFF || bytes[at] == 0xF0) {
-                at += bytes[at] == 0xFF ? 2 : 1;
-                at += size_t(quantity());
-                continue;
-            }
-            if (bytes[at] & 0x80)
-                status = bytes[at++];
-            const int kind = status >> 4;
-            const int key = bytes[at];
-            const int velocity = kind == 0xC || kind == 0xD ? 0 : bytes[at + 1];
-            at += kind == 0xC || kind == 0xD ? 1 : 2;
-            if (kind == 0x9 && velocity > 0) {
-                const long long onset = (time * 60480 / division + 945) / 1890 * 1890;
-                notes.insert(std::to_string(onset) + " " + std::to_string(key));
-            }
-        }
-        at = end;
-    }
+    for (const MidiFileNote& note : midiFileNotes(bytes))
+        notes.insert(std::to_string((note.start + 945) / 1890 * 1890) + " " + std::to_string(note.key));
     return notes;
 }
 
