@@ -3,10 +3,15 @@
 #include "common/EdFakeContext.h"
 #include "editing/EdTestScores.h"
 #include "editing/QuorvaneDocument.h"
+#include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnNote.h"
+#include "model/MnStaff.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 // A document holding one score, shown in the fake view of the fake context,
 // with its history at one snapshot: each recorded command adds one.
@@ -62,6 +67,34 @@ protected:
                 return false;
         }
         return true;
+    }
+
+    // A voice's chords over the staff's measures, each as its keys, a tied
+    // key marked "~" and a rest "r": "39 39~ 43 | r 43".
+    static std::string voiceKeysText(const MnStaff* staff, int voice)
+    {
+        std::string out;
+        for (int m = 0; m < staff->measureCount(); ++m) {
+            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
+            for (int c = 0; c < chords.count(); ++c) {
+                if (!out.empty())
+                    out += m > 0 && c == 0 ? " | " : " ";
+                if (chords[c]->isRest())
+                    out += "r";
+                for (int n = 0; n < chords[c]->noteCount(); ++n) {
+                    const MnNote* note = chords[c]->note(n);
+                    out += (n > 0 ? "+" : "") + std::to_string(note->keyNumber()) + (note->isTied() ? "~" : "");
+                }
+            }
+        }
+        return out;
+    }
+
+    // Ties every note of the chord to the chord before.
+    static void tieEveryNote(MnChord* chord)
+    {
+        for (int n = 0; n < chord->noteCount(); ++n)
+            chord->note(n)->setTied(true);
     }
 
     EdFakeContext context;

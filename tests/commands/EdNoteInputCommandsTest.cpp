@@ -852,29 +852,8 @@ TEST_F(EdNoteInputCommandsTest, tupletMakesATripletOfTheSelectedNote)
 // back.
 TEST_F(EdNoteInputCommandsTest, aNewPitchOverATiedNoteEndsItsTies)
 {
-    // The voice's chords over both measures, each as its keys, a tied key
-    // marked "~": "39 39~ 43".
-    auto voiceOf = [this](int voice) {
-        std::string out;
-        for (int m = 0; m < staff->measureCount(); ++m) {
-            const BcArray<MnChord*>& chords = measure(m)->voiceChords(voice);
-            for (int c = 0; c < chords.count(); ++c) {
-                if (!out.empty())
-                    out += m > 0 && c == 0 ? " | " : " ";
-                if (chords[c]->isRest())
-                    out += "r";
-                for (int n = 0; n < chords[c]->noteCount(); ++n) {
-                    const MnNote* note = chords[c]->note(n);
-                    out += (n > 0 ? "+" : "") + std::to_string(note->keyNumber()) + (note->isTied() ? "~" : "");
-                }
-            }
-        }
-        return out;
-    };
-    auto tie = [this](int m, int voice, int c) {
-        for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
-            chord(m, voice, c)->note(n)->setTied(true);
-    };
+    auto voiceOf = [this](int voice) { return voiceKeysText(staff, voice); };
+    auto tie = [this](int m, int voice, int c) { tieEveryNote(chord(m, voice, c)); };
     struct Row {
         const char* name;
         int notesPerChord;

@@ -888,27 +888,8 @@ TEST_F(EdTransposeCommandsTest, pitchMovesOfMeasuresSayTheyTakeNotes)
 // moved one; Undo and Redo give back the bytes and the selection.
 TEST_F(EdTransposeCommandsTest, movingOneNoteOfATiedPairEndsTheTie)
 {
-    // The voice's chords over both measures, each as its keys, a tied key
-    // marked "~": "39 39~ 43 | ...".
-    auto voiceOf = [this](int voice) {
-        std::string out;
-        for (int m = 0; m < staff->measureCount(); ++m) {
-            const BcArray<MnChord*>& chords = staff->measure(m)->voiceChords(voice);
-            for (int c = 0; c < chords.count(); ++c) {
-                if (!out.empty())
-                    out += m > 0 && c == 0 ? " | " : " ";
-                for (int n = 0; n < chords[c]->noteCount(); ++n) {
-                    const MnNote* note = chords[c]->note(n);
-                    out += (n > 0 ? "+" : "") + std::to_string(note->keyNumber()) + (note->isTied() ? "~" : "");
-                }
-            }
-        }
-        return out;
-    };
-    auto tie = [this](int m, int voice, int c) {
-        for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
-            chord(m, voice, c)->note(n)->setTied(true);
-    };
+    auto voiceOf = [this](int voice) { return voiceKeysText(staff, voice); };
+    auto tie = [this](int m, int voice, int c) { tieEveryNote(chord(m, voice, c)); };
     auto note = [this](int m, int voice, int c, int n = 0) { return chord(m, voice, c)->note(n); };
     auto measureNotes = [this](int m) {
         selection().clear();
