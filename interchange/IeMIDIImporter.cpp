@@ -10,6 +10,7 @@
 #include "model/MnGeneralMidi.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
+#include "model/MnMovedPitchTies.h"
 #include "model/MnNote.h"
 #include "model/MnPart.h"
 #include "model/MnPartGroup.h"
@@ -646,7 +647,6 @@ bool IeMIDIImporter::firstInTime(const BcArray<MetaValue>& values, std::uint32_t
 static void keepSpellingTiedOn(const MnNote* first)
 {
     const int key = first->keyNumber();
-    const int alteration = first->effectiveAccidental();
     for (MnChord* next = first->chord()->nextChord(); next; next = next->nextChord()) {
         MnNote* tiedOn = nullptr;
         for (int n = 0; n < next->noteCount() && !tiedOn; ++n) {
@@ -654,14 +654,8 @@ static void keepSpellingTiedOn(const MnNote* first)
             if (note->isTied() && note->keyNumber() == key)
                 tiedOn = note;
         }
-        if (!tiedOn)
+        if (!tiedOn || !mnSpellLikeTieSource(next, tiedOn))
             return;
-        if (tiedOn->step() != first->step() || tiedOn->octave() != first->octave()) {
-            tiedOn->setStep(first->step());
-            tiedOn->setOctave(first->octave());
-            tiedOn->setAlteration(alteration);
-            next->sortNotes();
-        }
     }
 }
 

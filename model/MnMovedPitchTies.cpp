@@ -12,12 +12,70 @@
 
 namespace
 {
+
+// Whether the key signature changes where the measure starts or within it.
+bool keyChangesAt(const MnMeasure* measure)
+{
+    const MnStaff* staff = measure->staff();
+    if (!staff || staff->changeCount() == 0)
+        return false;
+    const int start = measure->startTime();
+    const int key = staff->definitionAt(start, false)->key();
+    return (start > 0 && staff->definitionAt(start - 1, false)->key() != key) ||
+           staff->definitionAt(start + measure->length() - 1, false)->key() != key;
+}
+
+// The chord's notes moved: a tied one without a note of its pitch before it
+// is spelled like the note it was held on from, where that one sounds its
+// key, else struck. True when a note was spelled anew or struck.
+bool settleMovedChord(MnChord* chord)
+{
+    bool settled = false;
+    for (int n = 0; n < chord->noteCount(); ++n) {
+        MnNote* note = chord->note(n);
+        if (!note->isTied() || mnTieHasSource(chord, note))
+            continue;
+        if (!mnSpellLikeTieSource(chord, note))
+            note->setTied(false);
+        settled = true;
+    }
+    return settled;
+}
+
+// Strikes the tied notes without a note of their pitch before them in the
+// chords that a tie from the chord may reach: the next ones of its voice up
+// to a rest (unless the next one is looked at for itself, with those after
+// it), and, where the chord is the last before a run of endings, the first
+// chord of every later ending, whose music goes on from it.
+bool endTiesAfter(const MnChord* chord, bool nextLookedAt)
+{
+    bool ended = false;
+    const MnChord* after = nextLookedAt ? nullptr : chord->nextChord();
+    for (int step = 0; after && !after->isRest() && step < mnLongestRing; ++step) {
+        ended |= mnEndTiesWithoutSource(after);
+        after = after->nextChord();
+    }
+    const MnMeasure* measure = chord->measure();
+    const MnChord* next = chord->nextChord();
+    if (!measure || measure->voltaMask() > 0 || (next && next->measure() == measure))
+        return ended;
+    const int voice = chord->voice();
+    for (const MnMeasure* ending = measure->nextMeasure(); ending && ending->voltaMask() > 0;
+         ending = ending->nextMeasure()) {
+        const BcArray<MnChord*>& chords = ending->voiceChords(voice);
+        if (mnStartsLaterEnding(ending) && !chords.isEmpty() && !chords[0]->isRest())
+            ended |= mnEndTiesWithoutSource(chords[0]);
+    }
+    return ended;
+}
+} // namespace
+
 // A moved tied note that sounds the key of a note before it spelled
 // otherwise takes that note's spelling: a key signature between them spells
 // a black key with a sharp on one side and a flat on the other, yet the two
 // notes moved alike. The later notes of its measure keep sounding as they
 // did. True when the note is now held on from that note.
-bool spellLikeSource(MnChord* chord, MnNote* note)
+bool mnSpellLikeTieSource(MnChord* chord, MnNote* note)
 {
     const int key = note->keyNumber();
     const MnNote* source = nullptr;
@@ -60,63 +118,6 @@ bool spellLikeSource(MnChord* chord, MnNote* note)
         other->keepKey(sounding);
     return mnSamePitchIn(before, note) != nullptr;
 }
-
-// Whether the key signature changes where the measure starts or within it.
-bool keyChangesAt(const MnMeasure* measure)
-{
-    const MnStaff* staff = measure->staff();
-    if (!staff || staff->changeCount() == 0)
-        return false;
-    const int start = measure->startTime();
-    const int key = staff->definitionAt(start, false)->key();
-    return (start > 0 && staff->definitionAt(start - 1, false)->key() != key) ||
-           staff->definitionAt(start + measure->length() - 1, false)->key() != key;
-}
-
-// The chord's notes moved: a tied one without a note of its pitch before it
-// is spelled like the note it was held on from, where that one sounds its
-// key, else struck. True when a note was spelled anew or struck.
-bool settleMovedChord(MnChord* chord)
-{
-    bool settled = false;
-    for (int n = 0; n < chord->noteCount(); ++n) {
-        MnNote* note = chord->note(n);
-        if (!note->isTied() || mnTieHasSource(chord, note))
-            continue;
-        if (!spellLikeSource(chord, note))
-            note->setTied(false);
-        settled = true;
-    }
-    return settled;
-}
-
-// Strikes the tied notes without a note of their pitch before them in the
-// chords that a tie from the chord may reach: the next ones of its voice up
-// to a rest (unless the next one is looked at for itself, with those after
-// it), and, where the chord is the last before a run of endings, the first
-// chord of every later ending, whose music goes on from it.
-bool endTiesAfter(const MnChord* chord, bool nextLookedAt)
-{
-    bool ended = false;
-    const MnChord* after = nextLookedAt ? nullptr : chord->nextChord();
-    for (int step = 0; after && !after->isRest() && step < mnLongestRing; ++step) {
-        ended |= mnEndTiesWithoutSource(after);
-        after = after->nextChord();
-    }
-    const MnMeasure* measure = chord->measure();
-    const MnChord* next = chord->nextChord();
-    if (!measure || measure->voltaMask() > 0 || (next && next->measure() == measure))
-        return ended;
-    const int voice = chord->voice();
-    for (const MnMeasure* ending = measure->nextMeasure(); ending && ending->voltaMask() > 0;
-         ending = ending->nextMeasure()) {
-        const BcArray<MnChord*>& chords = ending->voiceChords(voice);
-        if (mnStartsLaterEnding(ending) && !chords.isEmpty() && !chords[0]->isRest())
-            ended |= mnEndTiesWithoutSource(chords[0]);
-    }
-    return ended;
-}
-} // namespace
 
 void MnMovedPitchTies::chordMoved(MnChord* chord)
 {

@@ -4,7 +4,15 @@
 
 class MnChord;
 class MnMeasure;
+class MnNote;
 class MnStaff;
+
+// A tied note that sounds the key of a note before it spelled otherwise
+// (a key signature between them) takes that note's spelling; the later
+// notes of its measure keep sounding as they did. True when the note is
+// now held on from that note; false, the note unchanged, where no note
+// before it sounds its key.
+bool mnSpellLikeTieSource(MnChord* chord, MnNote* note);
 
 // Ends the ties that an edit moving notes to other pitches in place leaves
 // across two pitches. Where only one note of a tied pair moves (one note
