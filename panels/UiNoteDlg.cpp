@@ -5,7 +5,10 @@
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnStaff.h"
 #include "panels/UiPageAnchors.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -200,18 +203,42 @@ void UiNoteDlg::aboutToApply()
     }
     // A note that sounds another pitch no longer holds the tie into the
     // next, and a tie asked for holds only from a note of the same pitch.
+    words.emplace();
     for (int i = 0; i < elementList().count(); ++i) {
         const MnNote* note = static_cast<const MnNote*>(elementList().element(i));
         const bool repitched = accidental != -1 && accidental != note->accidental() + 2;
         const bool tying = tie == 1 && !note->isTied();
+        const bool untying = tie == 0 && note->isTied();
         if (repitched || tying)
             tieWatch.watch(note->chord());
+        const MnChord* chord = note->chord();
+        if (!(repitched || tying || untying) || !chord || chord->isGrace() || !chord->measure())
+            continue;
+        // A note held on from the chord before sings that chord's syllable.
+        const MnChord* heldFrom = untying ? chord->previousChord() : nullptr;
+        const int start = heldFrom ? heldFrom->staffTime() : chord->staffTime();
+        int end = chord->staffTime() + chord->soundingDuration();
+        // Another pitch carries to the bar line and may strike again the
+        // notes held on from the ones it reaches, up to the next measure's
+        // first.
+        if (repitched) {
+            const MnMeasure* measure = chord->measure();
+            end = measure->startTime() + measure->length();
+            const BcArray<MnChord*>& chords = measure->voiceChords(chord->voice());
+            const MnChord* after = chords.isEmpty() ? nullptr : chords[chords.count() - 1]->nextChord();
+            if (after)
+                end = std::max(end, after->staffTime() + after->soundingDuration());
+        }
+        words->watch(chord->measure()->staff(), start, end);
     }
 }
 
 void UiNoteDlg::appliedToAll()
 {
     tieWatch.settle();
+    if (words)
+        words->keepWordsOnTheirNotes();
+    words.reset();
 }
 
 void UiNoteDlg::applied()

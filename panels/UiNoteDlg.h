@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/EdFretNotice.h"
+#include "editing/EdSyllableKeeper.h"
 #include "model/MnTieWatch.h"
 #include "panels/UiPropertiesDlg.h"
 
@@ -63,4 +64,7 @@ private:
     std::optional<EdFretNotice::Moves> fretWatch;
     // The chords whose notes take another accidental or a tie.
     MnTieWatch tieWatch;
+    // A note tied on sings no syllable of its own, and a tie taken away
+    // strikes a note again: the words stay on the notes that sang them.
+    std::optional<EdSyllableKeeper> words;
 };

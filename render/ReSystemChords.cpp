@@ -330,7 +330,15 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                     const MnRestBox* mark = nullptr;
                     if (measureRest) {
                         if (i == 0) {
-                            X = cx + 0.5 * (*at.xs)[at.xs->count() - 1];
+                            // In the middle of the room the measure gives
+                            // its music: after the key and time changes at
+                            // its start, which the header of a system that
+                            // it begins draws instead.
+                            double changesRoom = 0.0;
+                            if (at.measureIndex > 0)
+                                changesRoom = pass.score->keySignatureWidth(measureStart, true, 2.0) +
+                                              pass.score->timeSignatureWidth(measureStart, 2.0) - changes;
+                            X = cx + 0.5 * (at.width + std::max(0.0, changesRoom));
                             const double X0 = compensated(X);
                             const double yl = cy + r + 2.0;
                             if (r + 2.0 > 1.0 || r + 2.0 < -9.0) {

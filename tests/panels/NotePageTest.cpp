@@ -1,3 +1,6 @@
+#include "model/MnCache.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnStaff.h"
 #include "model/MnTablature.h"
@@ -282,4 +285,61 @@ TEST_F(PageFixture, theTieBoxAndTheAccidentalsTieOnlyNotesOfOnePitch)
         }
     }
     EXPECT_EQ(note(1)->keyNumber(), note(2)->keyNumber());
+}
+
+// A note tied on to the one before sings no syllable of its own: the tie box
+// takes the syllable of the note it ties off its line, so that the words
+// after it stay on the notes that sang them, and the box cleared again
+// strikes the note, which then sings nothing. Undo gives each step back.
+TEST_F(PageFixture, theTieBoxKeepsTheWordsOnTheirNotes)
+{
+    // Quarter notes D4 E4 F4 C4 | C4 C4 C4 G4, a syllable on each.
+    MnScore* score = addScore(makeScore(1, 2));
+    for (int chord = 0; chord < 3; ++chord)
+        ASSERT_TRUE(firstVoiceChord(score, 0, chord)->note(0)->setStep(chord + 1));
+    ASSERT_TRUE(firstVoiceChord(score, 1, 3)->note(0)->setStep(4));
+    MnLyric* verse = score->staff(0)->addLyric(0, 0);
+    ASSERT_TRUE(verse && verse->setText(BcString("a b c d e f g h")));
+    restartHistory();
+    // Each syllable sung with the quarter (from the staff's start) of its
+    // first chord, over all the lines of the verse.
+    auto sung = [&] {
+        MnCache scope;
+        const MnStaff* staff = static_cast<MnScore*>(document.works()[1])->staff(0);
+        std::string out;
+        for (int l = 0; l < staff->lyricArray().count(); ++l) {
+            const MnLyric* lyric = staff->lyricArray()[l];
+            MnLyricIterator walk(lyric);
+            for (walk.begin(); !walk.atEnd(); walk.next()) {
+                const BcString syllable = lyric->syllable(walk.syllable);
+                out += (out.empty() ? "" : " ") + std::string(1, char(syllable[0])) +
+                       std::to_string(walk.start->staffTime() / 60480);
+            }
+        }
+        return out;
+    };
+    auto firstOfSecondMeasure = [&] {
+        return firstVoiceChord(static_cast<MnScore*>(document.works()[1]), 1, 0)->note(0);
+    };
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiNoteDlg>(controls);
+    constexpr int tieCheck = 1090;
+
+    const BcArray<unsigned char> untied = bytes();
+    ASSERT_TRUE(load(*page, {firstOfSecondMeasure()}));
+    controls->click(tieCheck);
+    ASSERT_TRUE(firstOfSecondMeasure()->isTied());
+    EXPECT_EQ(sung(), "a0 b1 c2 d3 f5 g6 h7") << "tied over the bar line";
+    const BcArray<unsigned char> tied = bytes();
+
+    ASSERT_TRUE(load(*page, {firstOfSecondMeasure()}));
+    controls->click(tieCheck);
+    ASSERT_FALSE(firstOfSecondMeasure()->isTied());
+    EXPECT_EQ(sung(), "a0 b1 c2 d3 f5 g6 h7") << "struck again, the note sings nothing";
+
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), tied));
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), untied));
+    EXPECT_EQ(sung(), "a0 b1 c2 d3 e4 f5 g6 h7");
 }

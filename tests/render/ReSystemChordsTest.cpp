@@ -52,20 +52,28 @@ TEST(ReSystemChords, theSecondOfASecondStandsOneHeadColumnRight)
     }
 }
 
-// The left end of a drawn glyph's ink, in the system's coordinates.
-static double glyphInkLeft(const RecordingRenderer::Call& mesh)
+// The left and right ends of a drawn glyph's ink, in the system's
+// coordinates.
+static std::pair<double, double> glyphInk(const RecordingRenderer::Call& mesh)
 {
     const ReGlyph* glyph = nullptr;
     for (int i = 0; i < ReGlyph::count() && !glyph; ++i) {
         if (ReGlyph::at(i)->triangles == mesh.triangles)
             glyph = ReGlyph::at(i);
     }
-    double left = 1e9;
+    double left = 1e9, right = -1e9;
     for (int v = 0; glyph && v < glyph->vertexCount; ++v) {
         const double x = mesh.args[2] + glyph->vertices[2 * v] * mesh.args[4];
-        left = std::min(left, mesh.transform.transform(GePoint2d(x, mesh.args[3])).x);
+        const double drawn = mesh.transform.transform(GePoint2d(x, mesh.args[3])).x;
+        left = std::min(left, drawn);
+        right = std::max(right, drawn);
     }
-    return left;
+    return {left, right};
+}
+
+static double glyphInkLeft(const RecordingRenderer::Call& mesh)
+{
+    return glyphInk(mesh).first;
 }
 
 // The last chord of a measure, dotted, before a clef and key change: its
@@ -253,6 +261,61 @@ TEST(ReSystemChords, wholeMeasureRests)
         }
         EXPECT_TRUE(block) << row.name;
         EXPECT_EQ(ledger, row.ledger) << row.name;
+    }
+}
+
+// A whole-measure rest stands in the middle of the room that its measure
+// gives the music: clear of the key and time signatures that the measure
+// changes to, and, where the measure begins a system, whose header draws
+// them, in the middle of the measure.
+TEST(ReSystemChords, aWholeMeasureRestStandsInTheRoomAfterTheChangesOfItsMeasure)
+{
+    LoneScore fixture(1, 3);
+    MnStaff* staff = fixture.staff();
+    staff->insertStaffChange(staff->measure(1)->startTime());
+    ASSERT_EQ(staff->changeCount(), 1);
+    staff->change(0)->setKey(4);
+    staff->change(0)->setTime(4);
+    const MnMeasure* changed = fixture.measure(1);
+    ASSERT_TRUE(changed->isMeasureRest(0));
+    struct Row {
+        const char* name;
+        int first;  // the system's first measure
+    };
+    const Row rows[] = {{"inside a system", 0}, {"beginning a system", 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OneSystem pass;
+        pass.compose(fixture.score, row.first, 3 - row.first);
+        // The rest blocks, left to right, and the measure's span.
+        std::vector<std::pair<double, double>> rests;
+        for (const std::vector<double>& box : quadBoxes(pass.renderer)) {
+            if (std::fabs(box[2] - box[0] - 3.0) < 1e-9 && std::fabs(box[3] - box[1] - 1.2) < 1e-9)
+                rests.push_back({box[0], box[2]});
+        }
+        std::sort(rests.begin(), rests.end());
+        ASSERT_EQ(rests.size(), size_t(3 - row.first));
+        const std::vector<const RecordingRenderer::Call*> marks = marksOf(pass.renderer, changed);
+        ASSERT_FALSE(marks.empty());
+        const double left = marks[0]->args[0];
+        const double right = left + marks[0]->args[2];
+        const auto [restLeft, restRight] = rests[size_t(1 - row.first)];
+        // The key and time signatures drawn in the measure (or, beginning
+        // the system, in its header).
+        double inkRight = -1e9;
+        for (const RecordingRenderer::Call* call : pass.renderer.callsNamed("fillMesh")) {
+            const std::string name = glyphName(*call);
+            const auto [inkLeft, inkEnd] = glyphInk(*call);
+            if ((name == "sharp" || name.rfind("figure", 0) == 0) && inkLeft < right)
+                inkRight = std::max(inkRight, inkEnd);
+        }
+        ASSERT_GT(inkRight, -1e9) << "the signatures drawn";
+        EXPECT_GT(restLeft - inkRight, 1.0) << "clear of the signatures";
+        if (row.first == 1)
+            // The measure's mark also covers the stroke of its bar line.
+            EXPECT_NEAR(restLeft - left, right - restRight, 0.25) << "in the middle of the measure";
+        else
+            EXPECT_GT(restLeft - left, right - restRight) << "right of the measure's middle";
     }
 }
 
