@@ -754,6 +754,14 @@ bool MnMeasure::continuesVolta() const
     return before && before->voltas == voltas && before->customVoltaText == customVoltaText;
 }
 
+void MnMeasure::takeEndingsOf(const MnMeasure& other)
+{
+    recordChanged();
+    voltas = other.voltas;
+    voltaClosed = other.voltaClosed;
+    customVoltaText = other.customVoltaText;
+}
+
 bool MnMeasure::setVoltaText(const BcString& text)
 {
     recordChanged();

@@ -298,6 +298,9 @@ public:
     BcString voltaText(bool customOnly) const;
     // Sets the custom volta text of this measure number in every staff.
     bool setVoltaText(const BcString& text);
+    // This measure alone takes the other's endings: its mask, its custom
+    // text and whether its bracket is closed.
+    void takeEndingsOf(const MnMeasure& other);
 
     // The setters refuse, with nothing changed, what the record reader
     // refuses: a code outside its MnCodes range, a repeat count outside

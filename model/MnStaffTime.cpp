@@ -219,8 +219,7 @@ struct MeasureEdges
 
 void copyStartAttributes(const MnMeasure* from, MnMeasure* to)
 {
-    to->setVoltaMask(from->voltaMask());
-    to->setVoltaClosed(from->isVoltaClosed());
+    to->takeEndingsOf(*from);
     to->setRepeatMarker(from->repeatMarker());
     to->setUserWidth(from->userWidth());
 }
@@ -463,6 +462,8 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
         }
         if (oldIndex < old.count() && oldStart == start)
             copyStartAttributes(old[oldIndex], made);
+        else if (oldIndex < old.count())
+            made->takeEndingsOf(*old[oldIndex]); // an ending keeps all of its music
         int endIndex = oldIndex;
         int endStart = oldStart;
         while (endIndex < old.count() && endStart + old[endIndex]->length() < end) {

@@ -118,7 +118,8 @@ TEST(MnStaffTime, RebarringKeepsTheMusicAndMovesWhatFollows)
     // Bar lines that stay keep what the measures carried there.
     EXPECT_EQ(staff->measure(0)->repeatMarker(), MnRepeatMarkerSegno);
     for (int m = 0; m < 7; ++m) {
-        EXPECT_EQ(staff->measure(m)->voltaMask(), 0) << m;
+        // The new measure that starts inside the ending is in it.
+        EXPECT_EQ(staff->measure(m)->voltaMask(), m == 3 ? 1 : 0) << m;
         EXPECT_EQ(staff->measure(m)->systemBreak(), m == 3 ? MnSystemBreakSystem : MnSystemBreakNone) << m;
     }
     BcArray<const MnNote*> notes;
@@ -143,6 +144,49 @@ TEST(MnStaffTime, RebarringKeepsTheMusicAndMovesWhatFollows)
     EXPECT_EQ(after->firstChord(), notes[16]->chord());
     EXPECT_EQ(inside->start(), 5 * MnTicksQuarter);
     EXPECT_EQ(inside->firstChord(), notes[5]->chord());
+}
+
+// 4/4 -> 2/4 over a first ending that closes with a repeat and a second
+// ending with its own text: each ending covers both halves of its measure,
+// one bracket that closes as it did, and the repeat stays at its end.
+TEST(MnStaffTime, AnEndingKeepsAllItsMusicWhenTheBarsAreRedrawn)
+{
+    StaffFixture fixture(5);
+    MnStaff* staff = fixture.staff;
+    fixture.measure(2)->setVoltaMask(1);
+    fixture.measure(2)->setVoltaClosed(true);
+    ASSERT_TRUE(fixture.measure(2)->setBarline(MnBarlineEndRepeat));
+    fixture.measure(3)->setVoltaMask(2);
+    ASSERT_TRUE(fixture.measure(3)->setVoltaText(BcString("2. - 4.")));
+
+    ASSERT_TRUE(staff->rebar(0, MnTime2_4));
+
+    ASSERT_EQ(staff->measureCount(), 10);
+    struct Expected
+    {
+        int mask;
+        bool closed;
+        const char* text;
+        int barline;
+    };
+    const Expected expected[] = {
+        {0, false, "", MnBarlineSingle}, {0, false, "", MnBarlineSingle},
+        {0, false, "", MnBarlineSingle}, {0, false, "", MnBarlineSingle},
+        {1, true, "", MnBarlineSingle},  {1, true, "", MnBarlineEndRepeat},
+        {2, false, "2. - 4.", MnBarlineSingle}, {2, false, "2. - 4.", MnBarlineSingle},
+        {0, false, "", MnBarlineSingle}, {0, false, "", MnBarlineSingle},
+    };
+    for (int m = 0; m < 10; ++m) {
+        const MnMeasure* measure = staff->measure(m);
+        EXPECT_EQ(measure->voltaMask(), expected[m].mask) << m;
+        EXPECT_EQ(measure->isVoltaClosed(), expected[m].closed) << m;
+        EXPECT_EQ(measure->voltaText(true), BcString(expected[m].text)) << m;
+        EXPECT_EQ(measure->barline(), expected[m].barline) << m;
+    }
+    EXPECT_FALSE(staff->measure(4)->continuesVolta());
+    EXPECT_TRUE(staff->measure(5)->continuesVolta()) << "one bracket over both halves";
+    EXPECT_FALSE(staff->measure(6)->continuesVolta());
+    EXPECT_TRUE(staff->measure(7)->continuesVolta());
 }
 
 TEST(MnStaffTime, RebarringRefusesWhatItCannotDo)
