@@ -8,6 +8,7 @@
 #include "foundation/BcArray.h"
 #include "foundation/BcString.h"
 #include "foundation/BcXmlFiler.h"
+#include "interchange/IeMusicXmlImporter.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnGrandStaff.h"
@@ -90,7 +91,9 @@ int IeMusicXmlExporter::partDivisions(const MnScore* score, int staffIndex)
 int IeMusicXmlExporter::partStaves(const MnScore* score, int staffIndex)
 {
     const MnPartGroup* brace = mnGrandStaffOf(score, staffIndex);
-    if (!brace || brace->firstStaff() != staffIndex)
+    // More staves than a reader takes for one part go out as parts of
+    // their own, which it reads back.
+    if (!brace || brace->firstStaff() != staffIndex || brace->staffCount() > IeMusicXmlImporter::maxStavesPerPart)
         return 1;
     // A tablature is the second staff of its own part.
     for (int s = brace->firstStaff(); s <= brace->lastStaff(); ++s) {

@@ -758,6 +758,31 @@ TEST_F(MusicXmlRoundTrip, APartOfThreeStavesStaysOnePart)
               "Groups around one part of several staves, shown as its brace in measure 1 of Organ: 1 not kept");
 }
 
+// An instrument of more staves than a part may number goes out as a part
+// per staff, which reads back, instead of one part that does not.
+TEST_F(MusicXmlRoundTrip, AnInstrumentOfMoreStavesThanAPartHoldsIsWrittenStaffByStaff)
+{
+    const int staves = IeMusicXmlImporter::maxStavesPerPart + 1;
+    ExportTestSheet sheet(staves, 1);
+    for (int s = 0; s < staves; ++s) {
+        ASSERT_TRUE(sheet.score->part(s)->setInstrument(MnInstrumentPiano));
+        addNote(sheet.measure(s, 0), 0, 0, s % 7, 4, MnTicksPerWhole);
+    }
+    MnPartGroup* brace = sheet.score->addPartGroup(0, staves);
+    ASSERT_NE(brace, nullptr);
+    brace->setBracketType(0);
+    ASSERT_EQ(mnGrandStaffOf(sheet.score, staves - 1), brace);
+
+    ExportedMusicXml file(&sheet.sheet, nullptr, "many-staves");
+    ASSERT_TRUE(file.exported);
+    EXPECT_EQ(file.select("part").size(), size_t(staves));
+    MnSheetMusic* back = importPath(file.path);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->score()->staffCount(), staves);
+    for (int s = 0; s < staves; ++s)
+        EXPECT_EQ(describeStaff(back->score()->staff(s)), describeStaff(sheet.score->staff(s))) << "staff " << s;
+}
+
 namespace {
 
 // The whole score as the model holds it: each staff's part, measures,
