@@ -51,7 +51,7 @@ bool IeMusicXmlExporter::writeDocument(BcXmlFiler& filer, MnWork* work, MnSheetM
         writePartList(filer, sheet);
         MnScore* score = sheet->score();
         for (int staff = 0; staff < score->staffCount(); ++staff)
-            if (!isLowerHand(score, staff))
+            if (!isInnerStaff(score, staff))
                 writePart(filer, sheet, staff);
     }
     return true;
@@ -179,10 +179,10 @@ static bool isWrittenGroup(const MnPartGroup* group, int staves)
            (long long)group->firstStaff() + group->staffCount() <= staves;
 }
 
-// The brace of a keyboard instrument's two staves: its part, not a group.
+// The brace of an instrument's staves: its part, not a group.
 static bool isInstrumentBrace(const MnScore* score, const MnPartGroup* group)
 {
-    return IeMusicXmlExporter::lowerHandOf(score, group->firstStaff()) &&
+    return IeMusicXmlExporter::partStaves(score, group->firstStaff()) > 1 &&
            mnGrandStaffOf(score, group->firstStaff()) == group;
 }
 
@@ -224,12 +224,11 @@ void IeMusicXmlExporter::writePartList(BcXmlFiler& filer, MnSheetMusic* sheet)
         }
 
         const MnPart* part = score->part(m);
-        // A keyboard instrument's two staves are one part, named by their
-        // brace.
-        const MnPartGroup* hands = lowerHandOf(score, m) ? mnGrandStaffOf(score, m) : nullptr;
-        const BcString& name = hands ? hands->name() : part->name();
-        const BcString& abbreviation = hands ? hands->abbreviation() : part->abbreviation();
-        if (!isLowerHand(score, m)) {
+        // An instrument's staves are one part, named by their brace.
+        const MnPartGroup* brace = partStaves(score, m) > 1 ? mnGrandStaffOf(score, m) : nullptr;
+        const BcString& name = brace ? brace->name() : part->name();
+        const BcString& abbreviation = brace ? brace->abbreviation() : part->abbreviation();
+        if (!isInnerStaff(score, m)) {
             filer.addElement("score-part");
             filer.setAttribute(BcString("id"), BcString("P") + BcString(m + 1));
             filer.addTextElementString("part-name", name);

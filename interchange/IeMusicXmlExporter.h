@@ -141,14 +141,16 @@ public:
     double scale = 1.0;
 
     // The staff of a part that is written now: 0 for a part of one staff,
-    // 1 or 2 for the hands of a keyboard instrument, which is one part of
-    // two staves.
+    // 1, 2, ... for the staves of an instrument on several staves (a
+    // keyboard's hands, an organ's manuals and pedal), which is one part.
     int staffNumber = 0;
-    // Whether the staff is the lower hand of a keyboard instrument, written
-    // inside the part of the hand above.
-    static bool isLowerHand(const MnScore* score, int staffIndex);
-    // The lower hand written with the staff as one part; null for none.
-    static MnStaff* lowerHandOf(const MnScore* score, int staffIndex);
+    // The staves of the part that is written now.
+    int stavesInPart = 1;
+    // The staves written as one part from the staff: all those of the
+    // instrument on several staves whose first staff it is; else 1.
+    static int partStaves(const MnScore* score, int staffIndex);
+    // Whether the staff is written inside the part of a staff above it.
+    static bool isInnerStaff(const MnScore* score, int staffIndex);
 
     // The tenths in 6.35 mm.
     static constexpr double millimetresPerTenth = 0.15875;

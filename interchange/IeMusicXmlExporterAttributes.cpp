@@ -100,9 +100,9 @@ void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnSta
     const bool initial = definition && !definition->isKindOf(MnStaffChange::staticClass());
     const int clef = definition ? definition->clef() : MnClefTreble;
     const bool clefShown = definition && (initial || definition->changesClef()) && mnIsClef(clef);
-    // The lower staff of a part of two takes the part's divisions, keys and
-    // meters from the staff above: it says only its clefs.
-    const bool lowerStaff = staffNumber == 2;
+    // The further staves of a part take the part's divisions, keys and
+    // meters from its first staff: they say only their clefs.
+    const bool lowerStaff = staffNumber >= 2;
     if ((!definition && !time) || (lowerStaff && !clefShown) || !filer.addElement("attributes"))
         return;
     if (initial && !lowerStaff)
@@ -127,10 +127,12 @@ void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnSta
                                ? static_cast<const MnStaff*>(definition)
                                : nullptr;
     const bool tablature = staff && staff->tablature();
-    if (tablature || (initial && staffNumber == 1))
+    if (tablature)
         filer.addTextElementInt("staves", 2);
+    else if (initial && staffNumber == 1)
+        filer.addTextElementInt("staves", stavesInPart);
     if (clefShown && filer.addElement("clef")) {
-        filer.setAttribute("number", lowerStaff ? 2 : 1);
+        filer.setAttribute("number", lowerStaff ? staffNumber : 1);
         filer.addTextElement("sign", clefSigns[clef].sign);
         if (clefSigns[clef].line > 0)
             filer.addTextElementInt("line", clefSigns[clef].line);

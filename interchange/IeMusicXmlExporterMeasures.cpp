@@ -1,5 +1,5 @@
-// The parts of a MusicXML export: one part per staff, or per keyboard
-// instrument on two staves, walked system by system as the pagination lays
+// The parts of a MusicXML export: one part per staff, or per instrument
+// on several staves, walked system by system as the pagination lays
 // it out, its measures with their widths, the part's divisions and the two
 // voices with a backup between them.
 
@@ -8,6 +8,7 @@
 #include "foundation/BcArray.h"
 #include "foundation/BcString.h"
 #include "foundation/BcXmlFiler.h"
+#include "interchange/IeMusicXmlImporter.h"
 #include "model/MnCache.h"
 #include "model/MnChord.h"
 #include "model/MnGrandStaff.h"
@@ -62,10 +63,9 @@ int IeMusicXmlExporter::partDivisions(const MnScore* score, int staffIndex)
     // The part's own durations come out whole whether or not the grid
     // caught every onset, on each of its staves.
     long long divisions = columnDivisions;
-    const MnStaff* staves[] = {score->staff(staffIndex), lowerHandOf(score, staffIndex)};
-    for (const MnStaff* staff : staves) {
-        if (!staff)
-            continue;
+    const int staves = partStaves(score, staffIndex);
+    for (int s = staffIndex; s < staffIndex + staves; ++s) {
+        const MnStaff* staff = score->staff(s);
         for (int i = 0; i < staff->measureCount(); ++i) {
             const MnMeasure* measure = staff->measure(i);
             for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
@@ -88,19 +88,25 @@ int IeMusicXmlExporter::partDivisions(const MnScore* score, int staffIndex)
     return staffDivisions;
 }
 
-bool IeMusicXmlExporter::isLowerHand(const MnScore* score, int staffIndex)
-{
-    return staffIndex > 0 && lowerHandOf(score, staffIndex - 1) == score->staff(staffIndex);
-}
-
-MnStaff* IeMusicXmlExporter::lowerHandOf(const MnScore* score, int staffIndex)
+int IeMusicXmlExporter::partStaves(const MnScore* score, int staffIndex)
 {
     const MnPartGroup* brace = mnGrandStaffOf(score, staffIndex);
-    if (!brace || brace->firstStaff() != staffIndex)
-        return nullptr;
+    // More staves than a reader takes for one part go out as parts of
+    // their own, which it reads back.
+    if (!brace || brace->firstStaff() != staffIndex || brace->staffCount() > IeMusicXmlImporter::maxStavesPerPart)
+        return 1;
     // A tablature is the second staff of its own part.
-    MnStaff* lower = score->staff(staffIndex + 1);
-    return score->staff(staffIndex)->tablature() || lower->tablature() ? nullptr : lower;
+    for (int s = brace->firstStaff(); s <= brace->lastStaff(); ++s) {
+        if (score->staff(s)->tablature())
+            return 1;
+    }
+    return brace->staffCount();
+}
+
+bool IeMusicXmlExporter::isInnerStaff(const MnScore* score, int staffIndex)
+{
+    const MnPartGroup* brace = mnGrandStaffOf(score, staffIndex);
+    return brace && brace->firstStaff() < staffIndex && partStaves(score, brace->firstStaff()) > 1;
 }
 
 void IeMusicXmlExporter::writePart(BcXmlFiler& filer, MnSheetMusic* sheet, int staffIndex)
@@ -180,7 +186,7 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
     }
     BcArray<int> onsets;
     BcArray<double> offsets;
-    MnStaff* lower = lowerHandOf(score, staffIndex);
+    const int staves = partStaves(score, staffIndex);
     const long long end = (long long)firstMeasure + measureCount;
     for (int i = firstMeasure < 0 ? 0 : firstMeasure; i < end; ++i) {
         if (i >= staff->measureCount() || i >= lead->measureCount())
@@ -198,15 +204,21 @@ void IeMusicXmlExporter::writeMeasure(BcXmlFiler& filer, MnScore* score, int sta
             filer.setAttribute("implicit", "yes");
         filer.setAttribute("width", width / scale);
         writeBarlineSide(filer, measure, true);
-        staffNumber = lower ? 1 : 0;
+        staffNumber = staves > 1 ? 1 : 0;
+        stavesInPart = staves;
         writeVoices(filer, staff, i, divisions);
-        // The lower hand from the measure's start again, in the same part.
-        if (lower && i < lower->measureCount()) {
+        // Each further staff from the measure's start again, in the same
+        // part.
+        for (int s = 1; s < staves; ++s) {
+            MnStaff* further = score->staff(staffIndex + s);
+            if (i >= further->measureCount())
+                continue;
             writeMove(filer, "backup", (long long)measure->length() * divisions / MnTicksQuarter);
-            staffNumber = 2;
-            writeVoices(filer, lower, i, divisions);
+            staffNumber = s + 1;
+            writeVoices(filer, further, i, divisions);
         }
         staffNumber = 0;
+        stavesInPart = 1;
         writeTablature(filer, measure, divisions);
         // Last: a reader that takes a new meter at the measure's attributes
         // re-bars what it has read so far, and would carry a bar line read

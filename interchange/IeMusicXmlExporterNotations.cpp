@@ -111,16 +111,41 @@ bool IeMusicXmlExporter::holdsSameNote(const MnChord* chord, const MnNote* note,
     return false;
 }
 
+// The tie that a later ending takes on from the last chord before the
+// endings, where the first ending strikes the note again.
+static bool tiesIntoLaterEnding(const MnChord* chord, const MnNote* note)
+{
+    const MnMeasure* measure = chord->measure();
+    const MnStaff* staff = measure ? measure->staff() : nullptr;
+    if (!staff || measure->voltaMask() > 0)
+        return false;
+    for (int m = measure->index(); m < staff->measureCount(); ++m) {
+        const MnMeasure* ending = staff->measure(m);
+        if (ending->voltaMask() == 0)
+            break;
+        const BcArray<MnChord*>& chords = ending->voiceChords(chord->voice());
+        if (!mnStartsLaterEnding(ending) || chords.isEmpty() || mnChordBeforeEndings(chords[0]) != chord)
+            continue;
+        const MnNote* same = mnSamePitchIn(chords[0], note);
+        if (same && same->isTied())
+            return true;
+    }
+    return false;
+}
+
 void IeMusicXmlExporter::tieSides(const MnChord* chord, const MnNote* note, bool& stops, bool& starts)
 {
     // Every tie the score holds is written, also one that comes from no
     // note of its pitch (into a chord's other notes, say): a reader keeps
     // it as the score does.
     stops = note->isTied();
-    // Also a tie over other notes into a later chord, which rings on.
+    // Also a tie over other notes into a later chord, which rings on. A
+    // later ending's tie starts before the endings, not in the ending
+    // written before it.
     const MnChord* next = chord->nextChord();
-    const MnChord* target = mnTieTarget(chord, note);
-    starts = holdsSameNote(next, note, true) || (target && target != next);
+    const MnNote* target = mnTieTargetNote(chord, note);
+    starts = (holdsSameNote(next, note, true) && mnTiesFromEarlier(next, chord)) ||
+             (target && target->chord() != next) || tiesIntoLaterEnding(chord, note);
 }
 
 void IeMusicXmlExporter::tupletSides(const MnChord* chord, bool& starts, bool& stops)

@@ -82,7 +82,9 @@ static int durationInDivisions(const MnChord* chord, int divisions)
 // The lower staff of a part of two numbers its voices from 5.
 static void writeVoiceAndValue(BcXmlFiler& filer, const MnChord* chord, int staffNumber)
 {
-    filer.addTextElementInt("voice", chord->voice() + (staffNumber == 2 ? 5 : 1));
+    // Four voices a staff, as the file's writers number them: the second
+    // staff's from 5, the third's from 9.
+    filer.addTextElementInt("voice", chord->voice() + 1 + (staffNumber > 1 ? 4 * (staffNumber - 1) : 0));
     if (const char* type = noteTypeName(chord->undottedDuration()))
         filer.addTextElement("type", type);
     if (chord->isDotted())

@@ -569,6 +569,7 @@ void IeMusicXmlImporter::readScore(BcXmlReader& reader, MnWork* work, MnSheetMus
             leaveOutPendingGraces(p);
         placeMarksOffLyrics(sheet->score());
         noteTempoChanges(sheet->score());
+        nameGroupsGivingWay();
         composeLeftOutText();
         showTitleWithoutCredits(sheet);
     }

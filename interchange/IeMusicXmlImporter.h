@@ -106,6 +106,9 @@ public:
     // follow the one it reads.
     void nameUnkeptMarks(const BcXmlElement* direction, int partIndex, int measureIndex, bool tempoWords);
     void applyPartGroups(MnSheetMusic* sheet);
+    // Counts for leftOutText the groups of the part list around one part of
+    // several staves whose bracket or name its own brace takes the place of.
+    void nameGroupsGivingWay();
 
     // Numbers go through BcNumberText: a text that is no number ("NaN",
     // "1e999", "4x") counts as a missing value, in every field.
@@ -215,9 +218,10 @@ private:
     std::unordered_map<int, int> openEndings;
     // Moves position by a backup (direction -1) or forward (1).
     void moveByDuration(BcXmlReader& reader, int partIndex, int direction, int& position);
-    // Makes the part's staves at its first attributes; false with errorText
-    // set when the file asks for what the score cannot hold.
-    bool setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex);
+    // Makes the part's staves at its first attributes (in the measure of
+    // that index); false with errorText set when the file asks for what the
+    // score cannot hold.
+    bool setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex);
     // A time signature as read: its code, the text it is written with
     // ("3+2/8"), and that text again when the score cannot hold it.
     struct TimeSignature

@@ -9,6 +9,7 @@
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnGeneralMidi.h"
+#include "model/MnGrandStaff.h"
 #include "model/MnLimits.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
@@ -185,7 +186,7 @@ void IeMusicXmlImporter::readAttributes(BcXmlReader& reader, MnSheetMusic* sheet
         part->divisions = divisions;
         part->divisionsDenominator = denominator;
     }
-    if (part->staffCount == 0 && !setUpStaves(reader, sheet, partIndex))
+    if (part->staffCount == 0 && !setUpStaves(reader, sheet, partIndex, measureIndex))
         return;
     // The transposition follows the key in the element's order, but the
     // key it comes with is written for it.
@@ -293,7 +294,7 @@ bool IeMusicXmlImporter::readDivisions(const BcString& text, int& divisions, int
     return false;
 }
 
-bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex)
+bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex)
 {
     MnScore* score = sheet->score();
     IeScorePart* part = scoreParts[partIndex];
@@ -367,16 +368,24 @@ bool IeMusicXmlImporter::setUpStaves(BcXmlReader& reader, MnSheetMusic* sheet, i
             score->part(firstStaff + j)->setInstrument(instrument);
     }
 
-    // A part of two staves is one instrument on two staves, whatever its
-    // sound, inside a group of the part list or not: its own brace carries
-    // its name (MnGrandStaff.h).
-    if (staffCount == 2) {
-        if (MnPartGroup* group = score->addPartGroup(firstStaff, 2)) {
+    // A part of several staves (a keyboard's hands, an organ's manuals and
+    // pedal) is one instrument on them, whatever its sound, inside a group
+    // of the part list or not: its own brace carries its name
+    // (MnGrandStaff.h).
+    if (staffCount >= 2) {
+        MnPartGroup* group = score->addPartGroup(firstStaff, staffCount);
+        if (group) {
             group->setBracketType(0);
             group->setName(part->name);
             group->relayout();
             group->setAbbreviation(part->abbreviation);
         }
+        // Without a name or a keyboard's sound the brace is a group of
+        // players to the score, and the part would be written back as a
+        // part per staff.
+        if (!group || mnGrandStaffOf(score, firstStaff) != group)
+            leaveOut(BcString("Parts of several staves that the score keeps as a part per staff"), partIndex,
+                     measureIndex, 1, LeftOutKind::notKept);
         return true;
     }
     // Laid out once all the parts are read: each layout would measure the

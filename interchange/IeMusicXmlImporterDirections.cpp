@@ -543,6 +543,22 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
     reader.goToParent();
 }
 
+void IeMusicXmlImporter::nameGroupsGivingWay()
+{
+    for (int g = 0; g < partGroups.count(); ++g) {
+        const IePartGroup* group = partGroups[g];
+        if (group->open || group->partCount != 1 || group->firstPart < 0 || group->firstPart >= scoreParts.count())
+            continue;
+        // The score holds one group over the same staves: the part's brace,
+        // which says all of a brace of the part's name.
+        const IeScorePart* part = scoreParts[group->firstPart];
+        if (part->staffCount < 2 || (group->symbol == 0 && (group->name.isEmpty() || group->name == part->name)))
+            continue;
+        leaveOut(BcString("Groups around one part of several staves, shown as its brace"), group->firstPart, 0, 1,
+                 LeftOutKind::notKept);
+    }
+}
+
 void IeMusicXmlImporter::applyPartGroups(MnSheetMusic* sheet)
 {
     MnScore* score = sheet->score();

@@ -138,7 +138,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
         return;
     MnScore* score = sheet->score();
     // A part whose notes come before any attributes still has its staff.
-    if (scoreParts[partIndex]->staffCount == 0 && !setUpStaves(reader, sheet, partIndex))
+    if (scoreParts[partIndex]->staffCount == 0 && !setUpStaves(reader, sheet, partIndex, measureIndex))
         return;
     const IeScorePart* part = scoreParts[partIndex];
 

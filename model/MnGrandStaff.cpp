@@ -19,20 +19,28 @@ MnPartGroup* mnGrandStaffOf(const MnScore* score, int staffIndex)
 {
     if (!score || staffIndex < 0 || staffIndex >= score->staffCount())
         return nullptr;
+    // The closest brace: one around two pianos' own braces is no
+    // instrument of four staves.
+    MnPartGroup* closest = nullptr;
     for (int i = 0; i < score->partGroupCount(); ++i) {
         MnPartGroup* group = score->partGroup(i);
-        if (group->staffCount() != 2 || group->bracketType() != 0 || !group->containsStaff(staffIndex) ||
-            group->lastStaff() >= score->staffCount())
+        if (group->staffCount() < 2 || group->bracketType() != 0 || !group->containsStaff(staffIndex) ||
+            group->lastStaff() >= score->staffCount() || (closest && group->staffCount() >= closest->staffCount()))
             continue;
+        // Every staff unnamed and of one sound: staves with names of their
+        // own, or of two sounds, are players of their own.
         const MnPart* upper = score->part(group->firstStaff());
-        const MnPart* lower = score->part(group->lastStaff());
-        // A brace named for the two staves, or a keyboard's: with no name
-        // of its own, a brace over two other staves groups two players.
-        if (upper->name().isEmpty() && lower->name().isEmpty() && upper->instrument() == lower->instrument() &&
-            (!group->name().isEmpty() || mnIsKeyboardInstrument(upper->instrument())))
-            return group;
+        bool oneInstrument = true;
+        for (int s = group->firstStaff(); s <= group->lastStaff() && oneInstrument; ++s) {
+            const MnPart* part = score->part(s);
+            oneInstrument = part->name().isEmpty() && part->instrument() == upper->instrument();
+        }
+        // A brace named for the staves, or a keyboard's: with no name of
+        // its own, a brace over other staves groups several players.
+        if (oneInstrument && (!group->name().isEmpty() || mnIsKeyboardInstrument(upper->instrument())))
+            closest = group;
     }
-    return nullptr;
+    return closest;
 }
 
 MnStaff* mnAddLowerHand(MnScore* score, int staffIndex)

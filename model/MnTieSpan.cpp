@@ -7,16 +7,6 @@
 
 namespace
 {
-// Whether the tie into the chord comes from the one before it: the first
-// chord of a later ending is held on from the last one before the run of
-// endings, whose music every ending follows.
-bool tiesFromPrevious(const MnChord* chord, const MnChord* previous)
-{
-    if (!mnStartsLaterEnding(chord->measure()) || previous->measure() == chord->measure())
-        return true;
-    return mnChordBeforeEndings(chord) == previous;
-}
-
 bool isPitchOf(const MnNote* note, const MnTieIntoNote& tie)
 {
     return note->step() == tie.step && note->octave() == tie.octave && note->keyNumber() == tie.key;
@@ -48,6 +38,13 @@ const MnChord* mnChordBeforeEndings(const MnChord* chord)
     return previous;
 }
 
+bool mnTiesFromEarlier(const MnChord* chord, const MnChord* earlier)
+{
+    if (!mnStartsLaterEnding(chord->measure()) || earlier->measure() == chord->measure())
+        return true;
+    return mnChordBeforeEndings(chord) == earlier;
+}
+
 const MnChord* mnTieSource(const MnChord* chord, const MnNote* note)
 {
     if (!chord || !note || !note->isTied())
@@ -77,7 +74,7 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note)
 MnNote* mnTieTargetNote(const MnChord* chord, const MnNote* note)
 {
     const MnChord* target = mnTieTarget(chord, note);
-    return target && tiesFromPrevious(target, chord) ? mnSamePitchIn(target, note) : nullptr;
+    return target && mnTiesFromEarlier(target, chord) ? mnSamePitchIn(target, note) : nullptr;
 }
 
 void mnEndTiesFrom(const MnChord* chord)
@@ -102,7 +99,7 @@ std::vector<MnTieIntoNote> mnTiesOutOf(const MnMeasure* measure, int voice, int 
             const MnNote* note = chord->note(n);
             const MnChord* target = mnTieTarget(chord, note);
             // A chord inside the span is written over with it.
-            if (!target || target->isGrace() || target->staffTime() < end || !tiesFromPrevious(target, chord))
+            if (!target || target->isGrace() || target->staffTime() < end || !mnTiesFromEarlier(target, chord))
                 continue;
             ties.push_back({target->staffTime(), voice, note->step(), note->octave(), note->keyNumber()});
         }

@@ -30,6 +30,10 @@ const MnChord* mnTieTarget(const MnChord* chord, const MnNote* note);
 // The chord a tie into the first chord of a later ending comes from: the
 // last one before the run of endings, whose music every ending follows.
 const MnChord* mnChordBeforeEndings(const MnChord* chord);
+// Whether a tie into the chord may come from the earlier chord: the first
+// chord of a later ending is held on from the last one before the run of
+// endings, whose music every ending follows, not from the ending before it.
+bool mnTiesFromEarlier(const MnChord* chord, const MnChord* earlier);
 // Whether the measure starts an ending after the first: its music follows
 // the music before the endings, not the measure before it. The later
 // measures of an ending of several go on from the measure before.

@@ -208,10 +208,12 @@ void MpPerformer::soundChord(const MnScore* score, int staffIndex, int voice, co
     }
 
     // A note tied on, to the next chord or over other notes to a later
-    // one, keeps sounding.
+    // one, keeps sounding. A later ending's tie comes from the music before
+    // the endings, not from the ending played before it: the first ending's
+    // note stops.
     if (now == time + releaseAfter(played)) {
         for (int n = 0; n < chord->noteCount(); ++n) {
-            if (!mnTieTarget(chord, chord->note(n)))
+            if (!mnTieTargetNote(chord, chord->note(n)))
                 release(instrumentType, chord->note(n)->keyNumber(), moment);
         }
     }

@@ -81,6 +81,28 @@ TEST(IeMusicXmlExporterNotations, TiesArticulationsSlursAndArpeggios)
              addNote(s.measure(0, 0), 0, MnTicksHalf, 1, 4, MnTicksHalf, true);
          },
          {"", "tied[type=stop,orientation=under]"}},
+        {"a tie from before the endings into both: the first ending's note ties on into nothing", 1, 4,
+         [](ExportTestSheet& s) {
+             s.measure(0, 2)->setVoltaMask(1);
+             s.measure(0, 3)->setVoltaMask(2);
+             addNote(s.measure(0, 1), 0, MnTicksHalf, 0, 4, MnTicksHalf);
+             for (int ending = 2; ending <= 3; ++ending) {
+                 addNote(s.measure(0, ending), 0, 0, 0, 4, MnTicksHalf, true);
+                 addNote(s.measure(0, ending), 0, MnTicksHalf, ending + 1, 4, MnTicksHalf);
+             }
+         },
+         {"tied[type=start,orientation=under]", "tied[type=stop,orientation=under]", "",
+          "tied[type=stop,orientation=under]", ""}},
+        {"a first ending that ends on the note tied into the second starts no tie", 1, 4,
+         [](ExportTestSheet& s) {
+             s.measure(0, 2)->setVoltaMask(1);
+             s.measure(0, 3)->setVoltaMask(2);
+             addNote(s.measure(0, 1), 0, MnTicksHalf, 0, 4, MnTicksHalf);
+             addNote(s.measure(0, 2), 0, 0, 3, 4, MnTicksHalf);
+             addNote(s.measure(0, 2), 0, MnTicksHalf, 0, 4, MnTicksHalf);
+             addNote(s.measure(0, 3), 0, 0, 0, 4, MnTicksHalf, true);
+         },
+         {"tied[type=start,orientation=under]", "", "", "tied[type=stop,orientation=under]"}},
         {"articulations in their order, then the fermata", 1, 1,
          [](ExportTestSheet& s) {
              MnMeasure* m = s.measure(0, 0);

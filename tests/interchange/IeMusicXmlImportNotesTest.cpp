@@ -695,8 +695,10 @@ TEST_F(MusicXmlImport, SampleNotes)
         const MnPartGroup* group = sheet->score()->partGroup(i);
         groups.insert(groups.end(), {group->firstStaff(), group->staffCount(), group->bracketType()});
     }
-    // The piano of two staves has its brace inside the groups.
-    EXPECT_EQ(groups, (std::vector<int>{18, 2, 0, 0, 9, 1, 9, 7, 1, 20, 3, 1, 23, 5, 1}));
+    // The harp of two staves and the organ of three have their braces
+    // inside the groups; the bracket around the organ alone gives way to its
+    // brace.
+    EXPECT_EQ(groups, (std::vector<int>{18, 2, 0, 20, 3, 0, 0, 9, 1, 9, 7, 1, 23, 5, 1}));
 }
 
 TEST_F(MusicXmlImport, DirectionsSample)

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -632,6 +633,154 @@ TEST_F(MusicXmlRoundTrip, APartOfTwoStavesStaysOnePart)
         ASSERT_NE(back, nullptr);
         expectKeysAndViolin(back->score());
     }
+}
+
+// An organ's manuals and pedal in one part of three staves read in under
+// the organ's own brace and write out again as that one part: each staff's
+// clefs and notes where they stood. A part that the score cannot keep as
+// one says so.
+TEST_F(MusicXmlRoundTrip, APartOfThreeStavesStaysOnePart)
+{
+    auto note = [](const char* step, int octave, int voice, int staff) {
+        return "<note><pitch><step>" + std::string(step) + "</step><octave>" + std::to_string(octave) +
+               "</octave></pitch><duration>4</duration><voice>" + std::to_string(voice) +
+               "</voice><type>whole</type><staff>" + std::to_string(staff) + "</staff></note>";
+    };
+    const std::string firstMeasure = "<attributes><divisions>1</divisions><staves>3</staves>"
+                                     "<clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                     "<clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                                     "<clef number=\"3\"><sign>F</sign><line>4</line></clef></attributes>" +
+                                     note("E", 5, 1, 1) + backup(4) + note("C", 3, 5, 2) + backup(4) +
+                                     note("C", 2, 9, 3);
+    // The pedal alone changes its clef, after the manuals' notes.
+    const std::string secondMeasure = note("G", 4, 1, 1) + backup(4) + note("E", 3, 5, 2) + backup(4) +
+                                      "<attributes><clef number=\"3\"><sign>C</sign><line>4</line></clef>"
+                                      "</attributes>" +
+                                      note("D", 3, 9, 3);
+    const std::string violinMeasure = quarters + "<note><pitch><step>G</step><octave>4</octave></pitch>"
+                                                 "<duration>4</duration><voice>1</voice><type>whole</type></note>";
+    const std::string organ = "<score-part id=\"P1\"><part-name>Organ</part-name>";
+    const std::string violin = "<score-part id=\"P2\"><part-name>Violin</part-name></score-part>";
+    const std::string bracketStart = "<part-group number=\"1\" type=\"start\"><group-symbol>bracket</group-symbol>"
+                                     "</part-group>";
+    const std::string bracketStop = "<part-group number=\"1\" type=\"stop\"/>";
+    struct Case
+    {
+        const char* name;
+        std::string partList;
+        bool grouped;
+    };
+    const Case cases[] = {
+        {"a church organ", organ + "<midi-instrument id=\"P1-I1\"><midi-program>20</midi-program></midi-instrument>"
+                                   "</score-part>" + violin, false},
+        {"an organ that names no sound", organ + "</score-part>" + violin, false},
+        {"an organ inside a bracket with the violin", bracketStart + organ + "</score-part>" + violin + bracketStop,
+         true},
+    };
+    const std::string parts = "<part id=\"P1\">" + measure("1", firstMeasure) + measure("2", secondMeasure) +
+                              "</part><part id=\"P2\">" + measure("1", violinMeasure) + measure("2") + "</part>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MnSheetMusic* sheet = importText(scoreText("", c.partList, parts));
+        ASSERT_NE(sheet, nullptr);
+        auto expectOrganAndViolin = [&](MnScore* score) {
+            ASSERT_EQ(score->staffCount(), 4);
+            const MnPartGroup* organStaves = mnGrandStaffOf(score, 2);
+            ASSERT_NE(organStaves, nullptr);
+            EXPECT_EQ(organStaves->firstStaff(), 0);
+            EXPECT_EQ(organStaves->lastStaff(), 2);
+            EXPECT_EQ(utf8(organStaves->name()), "Organ");
+            EXPECT_EQ(mnGrandStaffOf(score, 3), nullptr);
+            EXPECT_EQ(utf8(score->part(3)->name()), "Violin");
+            EXPECT_EQ(score->partGroupCount(), c.grouped ? 2 : 1);
+            EXPECT_EQ(staffPitches(score->staff(0)), " E5 | G4");
+            EXPECT_EQ(staffPitches(score->staff(1)), " C3 | E3");
+            EXPECT_EQ(staffPitches(score->staff(2)), " C2 | D3");
+            const MnStaff* pedal = score->staff(2);
+            EXPECT_EQ(pedal->clef(), MnClefBass);
+            const int second = pedal->measureStartTime(1);
+            ASSERT_NE(pedal->definitionAt(second, true), nullptr);
+            EXPECT_EQ(pedal->definitionAt(second, true)->clef(), MnClefTenor);
+            EXPECT_EQ(score->staff(1)->definitionAt(second, true), nullptr);
+        };
+        expectOrganAndViolin(sheet->score());
+
+        ExportedMusicXml file(sheet, nullptr, "three-staves");
+        ASSERT_TRUE(file.exported);
+        ASSERT_EQ(file.select("part-list/score-part").size(), 2u);
+        EXPECT_EQ(file.select("part-list/part-group").size(), c.grouped ? 2u : 0u);
+        const TiXmlElement* organPart = file.select("part")[0];
+        const auto attributes = file.select("measure/attributes", organPart);
+        ASSERT_FALSE(attributes.empty());
+        EXPECT_EQ(childText(attributes[0], "staves"), "3");
+        std::vector<std::string> clefs;
+        for (const TiXmlElement* clef : file.select("measure/attributes/clef", organPart))
+            clefs.push_back(std::string(clef->Attribute("number")) + childText(clef, "sign"));
+        clefs.erase(std::unique(clefs.begin(), clefs.end()), clefs.end());
+        EXPECT_EQ(clefs, (std::vector<std::string>{"1G", "2F", "3F", "3C"}));
+        std::set<std::string> pedalVoices;
+        for (const TiXmlElement* written : file.notes(1))
+            if (childText(written, "staff") == "3")
+                pedalVoices.insert(childText(written, "voice"));
+        EXPECT_EQ(pedalVoices, (std::set<std::string>{"9"}));
+
+        MnSheetMusic* back = importPath(file.path);
+        ASSERT_NE(back, nullptr);
+        expectOrganAndViolin(back->score());
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE("staff " + std::to_string(s));
+            EXPECT_EQ(describeStaff(back->score()->staff(s)), describeStaff(sheet->score()->staff(s)));
+        }
+    }
+
+    // Neither a name nor a keyboard's sound: the score has no way to tell
+    // the staves from players of their own, and the import says so.
+    std::string message;
+    MnSheetMusic* unnamed = importWithMessage(
+        writeFile(scoreText("", "<score-part id=\"P1\"><part-name/></score-part>",
+                            "<part id=\"P1\">" + measure("1", firstMeasure) + "</part>")),
+        message);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->score()->staffCount(), 3);
+    EXPECT_NE(message.find("Parts of several staves that the score keeps as a part per staff"), std::string::npos)
+        << message;
+
+    // A bracket around the organ alone: the score holds one group over
+    // those staves, the organ's brace.
+    MnSheetMusic* bracketed = importWithMessage(
+        writeFile(scoreText("", bracketStart + organ + "</score-part>" + bracketStop,
+                            "<part id=\"P1\">" + measure("1", firstMeasure) + "</part>")),
+        message);
+    ASSERT_NE(bracketed, nullptr);
+    ASSERT_EQ(bracketed->score()->partGroupCount(), 1);
+    EXPECT_EQ(mnGrandStaffOf(bracketed->score(), 0), bracketed->score()->partGroup(0));
+    EXPECT_EQ(message,
+              "Groups around one part of several staves, shown as its brace in measure 1 of Organ: 1 not kept");
+}
+
+// An instrument of more staves than a part may number goes out as a part
+// per staff, which reads back, instead of one part that does not.
+TEST_F(MusicXmlRoundTrip, AnInstrumentOfMoreStavesThanAPartHoldsIsWrittenStaffByStaff)
+{
+    const int staves = IeMusicXmlImporter::maxStavesPerPart + 1;
+    ExportTestSheet sheet(staves, 1);
+    for (int s = 0; s < staves; ++s) {
+        ASSERT_TRUE(sheet.score->part(s)->setInstrument(MnInstrumentPiano));
+        addNote(sheet.measure(s, 0), 0, 0, s % 7, 4, MnTicksPerWhole);
+    }
+    MnPartGroup* brace = sheet.score->addPartGroup(0, staves);
+    ASSERT_NE(brace, nullptr);
+    brace->setBracketType(0);
+    ASSERT_EQ(mnGrandStaffOf(sheet.score, staves - 1), brace);
+
+    ExportedMusicXml file(&sheet.sheet, nullptr, "many-staves");
+    ASSERT_TRUE(file.exported);
+    EXPECT_EQ(file.select("part").size(), size_t(staves));
+    MnSheetMusic* back = importPath(file.path);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->score()->staffCount(), staves);
+    for (int s = 0; s < staves; ++s)
+        EXPECT_EQ(describeStaff(back->score()->staff(s)), describeStaff(sheet.score->staff(s))) << "staff " << s;
 }
 
 namespace {

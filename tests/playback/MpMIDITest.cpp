@@ -13,6 +13,7 @@
 #include "model/MnTempo.h"
 #include "playback/MpMidiTrack.h"
 #include "playback/MpTestScores.h"
+#include "playback/MpUnfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -779,5 +780,61 @@ TEST(MpMIDIPerformance, KeyStruckAgainOnItsOwnChannelIsLetUpFirst)
             }
         }
         EXPECT_EQ(sounded, (std::vector<std::pair<long long, long long>>{{0, q}, {q, w}}));
+    }
+}
+
+TEST(MpMIDIPerformance, TieIntoAnEndingSoundsOnceOnEachPass)
+{
+    // |: D | E C | 1. x x :| 2. y G |, the C of measure 2 tied on into one
+    // ending or both; played 1 2 3 1 2 4. Each pass holds the C as its
+    // ending writes it, and the unfolded copy sounds the same.
+    struct Row
+    {
+        const char* name;
+        std::vector<int> firstEnding;  // two halves; a negative key is tied
+        std::vector<int> secondEnding;
+        std::vector<std::pair<long long, long long>> sounded; // the C's, in halves
+    };
+    const Row rows[] = {
+        {"tied into the first ending", {-keyC4, keyF4}, {keyG4, keyG4}, {{3, 5}, {9, 10}}},
+        {"tied into the second ending", {keyF4, keyF4}, {-keyC4, keyG4}, {{3, 4}, {9, 11}}},
+        {"tied into both endings", {-keyC4, keyF4}, {-keyC4, keyG4}, {{3, 5}, {9, 11}}},
+        {"first ending ends on the second's note", {keyF4, keyC4}, {-keyC4, keyG4}, {{3, 4}, {5, 6}, {9, 11}}},
+    };
+    const long long half = 2 * quarter / MpMIDI::deltaQuantum;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<MnScore> score = restScore(4);
+        applyMarks(*score,
+                   {{.measure = 3, .barline = MnBarlineEndRepeat, .voltas = 0x1}, {.measure = 4, .voltas = 0x2}});
+        MnStaff* staff = score->staff(0);
+        MpVoiceWriter(staff->measure(0), 0).chord(whole, {keyD4});
+        MpVoiceWriter before(staff->measure(1), 0);
+        before.chord(2 * quarter, {keyE4});
+        before.chord(2 * quarter, {keyC4});
+        for (int ending = 0; ending < 2; ++ending) {
+            MpVoiceWriter voice(staff->measure(2 + ending), 0);
+            for (int key : ending == 0 ? row.firstEnding : row.secondEnding) {
+                if (key < 0)
+                    voice.tied(2 * quarter, {-key});
+                else
+                    voice.chord(2 * quarter, {key});
+            }
+        }
+        std::vector<std::pair<long long, long long>> expected;
+        for (const auto& [on, off] : row.sounded)
+            expected.emplace_back(on * half, off * half);
+
+        std::unique_ptr<MnScore> unfolded(MpUnfolder().unfold(score.get()));
+        for (MnScore* performed : {score.get(), unfolded.get()}) {
+            SCOPED_TRACE(performed == score.get() ? "as written" : "unfolded");
+            const MpMidiFile file = exported(*performed);
+            std::vector<std::pair<long long, long long>> sounded;
+            for (const MpMidiNote& note : file.notes()) {
+                if (note.key == midiKey(keyC4))
+                    sounded.emplace_back(note.on, note.off);
+            }
+            EXPECT_EQ(sounded, expected);
+        }
     }
 }
