@@ -243,10 +243,15 @@ double MnLyric::syllableWidth(int index) const
 {
     if (index < 0 || index >= syllables.count())
         return 0.0;
+    keepWidthsCurrent();
+    return keptSyllableWidth(index);
+}
+
+void MnLyric::keepWidthsCurrent() const
+{
     // Measured once per syllable while the text, its style and the measurer
     // stay; the column layout of every pass asks for them all. A new split
     // comes with its syllables unmeasured.
-    const MnMeasurer& measurer = MnMeasurer::current();
     if (widthsFont != font() || widthsSize != size() || widthsUnderline != isUnderlined() ||
         widthsMeasurer != MnMeasurer::generation()) {
         for (int i = 0; i < syllables.count(); ++i)
@@ -256,8 +261,14 @@ double MnLyric::syllableWidth(int index) const
         widthsUnderline = isUnderlined();
         widthsMeasurer = MnMeasurer::generation();
     }
+}
+
+double MnLyric::keptSyllableWidth(int index) const
+{
+    if (index < 0 || index >= syllables.count())
+        return 0.0;
     const Syllable& at = syllables[index];
     if (at.width < 0.0)
-        at.width = std::max(0.0, measurer.textWidth(syllable(index), font(), size(), isUnderlined()));
+        at.width = std::max(0.0, MnMeasurer::current().textWidth(syllable(index), font(), size(), isUnderlined()));
     return at.width;
 }

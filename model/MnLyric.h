@@ -69,6 +69,11 @@ public:
     // The width of the syllable in the line's font, size and underline, as
     // the installed measurer lays it out; 0 for an index out of range.
     double syllableWidth(int index) const;
+    // syllableWidth for a walk over many syllables of the line: the style
+    // and the measurer are checked once (keepWidthsCurrent), and each
+    // syllable then asks keptSyllableWidth while nothing changes them.
+    void keepWidthsCurrent() const;
+    double keptSyllableWidth(int index) const;
     // The split and the widths hold for the same text in the same style,
     // whatever line object holds it: a whole-works undo reads every lyric
     // line anew. The line going gives up its text, its syllables and their

@@ -2,6 +2,7 @@
 
 #include "foundation/BcSmallBlocks.h"
 #include "foundation/BcString.h"
+#include "model/MnCache.h"
 #include "model/MnElement.h"
 #include "model/MnLayoutKey.h"
 #include "model/MnTicks.h"
@@ -179,8 +180,13 @@ public:
     double contentWidth() const;
     // The room that the column layout adds to the natural width.
     double headerWidth() const;
-    // Whether some note of the column, in any staff, has an arpeggio.
-    bool columnHasArpeggio() const;
+    // Whether some note of the column, in any staff, has an arpeggio. Every
+    // chord of a column laid out asks: the answer kept for the scope is
+    // read inline.
+    bool columnHasArpeggio() const
+    {
+        return MnCache::isCurrent(columnArpeggioStamp) ? columnArpeggioCached : findColumnArpeggio();
+    }
     // The layout of the column that the first staff's measure keeps across
     // scopes (MnScore::layoutMeasureColumn).
     MnColumnLayout& columnLayout() const;
@@ -486,4 +492,5 @@ private:
     // The column's answer, kept by the column's first measure.
     mutable bool columnArpeggioCached = false;
     mutable int columnArpeggioStamp = 0;
+    bool findColumnArpeggio() const;
 };

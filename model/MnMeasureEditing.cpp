@@ -103,9 +103,8 @@ void MnMeasure::exchangeChord(int voice, int index, MnChord*& chord)
 void MnMeasure::appendRest(int voice, int time, int value)
 {
     recordChanged();
-    MnChord* rest = new MnChord(this, voice, time, value);
-    rest->setRatio(1, 1);
-    voices[voice].add(rest);
+    // A new chord is outside any tuplet (1:1): the record changed once.
+    voices[voice].add(new MnChord(this, voice, time, value));
 }
 
 void MnMeasure::appendChordFrom(MnMeasure* from, int voice, int index, int time)

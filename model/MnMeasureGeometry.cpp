@@ -194,14 +194,11 @@ bool MnMeasure::hasArpeggioNotes() const
     return found;
 }
 
-bool MnMeasure::columnHasArpeggio() const
+bool MnMeasure::findColumnArpeggio() const
 {
-    // Every chord of the column asks: the column's first measure keeps the
-    // answer for the scope, and each measure that asked keeps it too, so
-    // that its other chords need not find their place or the first measure
-    // again.
-    if (MnCache::isCurrent(columnArpeggioStamp))
-        return columnArpeggioCached;
+    // The column's first measure keeps the answer for the scope, and each
+    // measure that asked keeps it too, so that its other chords need not
+    // find their place or the first measure again.
     const MnScore* score = owner ? owner->score() : nullptr;
     const int index = arrayIndex();
     if (!score || index < 0)

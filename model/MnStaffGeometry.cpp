@@ -384,6 +384,7 @@ void MnStaff::measureSyllables() const
         const MnChord* last = nullptr;
         // A line that sings nothing keeps no point, but holds as walked.
         lyric->forgetWalkPoints();
+        lyric->keepWidthsCurrent();
         const MnMeasure* entered = nullptr;
         for (walk.begin(); !walk.atEnd(); walk.next()) {
             // The walk reads the staff's chords in order: the memory of the
@@ -394,7 +395,7 @@ void MnStaff::measureSyllables() const
                     prefetchMeasuresAhead(entered->index() - 1);
             }
             lyric->keepWalkPoint(walk);
-            walk.start->raiseSyllableWidth(lyric->syllableWidth(walk.syllable));
+            walk.start->raiseSyllableWidth(lyric->keptSyllableWidth(walk.syllable));
             last = walk.end;
         }
         syllablesMetTies = syllablesMetTies || walk.metTie;

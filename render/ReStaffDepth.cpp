@@ -77,13 +77,20 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
             beam.reset();
             graceBeam.reset();
             const BcArray<MnChord*>& chords = measure->voiceChords(v);
+            // Asked of the voice once, at its first rest.
+            bool voiceRead = false;
+            bool measureRest = false;
+            bool implied = false;
             for (int i = 0; i < chords.count(); ++i) {
                 MnChord* chord = chords[i];
                 if (chord->noteCount() == 0) {
                     // The second voice's whole-measure rest is implied, and
                     // a whole-measure rest is drawn once.
-                    const bool measureRest = measure->isMeasureRest(v);
-                    const bool implied = v == 1 && measure->isSecondVoiceUnused();
+                    if (!voiceRead) {
+                        measureRest = measure->isMeasureRest(v);
+                        implied = v == 1 && measure->isSecondVoiceUnused();
+                        voiceRead = true;
+                    }
                     if (!chord->isHidden() && !implied && (!measureRest || i == 0))
                         lowest = std::min(lowest, chord->restPosition() +
                                                       ReSystem::restBottom(chord->undottedDuration(), measureRest));
