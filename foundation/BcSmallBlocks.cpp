@@ -3,6 +3,10 @@
 #include <atomic>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QRV_SMALL_BLOCKS_FROM_NEW 1
 #elif defined(__has_feature)
@@ -23,6 +27,16 @@ constexpr std::size_t runBytes = 64 * 1024;
 constexpr std::align_val_t runAlignment{64};
 // A thread's empty list takes this many fresh blocks at once.
 constexpr int batch = 64;
+// Once a thread has cut this many runs from the general allocator, its
+// further runs are cut from chunks of chunkBytes, aligned to their size and
+// backed by huge pages where the system offers them: a long score's notes
+// and measures, read into blocks scattered over a hundred megabytes, would
+// otherwise miss the address translation cache on nearly every block. A
+// small document never takes a chunk, whose huge page would make its memory
+// grow by two megabytes at once.
+constexpr int runsBeforeChunks = 32;
+constexpr std::size_t chunkBytes = 2 * 1024 * 1024;
+static_assert(chunkBytes % runBytes == 0, "a chunk is cut into whole runs");
 
 struct Block
 {
@@ -66,6 +80,11 @@ struct ThreadLists
     std::size_t capacity[sizeCount];
     char* runAt[sizeCount];
     char* runEnd[sizeCount];
+    // The runs cut so far, and the rest of the chunk the next ones come
+    // from.
+    int runsCut;
+    char* chunkAt;
+    char* chunkEnd;
     // Once the thread is ending, its blocks belong to the shared lists.
     bool closed;
 };
@@ -124,6 +143,39 @@ struct Closer
 };
 thread_local Closer closer;
 
+// A chunk of chunkBytes aligned to its size, asked to be backed by huge
+// pages; null when there is no memory for it. It comes from the general
+// allocator, as runs do, and like them never goes back.
+char* newChunk()
+{
+    void* chunk = ::operator new(chunkBytes, std::align_val_t{chunkBytes}, std::nothrow);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only advice: without huge pages the chunk serves as it is.
+    if (chunk)
+        madvise(chunk, chunkBytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<char*>(chunk);
+}
+
+// A fresh run of runBytes, aligned to a cache line.
+char* newRun()
+{
+    if (lists.runsCut < runsBeforeChunks) {
+        ++lists.runsCut;
+        return static_cast<char*>(::operator new(runBytes, runAlignment));
+    }
+    if (lists.chunkAt == lists.chunkEnd) {
+        char* chunk = newChunk();
+        if (!chunk)
+            return static_cast<char*>(::operator new(runBytes, runAlignment));
+        lists.chunkAt = chunk;
+        lists.chunkEnd = chunk + chunkBytes;
+    }
+    char* run = lists.chunkAt;
+    lists.chunkAt += runBytes;
+    return run;
+}
+
 // Fills the thread's empty list of one size: with the shared blocks of that
 // size if there are any, else with the next blocks of its run, listed so
 // that they are handed out in address order.
@@ -141,7 +193,7 @@ void refill(int index)
     const std::size_t bytes = blockBytes(index);
     if (static_cast<std::size_t>(lists.runEnd[index] - lists.runAt[index]) < bytes) {
         // The rest of a run, less than one block, is left unused.
-        lists.runAt[index] = static_cast<char*>(::operator new(runBytes, runAlignment));
+        lists.runAt[index] = newRun();
         lists.runEnd[index] = lists.runAt[index] + runBytes;
     }
     std::size_t count = static_cast<std::size_t>(lists.runEnd[index] - lists.runAt[index]) / bytes;

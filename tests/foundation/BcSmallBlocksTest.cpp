@@ -45,6 +45,39 @@ TEST(BcSmallBlocks, BlocksAreAlignedDistinctAndWholeForEverySize)
     BcSmallBlocks::givePooled(nullptr, 64);
 }
 
+// Takes blocks of each size until they hold bytes, fills each with its own
+// pattern, checks every block's alignment and bytes, and gives them back.
+static void takeFillAndCheck(const std::vector<std::size_t>& sizes, std::size_t bytes)
+{
+    std::vector<std::pair<unsigned char*, std::size_t>> held;
+    for (std::size_t size : sizes) {
+        for (std::size_t taken = 0; taken < bytes; taken += size) {
+            auto* block = static_cast<unsigned char*>(BcSmallBlocks::takePooled(size));
+            ASSERT_NE(block, nullptr);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % (size == 64 ? 64 : 16), 0u) << size;
+            std::memset(block, int(held.size() % 251), size);
+            held.emplace_back(block, size);
+        }
+    }
+    std::set<unsigned char*> distinct;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        distinct.insert(held[i].first);
+        for (std::size_t b = 0; b < held[i].second; ++b)
+            ASSERT_EQ(held[i].first[b], i % 251) << "block " << i << " of " << held[i].second << " bytes, byte " << b;
+    }
+    EXPECT_EQ(distinct.size(), held.size());
+    for (const auto& block : held)
+        BcSmallBlocks::givePooled(block.first, block.second);
+}
+
+TEST(BcSmallBlocks, ALongScoresWorthOfBlocksIsAlignedDistinctAndWhole)
+{
+    // Megabytes of several sizes, past the runs a thread cuts before it cuts
+    // them from large chunks, and across the ends of those chunks. On a
+    // thread of its own, which has cut no run yet.
+    std::thread([] { takeFillAndCheck({64, 240, 512, 48}, 1536 * 1024); }).join();
+}
+
 TEST(BcSmallBlocks, AGivenBlockServesTheNextRequestOfItsSize)
 {
     void* first = BcSmallBlocks::takePooled(200);
