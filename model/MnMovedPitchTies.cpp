@@ -7,6 +7,7 @@
 #include "model/MnStaffDefinition.h"
 #include "model/MnTieWatch.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -43,29 +44,46 @@ bool settleMovedChord(MnChord* chord)
 }
 
 // Strikes the tied notes without a note of their pitch before them in the
-// chords that a tie from the chord may reach: the next ones of its voice up
-// to a rest (unless the next one is looked at for itself, with those after
-// it), and, where the chord is the last before a run of endings, the first
-// chord of every later ending, whose music goes on from it.
-bool endTiesAfter(const MnChord* chord, bool nextLookedAt)
+// first chord of every later ending after the chord, where it is the last of
+// its voice before a run of endings: their music goes on from it.
+bool endTiesInEndings(const MnChord* chord)
 {
-    bool ended = false;
-    const MnChord* after = nextLookedAt ? nullptr : chord->nextChord();
-    for (int step = 0; after && !after->isRest() && step < mnLongestRing; ++step) {
-        ended |= mnEndTiesWithoutSource(after);
-        after = after->nextChord();
-    }
-    const MnMeasure* measure = chord->measure();
-    const MnChord* next = chord->nextChord();
-    if (!measure || measure->voltaMask() > 0 || (next && next->measure() == measure))
-        return ended;
     const int voice = chord->voice();
-    for (const MnMeasure* ending = measure->nextMeasure(); ending && ending->voltaMask() > 0;
+    bool ended = false;
+    for (const MnMeasure* ending = chord->measure()->nextMeasure(); ending && ending->voltaMask() > 0;
          ending = ending->nextMeasure()) {
         const BcArray<MnChord*>& chords = ending->voiceChords(voice);
         if (mnStartsLaterEnding(ending) && !chords.isEmpty() && !chords[0]->isRest())
             ended |= mnEndTiesWithoutSource(chords[0]);
     }
+    return ended;
+}
+
+// Whether the chord is the last of its voice in a measure before a run of
+// endings.
+bool lastBeforeEndings(const MnChord* chord, const MnChord* next)
+{
+    const MnMeasure* measure = chord->measure();
+    if (!measure || measure->voltaMask() > 0 || (next && next->measure() == measure))
+        return false;
+    const MnMeasure* after = measure->nextMeasure();
+    return after && after->voltaMask() > 0;
+}
+
+// Strikes the tied notes without a note of their pitch before them in the
+// chords that a tie from the chord may reach: the next ones of its voice up
+// to a rest, and, where the chord is the last before a run of endings, the
+// first chord of every later ending.
+bool endTiesAfter(const MnChord* chord)
+{
+    bool ended = false;
+    const MnChord* after = chord->nextChord();
+    for (int step = 0; after && !after->isRest() && step < mnLongestRing; ++step) {
+        ended |= mnEndTiesWithoutSource(after);
+        after = after->nextChord();
+    }
+    if (lastBeforeEndings(chord, chord->nextChord()))
+        ended |= endTiesInEndings(chord);
     return ended;
 }
 } // namespace
@@ -121,75 +139,130 @@ bool mnSpellLikeTieSource(MnChord* chord, MnNote* note)
 
 void MnMovedPitchTies::chordMoved(MnChord* chord)
 {
-    if (chord && chord->measure() && (chords.empty() || chords.back() != chord))
-        chords.push_back(chord);
+    if (!chord || !chord->measure() || (!chords.empty() && chords.back().chord == chord))
+        return;
+    bool tied = false;
+    for (int n = 0; n < chord->noteCount() && !tied; ++n)
+        tied = chord->note(n)->isTied();
+    const MnChord* next = chord->nextChord();
+    chords.push_back({chord, next, tied, next && next->isRest(), lastBeforeEndings(chord, next)});
 }
 
 void MnMovedPitchTies::measureMoved(const MnMeasure* measure)
 {
-    if (measure && (measures.empty() || measures.back() != measure))
-        measures.push_back(measure);
+    if (!measure || (!measures.empty() && measures.back().measure == measure))
+        return;
+    const int staff = staffSlotOf(measure->staff());
+    const int number = measure->index();
+    if (staff >= 0 && number >= 1 && number <= int(wholeMeasures[size_t(staff)].told.size()))
+        wholeMeasures[size_t(staff)].told[size_t(number - 1)] = true;
+    const MnMeasure* after = measure->nextMeasure();
+    measures.push_back({measure, staff, number, measure->previousMeasure() == nullptr, after == nullptr,
+                        keyChangesAt(measure), mnStartsLaterEnding(measure), measure->voltaMask() > 0,
+                        after && after->voltaMask() > 0});
 }
 
-bool MnMovedPitchTies::movedWhole(const MnMeasure* measure, int told)
+int MnMovedPitchTies::toldIndexOf(const MnChord* chord, size_t from) const
 {
-    // Measures are told in the order of the selection, a staff's one after
-    // another as a whole selection takes them.
-    if (told >= 0 && told < int(measures.size()) && measures[size_t(told)] == measure)
-        return true;
-    if (wholeMeasures.empty()) {
-        for (const MnMeasure* each : measures) {
-            StaffMeasures* staff = measuresOf(each->staff());
-            const int index = each->index() - 1;
-            if (staff && index >= 0 && index < int(staff->told.size()))
-                staff->told[size_t(index)] = true;
-        }
+    // The chord after a told one is told soon after it when told at all:
+    // the rest of its voice in the measure, or the other voice between, or,
+    // as a whole selection takes a column of measures, the measures of the
+    // other staves.
+    constexpr size_t reach = 256;
+    const size_t end = std::min(chords.size(), from + reach);
+    for (size_t i = from; i < end; ++i) {
+        if (chords[i].chord == chord)
+            return int(i);
     }
-    const StaffMeasures* staff = measuresOf(measure->staff());
-    const int index = measure->index() - 1;
-    return staff && index >= 0 && index < int(staff->told.size()) && staff->told[size_t(index)];
+    return -1;
 }
 
-MnMovedPitchTies::StaffMeasures* MnMovedPitchTies::measuresOf(const MnStaff* staff)
+// Strikes the tied notes without a note of their pitch before them in the
+// chords that a tie from the told chord may reach: the next ones of its
+// voice up to a rest (unless the next one is told right after it, and looked
+// at for itself with those after it), and, where the chord is the last
+// before a run of endings, the first chord of every later ending, whose
+// music goes on from it. A chord told is known from what was read as it was
+// told; only the others are read again.
+bool MnMovedPitchTies::endTiesAfterTold(size_t told)
+{
+    const ToldChord& from = chords[told];
+    bool ended = false;
+    const bool nextLookedAt = told + 1 < chords.size() && from.next == chords[told + 1].chord;
+    const MnChord* after = nextLookedAt || from.nextRest ? nullptr : from.next;
+    size_t lookFrom = told + 1;
+    // Past a chord not told, the chords after it are read.
+    bool lookUp = true;
+    for (int step = 0; after && step < mnLongestRing; ++step) {
+        const int index = lookUp ? toldIndexOf(after, lookFrom) : -1;
+        if (index < 0) {
+            lookUp = false;
+            if (after->isRest())
+                break;
+            ended |= mnEndTiesWithoutSource(after);
+            after = after->nextChord();
+            continue;
+        }
+        const ToldChord& known = chords[size_t(index)];
+        if (known.tied)
+            ended |= mnEndTiesWithoutSource(after);
+        after = known.nextRest ? nullptr : known.next;
+        lookFrom = size_t(index) + 1;
+    }
+    if (from.beforeEndings)
+        ended |= endTiesInEndings(from.chord);
+    return ended;
+}
+
+bool MnMovedPitchTies::toldWhole(int staff, int number) const
+{
+    if (staff < 0)
+        return false;
+    const std::vector<bool>& told = wholeMeasures[size_t(staff)].told;
+    return number >= 1 && number <= int(told.size()) && told[size_t(number - 1)];
+}
+
+int MnMovedPitchTies::staffSlotOf(const MnStaff* staff)
 {
     if (!staff)
-        return nullptr;
-    // A whole selection asks of one staff's measures one after another.
-    if (lastStaff < wholeMeasures.size() && wholeMeasures[lastStaff].staff == staff)
-        return &wholeMeasures[lastStaff];
-    for (size_t i = 0; i < wholeMeasures.size(); ++i) {
+        return -1;
+    // A whole selection takes the staves of a column in their order.
+    for (size_t k = 0; k < wholeMeasures.size(); ++k) {
+        const size_t i = (lastStaff + k) % wholeMeasures.size();
         if (wholeMeasures[i].staff == staff) {
-            lastStaff = i;
-            return &wholeMeasures[i];
+            lastStaff = i + 1;
+            return int(i);
         }
     }
-    lastStaff = wholeMeasures.size();
     wholeMeasures.push_back({staff, std::vector<bool>(size_t(staff->measureCount()))});
-    return &wholeMeasures.back();
+    lastStaff = wholeMeasures.size();
+    return int(wholeMeasures.size() - 1);
 }
 
 bool MnMovedPitchTies::settle()
 {
     bool settled = false;
+    // A chord that held no tied note when told holds none now: moving notes
+    // ties none.
     for (size_t i = 0; i < chords.size(); ++i) {
-        MnChord* chord = chords[i];
-        settled |= settleMovedChord(chord);
-        // A run of chords told one after another is walked on from its end.
-        settled |= endTiesAfter(chord, i + 1 < chords.size() && chord->nextChord() == chords[i + 1]);
+        if (chords[i].tied)
+            settled |= settleMovedChord(chords[i].chord);
+        settled |= endTiesAfterTold(i);
     }
     // A measure moved whole keeps the ties within it and those with its
     // neighbours moved whole too: only the ties over its bar lines into a
     // measure that did not move are looked at.
-    for (int i = 0; i < int(measures.size()); ++i) {
-        const MnMeasure* measure = measures[size_t(i)];
-        const MnMeasure* before = measure->previousMeasure();
-        const MnMeasure* after = measure->nextMeasure();
+    for (const ToldMeasure& told : measures) {
         // A key signature between two measures moved whole may spell a
         // tied note otherwise than the note it is held on from.
-        const bool keyChanges = keyChangesAt(measure);
-        const bool headHeld = !before || (movedWhole(before, i - 1) && !mnStartsLaterEnding(measure) && !keyChanges);
+        const bool keyChanges = told.keyChanges;
+        const bool headHeld =
+            told.first || (toldWhole(told.staff, told.number - 1) && !told.startsLaterEnding && !keyChanges);
         const bool tailHeld =
-            !after || (movedWhole(after, i + 1) && (measure->voltaMask() > 0 || after->voltaMask() <= 0));
+            told.last || (toldWhole(told.staff, told.number + 1) && (told.inEnding || !told.afterInEnding));
+        if (headHeld && tailHeld)
+            continue;
+        const MnMeasure* measure = told.measure;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& voiceChords = measure->voiceChords(voice);
             if (voiceChords.isEmpty())
@@ -200,7 +273,7 @@ bool MnMovedPitchTies::settle()
                  ++c)
                 settled |= settleMovedChord(voiceChords[c]);
             if (!tailHeld)
-                settled |= endTiesAfter(voiceChords[voiceChords.count() - 1], false);
+                settled |= endTiesAfter(voiceChords[voiceChords.count() - 1]);
         }
     }
     chords.clear();

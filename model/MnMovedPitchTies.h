@@ -33,18 +33,52 @@ public:
     bool settle();
 
 private:
-    bool movedWhole(const MnMeasure* measure, int told);
+    // What settling asks of a chord or measure, read as the edit tells it,
+    // while its memory is at hand: a whole score's chords and measures lie
+    // apart in memory, and a settle that read them all again once every
+    // note moved would cost in proportion to the notes, not to the ties.
+    // Moving notes in place changes none of it, nor ties a note.
+    struct ToldChord
+    {
+        MnChord* chord;
+        const MnChord* next;
+        // Holds a tied note.
+        bool tied;
+        // The next chord is a rest, which no tie passes.
+        bool nextRest;
+        // The last of its voice in a measure before a run of endings.
+        bool beforeEndings;
+    };
+    struct ToldMeasure
+    {
+        const MnMeasure* measure;
+        // Where the measure lies: its staff's place among the staves told,
+        // and its number on the staff.
+        int staff;
+        int number;
+        bool first;
+        bool last;
+        bool keyChanges;
+        bool startsLaterEnding;
+        bool inEnding;
+        bool afterInEnding;
+    };
 
-    std::vector<MnChord*> chords;
-    std::vector<const MnMeasure*> measures;
-    // Which measures of each staff were told, for those not told next to
-    // their neighbours; made when first asked.
+    bool endTiesAfterTold(size_t told);
+    int toldIndexOf(const MnChord* chord, size_t from) const;
+    bool toldWhole(int staff, int number) const;
+    int staffSlotOf(const MnStaff* staff);
+
+    std::vector<ToldChord> chords;
+    std::vector<ToldMeasure> measures;
+    // Which measures of each staff were told, by their numbers: a whole
+    // selection takes the measures column by column, a measure's neighbours
+    // on its staff told far from it.
     struct StaffMeasures
     {
         const MnStaff* staff = nullptr;
         std::vector<bool> told;
     };
-    StaffMeasures* measuresOf(const MnStaff* staff);
     std::vector<StaffMeasures> wholeMeasures;
     size_t lastStaff = 0;
 };
