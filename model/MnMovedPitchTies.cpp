@@ -70,22 +70,6 @@ bool lastBeforeEndings(const MnChord* chord, const MnChord* next)
     return after && after->voltaMask() > 0;
 }
 
-// Strikes the tied notes without a note of their pitch before them in the
-// chords that a tie from the chord may reach: the next ones of its voice up
-// to a rest, and, where the chord is the last before a run of endings, the
-// first chord of every later ending.
-bool endTiesAfter(const MnChord* chord)
-{
-    bool ended = false;
-    const MnChord* after = chord->nextChord();
-    for (int step = 0; after && !after->isRest() && step < mnLongestRing; ++step) {
-        ended |= mnEndTiesWithoutSource(after);
-        after = after->nextChord();
-    }
-    if (lastBeforeEndings(chord, chord->nextChord()))
-        ended |= endTiesInEndings(chord);
-    return ended;
-}
 } // namespace
 
 // A moved tied note that sounds the key of a note before it spelled
@@ -144,8 +128,10 @@ void MnMovedPitchTies::chordMoved(MnChord* chord)
     bool tied = false;
     for (int n = 0; n < chord->noteCount() && !tied; ++n)
         tied = chord->note(n)->isTied();
+    const MnMeasure* measure = chord->measure();
     const MnChord* next = chord->nextChord();
-    chords.push_back({chord, next, tied, next && next->isRest(), lastBeforeEndings(chord, next)});
+    chords.push_back({chord, next, staffSlotOf(measure->staff()), measure->index(), tied, next && next->isRest(),
+                      next && next->measure() != measure, lastBeforeEndings(chord, next)});
 }
 
 void MnMovedPitchTies::measureMoved(const MnMeasure* measure)
@@ -155,11 +141,40 @@ void MnMovedPitchTies::measureMoved(const MnMeasure* measure)
     const int staff = staffSlotOf(measure->staff());
     const int number = measure->index();
     if (staff >= 0 && number >= 1 && number <= int(wholeMeasures[size_t(staff)].told.size()))
-        wholeMeasures[size_t(staff)].told[size_t(number - 1)] = true;
+        wholeMeasures[size_t(staff)].told[size_t(number - 1)] = int(measures.size());
     const MnMeasure* after = measure->nextMeasure();
-    measures.push_back({measure, staff, number, measure->previousMeasure() == nullptr, after == nullptr,
-                        keyChangesAt(measure), mnStartsLaterEnding(measure), measure->voltaMask() > 0,
-                        after && after->voltaMask() > 0});
+    ToldMeasure told{measure,
+                     staff,
+                     number,
+                     measure->previousMeasure() == nullptr,
+                     after == nullptr,
+                     keyChangesAt(measure),
+                     mnStartsLaterEnding(measure),
+                     measure->voltaMask() > 0,
+                     after && after->voltaMask() > 0,
+                     false,
+                     chords.size(),
+                     {}};
+    static_assert(MnMeasure::voiceCount == 2, "a told measure keeps each voice");
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& voiceChords = measure->voiceChords(voice);
+        if (voiceChords.isEmpty())
+            continue;
+        ToldVoice& kept = told.voices[voice];
+        kept.first = voiceChords[0];
+        kept.last = voiceChords[voiceChords.count() - 1];
+        kept.out = kept.last->nextChord();
+        kept.outRest = kept.out && kept.out->isRest();
+        kept.beforeEndings = lastBeforeEndings(kept.last, kept.out);
+        while (kept.run < voiceChords.count() && !voiceChords[kept.run]->isRest())
+            ++kept.run;
+        kept.restAfterRun = kept.run < voiceChords.count();
+        for (int c = 0; c < voiceChords.count() && !told.tied; ++c) {
+            for (int n = 0; n < voiceChords[c]->noteCount() && !told.tied; ++n)
+                told.tied = voiceChords[c]->note(n)->isTied();
+        }
+    }
+    measures.push_back(told);
 }
 
 int MnMovedPitchTies::toldIndexOf(const MnChord* chord, size_t from) const
@@ -187,39 +202,85 @@ int MnMovedPitchTies::toldIndexOf(const MnChord* chord, size_t from) const
 bool MnMovedPitchTies::endTiesAfterTold(size_t told)
 {
     const ToldChord& from = chords[told];
-    bool ended = false;
     const bool nextLookedAt = told + 1 < chords.size() && from.next == chords[told + 1].chord;
-    const MnChord* after = nextLookedAt || from.nextRest ? nullptr : from.next;
-    size_t lookFrom = told + 1;
-    // Past a chord not told, the chords after it are read.
-    bool lookUp = true;
-    for (int step = 0; after && step < mnLongestRing; ++step) {
-        const int index = lookUp ? toldIndexOf(after, lookFrom) : -1;
-        if (index < 0) {
-            lookUp = false;
-            if (after->isRest())
-                break;
-            ended |= mnEndTiesWithoutSource(after);
-            after = after->nextChord();
-            continue;
-        }
-        const ToldChord& known = chords[size_t(index)];
-        if (known.tied)
-            ended |= mnEndTiesWithoutSource(after);
-        after = known.nextRest ? nullptr : known.next;
-        lookFrom = size_t(index) + 1;
-    }
+    bool ended = false;
+    if (!nextLookedAt && !from.nextRest)
+        ended = endTiesFrom(from.next, from.staff, from.number, from.nextStartsMeasure, told + 1);
     if (from.beforeEndings)
         ended |= endTiesInEndings(from.chord);
     return ended;
+}
+
+// Strikes the tied notes without a note of their pitch before them in the
+// chords from the one given on, which a tie from the chord before it may
+// reach: the next ones of its voice up to a rest. Where the chord before the
+// one at hand lies (its staff's place, its measure's number), and whether
+// the one at hand starts the measure after it, find the measures told
+// whole; the chords told are looked for from the place given on.
+bool MnMovedPitchTies::endTiesFrom(const MnChord* after, int staff, int number, bool startsMeasure, size_t lookFrom)
+{
+    bool ended = false;
+    // Past a chord not told, the chords after it are read.
+    bool lookUp = true;
+    for (int step = 0; after && step < mnLongestRing;) {
+        const int index = lookUp ? toldIndexOf(after, lookFrom) : -1;
+        if (index >= 0) {
+            const ToldChord& known = chords[size_t(index)];
+            if (known.tied)
+                ended |= mnEndTiesWithoutSource(after);
+            after = known.nextRest ? nullptr : known.next;
+            staff = known.staff;
+            number = known.number;
+            startsMeasure = known.nextStartsMeasure;
+            lookFrom = size_t(index) + 1;
+            ++step;
+            continue;
+        }
+        // A voice of a measure told whole without a tied note ends no tie:
+        // the walk goes on after it, or stops in it.
+        const ToldVoice* voice = lookUp && startsMeasure ? untiedVoiceFrom(after, staff, number + 1) : nullptr;
+        if (voice) {
+            if (step + voice->run >= mnLongestRing || voice->restAfterRun)
+                break;
+            step += voice->run;
+            after = voice->outRest ? nullptr : voice->out;
+            ++number;
+            continue;
+        }
+        lookUp = false;
+        if (after->isRest())
+            break;
+        ended |= mnEndTiesWithoutSource(after);
+        after = after->nextChord();
+        ++step;
+    }
+    return ended;
+}
+
+const MnMovedPitchTies::ToldVoice* MnMovedPitchTies::untiedVoiceFrom(const MnChord* chord, int staff,
+                                                                      int number) const
+{
+    if (staff < 0)
+        return nullptr;
+    const std::vector<int>& told = wholeMeasures[size_t(staff)].told;
+    if (number < 1 || number > int(told.size()) || told[size_t(number - 1)] < 0)
+        return nullptr;
+    const ToldMeasure& measure = measures[size_t(told[size_t(number - 1)])];
+    if (measure.tied)
+        return nullptr;
+    for (const ToldVoice& voice : measure.voices) {
+        if (voice.first == chord)
+            return &voice;
+    }
+    return nullptr;
 }
 
 bool MnMovedPitchTies::toldWhole(int staff, int number) const
 {
     if (staff < 0)
         return false;
-    const std::vector<bool>& told = wholeMeasures[size_t(staff)].told;
-    return number >= 1 && number <= int(told.size()) && told[size_t(number - 1)];
+    const std::vector<int>& told = wholeMeasures[size_t(staff)].told;
+    return number >= 1 && number <= int(told.size()) && told[size_t(number - 1)] >= 0;
 }
 
 int MnMovedPitchTies::staffSlotOf(const MnStaff* staff)
@@ -234,7 +295,7 @@ int MnMovedPitchTies::staffSlotOf(const MnStaff* staff)
             return int(i);
         }
     }
-    wholeMeasures.push_back({staff, std::vector<bool>(size_t(staff->measureCount()))});
+    wholeMeasures.push_back({staff, std::vector<int>(size_t(staff->measureCount()), -1)});
     lastStaff = wholeMeasures.size();
     return int(wholeMeasures.size() - 1);
 }
@@ -262,18 +323,24 @@ bool MnMovedPitchTies::settle()
             told.last || (toldWhole(told.staff, told.number + 1) && (told.inEnding || !told.afterInEnding));
         if (headHeld && tailHeld)
             continue;
-        const MnMeasure* measure = told.measure;
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const BcArray<MnChord*>& voiceChords = measure->voiceChords(voice);
-            if (voiceChords.isEmpty())
+            const ToldVoice& kept = told.voices[voice];
+            if (!kept.first)
                 continue;
-            // Under a change of key in the measure, its later chords too.
-            const int head = keyChanges ? voiceChords.count() : mnLongestRing;
-            for (int c = 0; !headHeld && c < voiceChords.count() && c < head && (keyChanges || !voiceChords[c]->isRest());
-                 ++c)
-                settled |= settleMovedChord(voiceChords[c]);
-            if (!tailHeld)
-                settled |= endTiesAfter(voiceChords[voiceChords.count() - 1]);
+            // Only a tied note is settled: a measure without one is not read.
+            if (!headHeld && told.tied) {
+                const BcArray<MnChord*>& voiceChords = told.measure->voiceChords(voice);
+                // Under a change of key in the measure, its later chords too.
+                const int head = keyChanges ? voiceChords.count() : mnLongestRing;
+                for (int c = 0; c < voiceChords.count() && c < head && (keyChanges || !voiceChords[c]->isRest()); ++c)
+                    settled |= settleMovedChord(voiceChords[c]);
+            }
+            if (tailHeld)
+                continue;
+            if (!kept.outRest)
+                settled |= endTiesFrom(kept.out, told.staff, told.number, true, told.chordsBefore);
+            if (kept.beforeEndings)
+                settled |= endTiesInEndings(kept.last);
         }
     }
     chords.clear();

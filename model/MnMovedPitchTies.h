@@ -22,7 +22,10 @@ bool mnSpellLikeTieSource(MnChord* chord, MnNote* note);
 // each chord whose notes it moved, or each measure whose every note it
 // moved, and settles once every note has moved: the tied notes of those
 // chords, and of the chords after them that a tie from them may reach, are
-// tied only where a note of their pitch sounds before them.
+// tied only where a note of their pitch sounds before them. What settling
+// needs of a chord or measure told, none of which hangs on pitches, is read
+// as it is told: the edit may tell one before or after moving its notes,
+// but adds, removes or ties no note until it settles.
 class MnMovedPitchTies
 {
 public:
@@ -42,18 +45,37 @@ private:
     {
         MnChord* chord;
         const MnChord* next;
+        // Where the chord lies: its staff's place among the staves told, and
+        // its measure's number on the staff.
+        int staff;
+        int number;
         // Holds a tied note.
         bool tied;
         // The next chord is a rest, which no tie passes.
         bool nextRest;
+        // The next chord starts the measure after.
+        bool nextStartsMeasure;
         // The last of its voice in a measure before a run of endings.
         bool beforeEndings;
+    };
+    // A voice of a measure told whole, which a walk from the measure before
+    // passes over at once where the measure holds no tied note.
+    struct ToldVoice
+    {
+        const MnChord* first = nullptr;
+        const MnChord* last = nullptr;
+        // The chord after the voice's last one.
+        const MnChord* out = nullptr;
+        // The chords from the first up to a rest or the voice's end.
+        int run = 0;
+        bool restAfterRun = false;
+        bool outRest = false;
+        // The last chord stands before a run of endings.
+        bool beforeEndings = false;
     };
     struct ToldMeasure
     {
         const MnMeasure* measure;
-        // Where the measure lies: its staff's place among the staves told,
-        // and its number on the staff.
         int staff;
         int number;
         bool first;
@@ -62,22 +84,29 @@ private:
         bool startsLaterEnding;
         bool inEnding;
         bool afterInEnding;
+        // Holds a tied note.
+        bool tied;
+        // How many chords were told before it.
+        size_t chordsBefore;
+        ToldVoice voices[2];
     };
 
     bool endTiesAfterTold(size_t told);
+    bool endTiesFrom(const MnChord* after, int staff, int number, bool startsMeasure, size_t lookFrom);
     int toldIndexOf(const MnChord* chord, size_t from) const;
     bool toldWhole(int staff, int number) const;
+    const ToldVoice* untiedVoiceFrom(const MnChord* chord, int staff, int number) const;
     int staffSlotOf(const MnStaff* staff);
 
     std::vector<ToldChord> chords;
     std::vector<ToldMeasure> measures;
-    // Which measures of each staff were told, by their numbers: a whole
-    // selection takes the measures column by column, a measure's neighbours
-    // on its staff told far from it.
+    // The measures told of each staff by their numbers, their places among
+    // those told (-1 none): a whole selection takes the measures column by
+    // column, a measure's neighbours on its staff told far from it.
     struct StaffMeasures
     {
         const MnStaff* staff = nullptr;
-        std::vector<bool> told;
+        std::vector<int> told;
     };
     std::vector<StaffMeasures> wholeMeasures;
     size_t lastStaff = 0;
