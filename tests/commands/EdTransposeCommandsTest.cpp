@@ -1018,7 +1018,8 @@ TEST_F(EdTransposeCommandsTest, tiesOverBarLinesSettleAlikeOnEveryStaffOfASelect
         const char* first[2];
     };
     const Moved moves[] = {
-        {T::semitoneUpId, {"44 45 47 52 | 52~ 49 49~ 51", "42 39 | 39~ 42"}, {"44 45 47 52 | 51 48 48~ 50", "42 39 | 38 41"}},
+        {T::semitoneUpId, {"44 45 47 52 | 52~ 49 49~ 51", "42 39 | 39~ 42"},
+         {"44 45 47 52 | 51 48 48~ 50", "42 39 | 38 41"}},
         {T::staffPositionUpId, {"44 46 48 53 | 53~ 50 50~ 51", "43 39 | 39~ 43"},
          {"44 46 48 53 | 51 48 48~ 50", "43 39 | 38 41"}},
     };
