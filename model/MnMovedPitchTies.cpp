@@ -136,6 +136,16 @@ void MnMovedPitchTies::chordMoved(MnChord* chord)
 
 void MnMovedPitchTies::measureMoved(const MnMeasure* measure)
 {
+    tellMeasure(measure, -1);
+}
+
+void MnMovedPitchTies::measureMoved(const MnMeasure* measure, bool holdsTie)
+{
+    tellMeasure(measure, holdsTie ? 1 : 0);
+}
+
+void MnMovedPitchTies::tellMeasure(const MnMeasure* measure, signed char tied)
+{
     if (!measure || (!measures.empty() && measures.back().measure == measure))
         return;
     const int staff = staffSlotOf(measure->staff());
@@ -143,24 +153,35 @@ void MnMovedPitchTies::measureMoved(const MnMeasure* measure)
     if (staff >= 0 && number >= 1 && number <= int(wholeMeasures[size_t(staff)].told.size()))
         wholeMeasures[size_t(staff)].told[size_t(number - 1)] = int(measures.size());
     const MnMeasure* after = measure->nextMeasure();
-    ToldMeasure told{measure,
-                     staff,
-                     number,
-                     measure->previousMeasure() == nullptr,
-                     after == nullptr,
-                     keyChangesAt(measure),
-                     mnStartsLaterEnding(measure),
-                     measure->voltaMask() > 0,
-                     after && after->voltaMask() > 0,
-                     false,
-                     chords.size(),
-                     {}};
+    measures.push_back({measure,
+                        staff,
+                        number,
+                        measure->previousMeasure() == nullptr,
+                        after == nullptr,
+                        keyChangesAt(measure),
+                        mnStartsLaterEnding(measure),
+                        measure->voltaMask() > 0,
+                        after && after->voltaMask() > 0,
+                        chords.size(),
+                        -1,
+                        tied});
+}
+
+const MnMovedPitchTies::ToldVoices& MnMovedPitchTies::voicesOf(ToldMeasure& told)
+{
+    if (told.voices >= 0)
+        return readVoices[size_t(told.voices)];
+    told.voices = int(readVoices.size());
+    ToldVoices& read = readVoices.emplace_back();
+    // Ties are only ever struck until the settle ends: a measure without a
+    // tied note holds none later.
+    read.tied = told.tied > 0;
     static_assert(MnMeasure::voiceCount == 2, "a told measure keeps each voice");
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-        const BcArray<MnChord*>& voiceChords = measure->voiceChords(voice);
+        const BcArray<MnChord*>& voiceChords = told.measure->voiceChords(voice);
         if (voiceChords.isEmpty())
             continue;
-        ToldVoice& kept = told.voices[voice];
+        ToldVoice& kept = read.voices[voice];
         kept.first = voiceChords[0];
         kept.last = voiceChords[voiceChords.count() - 1];
         kept.out = kept.last->nextChord();
@@ -169,12 +190,12 @@ void MnMovedPitchTies::measureMoved(const MnMeasure* measure)
         while (kept.run < voiceChords.count() && !voiceChords[kept.run]->isRest())
             ++kept.run;
         kept.restAfterRun = kept.run < voiceChords.count();
-        for (int c = 0; c < voiceChords.count() && !told.tied; ++c) {
-            for (int n = 0; n < voiceChords[c]->noteCount() && !told.tied; ++n)
-                told.tied = voiceChords[c]->note(n)->isTied();
+        for (int c = 0; told.tied < 0 && c < voiceChords.count() && !read.tied; ++c) {
+            for (int n = 0; n < voiceChords[c]->noteCount() && !read.tied; ++n)
+                read.tied = voiceChords[c]->note(n)->isTied();
         }
     }
-    measures.push_back(told);
+    return read;
 }
 
 int MnMovedPitchTies::toldIndexOf(const MnChord* chord, size_t from) const
@@ -257,18 +278,17 @@ bool MnMovedPitchTies::endTiesFrom(const MnChord* after, int staff, int number, 
     return ended;
 }
 
-const MnMovedPitchTies::ToldVoice* MnMovedPitchTies::untiedVoiceFrom(const MnChord* chord, int staff,
-                                                                      int number) const
+const MnMovedPitchTies::ToldVoice* MnMovedPitchTies::untiedVoiceFrom(const MnChord* chord, int staff, int number)
 {
     if (staff < 0)
         return nullptr;
     const std::vector<int>& told = wholeMeasures[size_t(staff)].told;
     if (number < 1 || number > int(told.size()) || told[size_t(number - 1)] < 0)
         return nullptr;
-    const ToldMeasure& measure = measures[size_t(told[size_t(number - 1)])];
-    if (measure.tied)
+    const ToldVoices& read = voicesOf(measures[size_t(told[size_t(number - 1)])]);
+    if (read.tied)
         return nullptr;
-    for (const ToldVoice& voice : measure.voices) {
+    for (const ToldVoice& voice : read.voices) {
         if (voice.first == chord)
             return &voice;
     }
@@ -313,7 +333,7 @@ bool MnMovedPitchTies::settle()
     // A measure moved whole keeps the ties within it and those with its
     // neighbours moved whole too: only the ties over its bar lines into a
     // measure that did not move are looked at.
-    for (const ToldMeasure& told : measures) {
+    for (ToldMeasure& told : measures) {
         // A key signature between two measures moved whole may spell a
         // tied note otherwise than the note it is held on from.
         const bool keyChanges = told.keyChanges;
@@ -323,12 +343,14 @@ bool MnMovedPitchTies::settle()
             told.last || (toldWhole(told.staff, told.number + 1) && (told.inEnding || !told.afterInEnding));
         if (headHeld && tailHeld)
             continue;
+        // A copy: the walks below may read more measures' voices.
+        const ToldVoices read = voicesOf(told);
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
-            const ToldVoice& kept = told.voices[voice];
+            const ToldVoice& kept = read.voices[voice];
             if (!kept.first)
                 continue;
             // Only a tied note is settled: a measure without one is not read.
-            if (!headHeld && told.tied) {
+            if (!headHeld && read.tied) {
                 const BcArray<MnChord*>& voiceChords = told.measure->voiceChords(voice);
                 // Under a change of key in the measure, its later chords too.
                 const int head = keyChanges ? voiceChords.count() : mnLongestRing;
@@ -345,6 +367,7 @@ bool MnMovedPitchTies::settle()
     }
     chords.clear();
     measures.clear();
+    readVoices.clear();
     wholeMeasures.clear();
     lastStaff = 0;
     return settled;

@@ -31,6 +31,8 @@ class MnMovedPitchTies
 public:
     void chordMoved(MnChord* chord);
     void measureMoved(const MnMeasure* measure);
+    // The same, the edit knowing whether a note of the measure is tied.
+    void measureMoved(const MnMeasure* measure, bool holdsTie);
     // True when a tie was ended, or a tied note spelled like the note it is
     // held on from (moved alike, they stand under two key signatures).
     bool settle();
@@ -84,10 +86,20 @@ private:
         bool startsLaterEnding;
         bool inEnding;
         bool afterInEnding;
-        // Holds a tied note.
-        bool tied;
         // How many chords were told before it.
         size_t chordsBefore;
+        // Its voices' place among those read, -1 before they are asked for.
+        int voices;
+        // Whether it holds a tied note, where the edit told it (else -1).
+        signed char tied;
+    };
+    // The voices of a measure told whole, read once asked for after the
+    // edit: a measure moved whole among others so is asked of only at the
+    // edges of what moved.
+    struct ToldVoices
+    {
+        // Holds a tied note.
+        bool tied = false;
         ToldVoice voices[2];
     };
 
@@ -95,11 +107,14 @@ private:
     bool endTiesFrom(const MnChord* after, int staff, int number, bool startsMeasure, size_t lookFrom);
     int toldIndexOf(const MnChord* chord, size_t from) const;
     bool toldWhole(int staff, int number) const;
-    const ToldVoice* untiedVoiceFrom(const MnChord* chord, int staff, int number) const;
+    const ToldVoice* untiedVoiceFrom(const MnChord* chord, int staff, int number);
+    const ToldVoices& voicesOf(ToldMeasure& told);
+    void tellMeasure(const MnMeasure* measure, signed char tied);
     int staffSlotOf(const MnStaff* staff);
 
     std::vector<ToldChord> chords;
     std::vector<ToldMeasure> measures;
+    std::vector<ToldVoices> readVoices;
     // The measures told of each staff by their numbers, their places among
     // those told (-1 none): a whole selection takes the measures column by
     // column, a measure's neighbours on its staff told far from it.
