@@ -165,6 +165,9 @@ void MnMovedPitchTies::tellMeasure(const MnMeasure* measure, signed char tied)
                         chords.size(),
                         -1,
                         tied});
+    // Read while the measure is at hand: a settle that read every measure's
+    // voices again would wait on memory for each.
+    voicesOf(measures.back());
 }
 
 const MnMovedPitchTies::ToldVoices& MnMovedPitchTies::voicesOf(ToldMeasure& told)
@@ -177,6 +180,7 @@ const MnMovedPitchTies::ToldVoices& MnMovedPitchTies::voicesOf(ToldMeasure& told
     // tied note holds none later.
     read.tied = told.tied > 0;
     static_assert(MnMeasure::voiceCount == 2, "a told measure keeps each voice");
+    const MnMeasure* after = told.last ? nullptr : told.measure->nextMeasure();
     for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
         const BcArray<MnChord*>& voiceChords = told.measure->voiceChords(voice);
         if (voiceChords.isEmpty())
@@ -184,9 +188,12 @@ const MnMovedPitchTies::ToldVoices& MnMovedPitchTies::voicesOf(ToldMeasure& told
         ToldVoice& kept = read.voices[voice];
         kept.first = voiceChords[0];
         kept.last = voiceChords[voiceChords.count() - 1];
-        kept.out = kept.last->nextChord();
+        // The next chord of the voice's last one (MnChord::nextChord): the
+        // first of the voice in the measure after.
+        const BcArray<MnChord*>* outChords = after ? &after->voiceChords(voice) : nullptr;
+        kept.out = outChords && !outChords->isEmpty() ? (*outChords)[0] : nullptr;
         kept.outRest = kept.out && kept.out->isRest();
-        kept.beforeEndings = lastBeforeEndings(kept.last, kept.out);
+        kept.beforeEndings = !told.inEnding && told.afterInEnding;
         while (kept.run < voiceChords.count() && !voiceChords[kept.run]->isRest())
             ++kept.run;
         kept.restAfterRun = kept.run < voiceChords.count();

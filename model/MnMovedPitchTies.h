@@ -88,14 +88,13 @@ private:
         bool afterInEnding;
         // How many chords were told before it.
         size_t chordsBefore;
-        // Its voices' place among those read, -1 before they are asked for.
+        // Its voices' place among those read.
         int voices;
         // Whether it holds a tied note, where the edit told it (else -1).
         signed char tied;
     };
-    // The voices of a measure told whole, read once asked for after the
-    // edit: a measure moved whole among others so is asked of only at the
-    // edges of what moved.
+    // The voices of a measure told whole, read as it is told: a walk from
+    // a measure moved otherwise passes over them without reading them again.
     struct ToldVoices
     {
         // Holds a tied note.
