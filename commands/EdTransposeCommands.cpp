@@ -400,7 +400,7 @@ bool forEachNoteOfMeasure(EdSelection& selection, EdMovedPitchPaths& paths, EdFr
                 measure->staff()->prefetchMeasuresAhead(measure->index() - 1);
             watch.watchMeasure(measure);
             if (plan && measure && holdsMeasureFrom(elements, i, measure) && plan(measure, spelling)) {
-                ties.measureMoved(measure);
+                ties.measureMoved(measure, spelling.holdsTie());
                 // A note of the measure met again later is moved through
                 // an index gathered anew.
                 accidentals.gather(nullptr);

@@ -71,6 +71,7 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
     moves.removeAll();
     nextMove = 0;
     semitones = semitoneCount;
+    tied = false;
     const MnStaff* staff = measure ? measure->staff() : nullptr;
     // One key signature over the staff: no sign stops at a change of key.
     if (!staff || staff->changeCount() != 0)
@@ -110,6 +111,7 @@ bool MnMeasureSpelling::plan(const MnMeasure* measure, int semitoneCount)
                 MnNote* note = notes[n];
                 if (!mnIsWrittenPitch(note->step(), note->octave()))
                     return refuse();
+                tied = tied || note->isTied();
                 const int position = positionOf(note);
                 int alteration = note->accidental();
                 if (alteration == MnAccidentalNone)

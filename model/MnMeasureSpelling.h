@@ -35,6 +35,9 @@ public:
     // the measure and each of its notes moves (no note at an end of the
     // piano stays); false, with nothing planned, otherwise.
     bool plan(const MnMeasure* measure, int semitones);
+    // Whether a note of the measure planned is tied, read as the plan
+    // reads the notes.
+    bool holdsTie() const { return tied; }
     // The note the plan moves next, null when none is left.
     MnNote* next() const { return nextMove < moves.count() ? moves[nextMove].note : nullptr; }
     // Where the next note lies in the measure: its voice, and its chord's
@@ -80,6 +83,7 @@ private:
     BcArray<Move> moves;
     int nextMove = 0;
     int semitones = 0;
+    bool tied = false;
     // The key signature over the staff.
     int key = 0;
     // The written sign in force at each staff position of the voice at hand

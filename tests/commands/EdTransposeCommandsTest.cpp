@@ -182,6 +182,28 @@ protected:
         context.transposeAnswer.useDoubleAccidentals = doubles;
     }
 
+    // A tune on two measures of the staff whose ties join notes that no
+    // other note of their pitch sounds near:
+    // E4 F4 G4 C5 | C5~ A4 A4~ B4 over D4 B3 | B3~ D4.
+    static void writeTiedTune(MnStaff* on)
+    {
+        const int quarter = 60480;
+        const int steps[2][4] = {{2, 3, 4, 0}, {0, 5, 5, 6}};
+        const int octaves[2][4] = {{4, 4, 4, 5}, {5, 4, 4, 4}};
+        const int lowSteps[2][2] = {{1, 6}, {6, 1}};
+        const int lowOctaves[2][2] = {{4, 3}, {3, 4}};
+        for (int m = 0; m < 2; ++m) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NE(putNote(on->measure(m), 0, c * quarter, quarter, steps[m][c], octaves[m][c]), nullptr);
+            for (int c = 0; c < 2; ++c)
+                ASSERT_NE(putNote(on->measure(m), 1, 2 * c * quarter, 2 * quarter, lowSteps[m][c], lowOctaves[m][c]),
+                          nullptr);
+        }
+        on->measure(1)->voiceChords(0)[0]->note(0)->setTied(true);
+        on->measure(1)->voiceChords(0)[2]->note(0)->setTied(true);
+        on->measure(1)->voiceChords(1)[0]->note(0)->setTied(true);
+    }
+
     MnScore* score = nullptr;
     MnStaff* staff = nullptr;
 };
@@ -898,25 +920,7 @@ TEST_F(EdTransposeCommandsTest, movingOneNoteOfATiedPairEndsTheTie)
                 for (int n = 0; n < chord(m, voice, c)->noteCount(); ++n)
                     selection().add(chord(m, voice, c)->note(n));
     };
-    // A tune whose ties join notes that no other note of their pitch
-    // sounds near: E4 F4 G4 C5 | C5~ A4 A4~ B4 over D4 B3 | B3~ D4.
-    auto writeTune = [this] {
-        const int quarter = 60480;
-        const int steps[2][4] = {{2, 3, 4, 0}, {0, 5, 5, 6}};
-        const int octaves[2][4] = {{4, 4, 4, 5}, {5, 4, 4, 4}};
-        const int lowSteps[2][2] = {{1, 6}, {6, 1}};
-        const int lowOctaves[2][2] = {{4, 3}, {3, 4}};
-        for (int m = 0; m < 2; ++m) {
-            for (int c = 0; c < 4; ++c)
-                ASSERT_NE(putNote(staff->measure(m), 0, c * quarter, quarter, steps[m][c], octaves[m][c]), nullptr);
-            for (int c = 0; c < 2; ++c)
-                ASSERT_NE(putNote(staff->measure(m), 1, 2 * c * quarter, 2 * quarter, lowSteps[m][c], lowOctaves[m][c]),
-                          nullptr);
-        }
-        chord(1, 0, 0)->note(0)->setTied(true);
-        chord(1, 0, 2)->note(0)->setTied(true);
-        chord(1, 1, 0)->note(0)->setTied(true);
-    };
+    auto writeTune = [this] { writeTiedTune(staff); };
     struct Row
     {
         const char* name;
@@ -978,6 +982,78 @@ TEST_F(EdTransposeCommandsTest, movingOneNoteOfATiedPairEndsTheTie)
         // Undo and Redo make the score anew.
         score = static_cast<MnScore*>(document.works()[document.works().count() - 1]);
         staff = score->staff(0);
+    }
+}
+
+// A selection of several staves takes their measures column by column, a
+// measure's neighbours on its staff far from it: the ties over the bar lines
+// hold where both notes moved, on every staff alike, and end where the
+// selection stops inside them, whether the measures are spelled in one walk
+// (semitones) or note by note (staff positions).
+TEST_F(EdTransposeCommandsTest, tiesOverBarLinesSettleAlikeOnEveryStaffOfASelection)
+{
+    const int staves = 3;
+    // The first measure of every staff, then the second of the first
+    // staves, column by column.
+    auto selectMeasures = [this](int wholeStaves) {
+        selection().clear();
+        for (int m = 0; m < 2; ++m) {
+            for (int s = 0; s < (m == 0 ? score->staffCount() : wholeStaves); ++s) {
+                const MnMeasure* measure = score->staff(s)->measure(m);
+                for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+                    const BcArray<MnChord*>& chords = measure->voiceChords(voice);
+                    for (int c = 0; c < chords.count(); ++c)
+                        for (int n = 0; n < chords[c]->noteCount(); ++n)
+                            selection().add(chords[c]->note(n));
+                }
+            }
+        }
+    };
+    struct Moved
+    {
+        unsigned command;
+        // The two voices of a staff moved whole, and of one whose second
+        // measure stayed.
+        const char* whole[2];
+        const char* first[2];
+    };
+    const Moved moves[] = {
+        {T::semitoneUpId, {"44 45 47 52 | 52~ 49 49~ 51", "42 39 | 39~ 42"},
+         {"44 45 47 52 | 51 48 48~ 50", "42 39 | 38 41"}},
+        {T::staffPositionUpId, {"44 46 48 53 | 53~ 50 50~ 51", "43 39 | 39~ 43"},
+         {"44 46 48 53 | 51 48 48~ 50", "43 39 | 38 41"}},
+    };
+    struct Row
+    {
+        const char* name;
+        int wholeStaves;  // every staff: Select all
+    };
+    const Row rows[] = {
+        {"every note", staves},
+        {"the first measures", 0},
+        {"the first staff whole, the first measures of the others", 1},
+        {"the first staves whole, the first measure of the last", staves - 1},
+    };
+    for (const Moved& move : moves) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(move.command);
+            useScore(makeScore(staves, 2));
+            for (int s = 0; s < staves; ++s)
+                writeTiedTune(score->staff(s));
+            if (row.wholeStaves == staves)
+                EdSelectCommands::cmdSelectAll();
+            else
+                selectMeasures(row.wholeStaves);
+            restartHistory();
+            press(move.command);
+            for (int s = 0; s < staves; ++s) {
+                SCOPED_TRACE(s);
+                const char* const* expected = s < row.wholeStaves ? move.whole : move.first;
+                EXPECT_EQ(voiceKeysText(score->staff(s), 0), expected[0]);
+                EXPECT_EQ(voiceKeysText(score->staff(s), 1), expected[1]);
+            }
+        }
     }
 }
 
