@@ -4,6 +4,8 @@
 #include "editing/EdTestScores.h"
 #include "editing/QuorvaneDocument.h"
 #include "model/MnChord.h"
+#include "model/MnLyric.h"
+#include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnStaff.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
+#include <regex>
 #include <string>
 
 // A document holding one score, shown in the fake view of the fake context,
@@ -86,6 +90,46 @@ protected:
                     out += (n > 0 ? "+" : "") + std::to_string(note->keyNumber()) + (note->isTied() ? "~" : "");
                 }
             }
+        }
+        return out;
+    }
+
+    // Each verse of the staff (by its pass number) as "Glo-0 ri-3 a4": the
+    // syllables in time order, each with a hyphen when one follows it and
+    // the number of units (ticks each, from the staff's start) before the
+    // note that sings it.
+    static std::map<int, std::string> versesText(const MnStaff* staff, int unit)
+    {
+        std::map<int, std::map<int, std::string>> byVerse;
+        const BcArray<MnLyric*>& lines = staff->lyricArray();
+        for (int l = 0; l < lines.count(); ++l) {
+            const MnLyric* lyric = lines[l];
+            MnLyricIterator walk(lyric);
+            for (walk.begin(); !walk.atEnd(); walk.next()) {
+                std::string text = lyric->syllable(walk.syllable).toNarrow(BcString::utf8CodePage);
+                if (lyric->separator(walk.syllable) == u'-')
+                    text += '-';
+                byVerse[lyric->passThrough()][walk.start->staffTime() / unit] = text;
+            }
+        }
+        std::map<int, std::string> out;
+        for (const auto& [verse, syllables] : byVerse) {
+            std::string& line = out[verse];
+            for (const auto& [at, text] : syllables)
+                line += (line.empty() ? "" : " ") + text + std::to_string(at);
+        }
+        return out;
+    }
+
+    // Each verse of a MusicXML file (by its number) as its syllables in file
+    // order with their syllabic values: "Glo:begin ri:middle a:end".
+    static std::map<int, std::string> writtenVerses(const std::string& file)
+    {
+        std::map<int, std::string> out;
+        const std::regex lyric("<lyric number=\"(\\d+)\">\\s*<syllabic>(\\w+)</syllabic>\\s*<text>([^<]*)</text>");
+        for (auto at = std::sregex_iterator(file.begin(), file.end(), lyric); at != std::sregex_iterator(); ++at) {
+            std::string& verse = out[std::stoi((*at)[1].str())];
+            verse += (verse.empty() ? "" : " ") + (*at)[3].str() + ":" + (*at)[2].str();
         }
         return out;
     }

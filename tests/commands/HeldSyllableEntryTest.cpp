@@ -11,55 +11,13 @@
 #include "interchange/IeMusicXmlExporter.h"
 #include "interchange/IeMusicXmlImportSupport.h"
 #include "model/MnLyric.h"
-#include "model/MnLyricIterator.h"
 #include "model/MnSheetMusic.h"
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
-namespace {
-
 using HeldSyllableEntryTest = EdCommandFixture;
-
-// Each verse (by its number) as "Glo-0 ri-3 a4": the syllable, a hyphen
-// when one follows it, and the quarter (from the staff's start) of the note
-// that sings it.
-std::map<int, std::string> verses(const MnStaff* staff)
-{
-    std::map<int, std::map<int, std::string>> byVerse;
-    const BcArray<MnLyric*>& lines = staff->lyricArray();
-    for (int l = 0; l < lines.count(); ++l) {
-        const MnLyric* lyric = lines[l];
-        MnLyricIterator walk(lyric);
-        for (walk.begin(); !walk.atEnd(); walk.next()) {
-            std::string text = lyric->syllable(walk.syllable).toNarrow(BcString::utf8CodePage);
-            if (lyric->separator(walk.syllable) == u'-')
-                text += '-';
-            byVerse[lyric->passThrough()][walk.start->staffTime() / Quarter] = text;
-        }
-    }
-    std::map<int, std::string> out;
-    for (const auto& [verse, syllables] : byVerse) {
-        std::string& line = out[verse];
-        for (const auto& [quarter, text] : syllables)
-            line += (line.empty() ? "" : " ") + text + std::to_string(quarter);
-    }
-    return out;
-}
-
-// The syllables of verse 1 in file order, as "Glo:begin".
-std::string writtenVerse(const std::string& file)
-{
-    std::string out;
-    const std::regex lyric("<lyric number=\"1\">\\s*<syllabic>(\\w+)</syllabic>\\s*<text>([^<]*)</text>");
-    for (auto at = std::sregex_iterator(file.begin(), file.end(), lyric); at != std::sregex_iterator(); ++at)
-        out += (out.empty() ? "" : " ") + (*at)[2].str() + ":" + (*at)[1].str();
-    return out;
-}
-
-}
 
 TEST_F(HeldSyllableEntryTest, wordsAfterAHeldSyllableStartAtTheNoteThatSingsThemNext)
 {
@@ -116,12 +74,12 @@ TEST_F(HeldSyllableEntryTest, wordsAfterAHeldSyllableStartAtTheNoteThatSingsThem
             EXPECT_EQ(lyric->passThrough(), 1) << "the held notes leave the verse's number";
             EXPECT_EQ(lyric->position().y, made[0]->position().y) << "and its row";
         }
-        EXPECT_EQ(verses(staff), (std::map<int, std::string>{{1, row.sung}}));
+        EXPECT_EQ(versesText(staff, Quarter), (std::map<int, std::string>{{1, row.sung}}));
 
         const std::string path = outputDir() + "/held-syllable-" + std::to_string(&row - rows) + ".musicxml";
         IeMusicXmlExporter exporter;
         ASSERT_TRUE(exporter.exportFile(std::wstring(path.begin(), path.end()).c_str(), nullptr, sheet));
-        EXPECT_EQ(writtenVerse(readFile(path)), row.written);
+        EXPECT_EQ(writtenVerses(readFile(path)), (std::map<int, std::string>{{1, row.written}}));
 
         IeMusicXmlImporter importer;
         ASSERT_TRUE(importer.importFile(BcString(path.c_str())));
@@ -129,6 +87,6 @@ TEST_F(HeldSyllableEntryTest, wordsAfterAHeldSyllableStartAtTheNoteThatSingsThem
         ASSERT_TRUE(works[works.count() - 1]->isKindOf(MnSheetMusic::staticClass()));
         const MnScore* back = static_cast<MnSheetMusic*>(works[works.count() - 1])->score();
         ASSERT_TRUE(back && back->staffCount() == 1);
-        EXPECT_EQ(verses(back->staff(0)), (std::map<int, std::string>{{1, row.sung}})) << "read back";
+        EXPECT_EQ(versesText(back->staff(0), Quarter), (std::map<int, std::string>{{1, row.sung}})) << "read back";
     }
 }

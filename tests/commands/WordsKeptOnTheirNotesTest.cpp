@@ -28,7 +28,6 @@
 #include <cctype>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -465,34 +464,6 @@ TEST_F(WordsKeptOnTheirNotesTest, aRestInAHeldNoteKeepsTheWordsAfterItOnTheirNot
 // syllables, hyphens kept, on the same notes.
 TEST_F(WordsKeptOnTheirNotesTest, aVerseBrokenByARestGoesOutAndComesBackWhole)
 {
-    // Each verse (by its pass number) as "a0 b-2 c8 ...": the syllable, a
-    // hyphen when one follows it, and the eighth of its note.
-    auto verses = [](const MnStaff* sung) {
-        std::map<int, std::map<int, std::string>> byVerse;
-        const BcArray<MnLyric*>& lines = sung->lyricArray();
-        for (int l = 0; l < lines.count(); ++l) {
-            const MnLyric* lyric = lines[l];
-            MnLyricIterator walk(lyric);
-            for (walk.begin(); !walk.atEnd(); walk.next()) {
-                const BcString syllable = lyric->syllable(walk.syllable);
-                std::string text;
-                for (int i = 0; i < syllable.length(); ++i)
-                    text += char(syllable[i]);
-                if (lyric->separator(walk.syllable) == u'-')
-                    text += '-';
-                byVerse[lyric->passThrough()][walk.start->staffTime() / Eighth] = text;
-            }
-        }
-        std::vector<std::string> out;
-        for (const auto& [verse, syllables] : byVerse) {
-            std::string line;
-            for (const auto& [eighth, text] : syllables)
-                line += (line.empty() ? "" : " ") + text + std::to_string(eighth);
-            out.push_back(line);
-        }
-        return out;
-    };
-
     MnSheetMusic* sheet = new MnSheetMusic();
     sheet->setScore(makeScore(1, 4));
     ASSERT_TRUE(document.addWork(sheet));
@@ -515,24 +486,18 @@ TEST_F(WordsKeptOnTheirNotesTest, aVerseBrokenByARestGoesOutAndComesBackWhole)
     select({chord(0, 2)->note(0)});
     EdDeleteCommand::cmdDelete();
     ASSERT_EQ(steps(), 1);
-    const std::vector<std::string> broken = {"a0 b-2 c8 d10 e12 f14 g16 h20 i22", "A0 B-2 C8 D10 E12 F14 G16 H20 I22"};
-    ASSERT_EQ(verses(staff), broken);
+    const std::map<int, std::string> broken = {{1, "a0 b-2 c8 d10 e12 f14 g16 h20 i22"},
+                                               {2, "A0 B-2 C8 D10 E12 F14 G16 H20 I22"}};
+    ASSERT_EQ(versesText(staff, Eighth), broken);
     ASSERT_EQ(staff->lyricArray().count(), 4) << "each verse in two lines";
 
     const std::string path = outputDir() + "/broken-verse.musicxml";
     IeMusicXmlExporter exporter;
     ASSERT_TRUE(exporter.exportFile(std::wstring(path.begin(), path.end()).c_str(), nullptr, sheet));
     // Every verse's syllables in file order, with their syllabic values.
-    std::map<std::string, std::string> written;
-    const std::string file = readFile(path);
-    const std::regex lyric(
-        "<lyric number=\"(\\d+)\">\\s*<syllabic>(\\w+)</syllabic>\\s*<text>([^<]*)</text>");
-    for (auto at = std::sregex_iterator(file.begin(), file.end(), lyric); at != std::sregex_iterator(); ++at) {
-        std::string& verse = written[(*at)[1].str()];
-        verse += (verse.empty() ? "" : " ") + (*at)[3].str() + ":" + (*at)[2].str();
-    }
-    EXPECT_EQ(written["1"], "a:single b:begin c:end d:single e:single f:single g:single h:single i:single");
-    EXPECT_EQ(written["2"], "A:single B:begin C:end D:single E:single F:single G:single H:single I:single");
+    std::map<int, std::string> written = writtenVerses(readFile(path));
+    EXPECT_EQ(written[1], "a:single b:begin c:end d:single e:single f:single g:single h:single i:single");
+    EXPECT_EQ(written[2], "A:single B:begin C:end D:single E:single F:single G:single H:single I:single");
 
     IeMusicXmlImporter importer;
     ASSERT_TRUE(importer.importFile(BcString(path.c_str())));
@@ -540,7 +505,7 @@ TEST_F(WordsKeptOnTheirNotesTest, aVerseBrokenByARestGoesOutAndComesBackWhole)
     ASSERT_TRUE(works[works.count() - 1]->isKindOf(MnSheetMusic::staticClass()));
     const MnScore* back = static_cast<MnSheetMusic*>(works[works.count() - 1])->score();
     ASSERT_TRUE(back && back->staffCount() == 1);
-    EXPECT_EQ(verses(back->staff(0)), broken) << "read back";
+    EXPECT_EQ(versesText(back->staff(0), Eighth), broken) << "read back";
 }
 
 // A note that an edit makes sound between two sung notes sings nothing: the
