@@ -125,6 +125,10 @@ public:
     // The widest time signature that changes exactly at the time (the
     // staff's own at 0) plus the scaled gap; 0 when none changes there.
     double timeSignatureWidth(int time, double gap) const;
+    // The room a measure starting at the time makes for the key and time
+    // changes there, each with its gap of 2; a system's first measure shows
+    // them in its header instead.
+    double startChangesWidth(int time) const;
     // The key column of a system's header: the widest key signature in
     // effect at the time, plus, with the gap, 2 x the largest part scale
     // among the staves that have one.

@@ -649,8 +649,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
 
     // 4: room for a key or time change at the measure's start.
     if (index >= 1) {
-        const int start = lead->startTime();
-        shiftFrom(x, 0, keySignatureWidth(start, true, 2.0) + timeSignatureWidth(start, 2.0));
+        shiftFrom(x, 0, startChangesWidth(lead->startTime()));
     }
     // 5, 6: the bar lines at both ends.
     shiftFrom(x, 0, scaledByLargestPart(lead->leadingBarlineSpace(false)));

@@ -86,6 +86,11 @@ double MnScore::keySignatureWidth(int time, bool changesOnly, double gap) const
     return widest > 0.0 ? widest + widestGap : 0.0;
 }
 
+double MnScore::startChangesWidth(int time) const
+{
+    return keySignatureWidth(time, true, 2.0) + timeSignatureWidth(time, 2.0);
+}
+
 double MnScore::timeSignatureWidth(int time, double gap) const
 {
     double widest = 0.0;

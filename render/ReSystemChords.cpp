@@ -336,8 +336,7 @@ void ReSystem::composeVoices(ReScorePass& pass, MeasureStaff& at)
                             // it begins draws instead.
                             double changesRoom = 0.0;
                             if (at.measureIndex > 0)
-                                changesRoom = pass.score->keySignatureWidth(measureStart, true, 2.0) +
-                                              pass.score->timeSignatureWidth(measureStart, 2.0) - changes;
+                                changesRoom = pass.score->startChangesWidth(measureStart) - changes;
                             X = cx + 0.5 * (at.width + std::max(0.0, changesRoom));
                             const double X0 = compensated(X);
                             const double yl = cy + r + 2.0;

@@ -52,7 +52,7 @@ ReScorePass::ReScorePass(ReSystem* system, MnScore* score, int firstMeasure, int
     timeColumn = score->timeSignatureWidth(t0, 0.0);
     keyColumn = score->keyColumnWidth(t0, timeColumn > 0.0);
     if (first > 0)
-        firstChanges = score->keySignatureWidth(t0, true, 2.0) + score->timeSignatureWidth(t0, 2.0);
+        firstChanges = score->startChangesWidth(t0);
     headerWidth = keyColumn + clefColumn + timeColumn + scaled(firstColumn->leadingBarlineSpace(true));
     double measures = 0.0;
     for (int m = first; m <= last; ++m) {

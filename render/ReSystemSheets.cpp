@@ -270,8 +270,7 @@ void ReSystem::composeBlankSystem(int clefMode, int measuresPerSystem, MnScore* 
     const double clef = score->clefWidth();
     const double time = score->timeSignatureWidth(start, 0.0);
     const double key = score->keyColumnWidth(start, time > 0.0);
-    const double restart =
-        firstMeasure > 0 ? score->keySignatureWidth(start, true, 2.0) + score->timeSignatureWidth(start, 2.0) : 0.0;
+    const double restart = firstMeasure > 0 ? score->startChangesWidth(start) : 0.0;
     const double header = clef + key + time + score->scaledByLargestPart(staff0->measure(firstMeasure)->leadingBarlineSpace(true));
     double width = header - restart;
     for (int m = firstMeasure; m <= lastMeasure; ++m) {
