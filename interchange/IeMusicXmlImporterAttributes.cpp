@@ -105,23 +105,6 @@ int customaryLine(const BcString& sign)
     return 0;
 }
 
-// The staff's changes after the time that only carried the old value on
-// take the new one, up to the first that changes it itself: a change made
-// earlier for another reason (a time signature of another part) must not
-// bring the old clef or key back.
-template <typename Get, typename Set>
-void carryForward(MnStaff* staff, int time, int oldValue, int newValue, Get get, Set set)
-{
-    for (int i = 0; i < staff->changeCount(); ++i) {
-        MnStaffChange* change = staff->change(i);
-        if (change->startTime() <= time)
-            continue;
-        if (get(change) != oldValue)
-            return;
-        set(change, newValue);
-    }
-}
-
 std::string trimmed(const BcString& text)
 {
     std::string narrow = text.toNarrow(BcString::utf8CodePage);
@@ -581,8 +564,6 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
         leaveOut(BcString("Clefs an octave down or up, shown without the octave"), partIndex, measureIndex, 1,
                  LeftOutKind::notKept);
     MnStaff* staff = sheet->score()->staff(part->firstStaff + inScore - 1);
-    auto getClef = [](MnStaffDefinition* d) { return d->clef(); };
-    auto setClef = [](MnStaffDefinition* d, int value) { d->setClef(value); };
     if (measureIndex == 0 && position == 0) {
         staff->setClef(clef);
         for (int i = 0; i < staff->changeCount(); ++i)
@@ -598,10 +579,10 @@ void IeMusicXmlImporter::readClef(BcXmlReader& reader, MnSheetMusic* sheet, int 
     const int old = staff->definitionAt(at, false)->clef();
     if (old == clef)
         return;
-    if (MnStaffDefinition* there = definitionMadeAt(staff, at)) {
-        there->setClef(clef);
-        carryForward(staff, at, old, clef, getClef, setClef);
-    }
+    // A change made earlier for another reason (a time signature of another
+    // part) must not bring the old clef back.
+    if (MnStaffDefinition* there = definitionMadeAt(staff, at))
+        staff->setClefOnward(there, clef);
 }
 
 void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int partIndex, int measureIndex,
@@ -651,10 +632,7 @@ void setKeyFrom(MnStaff* staff, int measureIndex, int time, int fifths)
     MnStaffDefinition* there = time == 0 ? staff : definitionMadeAt(staff, time);
     if (!there)
         return;
-    there->setKey(fifths);
-    auto getKey = [](MnStaffDefinition* d) { return d->key(); };
-    auto setKey = [](MnStaffDefinition* d, int value) { d->setKey(value); };
-    carryForward(staff, time, old, fifths, getKey, setKey);
+    staff->setKeyOnward(there, fifths);
     for (const auto& [note, alteration] : readNotes) {
         if (note->effectiveAccidental() != alteration)
             note->setAlteration(alteration);

@@ -450,6 +450,39 @@ bool MnStaff::moveStaffChange(MnStaffChange* change, int time)
     return true;
 }
 
+bool MnStaff::setClefOnward(MnStaffDefinition* definition, int clef)
+{
+    return setOnward(definition, clef, &MnStaffDefinition::clef, &MnStaffDefinition::setClef);
+}
+
+bool MnStaff::setKeyOnward(MnStaffDefinition* definition, int key)
+{
+    return setOnward(definition, key, &MnStaffDefinition::key, &MnStaffDefinition::setKey);
+}
+
+bool MnStaff::setOnward(MnStaffDefinition* definition, int value, int (MnStaffDefinition::*get)() const,
+                        bool (MnStaffDefinition::*set)(int))
+{
+    int later = 0;
+    if (definition != this) {
+        while (later < changes.count() && changes[later] != definition)
+            ++later;
+        if (later == changes.count())
+            return false;
+        ++later;
+    }
+    const int old = (definition->*get)();
+    if (!(definition->*set)(value))
+        return false;
+    if (value == old)
+        return true;
+    // A later change that held the old value had not set it itself: the
+    // value before it was the same.
+    for (; later < changes.count() && (changes[later]->*get)() == old; ++later)
+        (changes[later]->*set)(value);
+    return true;
+}
+
 bool MnStaff::insertMeasure(int index, int timeSignatureType)
 {
     int beats = 0;

@@ -151,6 +151,15 @@ public:
     bool insertStaffChange(int time);
     // Moves a change that does not change the time signature to a free time.
     bool moveStaffChange(MnStaffChange* change, int time);
+    // The clef (key) of the staff itself or of one of its changes, as the
+    // user sets it: the later changes that only carried the old one on take
+    // the new one too, up to the first that has one of its own. Every change
+    // stores all three settings, so a change made for a key or a time
+    // signature would otherwise bring the old clef (key) back. False, with
+    // nothing changed, for a definition of another staff and a code the
+    // setter refuses. The file readers store each value as it is.
+    bool setClefOnward(MnStaffDefinition* definition, int clef);
+    bool setKeyOnward(MnStaffDefinition* definition, int key);
     // Inserts a new measure of the meter at index (any negative index
     // appends); later measures are renumbered and the changes, lines and
     // lyric lines from its start on move later by its length. False for an
@@ -447,6 +456,10 @@ private:
     // The clef and key the span left in force hold from the cut on, on the
     // change at the cut or on a new one.
     void carryClefAndKey(int cut, int clef, int key);
+    // setClefOnward and setKeyOnward, through the definition's getter and
+    // setter of the one setting.
+    bool setOnward(MnStaffDefinition* definition, int value, int (MnStaffDefinition::*get)() const,
+                   bool (MnStaffDefinition::*set)(int));
     void deleteContent();
     // Every change of the lines' membership or order calls this.
     void linesChanged()

@@ -54,6 +54,16 @@ int clickedIn(const int (&choices)[count][3], int controlId)
     return -1;
 }
 
+// The staff whose definition it is: a staff itself, a change's staff.
+MnStaff* staffOf(MnStaffDefinition& definition)
+{
+    if (definition.isKindOf(MnStaff::staticClass()))
+        return static_cast<MnStaff*>(&definition);
+    if (definition.isKindOf(MnStaffChange::staticClass()))
+        return static_cast<MnStaffChange&>(definition).staff();
+    return nullptr;
+}
+
 }
 
 BcString UiStaffDlg::title() const
@@ -129,9 +139,12 @@ bool UiStaffDlg::loadElement(MnElement* element, bool merge)
 bool UiStaffDlg::applyToElement(MnElement* element)
 {
     MnStaffDefinition* definition = static_cast<MnStaffDefinition*>(element);
-    if (clef >= 0 && clef < clefCount)
+    // Later changes that only carried the old clef or key on follow the new
+    // one, as they follow a new time signature.
+    MnStaff* staff = staffOf(*definition);
+    if (clef >= 0 && clef < clefCount && !(staff && staff->setClefOnward(definition, clef)))
         definition->setClef(clef);
-    if (key >= 0 && key < keyCount)
+    if (key >= 0 && key < keyCount && !(staff && staff->setKeyOnward(definition, key - noAccidentals)))
         definition->setKey(key - noAccidentals);
     // A change inside a measure keeps its time signature; a meter whose bar
     // lines would cut a tuplet is refused, and the user told, rather than

@@ -348,3 +348,110 @@ TEST(MnStaff, AStaffMadeWhereAnotherDiedShowsEditCountsOfItsOwn)
     EXPECT_EQ(distinct.size(), shown.size());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "a count never goes back";
 }
+
+// Every change stores a clef, a key and a meter. A clef or key the user sets
+// holds on through the later changes that only carried the old one, and
+// stops at the first change that set one of its own.
+TEST(MnStaff, AClefOrKeySetOnwardPassesTheChangesThatOnlyCarriedTheOldOne)
+{
+    enum Setting
+    {
+        Clef,
+        Key
+    };
+    struct Row
+    {
+        const char* name;
+        Setting setting;
+        std::vector<int> before; // the staff's, then its changes at measures 2, 5 and 7
+        int at;                  // 0 the staff, 1..3 its changes
+        int value;
+        std::vector<int> after;
+    };
+    const int T = MnClefTreble, B = MnClefBass, A = MnClefAlto;
+    const Row rows[] = {
+        {"a key at measure 2 reaches every change that held the old one", Key, {0, 0, 0, 0}, 1, 3, {0, 3, 3, 3}},
+        {"the staff's own key too", Key, {-1, -1, -1, -1}, 0, 2, {2, 2, 2, 2}},
+        {"a key stops at a change with a key of its own", Key, {0, 0, -2, -2}, 1, 3, {0, 3, -2, -2}},
+        {"a change that went back to the old key keeps it", Key, {0, 2, 0, 0}, 0, 1, {1, 2, 0, 0}},
+        {"a key changed back passes what held it", Key, {0, 4, 4, 0}, 1, 0, {0, 0, 0, 0}},
+        {"the same key changes nothing", Key, {0, 0, -3, 0}, 1, 0, {0, 0, -3, 0}},
+        {"a clef at measure 2 reaches every change that held the old one", Clef, {T, T, T, T}, 1, B, {T, B, B, B}},
+        {"a clef stops at a change with a clef of its own", Clef, {T, T, A, A}, 0, B, {B, B, A, A}},
+        {"the last change has none after it", Clef, {T, T, T, T}, 3, A, {T, T, T, A}},
+    };
+    for (const Row& row : rows) {
+        StaffFixture fixture(8);
+        MnStaff* staff = fixture.staff;
+        std::vector<MnStaffDefinition*> definitions = {staff};
+        for (int measure : {1, 4, 6}) {
+            ASSERT_TRUE(staff->insertStaffChange(staff->measureStartTime(measure)));
+            definitions.push_back(staff->change(staff->changeCount() - 1));
+        }
+        // The change at measure 5 carries a meter of its own: a clef or key
+        // does not stop there, and leaves the meter alone.
+        definitions[2]->setTimeType(MnTime3_4);
+        for (size_t d = 0; d < definitions.size(); ++d)
+            ASSERT_TRUE(row.setting == Key ? definitions[d]->setKey(row.before[d])
+                                           : definitions[d]->setClef(row.before[d]));
+        std::vector<int> untouched;
+        for (MnStaffDefinition* definition : definitions)
+            untouched.push_back(row.setting == Key ? definition->clef() : definition->key());
+
+        MnStaffDefinition* target = definitions[row.at];
+        ASSERT_TRUE(row.setting == Key ? staff->setKeyOnward(target, row.value)
+                                       : staff->setClefOnward(target, row.value))
+            << row.name;
+        std::vector<int> after, other;
+        for (MnStaffDefinition* definition : definitions) {
+            after.push_back(row.setting == Key ? definition->key() : definition->clef());
+            other.push_back(row.setting == Key ? definition->clef() : definition->key());
+        }
+        EXPECT_EQ(after, row.after) << row.name;
+        EXPECT_EQ(other, untouched) << row.name;
+        EXPECT_EQ(staff->change(1)->time(), MnTime3_4) << row.name;
+    }
+}
+
+TEST(MnStaff, AClefOrKeySetOnwardRefusesWhatIsNotItsStaffsOrNoCode)
+{
+    MnScore score;
+    score.insertStaff(-1);
+    score.insertMeasure(-1);
+    MnStaff* upper = score.staff(0);
+    MnStaff* lower = score.staff(1);
+    const int second = upper->measureStartTime(1);
+    ASSERT_TRUE(upper->insertStaffChange(second));
+    ASSERT_TRUE(lower->insertStaffChange(second));
+    MnStaffChange* lowerChange = lower->change(0);
+
+    EXPECT_FALSE(upper->setKeyOnward(lower, 2)) << "another staff";
+    EXPECT_FALSE(upper->setClefOnward(lowerChange, MnClefBass)) << "another staff's change";
+    EXPECT_FALSE(upper->setKeyOnward(upper, 8)) << "no key";
+    EXPECT_FALSE(upper->setClefOnward(upper, 99)) << "no clef";
+    for (const MnStaffDefinition* definition :
+         {static_cast<const MnStaffDefinition*>(upper), static_cast<const MnStaffDefinition*>(upper->change(0)),
+          static_cast<const MnStaffDefinition*>(lower), static_cast<const MnStaffDefinition*>(lowerChange)}) {
+        EXPECT_EQ(definition->key(), 0);
+        EXPECT_EQ(definition->clef(), MnClefTreble);
+    }
+}
+
+// A meter set at a change already holds on through the later changes that
+// carried the old one (those of a clef or a key alone), as far as the run of
+// measures it re-bars.
+TEST(MnStaff, AMeterSetAtAChangePassesTheLaterClefAndKeyChanges)
+{
+    StaffFixture fixture(8);
+    MnStaff* staff = fixture.staff;
+    for (int measure : {1, 4, 6})
+        ASSERT_TRUE(staff->insertStaffChange(staff->measureStartTime(measure)));
+    staff->change(1)->setClef(MnClefBass);
+    staff->change(2)->setKey(2);
+
+    ASSERT_TRUE(staff->change(0)->setTime(MnTime2_4));
+    for (int c = 0; c < staff->changeCount(); ++c)
+        EXPECT_EQ(staff->change(c)->time(), MnTime2_4) << c;
+    EXPECT_FALSE(staff->change(1)->changesTime());
+    EXPECT_FALSE(staff->change(2)->changesTime());
+}

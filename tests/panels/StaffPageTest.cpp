@@ -1,3 +1,4 @@
+#include "editing/EdUndoRedo.h"
 #include "foundation/BcStringResources.h"
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
@@ -174,4 +175,52 @@ TEST_F(PageFixture, theStaffPageRefusesAMeterThatWouldCutATupletAndSaysWhy)
     controls->click(1022); // 2/2 only relabels
     EXPECT_EQ(staff->time(), MnTime2_2);
     EXPECT_TRUE(context.noticeIds.empty());
+}
+
+// Every change stores a clef, a key and a meter: a key or clef chosen at the
+// second measure holds on through a later change that brought only a new
+// meter, instead of the old one coming back there, and one undo step gives
+// the old state back.
+TEST_F(PageFixture, aKeyOrClefChosenAtAChangeHoldsThroughALaterChangeOfMeterAlone)
+{
+    MnScore* score = addScore(makeScore(1, 8));
+    MnStaff* staff = score->staff(0);
+    MnStaffChange* meter = changeAt(staff, staff->measureStartTime(4));
+    MnStaffChange* second = changeAt(staff, staff->measureStartTime(1));
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(second, nullptr);
+    UiMemoryControlHost* controls = nullptr;
+    auto page = makePage<UiStaffDlg>(controls);
+    ASSERT_TRUE(load(*page, {meter}));
+    controls->click(1024); // 3/4 from the fifth measure on
+    ASSERT_EQ(meter->time(), MnTime3_4);
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+
+    ASSERT_TRUE(load(*page, {second}));
+    controls->click(1015); // three sharps
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(staff->key(), 0);
+    EXPECT_EQ(second->key(), 3);
+    EXPECT_EQ(meter->key(), 3) << "the meter's change carried the old key only";
+    EXPECT_FALSE(meter->changesKey()) << "no naturals at the fifth measure";
+    EXPECT_TRUE(meter->changesTime());
+    EXPECT_EQ(meter->time(), MnTime3_4);
+
+    controls->click(1001); // bass clef
+    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(staff->clef(), MnClefTreble);
+    EXPECT_EQ(second->clef(), MnClefBass);
+    EXPECT_EQ(meter->clef(), MnClefBass);
+    EXPECT_FALSE(meter->changesClef());
+
+    ASSERT_TRUE(EdUndoRedo::undo());
+    ASSERT_TRUE(EdUndoRedo::undo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "two clicks, two undo steps, the old staff";
+    ASSERT_TRUE(EdUndoRedo::redo());
+    MnStaff* again = static_cast<MnScore*>(document.works()[document.works().count() - 1])->staff(0);
+    ASSERT_EQ(again->changeCount(), 2);
+    EXPECT_EQ(again->change(0)->key(), 3);
+    EXPECT_EQ(again->change(1)->key(), 3);
+    EXPECT_EQ(again->change(1)->clef(), MnClefTreble);
 }
