@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -162,9 +163,10 @@ static void setCredits(MnSheetMusic* sheet, const MnWork& work)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    // An option is never taken for the file to write.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s <file.qrv>\n", argv[0]);
-        return 2;
+        return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) ? 0 : 2;
     }
     EdStartup::install();
     BcClassManager::instance()->linkClasses();
