@@ -288,6 +288,13 @@ public:
     // as the staff's last walk of its lyrics measured it while that walk is
     // current; 0 when none (MnStaff::measureSyllables).
     double syllableWidth() const;
+    // The same, for a reader that asked the staff once for the stamp of its
+    // walk that holds (MnStaff::currentSyllableStamp): a column layout
+    // reads every chord's width, and the staff's answer is one for all.
+    double syllableWidthUnder(int walkStamp) const
+    {
+        return walkStamp != 0 && syllableStamp == walkStamp ? syllableCached : 0.0;
+    }
     // Keeps the larger of the width and the one already measured in the
     // current scope.
     void raiseSyllableWidth(double width) const;
@@ -307,6 +314,16 @@ public:
         if (!isCached(CachedBeamLink))
             return false;
         link = beamLinkCached;
+        return true;
+    }
+    // The stem direction that stemDirection kept in the current scope when
+    // the chord decided it alone, which is autoStemDirection's. False when
+    // none is kept or a beam group decided it.
+    bool keptAloneStem(int& direction) const
+    {
+        if (!isCached(CachedStem) || !stemAlone)
+            return false;
+        direction = stemCached;
         return true;
     }
     void keepBeamLink(int link) const

@@ -424,10 +424,11 @@ void MnScore::columnKey(int index, MnLayoutKey& key, bool settled, MnColumnLayou
         }
         // The syllables' widths come from the walk of the staff's words
         // (measureSyllables), not from the record.
+        const int walkStamp = staff->currentSyllableStamp();
         for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
             const BcArray<MnChord*>& chords = measure->voiceChords(voice);
             for (int i = 0; i < chords.count(); ++i)
-                key.add(chords[i]->syllableWidth());
+                key.add(chords[i]->syllableWidthUnder(walkStamp));
         }
     }
 }
@@ -457,6 +458,7 @@ struct ColumnScratch
     BcArray<OnsetChord> placed;
     BcArray<double> sung;
     BcArray<double> syllables;
+    BcArray<int> walkStamps;
     BcArray<char> sings;
     BcArray<OnsetChord> byOnset;
     BcArray<int> onsetStarts;
@@ -475,6 +477,7 @@ public:
         scratch.placed.removeAll();
         scratch.sung.removeAll();
         scratch.syllables.removeAll();
+        scratch.walkStamps.removeAll();
         scratch.sings.removeAll();
         scratch.byOnset.removeAll();
         scratch.onsetStarts.removeAll();
@@ -665,12 +668,16 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
     // that sing in the column are walked.
     BcArray<double>& syllables = scratch.syllables;
     BcArray<char>& sings = scratch.sings;
+    BcArray<int>& walkStamps = scratch.walkStamps;
     syllables.setSize(placed.count());
     sings.setSize(staves.count());
-    for (int s = 0; s < staves.count(); ++s)
+    walkStamps.setSize(staves.count());
+    for (int s = 0; s < staves.count(); ++s) {
         sings[s] = 0;
+        walkStamps[s] = staves[s]->currentSyllableStamp();
+    }
     for (int p = 0; p < placed.count(); ++p) {
-        syllables[p] = placed[p].chord->syllableWidth() * placed[p].scale;
+        syllables[p] = placed[p].chord->syllableWidthUnder(walkStamps[placed[p].staff]) * placed[p].scale;
         if (syllables[p] > 0.0)
             sings[placed[p].staff] = 1;
     }

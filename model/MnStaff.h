@@ -104,6 +104,9 @@ public:
             return false;
         return MnCache::isCurrent(syllableStamp) || syllableWalkHolds();
     }
+    // The stamp of the last walk while the widths it measured are current
+    // (syllablesCurrent), else 0: what MnChord::syllableWidthUnder reads.
+    int currentSyllableStamp() const { return syllablesCurrent(syllableStamp) ? syllableStamp : 0; }
     // Whether the points that the last walk kept on the lyric lines
     // (MnLyric::keepWalkPoint) hold now, whatever the scope: in that walk's
     // scope, and later while the score stands as it was settled when the

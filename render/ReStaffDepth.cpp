@@ -129,7 +129,10 @@ void ReStaffDepth::lowestOfEach(const MnStaff* staff, int firstMeasure, int meas
                     if (j >= 0 && group.beamY.count() == group.chords.count() && group.direction < 0)
                         low = std::min(low, group.beamY[j] - (grace ? ReSystem::graceScale : 1.0));
                 } else {
-                    stem = chord->autoStemDirection();
+                    // The column's layout most often asked the chord for
+                    // its stem already.
+                    if (!chord->keptAloneStem(stem))
+                        stem = chord->autoStemDirection();
                     if (chord->undottedDuration() != MnTicksPerWhole && stem < 0)
                         low = std::min(low, double(lowestStemEnd(lowestNote, grace)));
                 }

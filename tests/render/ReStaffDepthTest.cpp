@@ -2,6 +2,8 @@
 
 #include "model/MnCache.h"
 #include "model/MnChord.h"
+#include "model/MnMeasure.h"
+#include "model/MnStaff.h"
 #include "model/MnTicks.h"
 #include "tests/render/ComposeFixtures.h"
 #include "tests/render/DrawnShapes.h"
@@ -55,6 +57,18 @@ TEST(ReStaffDepth, theLowestPointIsWhereTheMeasurePassDrawsLowest)
         {
             MnCache scope;
             EXPECT_DOUBLE_EQ(ReStaffDepth::lowest(fixture.staff(), 0, 1), c.lowest);
+        }
+        {
+            // The same after the column's layout asked every chord for its
+            // stem in the scope, as the pagination does before measuring.
+            MnCache scope;
+            for (int m = 0; m < fixture.staff()->measureCount(); ++m) {
+                for (int v = 0; v < MnMeasure::voiceCount; ++v) {
+                    for (MnChord* chord : fixture.measure(m)->voiceChords(v).values())
+                        chord->stemDirection();
+                }
+            }
+            EXPECT_DOUBLE_EQ(ReStaffDepth::lowest(fixture.staff(), 0, 1), c.lowest) << "stems asked first";
         }
         OneSystem pass;
         pass.compose(fixture.score, 0, 1);
