@@ -101,7 +101,11 @@ bool EdCommand::close()
     if (!document)
         return true;
     EdView* view = context.activeView();
-    bool selectionChanged = view && selectionDiffersFromStart();
+    // A whole score's selection is compared element by element: only where
+    // the answer decides something. A step of the history, say, redraws and
+    // tells the observers for its change of the works all the same.
+    const bool selectionDecides = (modified && !noUndo) || !(refreshViews || layoutChanged) || !modified;
+    bool selectionChanged = view && selectionDecides && selectionDiffersFromStart();
 
 #ifndef NDEBUG
     if (selectionOnly && modified && !noUndo) {

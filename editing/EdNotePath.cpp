@@ -15,10 +15,13 @@ namespace {
 // there.
 MnChord* pathChordIn(MnMeasure* measure, const EdNotePath::Levels& path)
 {
-    if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount ||
-        path.chordIndex >= measure->chordCount(path.voice, false))
+    if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount)
         return nullptr;
-    return measure->chordAt(path.chordIndex, path.voice, false);
+    // Every chord of the voice counts, hidden and grace chords too: read
+    // from the list itself, as a step puts back a whole score's selection
+    // path by path.
+    const BcArray<MnChord*>& chords = measure->voiceChords(path.voice);
+    return path.chordIndex < chords.count() ? chords[path.chordIndex] : nullptr;
 }
 
 // The note a path names in its chord, found by pitch, the last match

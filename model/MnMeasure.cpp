@@ -418,11 +418,13 @@ bool MnMeasure::readVoice(BcFiler& filer, int voice, bool reuse)
             break;
         }
         // A new chord was made at its time; the record read marked the
-        // measure changed already, once.
-        if (kept)
-            chord->setTime(time);
-        else
+        // measure changed already, once, so a kept chord is told a time
+        // only when it moved (an undo of a transposition moves none of a
+        // whole score's).
+        if (!kept)
             chords.add(chord);
+        else if (chord->time() != time)
+            chord->setTime(time);
         done = i + 1;
         hasNotes = hasNotes || !chord->isRest();
         // A tuplet is laid out and edited as a run of the voice inside the
