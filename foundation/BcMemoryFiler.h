@@ -75,6 +75,18 @@ public:
     static constexpr int maxSize = 0x7FFFFFFF - 16;
     void setSizeLimit(int bytes);
 
+    // Room for n bytes at the end, which the caller fills all of: a record
+    // of many small values takes its room once instead of value by value.
+    // Null, with nothing changed, where the block has no room for them as
+    // it stands or the filer failed: the values then go one by one, which
+    // grows the block or fails the filer as any write does.
+    unsigned char* claim(int n)
+    {
+        if (n <= 0 || n > sizeLimit - offset)
+            return nullptr;
+        return putAt(n);
+    }
+
 private:
     // The n bytes at the position, which moves past them; null, failing the
     // filer, when they are not all there.

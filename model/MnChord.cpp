@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 BC_IMPLEMENT_CLASS(MnChord)
 
@@ -308,21 +309,69 @@ bool MnChord::write(BcFiler& filer) const
     return writeRecord(filer);
 }
 
+bool MnChord::writeTo(BcMemoryFiler& filer) const
+{
+    return writeRecord(filer);
+}
+
 template <class Filer>
 bool MnChord::writeRecord(Filer& filer) const
 {
-    filer.writeInt(writtenDuration);
-    filer.writeByteAndFlag(char(restY), hidden);
-    filer.writeByte((unsigned char)notes.count());
-    for (const MnNote* note : notes.values())
-        note->writeRecord(filer);
+    // A memory filer (the undo history writes every chord of a re-barred
+    // score) takes the room for the values before the tuplet at once, and
+    // they go there as the writes one by one would put them.
+    unsigned char* at = nullptr;
+    if constexpr (std::is_same_v<Filer, BcMemoryFiler>)
+        at = filer.claim(6 + MnNote::recordSize * notes.count() + 3);
+    if (at) {
+        const auto duration = (unsigned int)writtenDuration;
+        for (int i = 0; i < 4; ++i)
+            at[i] = (unsigned char)(duration >> (8 * i));
+        at[4] = byteAndFlag(char(restY), hidden);
+        at[5] = (unsigned char)notes.count();
+        at += 6;
+        for (const MnNote* note : notes.values()) {
+            note->putRecord(at);
+            at += MnNote::recordSize;
+        }
+        at[0] = layoutByte();
+        at[1] = (unsigned char)articulationBits;
+        at[2] = flagsByte();
+    } else {
+        filer.writeInt(writtenDuration);
+        filer.writeByteAndFlag(char(restY), hidden);
+        filer.writeByte((unsigned char)notes.count());
+        for (const MnNote* note : notes.values())
+            note->writeRecord(filer);
+        filer.writeByte(layoutByte());
+        filer.writeByte((unsigned char)articulationBits);
+        filer.writeByte(flagsByte());
+    }
+    if (tupletText)
+        tupletText->write(filer);
+    filer.writeByte((unsigned char)(((ratioActual & 0x0F) << 4) | (ratioNormal & 0x0F)));
+    return filer.isOk();
+}
+
+unsigned char MnChord::byteAndFlag(char value, bool flag)
+{
+    // As a memory filer's writeByteAndFlag stores them.
+    const auto b = (unsigned char)value;
+    return flag ? (unsigned char)(b | 0x80) : (unsigned char)(b & 0x7F);
+}
+
+unsigned char MnChord::layoutByte() const
+{
     unsigned char layout = (unsigned char)((stem + 1) & 0x03);
     if (stemInverted)
         layout |= 0x04;
     layout |= (unsigned char)(((beam + 1) & 0x07) << 3);
     layout |= (unsigned char)(((slur + 1) & 0x03) << 6);
-    filer.writeByte(layout);
-    filer.writeByte((unsigned char)articulationBits);
+    return layout;
+}
+
+unsigned char MnChord::flagsByte() const
+{
     unsigned char flags = 0;
     if (tupletText)
         flags |= 0x01;
@@ -332,11 +381,7 @@ bool MnChord::writeRecord(Filer& filer) const
         flags |= 0x04;
     if (slurStart)
         flags |= 0x08;
-    filer.writeByte(flags);
-    if (tupletText)
-        tupletText->write(filer);
-    filer.writeByte((unsigned char)(((ratioActual & 0x0F) << 4) | (ratioNormal & 0x0F)));
-    return filer.isOk();
+    return flags;
 }
 
 double MnChord::height() const

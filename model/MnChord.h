@@ -48,6 +48,9 @@ public:
     // each mark it again.
     bool readInMeasure(BcFiler& filer, bool again);
     bool write(BcFiler& filer) const override;
+    // write, for a writer that holds a memory filer: a measure writes each
+    // of its chords so, without asking the filer for its kind every time.
+    bool writeTo(BcMemoryFiler& filer) const;
     GePoint2d position() const override;
     double width() const override;
     double height() const override;
@@ -349,6 +352,10 @@ private:
     void orderNotes();
     template <class Filer>
     bool writeRecord(Filer& filer) const;
+    // The bytes of the record that gather several settings each.
+    static unsigned char byteAndFlag(char value, bool flag);
+    unsigned char layoutByte() const;
+    unsigned char flagsByte() const;
     // Removes the grace chords directly before this chord in its measure,
     // nearest first, looking each up afresh.
     void removeGraceChordsBefore();

@@ -1,6 +1,7 @@
 #include "model/MnMeasure.h"
 
 #include "foundation/BcFiler.h"
+#include "foundation/BcMemoryFiler.h"
 #include "foundation/BcUniqueCounts.h"
 #include "model/MnChord.h"
 #include "model/MnColumnLayout.h"
@@ -485,11 +486,16 @@ bool MnMeasure::write(BcFiler& filer) const
         for (int i = 0; i < voices[voice].count(); ++i)
             __builtin_prefetch(voices[voice][i]);
     }
+    BcMemoryFiler* memory = filer.memoryFiler();
     for (int voice = 0; voice < voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = voices[voice];
         filer.writeInt(chords.count());
-        for (int i = 0; i < chords.count(); ++i)
-            chords[i]->write(filer);
+        for (int i = 0; i < chords.count(); ++i) {
+            if (memory)
+                chords[i]->writeTo(*memory);
+            else
+                chords[i]->write(filer);
+        }
     }
     filer.writeShort(short(voltas));
     filer.writeString(customVoltaText);

@@ -93,7 +93,7 @@ void MnMeasure::deleteChordAt(int voice, int index)
 
 void MnMeasure::exchangeChord(int voice, int index, MnChord*& chord)
 {
-    recordChanged();
+    // The chord's relocation marks this measure's record changed.
     MnChord* there = voices[voice][index];
     chord->relocate(this, there->time());
     voices[voice][index] = chord;
@@ -109,11 +109,11 @@ void MnMeasure::appendRest(int voice, int time, int value)
 
 void MnMeasure::appendChordFrom(MnMeasure* from, int voice, int index, int time)
 {
-    recordChanged();
+    // The chord's relocation marks this measure's record changed; the
+    // measure it leaves is written no more, only deleted.
     MnChord*& there = from->voices[voice][index];
     MnChord* chord = there;
     there = nullptr;
-    from->recordChanged();
     chord->relocate(this, time);
     voices[voice].add(chord);
 }

@@ -155,16 +155,10 @@ bool MnNote::writeRecord(Filer& filer) const
 {
     filer.writeChar(char(diatonicPosition()));
     filer.writeChar(char(noteAccidental));
-    unsigned char flags = 0;
-    if (tied)
-        flags |= 0x01;
-    flags |= (unsigned char)(((tiePlacementCode + 1) & 0x03) << 1);
-    if (arpeggio)
-        flags |= 0x08;
-    flags |= (unsigned char)((arpeggioTypeCode & 0x07) << 5);
-    filer.writeByte(flags);
+    filer.writeByte(recordFlags());
     return filer.isOk();
 }
+
 
 template bool MnNote::writeRecord(BcFiler& filer) const;
 template bool MnNote::writeRecord(BcMemoryFiler& filer) const;

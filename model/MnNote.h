@@ -178,6 +178,28 @@ private:
     void forgetForReading();
     template <class Filer>
     bool writeRecord(Filer& filer) const;
+    // The record's bytes, as writeRecord writes them to a memory filer, at
+    // the place given (recordSize of them): a chord that took the room for
+    // its notes at once puts each there.
+    static constexpr int recordSize = 3;
+    void putRecord(unsigned char* at) const
+    {
+        at[0] = (unsigned char)char(diatonicPosition());
+        at[1] = (unsigned char)char(noteAccidental);
+        at[2] = recordFlags();
+    }
+    // The tie and arpeggio settings, as the record's third byte holds them.
+    unsigned char recordFlags() const
+    {
+        unsigned char flags = 0;
+        if (tied)
+            flags |= 0x01;
+        flags |= (unsigned char)(((tiePlacementCode + 1) & 0x03) << 1);
+        if (arpeggio)
+            flags |= 0x08;
+        flags |= (unsigned char)((arpeggioTypeCode & 0x07) << 5);
+        return flags;
+    }
     // setKeyNumber; a note that is being added to its chord has no old
     // pitch whose later notes would need keeping.
     bool spellKey(int key, bool keepOldPitch, MnMeasureAccidentals* index = nullptr);

@@ -239,6 +239,55 @@ TEST(BcMemoryFiler, AWritePastTheSizeLimitFailsTheFiler)
     EXPECT_FALSE(full.isOk());
 }
 
+// A writer that claims room fills it itself; the filer hands it out only at
+// the end of the data, within the block it has and within the size limit,
+// and never after a failure, so that what the writer then writes value by
+// value grows the block or fails as any write does.
+TEST(BcMemoryFiler, RoomIsClaimedOnlyAtTheEndWithinTheBlockAndTheLimit)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(BcMemoryFiler&)> before;
+        int bytes;
+        bool given;
+    };
+    const std::vector<Row> rows = {
+        {"no block taken yet", [](BcMemoryFiler&) {}, 4, false},
+        {"room in the block", [](BcMemoryFiler& f) { f.writeShort(1); }, 4, true},
+        {"nothing", [](BcMemoryFiler& f) { f.writeShort(1); }, 0, false},
+        {"past the size limit", [](BcMemoryFiler& f) { f.writeDouble(1.0); f.setSizeLimit(10); }, 4, false},
+        {"up to the size limit", [](BcMemoryFiler& f) { f.writeDouble(1.0); f.setSizeLimit(12); }, 4, true},
+        {"not at the end", [](BcMemoryFiler& f) { f.writeDouble(1.0); f.rewind(); }, 4, false},
+        {"after a failed write",
+         [](BcMemoryFiler& f) {
+             f.writeDouble(1.0);
+             f.setSizeLimit(10);
+             f.writeInt(2);
+         },
+         1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BcMemoryFiler filer;
+        row.before(filer);
+        const int count = filer.bytes().count();
+        const bool ok = filer.isOk();
+        unsigned char* room = filer.claim(row.bytes);
+        ASSERT_EQ(room != nullptr, row.given);
+        EXPECT_EQ(filer.isOk(), ok);
+        if (!room) {
+            EXPECT_EQ(filer.bytes().count(), count);
+            continue;
+        }
+        for (int i = 0; i < row.bytes; ++i)
+            room[i] = (unsigned char)(0xA0 + i);
+        ASSERT_EQ(filer.bytes().count(), count + row.bytes);
+        EXPECT_EQ(filer.position(), count + row.bytes);
+        EXPECT_EQ(filer.bytes()[count + row.bytes - 1], 0xA0 + row.bytes - 1);
+    }
+}
+
 TEST(BcMemoryFiler, LargeWritesKeepEveryByte)
 {
     // Growth is geometric, but the bytes must be exactly those written.

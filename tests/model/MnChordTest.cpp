@@ -364,6 +364,24 @@ TEST(MnChord, ARecordIsWrittenAndReadAlikeThroughAMemoryFilerAndAnyOther)
             EXPECT_EQ(forwarded.noteCount(), direct.noteCount());
         }
     }
+    // A memory filer takes the record whole where its block has room for
+    // it, and value by value, growing the block, where it has not: both
+    // write what the general way writes.
+    const Bytes whole = recordOfForwarded(*chord);
+    const int size = int(whole.size());
+    for (int room : {0, 4, size - 1, size, size + 64}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        BcMemoryFiler filer;
+        // The block is taken at the first write.
+        ASSERT_TRUE(filer.writeByte(0));
+        const int filler = filer.bytes().capacity() - filer.bytes().count() - room;
+        ASSERT_GT(filler, 0);
+        const std::vector<unsigned char> zeros(size_t(filler), 0);
+        ASSERT_TRUE(filer.writeBytes(zeros.data(), filler));
+        ASSERT_TRUE(chord->write(filer));
+        const Bytes written = bytesOf(filer);
+        EXPECT_EQ(Bytes(written.begin() + 1 + filler, written.end()), whole);
+    }
 }
 
 TEST(MnChord, ATupletRecordThatFailsDropsTheTupletAndFailsTheChord)
