@@ -736,6 +736,28 @@ TEST_F(WordsKeptOnTheirNotesTest, aNoteHeldOverADeletedMeasureLeavesTheWordsAfte
     EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
 }
 
+// A held note given a shorter value rests before the chord it was held
+// into, which is struck again: that chord sings nothing, and the words
+// after it stay on their notes.
+TEST_F(WordsKeptOnTheirNotesTest, aHeldNoteMadeShorterLeavesTheWordsAfterItInPlace)
+{
+    makeSong();
+    tieEveryNote(chord(2, 1));
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    ASSERT_EQ(verse(false), "a0 b2 c4 d6 e8 f10 g12 h14 i16 j22");
+
+    select({chord(2, 0)->note(0)});
+    EdNoteInputCommands::applyDuration(Quarter, false);
+
+    ASSERT_EQ(steps(), 1);
+    ASSERT_EQ(chord(2, 0)->duration(), Quarter);
+    EXPECT_EQ(verse(false), "a0 b2 c4 d6 e8 f10 g12 h14 i16 j22");
+    EXPECT_EQ(verse(true), "A0 B2 C4 D6 E8 F10 G12 H14 I16 J22");
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+}
+
 // A line with more syllables than its notes sings the last ones on
 // nothing: the music after it rests to the staff's end. Measures that
 // change places bring notes after it, sung by another line of its verse;
