@@ -21,6 +21,7 @@
 #include "model/MnTieWatch.h"
 #include "model/MnTuplet.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -426,8 +427,9 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
             const MnChord* chord = mnAs<MnChord>(selection.element(i));
             if (const MnNote* note = mnAs<MnNote>(selection.element(i)))
                 chord = note->chord();
-            if (chord && !chord->isGrace() && duration > chord->duration())
-                words.watchValue(chord->staff(), chord->staffTime(), duration);
+            // A shorter value strikes again the chord its held note ran into.
+            if (chord && !chord->isGrace() && duration != chord->duration())
+                words.watchValue(chord->staff(), chord->staffTime(), std::max(duration, chord->duration()));
         }
         Walk walk(selection);
         while (MnElement* element = walk.next()) {

@@ -417,9 +417,9 @@ int EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>&
         if (!staff)
             continue;
         const int time = chord->staffTime();
-        // A rest inside a held note is watched from the note's first chord,
-        // which sings its syllable.
-        const MnChord* struck = resting.count(chord) > 0 ? struckBy(chord) : chord;
+        // A chord inside a held note, resting or taken away, is watched from
+        // the note's first chord, which sings its syllable.
+        const MnChord* struck = struckBy(chord);
         const int from = struck ? struck->staffTime() : time;
         auto [at, added] = spans.try_emplace(staff, from, time + 1);
         if (!added) {
@@ -438,31 +438,30 @@ int EdSyllableKeeper::takeOffSyllables(const std::unordered_set<const MnChord*>&
         for (auto& [syllable, sung] : line.sung) {
             if (!sung.watched)
                 continue;
-            if (silent.count(sung.chord) > 0 && resting.count(sung.chord) == 0) {
-                dropped.push_back(syllable);
-                ++taken;
-                continue;
-            }
             // The chords of its held note that go on sounding: the first one
-            // after a rest is struck again. A chord taken away with its
-            // measure leaves the tie to the chords either side of it.
+            // after a rest, or after a chord taken away (the edit unties the
+            // note held on from it), is struck again. The syllable stays on
+            // the first of them when its own chord falls silent.
             const MnChord* first = nullptr;
             bool again = false;
-            bool afterRest = true;
+            bool afterSilence = true;
             for (const MnChord* chord = sung.chord; chord; chord = chord->nextChord()) {
                 if (silent.count(chord) == 0) {
-                    again = afterRest && first != nullptr;
+                    again = afterSilence && first != nullptr;
                     if (!first)
                         first = chord;
-                    afterRest = false;
-                } else if (resting.count(chord) > 0) {
-                    afterRest = true;
+                    afterSilence = false;
+                } else {
+                    afterSilence = true;
                 }
                 if (chord == sung.last || again)
                     break;
             }
             if (!first) {
                 dropped.push_back(syllable);
+                // A note deleted by itself takes its syllable in plain sight.
+                if (resting.count(sung.chord) == 0)
+                    ++taken;
                 continue;
             }
             if (first != sung.chord) {

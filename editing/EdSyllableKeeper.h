@@ -40,12 +40,14 @@ public:
 
     // Before an edit that leaves exactly these chords without notes, or
     // takes them away with their measures: their syllables leave the lines
-    // now, while the lines still sing on them. Those of them that stay as
-    // rests may break a held note: a syllable whose first chord rests moves
-    // on to its held note, and a held note struck again after a rest would
-    // take the next syllable, so the line breaks after its syllable and the
-    // words after it go on in a line of their own, on the notes that sing
-    // them. The number of syllables that left with chords taken away.
+    // now, while the lines still sing on them. They may break a held note,
+    // whether they stay as rests or go (the edit then unties the note held
+    // on from them): a syllable whose first chord falls silent moves on to
+    // what sounds on of its held note, and a held note struck again after
+    // them would take the next syllable, so the line breaks after its
+    // syllable and the words after it go on in a line of their own, on the
+    // notes that sing them. The number of syllables that left with chords
+    // taken away.
     static int takeOffSyllables(const std::unordered_set<const MnChord*>& silent,
                                  const std::unordered_set<const MnChord*>& resting = {});
 

@@ -112,10 +112,14 @@ void mnEndTiesNotHeld(const MnChord* chord, const std::vector<MnTieIntoNote>& ti
     const MnStaff* staff = chord ? chord->staff() : nullptr;
     if (!staff)
         return;
+    // A rest the edit left after the chord, in its measure, ends every tie
+    // from it: a value made shorter no longer reaches the notes it held.
+    const MnChord* next = chord->nextChord();
+    const bool restAfter = next && next->isRest() && next->measure() == chord->measure();
     for (const MnTieIntoNote& tie : ties) {
         bool held = false;
         for (int n = 0; n < chord->noteCount() && !held; ++n)
-            held = isPitchOf(chord->note(n), tie);
+            held = isPitchOf(chord->note(n), tie) && !(restAfter && next->staffTime() < tie.staffTime);
         if (held)
             continue;
         const MnMeasure* measure = staff->measureAtTime(tie.staffTime);

@@ -203,6 +203,13 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              EdVoiceCommands::cmdRemoveBeat();
          },
          "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20"},
+        {"the beat of a sung note held on into the next beat removed: the held note sings its word",
+         [](WordsKeptOnTheirNotesTest& t) { tieEveryNote(t.chord(0, 2)); },
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.chord(0, 1)->note(0)});
+             EdVoiceCommands::cmdRemoveBeat();
+         },
+         "a0 b2 c4 d6 e8 f10 g12 h14 i18 j20"},
         {"a beat removed beside a measure whose every beat would go keeps that measure's words",
          nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
@@ -211,6 +218,13 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              EdVoiceCommands::cmdRemoveBeat();
          },
          "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20"},
+        {"a measure deleted whose last note is held on into the next: the held note sings its word",
+         [](WordsKeptOnTheirNotesTest& t) { tieEveryNote(t.chord(1, 0)); },
+         [](WordsKeptOnTheirNotesTest& t) {
+             t.select({t.staff->measure(0)});
+             EdDeleteCommand::cmdDelete();
+         },
+         "d0 e2 f4 g6 h8 i12 j14"},
         {"a tuplet of sung notes deleted",
          [](WordsKeptOnTheirNotesTest& t) {
              MnMeasure* second = t.staff->measure(1);
@@ -697,6 +711,51 @@ TEST_F(WordsKeptOnTheirNotesTest, deletedMeasuresTellTheWordsAndMarksThatGoWithT
         ASSERT_TRUE(document.stepUndo());
         EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
     }
+}
+
+// A note held over a measure that is deleted is struck again after it:
+// it sings nothing, and the words after it stay on their notes.
+TEST_F(WordsKeptOnTheirNotesTest, aNoteHeldOverADeletedMeasureLeavesTheWordsAfterItInPlace)
+{
+    makeSong();
+    for (int c = 0; c < 4; ++c)
+        tieEveryNote(chord(1, c));
+    tieEveryNote(chord(2, 0));
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    ASSERT_EQ(verse(false), "a0 b2 c4 d6 e20 f22");
+
+    select({staff->measure(1)});
+    EdDeleteCommand::cmdDelete();
+
+    ASSERT_EQ(steps(), 1);
+    EXPECT_FALSE(chord(1, 0)->note(0)->isTied()) << "the half is struck again";
+    EXPECT_EQ(verse(false), "a0 b2 c4 d6 e12 f14");
+    EXPECT_EQ(verse(true), "A0 B2 C4 D6 E12 F14");
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
+}
+
+// A held note given a shorter value rests before the chord it was held
+// into, which is struck again: that chord sings nothing, and the words
+// after it stay on their notes.
+TEST_F(WordsKeptOnTheirNotesTest, aHeldNoteMadeShorterLeavesTheWordsAfterItInPlace)
+{
+    makeSong();
+    tieEveryNote(chord(2, 1));
+    restartHistory();
+    const BcArray<unsigned char> before = bytes();
+    ASSERT_EQ(verse(false), "a0 b2 c4 d6 e8 f10 g12 h14 i16 j22");
+
+    select({chord(2, 0)->note(0)});
+    EdNoteInputCommands::applyDuration(Quarter, false);
+
+    ASSERT_EQ(steps(), 1);
+    ASSERT_EQ(chord(2, 0)->duration(), Quarter);
+    EXPECT_EQ(verse(false), "a0 b2 c4 d6 e8 f10 g12 h14 i16 j22");
+    EXPECT_EQ(verse(true), "A0 B2 C4 D6 E8 F10 G12 H14 I16 J22");
+    ASSERT_TRUE(document.stepUndo());
+    EXPECT_TRUE(sameBytes(bytes(), before)) << "Undo";
 }
 
 // A line with more syllables than its notes sings the last ones on

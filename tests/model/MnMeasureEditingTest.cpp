@@ -182,6 +182,27 @@ TEST(MnMeasureEditing, ValuesPastTheBarlineAreTiedIntoTheNextMeasures)
         EXPECT_EQ(voiceFault(*fixture.measure(i), 0), "");
 }
 
+// A held note made shorter rests before the note it was tied into: a rest
+// ends every tie, so that note is struck again and no longer marked tied.
+// A value that still reaches the note keeps the tie.
+TEST(MnMeasureEditing, AHeldNoteMadeShorterStrikesTheNoteItWasTiedInto)
+{
+    StaffFixture fixture(2);
+    MnMeasure* first = fixture.measure(0);
+    MnMeasure* second = fixture.measure(1);
+    ASSERT_NE(first->setNote(0, Half, C, 4, None, Half + Quarter, false), nullptr);
+    ASSERT_EQ(voiceText(*second, 0), "0:60480~C4 60480:60480r 120960:120960r");
+
+    ASSERT_TRUE(first->setChordDuration(0, Half, Half));
+    EXPECT_EQ(voiceText(*second, 0), "0:60480~C4 60480:60480r 120960:120960r") << "still held";
+
+    ASSERT_TRUE(first->setChordDuration(0, Half, Quarter));
+    EXPECT_EQ(voiceText(*first, 0), "0:120960r 120960:60480C4 181440:60480r");
+    EXPECT_EQ(voiceText(*second, 0), "0:60480C4 60480:60480r 120960:120960r");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(voiceFault(*fixture.measure(i), 0), "");
+}
+
 // A tuplet at the start of the next measure stops what a value carries past
 // the bar line, whether the carried piece would fit into it (it would sound
 // in the tuplet's ratio and overwrite its chords) or not; the piece up to
