@@ -80,18 +80,29 @@ int& staffListHint(const MnStaff* staff, EdElementPath::Slot slot)
 }
 
 // As indexIn, the places after the hints tried first; the hints become the
-// place found. An element stands in its owner's list once.
+// place found. An element stands in its owner's list once. Where neither
+// follows, the list is searched outward from the staff's hint: Select all
+// takes a staff's lines in the order the pages draw them, near their list's
+// order but not always in it, and a search from the list's start would grow
+// with the staff for every line out of order.
 template <typename T>
 int indexAfter(const BcArray<T*>& list, const MnElement* element, int& hint, int& staffHint)
 {
+    const int count = list.count();
     for (const int next : {hint + 1, staffHint + 1}) {
-        if (next >= 0 && next < list.count() && list[next] == element)
+        if (next >= 0 && next < count && list[next] == element)
             return hint = staffHint = next;
     }
-    const int found = indexIn(list, element);
-    if (found >= 0)
-        hint = staffHint = found;
-    return found;
+    const int from = staffHint >= 0 && staffHint < count ? staffHint : 0;
+    for (int distance = 0; from - distance >= 0 || from + distance < count; ++distance) {
+        const int ahead = from + distance;
+        if (ahead < count && list[ahead] == element)
+            return hint = staffHint = ahead;
+        const int behind = from - distance - 1;
+        if (behind >= 0 && list[behind] == element)
+            return hint = staffHint = behind;
+    }
+    return -1;
 }
 
 int indexInStaff(MnStaff* staff, EdElementPath::Slot slot, const MnElement* element, int& hint)
