@@ -15,13 +15,14 @@ BC_IMPLEMENT_CREATABLE_CLASS(EdNotePath)
 namespace {
 
 // The chord a path names in its measure; null where the measure holds none
-// there.
+// there. The index counts every chord of the voice, as the voice's list
+// holds them: an undo step resolves a whole score's paths through here.
 MnChord* pathChordIn(MnMeasure* measure, const EdNotePath::Levels& path)
 {
-    if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount ||
-        path.chordIndex >= measure->chordCount(path.voice, false))
+    if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount)
         return nullptr;
-    return measure->chordAt(path.chordIndex, path.voice, false);
+    const BcArray<MnChord*>& chords = measure->voiceChords(path.voice);
+    return path.chordIndex < chords.count() ? chords[path.chordIndex] : nullptr;
 }
 
 // The note a path names in its chord, found by pitch, the last match
