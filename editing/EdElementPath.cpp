@@ -71,11 +71,26 @@ int& staffListHint(const MnStaff* staff, EdElementPath::Slot slot)
         int place = -1;
     };
     constexpr std::size_t hintCount = 64;
+    constexpr std::size_t probes = 8;
     thread_local Hint hints[hintCount];
-    const std::size_t key = reinterpret_cast<std::uintptr_t>(staff) / sizeof(void*) + std::size_t(slot);
-    Hint& hint = hints[key % hintCount];
-    if (hint.staff != staff || hint.slot != slot)
-        hint = Hint{staff, slot, -1};
+    // Staves are allocated alike, so that their addresses share their low
+    // bits: the address is mixed before it picks a place, and a few places
+    // on are tried before a hint is given up, else the staves of a score
+    // would take one another's hints at every change of staff.
+    const std::uint64_t mixed =
+        (std::uint64_t(reinterpret_cast<std::uintptr_t>(staff)) + std::uint64_t(slot)) * 0x9E3779B97F4A7C15ULL;
+    const std::size_t first = std::size_t((mixed >> 32) % hintCount);
+    for (std::size_t probe = 0; probe < probes; ++probe) {
+        Hint& hint = hints[(first + probe) % hintCount];
+        if (hint.staff == staff && hint.slot == slot)
+            return hint.place;
+        if (!hint.staff) {
+            hint = Hint{staff, slot, -1};
+            return hint.place;
+        }
+    }
+    Hint& hint = hints[first];
+    hint = Hint{staff, slot, -1};
     return hint.place;
 }
 
