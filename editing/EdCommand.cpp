@@ -170,15 +170,14 @@ bool EdCommand::selectionDiffersFromStart() const
     EdView* view = EdContext::current().activeView();
     if (!view)
         return false;
-    const EdSelection& selection = view->selection();
-    int count = selection.count();
+    // Compared as copied at the start, whole: a whole score's selection
+    // asked element by element would cost a call per element.
+    const BcArray<MnElement*>& selected = view->selection().elementArray();
+    const int count = selected.count();
     if (count != selectionAtStart.count())
         return true;
-    for (int i = 0; i < count; ++i) {
-        if (selection.element(i) != selectionAtStart[i])
-            return true;
-    }
-    return false;
+    return count > 0 &&
+           std::memcmp(selected.data(), selectionAtStart.data(), sizeof(MnElement*) * size_t(count)) != 0;
 }
 
 // Folded items are kept by element identity, because inserting or removing

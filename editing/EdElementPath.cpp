@@ -71,27 +71,53 @@ int& staffListHint(const MnStaff* staff, EdElementPath::Slot slot)
         int place = -1;
     };
     constexpr std::size_t hintCount = 64;
+    constexpr std::size_t probes = 8;
     thread_local Hint hints[hintCount];
-    const std::size_t key = reinterpret_cast<std::uintptr_t>(staff) / sizeof(void*) + std::size_t(slot);
-    Hint& hint = hints[key % hintCount];
-    if (hint.staff != staff || hint.slot != slot)
-        hint = Hint{staff, slot, -1};
+    // Staves are allocated alike, so that their addresses share their low
+    // bits: the address is mixed before it picks a place, and a few places
+    // on are tried before a hint is given up, else the staves of a score
+    // would take one another's hints at every change of staff.
+    const std::uint64_t mixed =
+        (std::uint64_t(reinterpret_cast<std::uintptr_t>(staff)) + std::uint64_t(slot)) * 0x9E3779B97F4A7C15ULL;
+    const std::size_t first = std::size_t((mixed >> 32) % hintCount);
+    for (std::size_t probe = 0; probe < probes; ++probe) {
+        Hint& hint = hints[(first + probe) % hintCount];
+        if (hint.staff == staff && hint.slot == slot)
+            return hint.place;
+        if (!hint.staff) {
+            hint = Hint{staff, slot, -1};
+            return hint.place;
+        }
+    }
+    Hint& hint = hints[first];
+    hint = Hint{staff, slot, -1};
     return hint.place;
 }
 
 // As indexIn, the places after the hints tried first; the hints become the
-// place found. An element stands in its owner's list once.
+// place found. An element stands in its owner's list once. Where neither
+// follows, the list is searched outward from the staff's hint: Select all
+// takes a staff's lines in the order the pages draw them, near their list's
+// order but not always in it, and a search from the list's start would grow
+// with the staff for every line out of order.
 template <typename T>
 int indexAfter(const BcArray<T*>& list, const MnElement* element, int& hint, int& staffHint)
 {
+    const int count = list.count();
     for (const int next : {hint + 1, staffHint + 1}) {
-        if (next >= 0 && next < list.count() && list[next] == element)
+        if (next >= 0 && next < count && list[next] == element)
             return hint = staffHint = next;
     }
-    const int found = indexIn(list, element);
-    if (found >= 0)
-        hint = staffHint = found;
-    return found;
+    const int from = staffHint >= 0 && staffHint < count ? staffHint : 0;
+    for (int distance = 0; from - distance >= 0 || from + distance < count; ++distance) {
+        const int ahead = from + distance;
+        if (ahead < count && list[ahead] == element)
+            return hint = staffHint = ahead;
+        const int behind = from - distance - 1;
+        if (behind >= 0 && list[behind] == element)
+            return hint = staffHint = behind;
+    }
+    return -1;
 }
 
 int indexInStaff(MnStaff* staff, EdElementPath::Slot slot, const MnElement* element, int& hint)

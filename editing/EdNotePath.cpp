@@ -7,19 +7,21 @@
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 
+#include <cstddef>
+#include <cstdint>
+
 BC_IMPLEMENT_CREATABLE_CLASS(EdNotePath)
 
 namespace {
 
 // The chord a path names in its measure; null where the measure holds none
-// there.
+// there. The index counts every chord of the voice, hidden and grace chords
+// too, as the voice's list holds them: an undo step resolves a whole score's
+// paths through here.
 MnChord* pathChordIn(MnMeasure* measure, const EdNotePath::Levels& path)
 {
     if (path.voice < 0 || path.chordIndex < 0 || path.voice >= MnMeasure::voiceCount)
         return nullptr;
-    // Every chord of the voice counts, hidden and grace chords too: read
-    // from the list itself, as a step puts back a whole score's selection
-    // path by path.
     const BcArray<MnChord*>& chords = measure->voiceChords(path.voice);
     return path.chordIndex < chords.count() ? chords[path.chordIndex] : nullptr;
 }
@@ -166,6 +168,46 @@ static int scoreIndexOf(const MnScore* score, const BcArray<MnElement*>& works)
     return found;
 }
 
+static EdNotePath::Level levelOfClass(const MnElement* element)
+{
+    using Level = EdNotePath::Level;
+    // Notes and chords first: a whole score selected holds them by the
+    // hundred thousand, and both classes are final.
+    const BcClass* kind = element->dynamicClass();
+    if (kind == MnNote::staticClass())
+        return Level::note;
+    if (kind == MnChord::staticClass())
+        return Level::chord;
+    if (element->isKindOf(MnSheetMusic::staticClass()))
+        return Level::sheetMusic;
+    if (element->isKindOf(MnScore::staticClass()))
+        return Level::score;
+    if (element->isKindOf(MnStaff::staticClass()))
+        return Level::staff;
+    if (element->isKindOf(MnMeasure::staticClass()))
+        return Level::measure;
+    return Level::none;
+}
+
+EdNotePath::Level EdNotePath::levelOf(const MnElement* element)
+{
+    // The element's class alone decides, and a whole score selected holds
+    // its measures, tuplets and lines by the ten thousand: each of those
+    // would ask the class chain four times over.
+    struct Known
+    {
+        const BcClass* kind = nullptr;
+        Level level = Level::none;
+    };
+    constexpr std::size_t knownCount = 16;
+    thread_local Known known[knownCount];
+    const BcClass* kind = element->dynamicClass();
+    Known& entry = known[(reinterpret_cast<std::uintptr_t>(kind) / sizeof(void*)) % knownCount];
+    if (entry.kind != kind)
+        entry = Known{kind, levelOfClass(element)};
+    return entry.level;
+}
+
 EdNotePath::Levels EdNotePath::Finder::pathOf(const MnElement* element)
 {
     Levels path;
@@ -177,22 +219,26 @@ EdNotePath::Levels EdNotePath::Finder::pathOf(const MnElement* element)
     const MnChord* chord = nullptr;
     const MnNote* note = nullptr;
 
-    // Notes and chords first: a whole score selected holds them by the
-    // hundred thousand, and both classes are final.
-    const BcClass* kind = element->dynamicClass();
-    if (kind == MnNote::staticClass()) {
+    switch (levelOf(element)) {
+    case Level::note:
         note = static_cast<const MnNote*>(element);
-    } else if (kind == MnChord::staticClass()) {
+        break;
+    case Level::chord:
         chord = static_cast<const MnChord*>(element);
-    } else if (element->isKindOf(MnSheetMusic::staticClass())) {
+        break;
+    case Level::sheetMusic:
         score = static_cast<const MnSheetMusic*>(element)->score();
-    } else if (element->isKindOf(MnScore::staticClass())) {
+        break;
+    case Level::score:
         score = static_cast<const MnScore*>(element);
-    } else if (element->isKindOf(MnStaff::staticClass())) {
+        break;
+    case Level::staff:
         staff = static_cast<const MnStaff*>(element);
-    } else if (element->isKindOf(MnMeasure::staticClass())) {
+        break;
+    case Level::measure:
         measure = static_cast<const MnMeasure*>(element);
-    } else {
+        break;
+    case Level::none:
         return path;
     }
     // Each holds its owner in a field of the owner's class.

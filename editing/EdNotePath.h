@@ -43,6 +43,20 @@ public:
     explicit EdNotePath(const Levels& levels);
     Levels levels() const;
 
+    // The level of the path that names an element of this class: the
+    // element's class alone decides.
+    enum class Level
+    {
+        none,  // no note path names the element
+        sheetMusic,  // named by its score
+        score,
+        staff,
+        measure,
+        chord,
+        note,
+    };
+    static Level levelOf(const MnElement* element);
+
     // The paths of many elements of works that do not change meanwhile, as
     // EdNotePath(element, works) gives them: the owners an element shares
     // with the one before are not looked up again.

@@ -1,9 +1,6 @@
 #include "editing/EdSelectionPathFinder.h"
 
 #include "editing/EdElementPath.h"
-#include "model/MnChord.h"
-#include "model/MnNote.h"
-#include "model/MnSheetMusic.h"
 
 EdSelectionPathFinder::EdSelectionPathFinder(const BcArray<MnElement*>& works, EdNotePathList& paths,
                                              BcArray<EdSelectionState::Other>& others)
@@ -14,11 +11,9 @@ EdSelectionPathFinder::EdSelectionPathFinder(const BcArray<MnElement*>& works, E
 EdNotePath::Levels EdSelectionPathFinder::add(const MnElement* element)
 {
     const int position = paths.count();
-    const BcClass* kind = element->dynamicClass();
     // A sheet music's note path names its score: the sheet music is named
     // by its place among the works instead.
-    const bool named = kind == MnNote::staticClass() || kind == MnChord::staticClass() ||
-                       !element->isKindOf(MnSheetMusic::staticClass());
+    const bool named = EdNotePath::levelOf(element) != EdNotePath::Level::sheetMusic;
     const EdNotePath::Levels path = named ? finder.pathOf(element) : EdNotePath::Levels();
     paths.add(path);
     if (path.scoreIndex >= 0)

@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,4 +184,42 @@ TEST_F(EdElementPathTest, aPathWhoseOwnerIsGoneNamesNothing)
     EXPECT_EQ(tuplet.resolve(works, resolver), nullptr);
     EXPECT_EQ(lyric.resolve(works, resolver), nullptr);
     EXPECT_EQ(part.resolve(works, resolver), score()->part(1));
+}
+
+// Select all takes a staff's lines in the order the pages draw them, which is
+// not always their list's order: one finder names each line by its place whatever order they come in, the
+// list's own, backwards, in swapped pairs or by jumps.
+TEST_F(EdElementPathTest, linesTakenOutOfTheirOrderAreNamedByTheirPlaces)
+{
+    MnStaff* staff = score()->staff(1);
+    // Between the two dynamics the staff has, at 0 and at the half.
+    for (int eighth : {1, 2, 3, 5, 6, 7})
+        ASSERT_NE(staff->addLine<MnDynamic>(eighth * Quarter / 2), nullptr);
+    const int count = staff->lineArray().count();
+    ASSERT_EQ(count, 8);
+    struct Row
+    {
+        const char* name;
+        std::vector<int> places;
+    };
+    const Row rows[] = {
+        {"in the list's order", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"backwards", {7, 6, 5, 4, 3, 2, 1, 0}},
+        {"in swapped pairs", {1, 0, 3, 2, 5, 4, 7, 6}},
+        {"by jumps", {0, 7, 3, 4, 1, 6, 2, 5}},
+        {"the same line again", {2, 2, 6, 6, 0}},
+    };
+    const BcArray<MnElement*>& works = document.works();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EdNotePath::Finder finder(works);
+        EdNotePath::Resolver resolver(works);
+        for (const int place : row.places) {
+            const MnElement* line = staff->lineArray()[place];
+            const EdElementPath path = EdElementPath::of(line, works, finder);
+            EXPECT_EQ(path.slot, EdElementPath::line);
+            EXPECT_EQ(path.index, place);
+            EXPECT_EQ(path.resolve(works, resolver), line);
+        }
+    }
 }
