@@ -4,6 +4,7 @@
 #include "editing/EdSelectionState.h"
 #include "model/MnElement.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -66,15 +67,21 @@ bool EdResolvedPaths::prepare(const EdSelectionState& state, const BcArray<MnEle
     EdNotePathList::Reader reader(state.selectedPaths);
     const EdSelectionState::OtherList& others = state.otherPaths;
     int other = 0;
+    const int otherCount = others.count();
+    // The place of the next other in the selection, past the last path
+    // when there is none.
+    int nextOtherPosition = otherCount > 0 ? others[0].position : total;
+    std::fill(found.data(), found.data() + total, nullptr);
     for (int i = 0; i < total; ++i) {
         const EdNotePath::Levels decoded = reader.next();
-        found[i] = nullptr;
         // An element that no note path names is found from its owner's
         // note path, where that names a chord, say, of a tuplet.
-        while (other < others.count() && others[other].position < i)
-            ++other;
-        const bool owned = decoded.scoreIndex < 0 && other < others.count() && others[other].position == i &&
-                           others[other].path.workIndex < 0;
+        if (nextOtherPosition < i) [[unlikely]] {
+            while (other < otherCount && others[other].position < i)
+                ++other;
+            nextOtherPosition = other < otherCount ? others[other].position : total;
+        }
+        const bool owned = nextOtherPosition == i && decoded.scoreIndex < 0 && others[other].path.workIndex < 0;
         const EdNotePath::Levels& path = owned ? others[other].path.owner : decoded;
         if (!afterPath || path.measureIndex != runPath.measureIndex || path.staffIndex != runPath.staffIndex ||
             path.scoreIndex != runPath.scoreIndex) [[unlikely]] {
