@@ -178,6 +178,20 @@ void EdResolvedPaths::measureRead(int read, MnMeasure* measure)
             found[i] = element;
         }
     }
+    // The runs of a measure lie apart among those of the others, in the
+    // selection's order: those of the measure read next are fetched while
+    // it is read.
+    if (read + 2 < firstOfRecord.count()) {
+        const int nextEnd = firstOfRecord[read + 2];
+        for (int k = end; k < nextEnd; ++k) {
+            const Run& run = runs[byRecord[k]];
+            const int last = run.firstPath + run.pathCount - 1;
+            __builtin_prefetch(&inMeasure[run.firstPath]);
+            __builtin_prefetch(&inMeasure[last]);
+            __builtin_prefetch(&found[run.firstPath], 1);
+            __builtin_prefetch(&found[last], 1);
+        }
+    }
 }
 
 const EdNotePath::Levels& EdResolvedPaths::pathOutside(int index, int& outside) const
