@@ -1,6 +1,7 @@
 #include "editing/EdResolvedPaths.h"
 
 #include "editing/EdElementPath.h"
+#include "editing/EdNotePathList.h"
 #include "editing/EdSelectionState.h"
 #include "model/MnElement.h"
 

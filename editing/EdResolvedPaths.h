@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/EdNotePathList.h"
+#include "editing/EdNotePath.h"
 #include "foundation/BcArray.h"
 
 class EdSelectionState;
