@@ -638,12 +638,13 @@ static void forEachKeptElement(const EdSelectionState& state, const BcArray<MnEl
     EdNotePathList::Reader paths(state.selectedPaths);
     const int count = state.selectedPaths.count();
     int other = 0;
+    int outside = 0;
     for (int i = 0; i < count; ++i) {
         MnElement* element = nullptr;
         if (!resolved)
             element = resolver.resolve(paths.next());
         else if (!(element = resolved->element(i)))
-            element = resolver.resolve(resolved->path(i));
+            element = resolver.resolve(resolved->pathOutside(i, outside));
         if (!element && other < state.otherPaths.count() && state.otherPaths[other].position == i)
             element = state.otherPaths[other].path.resolve(works, resolver);
         while (other < state.otherPaths.count() && state.otherPaths[other].position <= i)

@@ -3,6 +3,7 @@
 
 #include "editing/EdCommand.h"
 #include "editing/EdNotePathList.h"
+#include "editing/EdResolvedPaths.h"
 #include "editing/EdSelection.h"
 #include "editing/EdSelectionState.h"
 #include "editing/EdTestScores.h"
@@ -684,6 +685,79 @@ TEST_F(EdSelectionStateTest, AStepOverEveryMeasurePutsAWholeScoreBackAsEachPathA
     EXPECT_EQ(selected(), eachPathAlone(after, {})) << "redone";
     ASSERT_TRUE(EdUndoRedo::undo());
     EXPECT_EQ(selected(), eachPathAlone(before, {})) << "undone again";
+}
+
+// Paths resolved in the measures a step reads, in whatever order it reads
+// them, and the rest in the works after it, give what each path alone gives:
+// for a selection that goes across the staves measure by measure and then
+// back (not in the order of the records), with notes, chords and a measure
+// gone since it was captured, and reads of every measure or of some.
+TEST_F(EdSelectionStateTest, PathsResolvedAsTheirMeasuresAreReadGiveWhatEachPathAloneGives)
+{
+    MnScore* large = makeScore(3, 160, 3);
+    ASSERT_TRUE(document.addWork(large));
+    std::vector<MnElement*> elements = measureContents(large, [](MnMeasure* measure, int m) {
+        if (m % 4 != 1)
+            return;
+        MnChord* tupletChord = measure->voiceChords(0)[1];
+        tupletChord->setTuplet(new MnTuplet(tupletChord, Quarter, 3, false));
+    });
+    std::reverse(elements.begin() + long(elements.size() * 2 / 3), elements.end());
+    elements.push_back(large->staff(2)->measure(159));
+    elements.push_back(score()->staff(0)->lineArray()[1]);
+    select(elements);
+    EdSelectionState state;
+    document.captureSelectionState(&state, nullptr);
+
+    for (int m = 3; m < 160; m += 9) {
+        MnMeasure* measure = large->staff(m % 3)->measure(m);
+        BcArray<MnChord*>& chords = measure->editableVoiceChords(0);
+        ASSERT_TRUE(chords[0]->removeChild(chords[0]->note(2)));
+        delete chords[chords.count() - 1];
+        chords.removeAt(chords.count() - 1);
+    }
+    ASSERT_TRUE(large->removeMeasure(70));
+
+    // The staves of the large score as records, measure after measure.
+    BcArray<MnStaff*> staves;
+    BcArray<int> firstRecords;
+    firstRecords.add(0);
+    for (int s = 0; s < large->staffCount(); ++s) {
+        staves.add(large->staff(s));
+        firstRecords.add(firstRecords[s] + large->staff(s)->measureCount());
+    }
+    const int recordCount = firstRecords[staves.count()];
+    struct Reads
+    {
+        const char* name;
+        int every;
+        bool backwards;
+        // The records read end at the first of this staff.
+        int endStaff;
+    };
+    const Reads rows[] = {
+        {"every measure in record order", 1, false, 3},
+        {"every other measure backwards", 2, true, 3},
+        {"the measures of the first two staves", 1, false, 2},
+    };
+    const std::vector<MnElement*> expected = eachPathAlone(state, {});
+    for (const Reads& row : rows) {
+        BcArray<int> changed;
+        for (int r = 0; r < firstRecords[row.endStaff]; r += row.every)
+            changed.add(r);
+        EdResolvedPaths resolved;
+        ASSERT_TRUE(resolved.prepare(state, document.works(), staves, firstRecords, recordCount, changed)) << row.name;
+        for (int k = 0; k < changed.count(); ++k) {
+            const int read = row.backwards ? changed.count() - 1 - k : k;
+            int s = 0;
+            while (changed[read] >= firstRecords[s + 1])
+                ++s;
+            resolved.measureRead(read, staves[s]->measure(changed[read] - firstRecords[s]));
+        }
+        select({});
+        document.restoreSelectionState(state, &resolved);
+        EXPECT_EQ(selected(), expected) << row.name;
+    }
 }
 
 }  // namespace
