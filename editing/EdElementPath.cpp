@@ -1,5 +1,7 @@
 #include "editing/EdElementPath.h"
 
+#include "editing/EdClassAnswer.h"
+
 #include "model/MnChord.h"
 #include "model/MnCredit.h"
 #include "model/MnLine.h"
@@ -166,23 +168,10 @@ EdElementPath::Slot slotOfClass(const MnElement* element)
     return EdElementPath::none;
 }
 
-// slotOfClass, which the element's class alone decides, kept for the last
-// classes asked: a whole score selected holds its lines and tuplets by the
-// ten thousand, and the kinds tried before theirs each ask the class chain.
+// slotOfClass, kept per class.
 EdElementPath::Slot slotOf(const MnElement* element)
 {
-    struct Known
-    {
-        const BcClass* kind = nullptr;
-        EdElementPath::Slot slot = EdElementPath::none;
-    };
-    constexpr std::size_t knownCount = 16;
-    thread_local Known known[knownCount];
-    const BcClass* kind = element->dynamicClass();
-    Known& entry = known[(reinterpret_cast<std::uintptr_t>(kind) / sizeof(void*)) % knownCount];
-    if (entry.kind != kind)
-        entry = Known{kind, slotOfClass(element)};
-    return entry.slot;
+    return edAnswerOfClass<EdElementPath::Slot, slotOfClass>(element);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "editing/EdNotePath.h"
 
+#include "editing/EdClassAnswer.h"
+
 #include "model/MnChord.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
 #include "model/MnScore.h"
 #include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
-
-#include <cstddef>
-#include <cstdint>
 
 BC_IMPLEMENT_CREATABLE_CLASS(EdNotePath)
 
@@ -191,21 +190,7 @@ static EdNotePath::Level levelOfClass(const MnElement* element)
 
 EdNotePath::Level EdNotePath::levelOf(const MnElement* element)
 {
-    // The element's class alone decides, and a whole score selected holds
-    // its measures, tuplets and lines by the ten thousand: each of those
-    // would ask the class chain four times over.
-    struct Known
-    {
-        const BcClass* kind = nullptr;
-        Level level = Level::none;
-    };
-    constexpr std::size_t knownCount = 16;
-    thread_local Known known[knownCount];
-    const BcClass* kind = element->dynamicClass();
-    Known& entry = known[(reinterpret_cast<std::uintptr_t>(kind) / sizeof(void*)) % knownCount];
-    if (entry.kind != kind)
-        entry = Known{kind, levelOfClass(element)};
-    return entry.level;
+    return edAnswerOfClass<Level, levelOfClass>(element);
 }
 
 EdNotePath::Levels EdNotePath::Finder::pathOf(const MnElement* element)

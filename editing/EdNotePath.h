@@ -55,6 +55,7 @@ public:
         chord,
         note,
     };
+    // The level an element of this class stands at; none for any other.
     static Level levelOf(const MnElement* element);
 
     // The paths of many elements of works that do not change meanwhile, as
