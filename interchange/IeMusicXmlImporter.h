@@ -98,8 +98,9 @@ public:
     void noteTempoChanges(MnScore* score);
     // The segno, coda and jumps of a direction in the measure: their signs
     // and words, and what its sound does; atEnd for a direction behind the
-    // measure's last note.
-    static void readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd);
+    // measure's last note. A jump back without a destination is named, as
+    // the score shows it as a jump to the Fine.
+    void readNavigation(const BcXmlElement* direction, MnScore* score, int partIndex, int measureIndex, bool atEnd);
     // Counts for leftOutText what of the direction the score shows nowhere:
     // its words (but those beside a tempo and those of a jump), its
     // rehearsal marks, and dynamics that are no mark of the score's or that

@@ -115,8 +115,9 @@ bool readStartingTempo(BcXmlReader& reader, MnScore* score, double soundQuarters
 // The jump that a direction's words name ("D.S. al Coda", "To Coda",
 // "Fine"), MnRepeatJumpNone for any other words. A jump back without a
 // destination ("D.C.") plays to the end, as one to the Fine does where
-// there is none.
-int jumpOfWords(const BcString& words)
+// there is none; plain, when given, tells those words, which the score shows as a
+// jump to the Fine.
+int jumpOfWords(const BcString& words, bool* plain = nullptr)
 {
     const std::string text = words.toNarrow(BcString::utf8CodePage);
     std::string key;
@@ -128,18 +129,22 @@ int jumpOfWords(const BcString& words)
     {
         const char* words;
         int jump;
+        bool plain;
     } jumps[] = {
-        {"dsalcoda", MnRepeatJumpDalSegnoAlCoda}, {"dalsegnoalcoda", MnRepeatJumpDalSegnoAlCoda},
-        {"dsalfine", MnRepeatJumpDalSegnoAlFine}, {"dalsegnoalfine", MnRepeatJumpDalSegnoAlFine},
-        {"ds", MnRepeatJumpDalSegnoAlFine},       {"dalsegno", MnRepeatJumpDalSegnoAlFine},
-        {"dcalcoda", MnRepeatJumpDaCapoAlCoda},   {"dacapoalcoda", MnRepeatJumpDaCapoAlCoda},
-        {"dcalfine", MnRepeatJumpDaCapoAlFine},   {"dacapoalfine", MnRepeatJumpDaCapoAlFine},
-        {"dc", MnRepeatJumpDaCapoAlFine},         {"dacapo", MnRepeatJumpDaCapoAlFine},
-        {"tocoda", MnRepeatJumpToCoda},           {"fine", MnRepeatJumpFine},
+        {"dsalcoda", MnRepeatJumpDalSegnoAlCoda, false}, {"dalsegnoalcoda", MnRepeatJumpDalSegnoAlCoda, false},
+        {"dsalfine", MnRepeatJumpDalSegnoAlFine, false}, {"dalsegnoalfine", MnRepeatJumpDalSegnoAlFine, false},
+        {"ds", MnRepeatJumpDalSegnoAlFine, true},        {"dalsegno", MnRepeatJumpDalSegnoAlFine, true},
+        {"dcalcoda", MnRepeatJumpDaCapoAlCoda, false},   {"dacapoalcoda", MnRepeatJumpDaCapoAlCoda, false},
+        {"dcalfine", MnRepeatJumpDaCapoAlFine, false},   {"dacapoalfine", MnRepeatJumpDaCapoAlFine, false},
+        {"dc", MnRepeatJumpDaCapoAlFine, true},          {"dacapo", MnRepeatJumpDaCapoAlFine, true},
+        {"tocoda", MnRepeatJumpToCoda, false},           {"fine", MnRepeatJumpFine, false},
     };
     for (const auto& entry : jumps) {
-        if (key == entry.words)
+        if (key == entry.words) {
+            if (plain)
+                *plain = entry.plain;
             return entry.jump;
+        }
     }
     return MnRepeatJumpNone;
 }
@@ -269,8 +274,12 @@ static MnDynamic* levelMarkAt(MnStaff* staff, int time)
     return nullptr;
 }
 
-void IeMusicXmlImporter::readNavigation(const BcXmlElement* direction, MnScore* score, int measureIndex, bool atEnd)
+void IeMusicXmlImporter::readNavigation(const BcXmlElement* direction, MnScore* score, int partIndex,
+                                        int measureIndex, bool atEnd)
 {
+    // A jump back that names no destination, in words or by its sound
+    // alone: the score has none such and shows a jump to the Fine.
+    bool plain = false;
     bool segno = false;
     bool coda = false;
     int jump = MnRepeatJumpNone;
@@ -282,7 +291,7 @@ void IeMusicXmlImporter::readNavigation(const BcXmlElement* direction, MnScore* 
              words = words->nextSibling("words")) {
             BcString text;
             if (ieFirstText(words, text))
-                jump = jumpOfWords(text);
+                jump = jumpOfWords(text, &plain);
         }
     }
     // What the sound does tells a coda sign where the music goes to from
@@ -298,6 +307,7 @@ void IeMusicXmlImporter::readNavigation(const BcXmlElement* direction, MnScore* 
             jump = MnRepeatJumpToCoda;
         else if (soundHas("fine"))
             jump = MnRepeatJumpFine;
+        plain = jump == MnRepeatJumpDalSegnoAlFine || jump == MnRepeatJumpDaCapoAlFine;
     }
     segno = segno || soundHas("segno");
     const bool codaStarts = soundHas("coda") || (coda && jump != MnRepeatJumpToCoda);
@@ -310,6 +320,9 @@ void IeMusicXmlImporter::readNavigation(const BcXmlElement* direction, MnScore* 
     }
     if (jump != MnRepeatJumpNone)
         ieForColumn(score, measureIndex, [&](MnMeasure* m) { m->setRepeatJump(jump); });
+    if (plain)
+        leaveOut(BcString("D.S. and D.C. without a destination, shown as al Fine"), partIndex, measureIndex, 1,
+                 LeftOutKind::notKept);
 }
 
 double IeMusicXmlImporter::soundTempo(const BcXmlReader& reader)
@@ -426,7 +439,8 @@ void IeMusicXmlImporter::readDirection(BcXmlReader& reader, MnSheetMusic* sheet,
     // later one is named as a change where it changes the tempo.
     const bool tempoWords = metronomeOf(reader.current) || soundTempo(reader) >= 1.0;
     noteTempo(reader, score, partIndex, measureIndex, time, staffIndex == 1);
-    readNavigation(reader.current, score, measureIndex, position >= staff->measure(measureIndex)->length());
+    readNavigation(reader.current, score, partIndex, measureIndex,
+                   position >= staff->measure(measureIndex)->length());
     nameUnkeptMarks(reader.current, partIndex, measureIndex, tempoWords);
     if (!reader.findElement("direction-type", 0))
         return;

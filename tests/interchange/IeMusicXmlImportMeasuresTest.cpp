@@ -332,6 +332,45 @@ TEST_F(MusicXmlImport, SegnoCodaAndJumpsPlayAsWritten)
     }
 }
 
+// A jump back that names no destination ("D.S.", "D.C.", or a sound
+// alone) plays as one to the Fine, which is how the score shows it: the
+// user is told. A jump that names its destination is shown as written.
+TEST_F(MusicXmlImport, AJumpWithoutADestinationIsNamedAsShownAlFine)
+{
+    auto direction = [](const std::string& words, const std::string& sound) {
+        return "<direction>" + (words.empty() ? "" : "<direction-type><words>" + words + "</words></direction-type>") +
+               sound + "</direction>";
+    };
+    const std::string told = "D.S. and D.C. without a destination, shown as al Fine in measure 2 of Flute: 1 not kept";
+    struct Row
+    {
+        const char* name;
+        std::string direction;
+        int jump;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"D.S.", direction("D.S.", ""), MnRepeatJumpDalSegnoAlFine, told},
+        {"Da Capo", direction("Da Capo", ""), MnRepeatJumpDaCapoAlFine, told},
+        {"a sound alone", direction("", "<sound dacapo=\"yes\"/>"), MnRepeatJumpDaCapoAlFine, told},
+        {"D.S. al Fine", direction("D.S. al Fine", "<sound dalsegno=\"s\"/>"), MnRepeatJumpDalSegnoAlFine, ""},
+        {"D.C. al Coda", direction("D.C. al Coda", ""), MnRepeatJumpDaCapoAlCoda, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string message;
+        MnSheetMusic* sheet = importWithMessage(
+            writeFile(onePart(measure("1", quarters + forward(4)) + measure("2", forward(4) + row.direction))),
+            message);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->score()->staff(0)->measure(1)->repeatJump(), row.jump);
+        if (row.message.empty())
+            EXPECT_EQ(message.find("destination"), std::string::npos) << message;
+        else
+            EXPECT_NE(message.find(row.message), std::string::npos) << message;
+    }
+}
+
 // A clef comes in as the one the score holds for its sign and line (the
 // sign's own line where the file gives none); an octave mark, or a clef the
 // score does not hold, is named, since its notes then stand elsewhere on
