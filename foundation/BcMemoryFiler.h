@@ -86,6 +86,14 @@ public:
             return nullptr;
         return putAt(n);
     }
+    // The bytes that writeInt and writeByteAndFlag store, for a record
+    // put into claimed room.
+    static void storeInt(unsigned char* at, int value) { storeBytes<4>(at, uint32_t(value)); }
+    static unsigned char byteAndFlag(char value, bool flag)
+    {
+        const unsigned char b = (unsigned char)value;
+        return flag ? (unsigned char)(b | 0x80) : (unsigned char)(b & 0x7F);
+    }
 
 private:
     // The n bytes at the position, which moves past them; null, failing the
@@ -243,8 +251,7 @@ inline bool BcMemoryFiler::writeBool(bool value)
 
 inline bool BcMemoryFiler::writeByteAndFlag(char value, bool flag)
 {
-    const unsigned char b = (unsigned char)value;
-    return writeByte(flag ? (b | 0x80) : (b & 0x7F));
+    return writeByte(byteAndFlag(value, flag));
 }
 
 inline bool BcMemoryFiler::writeChar(char value)

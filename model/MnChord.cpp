@@ -324,10 +324,8 @@ bool MnChord::writeRecord(Filer& filer) const
     if constexpr (std::is_same_v<Filer, BcMemoryFiler>)
         at = filer.claim(6 + MnNote::recordSize * notes.count() + 3);
     if (at) {
-        const auto duration = (unsigned int)writtenDuration;
-        for (int i = 0; i < 4; ++i)
-            at[i] = (unsigned char)(duration >> (8 * i));
-        at[4] = byteAndFlag(char(restY), hidden);
+        BcMemoryFiler::storeInt(at, writtenDuration);
+        at[4] = BcMemoryFiler::byteAndFlag(char(restY), hidden);
         at[5] = (unsigned char)notes.count();
         at += 6;
         for (const MnNote* note : notes.values()) {
@@ -351,13 +349,6 @@ bool MnChord::writeRecord(Filer& filer) const
         tupletText->write(filer);
     filer.writeByte((unsigned char)(((ratioActual & 0x0F) << 4) | (ratioNormal & 0x0F)));
     return filer.isOk();
-}
-
-unsigned char MnChord::byteAndFlag(char value, bool flag)
-{
-    // As a memory filer's writeByteAndFlag stores them.
-    const auto b = (unsigned char)value;
-    return flag ? (unsigned char)(b | 0x80) : (unsigned char)(b & 0x7F);
 }
 
 unsigned char MnChord::layoutByte() const

@@ -353,7 +353,6 @@ private:
     template <class Filer>
     bool writeRecord(Filer& filer) const;
     // The bytes of the record that gather several settings each.
-    static unsigned char byteAndFlag(char value, bool flag);
     unsigned char layoutByte() const;
     unsigned char flagsByte() const;
     // Removes the grace chords directly before this chord in its measure,

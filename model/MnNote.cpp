@@ -159,7 +159,6 @@ bool MnNote::writeRecord(Filer& filer) const
     return filer.isOk();
 }
 
-
 template bool MnNote::writeRecord(BcFiler& filer) const;
 template bool MnNote::writeRecord(BcMemoryFiler& filer) const;
 
