@@ -1006,7 +1006,7 @@ double MnChord::width() const
 double MnChord::syllableWidth() const
 {
     const MnStaff* staff = owner ? owner->staff() : nullptr;
-    return staff && staff->syllablesCurrent(syllableStamp) ? syllableCached : 0.0;
+    return staff ? syllableWidthUnder(staff->currentSyllableStamp()) : 0.0;
 }
 
 void MnChord::raiseSyllableWidth(double width, int stamp) const
