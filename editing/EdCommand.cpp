@@ -104,7 +104,7 @@ bool EdCommand::close()
     // A whole score's selection is compared element by element: only where
     // the answer decides something. A step of the history, say, redraws and
     // tells the observers for its change of the works all the same.
-    const bool selectionDecides = (modified && !noUndo) || !(refreshViews || layoutChanged) || !modified;
+    const bool selectionDecides = !modified || !noUndo || !(refreshViews || layoutChanged);
     bool selectionChanged = view && selectionDecides && selectionDiffersFromStart();
 
 #ifndef NDEBUG
