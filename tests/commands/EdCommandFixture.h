@@ -3,11 +3,14 @@
 #include "common/EdFakeContext.h"
 #include "editing/EdTestScores.h"
 #include "editing/QuorvaneDocument.h"
+#include "interchange/IeMusicXmlImporter.h"
 #include "model/MnChord.h"
 #include "model/MnLyric.h"
 #include "model/MnLyricIterator.h"
 #include "model/MnMeasure.h"
 #include "model/MnNote.h"
+#include "model/MnScore.h"
+#include "model/MnSheetMusic.h"
 #include "model/MnStaff.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +135,19 @@ protected:
             verse += (verse.empty() ? "" : " ") + (*at)[3].str() + ":" + (*at)[2].str();
         }
         return out;
+    }
+
+    // Imports a MusicXML file into the document: the score of the sheet it
+    // adds, or null when the import fails or adds no sheet.
+    const MnScore* importedSheetScore(const std::string& path)
+    {
+        IeMusicXmlImporter importer;
+        if (!importer.importFile(BcString(path.c_str())))
+            return nullptr;
+        const BcArray<MnElement*>& works = document.works();
+        MnElement* last = works.count() > 0 ? works[works.count() - 1] : nullptr;
+        return last && last->isKindOf(MnSheetMusic::staticClass()) ? static_cast<MnSheetMusic*>(last)->score()
+                                                                   : nullptr;
     }
 
     // Ties every note of the chord to the chord before.

@@ -81,11 +81,7 @@ TEST_F(HeldSyllableEntryTest, wordsAfterAHeldSyllableStartAtTheNoteThatSingsThem
         ASSERT_TRUE(exporter.exportFile(std::wstring(path.begin(), path.end()).c_str(), nullptr, sheet));
         EXPECT_EQ(writtenVerses(readFile(path)), (std::map<int, std::string>{{1, row.written}}));
 
-        IeMusicXmlImporter importer;
-        ASSERT_TRUE(importer.importFile(BcString(path.c_str())));
-        const BcArray<MnElement*>& works = document.works();
-        ASSERT_TRUE(works[works.count() - 1]->isKindOf(MnSheetMusic::staticClass()));
-        const MnScore* back = static_cast<MnSheetMusic*>(works[works.count() - 1])->score();
+        const MnScore* back = importedSheetScore(path);
         ASSERT_TRUE(back && back->staffCount() == 1);
         EXPECT_EQ(versesText(back->staff(0), Quarter), (std::map<int, std::string>{{1, row.sung}})) << "read back";
     }

@@ -513,11 +513,7 @@ TEST_F(WordsKeptOnTheirNotesTest, aVerseBrokenByARestGoesOutAndComesBackWhole)
     EXPECT_EQ(written[1], "a:single b:begin c:end d:single e:single f:single g:single h:single i:single");
     EXPECT_EQ(written[2], "A:single B:begin C:end D:single E:single F:single G:single H:single I:single");
 
-    IeMusicXmlImporter importer;
-    ASSERT_TRUE(importer.importFile(BcString(path.c_str())));
-    const BcArray<MnElement*>& works = document.works();
-    ASSERT_TRUE(works[works.count() - 1]->isKindOf(MnSheetMusic::staticClass()));
-    const MnScore* back = static_cast<MnSheetMusic*>(works[works.count() - 1])->score();
+    const MnScore* back = importedSheetScore(path);
     ASSERT_TRUE(back && back->staffCount() == 1);
     EXPECT_EQ(versesText(back->staff(0), Eighth), broken) << "read back";
 }
