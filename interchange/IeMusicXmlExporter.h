@@ -99,6 +99,12 @@ public:
     // time also where the definition changes none (or there is none).
     void writeAttributes(BcXmlFiler& filer, int divisions, MnStaffDefinition* definition,
                          const WrittenTime* time = nullptr);
+    // The number the key of the definition is written with in the part
+    // being written: 0 for a key without one (a part of one staff, or of
+    // several that all have that key then), the staff's number where the
+    // part's staves differ, -1 for none on a further staff whose key the
+    // first staff's writes.
+    int partKeyNumber(const MnStaffDefinition* definition) const;
     // Every direction of the staff at the absolute time
     // (IeMusicXmlExporterDirections.cpp).
     void writeDirections(BcXmlFiler& filer, MnStaff* staff, int time);

@@ -9,6 +9,7 @@
 #include "model/MnCodes.h"
 #include "model/MnMeasure.h"
 #include "model/MnMeasureMeter.h"
+#include "model/MnScore.h"
 #include "model/MnStaff.h"
 #include "model/MnStaffChange.h"
 #include "model/MnTablature.h"
@@ -94,21 +95,52 @@ IeMusicXmlExporter::WrittenTime IeMusicXmlExporter::writtenTime(const MnMeasure*
     return {beats, beatType, nullptr};
 }
 
+int IeMusicXmlExporter::partKeyNumber(const MnStaffDefinition* definition) const
+{
+    if (staffNumber < 1 || stavesInPart < 2)
+        return 0;
+    const bool change = definition->isKindOf(MnStaffChange::staticClass());
+    const MnStaff* staff = change ? static_cast<const MnStaffChange*>(definition)->staff()
+                                  : static_cast<const MnStaff*>(definition);
+    const MnScore* score = staff ? staff->score() : nullptr;
+    const int first = staff ? staff->index() - (staffNumber - 1) : -1;
+    if (!score || first < 0 || first + stavesInPart > score->staffCount())
+        return 0;
+    const int time = change ? static_cast<const MnStaffChange*>(definition)->startTime() : 0;
+    bool agree = true;
+    for (int s = first; s < first + stavesInPart; ++s)
+        agree = agree && score->staff(s)->definitionAt(time, false)->key() == definition->key();
+    if (!agree)
+        return staffNumber;
+    if (staffNumber == 1)
+        return 0;
+    // The first staff's key, written without a number, stands for this one
+    // too where it is written at the same time.
+    const MnStaffDefinition* top = score->staff(first)->definitionAt(time, true);
+    const bool topWritesKey = top && (!top->isKindOf(MnStaffChange::staticClass()) || top->changesKey());
+    return topWritesKey ? -1 : staffNumber;
+}
+
 void IeMusicXmlExporter::writeAttributes(BcXmlFiler& filer, int divisions, MnStaffDefinition* definition,
                                          const WrittenTime* time)
 {
     const bool initial = definition && !definition->isKindOf(MnStaffChange::staticClass());
     const int clef = definition ? definition->clef() : MnClefTreble;
     const bool clefShown = definition && (initial || definition->changesClef()) && mnIsClef(clef);
-    // The further staves of a part take the part's divisions, keys and
-    // meters from its first staff: they say only their clefs.
+    // The further staves of a part take the part's divisions and meters from
+    // its first staff, and its key where they share it: they say their
+    // clefs, and a key of their own.
     const bool lowerStaff = staffNumber >= 2;
-    if ((!definition && !time) || (lowerStaff && !clefShown) || !filer.addElement("attributes"))
+    const int keyNumber = definition && (initial || definition->changesKey()) ? partKeyNumber(definition) : -1;
+    const bool keyShown = definition && (initial || definition->changesKey()) && keyNumber >= 0;
+    if ((!definition && !time) || (lowerStaff && !clefShown && !keyShown) || !filer.addElement("attributes"))
         return;
     if (initial && !lowerStaff)
         filer.addTextElementInt("divisions", divisions);
-    if (definition && !lowerStaff && (initial || definition->changesKey())) {
+    if (keyShown) {
         filer.addElement("key");
+        if (keyNumber > 0)
+            filer.setAttribute("number", keyNumber);
         filer.addTextElementInt("fifths", definition->key());
         filer.goToParent();
     }

@@ -1179,3 +1179,79 @@ TEST_F(MusicXmlRoundTrip, WhatMusiciansWriteComesBackAsItWent)
         }
     }
 }
+
+// The staves of a piano may read in different keys, and one hand may
+// change key alone, also inside a measure: each staff keeps the keys its
+// own file lines give it, and writes them back under its staff number
+// wherever the part's staves differ.
+TEST_F(MusicXmlRoundTrip, EachStaffOfAPartKeepsItsOwnKeys)
+{
+    auto numberedKey = [](int number, int fifths) {
+        return "<key number=\"" + std::to_string(number) + "\"><fifths>" + std::to_string(fifths) + "</fifths></key>";
+    };
+    auto opening = [](const std::string& keys) {
+        return attributes(1, keys + meter(4, 4) + "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line>"
+                                                  "</clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>");
+    };
+    auto hands = [](const std::string& upper, const std::string& lower) {
+        return "<note><pitch><step>" + upper + "</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice>"
+               "<staff>1</staff></note>" + backup(4) + lower;
+    };
+    auto low = [](const std::string& step, int duration) {
+        return "<note><pitch><step>" + step + "</step><octave>3</octave></pitch><duration>" +
+               std::to_string(duration) + "</duration><voice>5</voice><staff>2</staff></note>";
+    };
+    // The keys of a staff: "time:fifths", from its start on.
+    auto keysOf = [](const MnStaff* staff) {
+        std::string keys = "0:" + std::to_string(staff->key());
+        for (int c = 0; c < staff->changeCount(); ++c) {
+            const MnStaffChange* change = staff->change(c);
+            if (change->changesKey())
+                keys += " " + std::to_string(change->startTime()) + ":" + std::to_string(change->key());
+        }
+        return keys;
+    };
+    const int bar = MnTicksPerWhole;
+    struct Case
+    {
+        const char* name;
+        std::string measures;
+        std::string upperKeys;
+        std::string lowerKeys;
+    };
+    const Case cases[] = {
+        {"a key for each hand",
+         measure("1", opening(numberedKey(1, 2) + numberedKey(2, -3)) + hands("D", low("B", 4))),
+         "0:2", "0:-3"},
+        {"the right hand changes key alone",
+         measure("1", opening(key(0)) + hands("C", low("C", 4))) +
+             measure("2", attributes(1, numberedKey(1, -1)) + hands("B", low("C", 4))),
+         "0:0 " + std::to_string(bar) + ":-1", "0:0"},
+        {"the left hand changes key inside a measure",
+         measure("1", opening(key(0)) + hands("C", low("C", 2) + attributes(1, numberedKey(2, 3)) + low("F", 2))),
+         "0:0", "0:0 " + std::to_string(bar / 2) + ":3"},
+        {"both hands change to keys of their own",
+         measure("1", opening(key(1)) + hands("G", low("G", 4))) +
+             measure("2", attributes(1, numberedKey(1, -2) + numberedKey(2, 3)) + hands("B", low("A", 4))),
+         "0:1 " + std::to_string(bar) + ":-2", "0:1 " + std::to_string(bar) + ":3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MnSheetMusic* sheet = importText(
+            scoreText("", "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>",
+                      "<part id=\"P1\">" + c.measures + "</part>"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->score()->staffCount(), 2);
+        EXPECT_EQ(keysOf(sheet->score()->staff(0)), c.upperKeys);
+        EXPECT_EQ(keysOf(sheet->score()->staff(1)), c.lowerKeys);
+
+        ExportedMusicXml file(sheet, nullptr, "keys-of-each-staff");
+        ASSERT_TRUE(file.exported);
+        MnSheetMusic* back = importPath(file.path);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->score()->staffCount(), 2);
+        EXPECT_EQ(keysOf(back->score()->staff(0)), c.upperKeys);
+        EXPECT_EQ(keysOf(back->score()->staff(1)), c.lowerKeys);
+        EXPECT_EQ(describeScore(back->score()), describeScore(sheet->score()));
+    }
+}
