@@ -327,6 +327,8 @@ void IeMusicXmlExporter::writeLyrics(BcXmlFiler& filer, MnChord* chord)
         if (!filer.addElement("lyric"))
             continue;
         filer.setAttribute("number", lyric->passThrough());
+        if (!lyric->singsUnderStaff())
+            filer.setAttribute("placement", "above");
         filer.addTextElement("syllabic", syllabicOf(wordStarts, wordEnds));
         // A hyphen within a syllable is kept as a soft hyphen.
         BcString text = lyric->syllable(k);

@@ -347,6 +347,8 @@ private:
         // It goes on with the word before; the word goes on after it.
         bool continuesWord = false;
         bool leavesWordOpen = false;
+        // The file places it over the staff.
+        bool above = false;
     };
     void readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace);
     // The score draws no extender line after a syllable held over several

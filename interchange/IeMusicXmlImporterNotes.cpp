@@ -34,6 +34,10 @@ constexpr int slurBit = MnArticulationSlur;
 // The rows of a lyric's verses lie this many staff steps apart per point
 // of text size: a row of 10-point text takes 5 steps.
 constexpr double verseSpacing = 0.5;
+// A new lyric line stands this far under the staff's bottom line (the
+// lines lie from 0, the top one, down to -8); words over the staff stand as
+// far over its top line.
+constexpr double overStaffOffset = -8.0 - MnLyric::newLineOffset;
 
 bool isStandardValue(long long ticks)
 {
@@ -904,6 +908,7 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
         sung.text = oneSyllable(sung.text);
         BcString numberText;
         sung.number = reader.getAttribute("number", numberText) ? lyricNumberOf(numberText) : 1;
+        sung.above = ieAttributeIs(reader, "placement", "above");
         // Of texts joined by elisions, the first says whether the syllable
         // goes on with the word before, the last whether the word goes on.
         BcString syllabic;
@@ -1007,11 +1012,16 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
     // that place, not from where this line stands: one that starts on a low
     // note stands lower, and its verse would stand further from the one
     // above than the others (the page lowers all the rows together below
-    // the notes).
+    // the notes). Words the file puts over the staff stand as far over its
+    // top line, each further verse a row higher.
     const int row = std::max(line->passThrough(), 1) - 1;
-    if (row > 0) {
+    const double rows = row * verseSpacing * line->size();
+    if (sung.above) {
         const GePoint2d place = line->position();
-        line->moveTo(GePoint2d(place.x, MnLyric::newLineOffset - row * verseSpacing * line->size()));
+        line->moveTo(GePoint2d(place.x, overStaffOffset + rows));
+    } else if (row > 0) {
+        const GePoint2d place = line->position();
+        line->moveTo(GePoint2d(place.x, MnLyric::newLineOffset - rows));
     }
     lastLyrics[key] = line;
 }

@@ -1255,3 +1255,52 @@ TEST_F(MusicXmlRoundTrip, EachStaffOfAPartKeepsItsOwnKeys)
         EXPECT_EQ(describeScore(back->score()), describeScore(sheet->score()));
     }
 }
+
+// Words the file places over the staff read in over it, each further verse
+// a row higher, and write out placed over it again; the words under the
+// staff stay under it.
+TEST_F(MusicXmlRoundTrip, WordsOverTheStaffStayOverIt)
+{
+    auto placed = [](int number, const std::string& text, const std::string& placement) {
+        return "<lyric number=\"" + std::to_string(number) + "\" placement=\"" + placement +
+               "\"><syllabic>single</syllabic><text>" + text + "</text></lyric>";
+    };
+    auto sung = [](const std::string& step, const std::string& lyrics) {
+        return "<note><pitch><step>" + step + "</step><octave>5</octave></pitch><duration>2</duration>"
+               "<voice>1</voice>" + lyrics + "</note>";
+    };
+    const std::string xml = onePart(measure(
+        "1", attributes(1, key(0) + meter(4, 4) + treble) +
+                 sung("C", placed(1, "over", "above") + placed(2, "higher", "above") + placed(3, "under", "below")) +
+                 sung("D", placed(1, "one", "above") + placed(2, "two", "above") + placed(3, "three", "below"))));
+    // Each verse's text and side, and verse 1 nearer the staff than verse 2.
+    auto expectLines = [](const MnStaff* staff) {
+        std::map<int, const MnLyric*> verses;
+        for (int i = 0; i < staff->lyricArray().count(); ++i)
+            verses[staff->lyricArray()[i]->passThrough()] = staff->lyricArray()[i];
+        ASSERT_EQ(verses.size(), 3u);
+        auto line = [&](int verse) {
+            const MnLyric* lyric = verses.at(verse);
+            return utf8(lyric->text()) + (lyric->singsUnderStaff() ? " under" : " over");
+        };
+        EXPECT_EQ(line(1), "over one over");
+        EXPECT_EQ(line(2), "higher two over");
+        EXPECT_EQ(line(3), "under three under");
+        EXPECT_LT(verses.at(1)->position().y, verses.at(2)->position().y);
+    };
+    MnSheetMusic* sheet = importText(xml);
+    ASSERT_NE(sheet, nullptr);
+    expectLines(sheet->score()->staff(0));
+
+    ExportedMusicXml file(sheet, nullptr, "words-over-the-staff");
+    ASSERT_TRUE(file.exported);
+    std::vector<std::string> placements;
+    for (const TiXmlElement* lyric : file.select("part/measure/note/lyric")) {
+        const char* placement = lyric->Attribute("placement");
+        placements.push_back(std::string(lyric->Attribute("number")) + (placement ? placement : "-"));
+    }
+    EXPECT_EQ(placements, (std::vector<std::string>{"1above", "2above", "3-", "1above", "2above", "3-"}));
+    MnSheetMusic* back = importPath(file.path);
+    ASSERT_NE(back, nullptr);
+    expectLines(back->score()->staff(0));
+}
