@@ -330,9 +330,11 @@ void IeMusicXmlExporter::writeLyrics(BcXmlFiler& filer, MnChord* chord)
         if (!lyric->singsUnderStaff())
             filer.setAttribute("placement", "above");
         filer.addTextElement("syllabic", syllabicOf(wordStarts, wordEnds));
-        // A hyphen within a syllable is kept as a soft hyphen.
+        // A hyphen within a syllable is kept as a soft hyphen, a middle dot
+        // as the ano teleia.
         BcString text = lyric->syllable(k);
         text.replaceAll(BcString(u"\u00AD"), BcString(u"-"));
+        text.replaceAll(BcString(u"\u0387"), BcString(u"\u00B7"));
         filer.addTextElementString("text", text);
         filer.goToParent();
     }

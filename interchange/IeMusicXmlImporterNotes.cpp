@@ -86,13 +86,16 @@ int accidentalOf(const BcString& text)
 }
 
 // A syllable's text as one syllable of a lyric line: without blanks at its
-// ends, those within it no-break spaces, and its hyphens ("major-seventh")
-// soft hyphens, which show as hyphens but part no syllables.
+// ends, those within it no-break spaces, its hyphens ("major-seventh") soft
+// hyphens, which show as hyphens but part no syllables, and its middle dots
+// (the Catalan "col·la") the Greek ano teleia, the same sign that parts no
+// syllables either.
 BcString oneSyllable(const BcString& text)
 {
     auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
-    // Most syllables hold neither: nothing to trim or replace.
-    if (std::none_of(text.chars(), text.chars() + text.length(), [&](char16_t c) { return isBlank(c) || c == u'-'; }))
+    // Most syllables hold none of them: nothing to trim or replace.
+    if (std::none_of(text.chars(), text.chars() + text.length(),
+                     [&](char16_t c) { return isBlank(c) || c == u'-' || c == u'\u00B7'; }))
         return text;
     int first = 0;
     int last = text.length() - 1;
@@ -108,6 +111,7 @@ BcString oneSyllable(const BcString& text)
         words.replaceAll(BcString(find), BcString(u"\u00A0"));
     }
     words.replaceAll(BcString(u"-"), BcString(u"\u00AD"));
+    words.replaceAll(BcString(u"\u00B7"), BcString(u"\u0387"));
     return words;
 }
 

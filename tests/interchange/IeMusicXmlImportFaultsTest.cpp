@@ -529,6 +529,11 @@ TEST_F(MusicXmlImportFaults, LyricsStayWithTheirNotes)
          {"0 major\u00ADseventh", std::to_string(q) + " chord", std::to_string(2 * q) + " detached\u00ADlegato",
           std::to_string(3 * q) + " now"},
          {"major\u00ADseventh chord detached\u00ADlegato now"}},
+        // So does the middle dot of a Catalan word, as the ano teleia.
+        {"a middle dot within a syllable", faultDir() + "/lyric-middle-dot-in-text.musicxml",
+         {"0 col\u0387le", std::to_string(q) + " gues", std::to_string(2 * q) + " il\u0387lu",
+          std::to_string(3 * q) + " si\u00F3"},
+         {"col\u0387le-gues il\u0387lu-si\u00F3"}},
         {"a word over unsung notes", faultDir() + "/lyric-word-over-unsung-notes.musicxml",
          {"0 A", std::to_string(3 * q) + " men"},
          {"A-", "men"}},
@@ -601,6 +606,8 @@ TEST_F(MusicXmlImportFaults, VersesAndWordsAsTheExportWritesThem)
     const std::vector<Row> rows = {
         {"lyric-hyphen-in-text.musicxml",
          {"1 single major-seventh", "1 single chord", "1 single detached-legato", "1 single now"}},
+        {"lyric-middle-dot-in-text.musicxml",
+         {"1 begin col\u00B7le", "1 end gues", "1 begin il\u00B7lu", "1 end si\u00F3"}},
         // The word's end keeps its place after the notes sung to nothing.
         {"lyric-word-over-unsung-notes.musicxml", {"1 begin A", "1 end men"}},
         {"lyric-two-verses.musicxml",
