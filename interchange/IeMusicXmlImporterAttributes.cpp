@@ -608,6 +608,18 @@ void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int p
     else if (number <= IeScorePart::maxFileStaves)
         part->writtenFifths[number] = fifths;
     applyKey(sheet, partIndex, measureIndex, position, fifths, number);
+    // The score shows every key it holds, and holds no mode: a major key
+    // (or one of no mode) is what it writes back.
+    if (ieAttributeIs(reader, "print-object", "no"))
+        leaveOut(BcString("Hidden key signatures, shown"), partIndex, measureIndex, 1, LeftOutKind::notKept);
+    BcString modeText;
+    if (reader.getElementText("mode", modeText)) {
+        std::string mode = modeText.toNarrow(BcString::utf8CodePage);
+        mode.erase(0, mode.find_first_not_of(" \t\r\n"));
+        mode.erase(mode.find_last_not_of(" \t\r\n") + 1);
+        if (!mode.empty() && mode != "major" && mode != "none")
+            leaveOut(BcString("Modes of keys other than major"), partIndex, measureIndex, 1, LeftOutKind::notKept);
+    }
 }
 
 namespace

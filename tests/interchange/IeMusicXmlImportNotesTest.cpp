@@ -803,6 +803,31 @@ TEST_F(MusicXmlImport, KeysTheScoreCannotHoldAreNamed)
     EXPECT_EQ(message, "Key signatures the score cannot hold in measures 2-3 of Flute: 2 not kept");
 }
 
+// A hidden key is shown, and a key's mode other than major is not kept:
+// the score has no hidden key signature and no mode. Both keys still stand
+// and sound; the user is told.
+TEST_F(MusicXmlImport, HiddenKeysAndModesAreNamed)
+{
+    auto key = [](const std::string& content, const std::string& attributes = "") {
+        return "<attributes><key" + attributes + ">" + content + "</key></attributes>";
+    };
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(measure("1", quarters + key("<fifths>2</fifths>", " print-object=\"no\"") + note("C", 5, 4)) +
+                          measure("2", key("<fifths>-3</fifths><mode>minor</mode>") + note("C", 5, 4)) +
+                          measure("3", key("<fifths>1</fifths><mode>major</mode>") + note("C", 5, 4)) +
+                          measure("4", key("<fifths>0</fifths><mode>none</mode>") + note("C", 5, 4)))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    const MnStaff* staff = sheet->score()->staff(0);
+    std::vector<int> keys;
+    for (int m = 0; m < staff->measureCount(); ++m)
+        keys.push_back(staff->definitionAt(staff->measureStartTime(m), false)->key());
+    EXPECT_EQ(keys, (std::vector<int>{2, -3, 1, 0}));
+    EXPECT_EQ(message, "Hidden key signatures, shown in measure 1 of Flute: 1 not kept\n"
+                       "Modes of keys other than major in measure 2 of Flute: 1 not kept");
+}
+
 // The importer resumes the walk of a line's syllables where the last
 // syllable left it and appends to the text in place; walking every line
 // from its start and setting the whole text (walkLinesWhole) is the model
