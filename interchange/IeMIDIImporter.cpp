@@ -57,6 +57,7 @@ constexpr int metaEndOfTrack = 0x2F;
 constexpr int metaTempo = 0x51;
 constexpr int metaTimeSignature = 0x58;
 constexpr int metaKeySignature = 0x59;
+constexpr int metaLyric = 0x05;
 
 } // namespace
 
@@ -324,6 +325,12 @@ bool IeMIDIImporter::readMetaEvent()
             return false;
         return setKeySignature(channelPrefix, int(static_cast<signed char>(fifths)));
     }
+    case metaLyric:
+        // The score's words are lines of syllables on notes of a staff; the
+        // file's are timed texts, which are not read.
+        if (length > 0)
+            ++lyricEvents;
+        return skipBytes(length);
     default:
         return skipBytes(length);
     }
@@ -609,8 +616,10 @@ bool IeMIDIImporter::endOpenNotes()
 bool IeMIDIImporter::setKeySignature(int channel, int fifths)
 {
     // The model's key tables go no further.
-    if (!mnIsKeySignature(fifths))
+    if (!mnIsKeySignature(fifths)) {
+        ++unheldKeys;
         return true;
+    }
     int time = 0;
     if (!modelTime(trackTime, time))
         return fail(unableToRead);
@@ -742,6 +751,15 @@ void IeMIDIImporter::composeLeftOutText(int meterChanges, int tempoChanges)
     addLine(notesOffTheKeyboard, "off the piano's keyboard", "was left out", "were left out");
     addLine(unreleasedNotes, "never released", "was ended at the end of its track",
             "were ended at the end of their tracks");
+    auto addKept = [&](int count, const char* one, const char* many) {
+        if (count == 0)
+            return;
+        text += text.empty() ? "" : "\n";
+        text += counted(count, one, many) + (count == 1 ? " was not kept" : " were not kept");
+    };
+    addKept(unheldKeys, "key signature of more than seven sharps or flats",
+            "key signatures of more than seven sharps or flats");
+    addKept(lyricEvents, "syllable of words", "syllables of words");
     leftOut = BcString(text.c_str());
 }
 

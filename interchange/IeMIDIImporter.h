@@ -134,6 +134,9 @@ private:
     int notesOffTheKeyboard = 0;
     // Notes that their track ended, as no note off did.
     int unreleasedNotes = 0;
+    // Key signatures the score has no signature for, and the file's words.
+    int unheldKeys = 0;
+    int lyricEvents = 0;
     void composeLeftOutText(int meterChanges, int tempoChanges);
     BcString leftOut;
     int runningChannel = 0;

@@ -538,6 +538,20 @@ TEST(IeMIDIImporter, KeySignaturesGoToTheChannelOfThePrefix)
     ASSERT_EQ(staff->changeCount(), 1);
     EXPECT_EQ(staff->change(0)->startTime(), 4 * 60480);
     EXPECT_EQ(staff->change(0)->key(), 1);
+    EXPECT_EQ(run.message(), "1 key signature of more than seven sharps or flats was not kept");
+}
+
+// The file's words are timed texts, not syllables on the notes of a staff:
+// they are not read, and the user is told how many were not kept.
+TEST(IeMIDIImporter, WordsAreNamedNotRead)
+{
+    MidiTrack track;
+    track.meta(0, 0x05, {'H', 'e', 'l'}).noteOn(0, 0, 60).noteOff(quarter, 0, 60).meta(0, 0x05, {'l', 'o'})
+        .meta(0, 0x05, {}).noteOn(0, 0, 62).noteOff(quarter, 0, 62).endOfTrack();
+    ImportRun run(MidiFileBuilder(0, quarter).track(track).bytes());
+    ASSERT_TRUE(run.ok) << run.error();
+    EXPECT_EQ(staffText(run.score()->staff(0)), "0:q60 1:q62");
+    EXPECT_EQ(run.message(), "2 syllables of words were not kept");
 }
 
 // One melody on a single staff: how its times become written values.
