@@ -632,6 +632,7 @@ void IeMusicXmlImporter::freeRecords()
     sidedLines.clear();
     laterTempos.clear();
     lastLyrics.clear();
+    lastSungTimes.clear();
     openWords.clear();
     sungWalks.clear();
     graceSyllables.clear();

@@ -350,7 +350,8 @@ private:
         // The file places it over the staff.
         bool above = false;
     };
-    void readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace);
+    void readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace, int partIndex,
+                    int measureIndex);
     // The score draws no extender line after a syllable held over several
     // notes: the syllable is kept, and each line is counted once, from the
     // note that starts it (or, for a line whose start the file lacks, from
@@ -358,7 +359,11 @@ private:
     void countExtenderLines(const BcXmlElement* note, int staffIndex, int voice, int partIndex, int measureIndex);
     // The lines counted and not yet ended, by staff, voice and lyric number.
     std::unordered_set<std::string> openExtenders;
-    void placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung);
+    // False, placing nothing, where the verse has a syllable at the time
+    // already: a chord sings one syllable of a verse.
+    bool placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung);
+    // By the keys of lastLyrics: the time of the last syllable placed.
+    std::unordered_map<long long, int> lastSungTimes;
     // By the keys of lastLyrics: syllables of grace notes waiting for the
     // main note after them.
     std::unordered_map<long long, Syllable> graceSyllables;

@@ -536,7 +536,7 @@ void IeMusicXmlImporter::readNote(BcXmlReader& reader, MnSheetMusic* sheet, int 
             leaveOut(BcString("Syllables under rests"), partIndex, measureIndex, syllables, LeftOutKind::syllables);
         return;
     }
-    readLyrics(reader, measure, voice, start, grace);
+    readLyrics(reader, measure, voice, start, grace, partIndex, measureIndex);
 }
 
 namespace
@@ -876,9 +876,13 @@ void IeMusicXmlImporter::endSlur(MnMeasure* measure, int staffIndex, int voice, 
         chord->setArticulation(slurBit, true);
 }
 
-void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace)
+void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace,
+                                    int partIndex, int measureIndex)
 {
     MnStaff* staff = measure->staff();
+    // A syllable of a verse that the chord sings already: the same words
+    // written on another note of the chord.
+    int repeated = 0;
     const long long time = static_cast<long long>(measure->startTime()) + chordStart;
     if (time > INT_MAX)
         return;
@@ -946,9 +950,12 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
             sung.continuesWord = before->second.continuesWord;
             graceSyllables.erase(before);
         }
-        placeSyllable(staff, voice, static_cast<int>(time), sung);
+        repeated += placeSyllable(staff, voice, static_cast<int>(time), sung) ? 0 : 1;
         return true;
     });
+    if (repeated > 0)
+        leaveOut(BcString("Syllables of a verse written again on another note of their chord"), partIndex,
+                 measureIndex, repeated, LeftOutKind::syllables);
     if (grace || graceSyllables.empty())
         return;
     // The syllables of grace notes whose main note has none of its own.
@@ -962,12 +969,15 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
     }
 }
 
-void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung)
+bool IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, const Syllable& sung)
 {
     const int number = sung.number;
     // Lines end at every rest, so a song has many; only the line the voice
     // and number sang last can end at this note.
     const long long key = ((static_cast<long long>(staff->index()) * 2 + voice) << 32) ^ static_cast<unsigned>(number);
+    if (auto sungAt = lastSungTimes.find(key); sungAt != lastSungTimes.end() && sungAt->second == time)
+        return false;
+    lastSungTimes[key] = time;
     MnLyric* line = nullptr;
     forgetSungPoints(staff->index(), staff->takeLowestChangedMeasure());
     if (auto last = lastLyrics.find(key); last != lastLyrics.end()) {
@@ -991,7 +1001,7 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
             line->appendText(more);
             keepSungText(line, key);
         }
-        return;
+        return true;
     }
     sungWalks.erase(key);
     // A word sung on either side of an unsung note or a rest keeps the
@@ -1007,7 +1017,7 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
     }
     line = staff->addLyric(time, voice);
     if (!line)
-        return;
+        return true;
     if (number != 1 && number >= 0 && number <= 15)
         line->setPassThrough(number);
     line->setText(sung.text);
@@ -1028,6 +1038,7 @@ void IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
         line->moveTo(GePoint2d(place.x, MnLyric::newLineOffset - rows));
     }
     lastLyrics[key] = line;
+    return true;
 }
 
 void IeMusicXmlImporter::forgetSungPoints(int staffIndex, int changedFrom)

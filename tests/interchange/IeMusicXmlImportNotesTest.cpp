@@ -803,6 +803,30 @@ TEST_F(MusicXmlImport, KeysTheScoreCannotHoldAreNamed)
     EXPECT_EQ(message, "Key signatures the score cannot hold in measures 2-3 of Flute: 2 not kept");
 }
 
+// A chord sings one syllable of each verse: the same verse written again on
+// another note of the chord is left out and named, and the line goes on
+// from the chord; a verse that only another note of the chord carries is
+// sung there.
+TEST_F(MusicXmlImport, AChordSingsOneSyllableOfAVerse)
+{
+    const std::string chord = "<chord/>";
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(measure(
+            "1", quarters + note("C", 5, 1, lyric("same", "single")) +
+                     "<note>" + chord + "<pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>" +
+                     lyric("same", "single") + lyric("two", "single", "2") + "</note>" +
+                     note("D", 5, 1, lyric("next", "single") + lyric("then", "single", "2")) +
+                     note("E", 5, 2, lyric("last", "single"))))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(lyricLinesOf(sheet->score()->staff(0)),
+              (std::vector<std::string>{"same next last/0/1", "two then/0/2"}));
+    EXPECT_EQ(message,
+              "Syllables of a verse written again on another note of their chord in measure 1 of Flute: "
+              "1 syllable left out");
+}
+
 // A hidden key is shown, and a key's mode other than major is not kept:
 // the score has no hidden key signature and no mode. Both keys still stand
 // and sound; the user is told.
