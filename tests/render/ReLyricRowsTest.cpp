@@ -395,3 +395,18 @@ TEST(ReLyricRows, marksUnderTheWordsStayAboveTheStaffBelow)
         EXPECT_GE(boxes, 3) << "the f and both ends of the diminuendo";
     }
 }
+
+// Words dragged over the staff stand over its high notes and the marks over
+// it, as words under it stand under its low notes and marks. The page
+// leaves the rows over a staff where their offset puts them, clear of the
+// notes of the line's first chord only, so later high notes and a hairpin
+// over the staff run into them (a MusicXML file's words placed "above"
+// read in there): not yet mended.
+TEST(ReLyricRows, DISABLED_wordsOverTheStaffStandOverItsHighNotes)
+{
+    Song song;
+    song.transposeUpAFifth();
+    ASSERT_TRUE(song.words->moveTo(GePoint2d(0.0, 4.0)));
+    ASSERT_FALSE(song.words->singsUnderStaff());
+    expectNoSyllableMeetsInk(song, "ReLyricRows-song-words-over-the-staff");
+}
