@@ -883,6 +883,9 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
     // A syllable of a verse that the chord sings already: the same words
     // written on another note of the chord.
     int repeated = 0;
+    // The score shows every syllable, and sings only texts.
+    int hidden = 0;
+    int wordless = 0;
     const long long time = static_cast<long long>(measure->startTime()) + chordStart;
     if (time > INT_MAX)
         return;
@@ -891,8 +894,11 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
         if (!ieIsNamed(child, "lyric"))
             return true;
         Syllable sung;
-        if (!reader.getElementText("text", sung.text))
+        if (!reader.getElementText("text", sung.text)) {
+            wordless += child->firstChild("humming") || child->firstChild("laughing") ? 1 : 0;
             return true;
+        }
+        hidden += ieAttributeIs(reader, "print-object", "no") ? 1 : 0;
         // An elision joins the texts around it into the one syllable, with
         // its own sign or a blank.
         bool firstText = true;
@@ -956,6 +962,11 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
     if (repeated > 0)
         leaveOut(BcString("Syllables of a verse written again on another note of their chord"), partIndex,
                  measureIndex, repeated, LeftOutKind::syllables);
+    if (hidden > 0)
+        leaveOut(BcString("Hidden syllables, shown"), partIndex, measureIndex, hidden, LeftOutKind::notKept);
+    if (wordless > 0)
+        leaveOut(BcString("Humming and laughing marked in the words"), partIndex, measureIndex, wordless,
+                 LeftOutKind::notKept);
     if (grace || graceSyllables.empty())
         return;
     // The syllables of grace notes whose main note has none of its own.

@@ -827,6 +827,26 @@ TEST_F(MusicXmlImport, AChordSingsOneSyllableOfAVerse)
               "1 syllable left out");
 }
 
+// The score shows every syllable and sings only texts: hidden syllables are
+// shown, and humming or laughing written in the words is not kept; both
+// are named.
+TEST_F(MusicXmlImport, HiddenSyllablesAndHummingAreNamed)
+{
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(
+        writeFile(onePart(measure(
+            "1", quarters + note("C", 5, 1, lyric("seen", "single")) +
+                     note("D", 5, 1, "<lyric number=\"1\" print-object=\"no\"><syllabic>single</syllabic>"
+                                     "<text>hid</text></lyric>") +
+                     note("E", 5, 1, "<lyric number=\"1\"><humming/></lyric>") +
+                     note("F", 5, 1, lyric("ha", "single") + "<lyric number=\"2\"><laughing/></lyric>")))),
+        message);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(lyricLinesOf(sheet->score()->staff(0)), (std::vector<std::string>{"ha/0/1", "seen hid/0/1"}));
+    EXPECT_EQ(message, "Hidden syllables, shown in measure 1 of Flute: 1 not kept\n"
+                       "Humming and laughing marked in the words in measure 1 of Flute: 2 not kept");
+}
+
 // A hidden key is shown, and a key's mode other than major is not kept:
 // the score has no hidden key signature and no mode. Both keys still stand
 // and sound; the user is told.
