@@ -288,6 +288,7 @@ bool IeMIDIImporter::readMetaEvent()
         std::uint32_t channel = 0;
         if (length != 1 || !BcMidiBytes::readBigEndian(filer, 1, channel))
             return false;
+        channelPrefixRead = true;
         // A channel the format does not have leaves the prefix in force.
         if (channel < channelCount)
             channelPrefix = int(channel);
@@ -623,11 +624,18 @@ bool IeMIDIImporter::setKeySignature(int channel, int fifths)
     int time = 0;
     if (!modelTime(trackTime, time))
         return fail(unableToRead);
+    if (time > reachedTime)
+        reachedTime = time;
+    // Given for no channel, it is the piece's key, as a format-1 file's
+    // first track gives it for all the others: every staff takes it,
+    // also those of channels that begin to play later.
+    if (!channelPrefixRead) {
+        placements.add(Placement{everyStaff, time, fifths, 0, false});
+        return true;
+    }
     const int first = staffIndex(channel, middleC);
     if (first < 0)
         return fail(unableToRead);
-    if (time > reachedTime)
-        reachedTime = time;
     // The channel's staves: one, or the two of a pair side by side.
     const int last = first + 1 < staffChannels.count() && staffChannels[first + 1] == channel ? first + 1 : first;
     for (int staff = first; staff <= last; ++staff)
@@ -697,15 +705,20 @@ bool IeMIDIImporter::placeMusic()
     }
     for (int i = 0; i < placements.count(); ++i) {
         const Placement& placement = placements[i];
-        MnStaff* staff = score->staff(placement.staff);
         if (placement.value == 0) {
-            // A change already at the time keeps its key.
-            if (placement.time == 0)
-                staff->setKey(placement.pitch);
-            else if (staff->insertStaffChange(placement.time))
-                staff->definitionAt(placement.time, true)->setKey(placement.pitch);
+            const int first = placement.staff == everyStaff ? 0 : placement.staff;
+            const int last = placement.staff == everyStaff ? score->staffCount() - 1 : placement.staff;
+            for (int s = first; s <= last; ++s) {
+                MnStaff* keyed = score->staff(s);
+                // A change already at the time keeps its key.
+                if (placement.time == 0)
+                    keyed->setKey(placement.pitch);
+                else if (keyed->insertStaffChange(placement.time))
+                    keyed->definitionAt(placement.time, true)->setKey(placement.pitch);
+            }
             continue;
         }
+        MnStaff* staff = score->staff(placement.staff);
         // The measure holding the onset, by the kept start times.
         int low = 0;
         int high = staff->measureCount() - 1;

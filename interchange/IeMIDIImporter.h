@@ -52,6 +52,7 @@ private:
     // so far.
     struct Placement
     {
+        // everyStaff for a key of the piece.
         int staff;
         int time;   // model ticks
         int pitch;
@@ -114,6 +115,10 @@ private:
     bool endOfTrack = false;
     long long trackTime = 0;
     int channelPrefix = 0;
+    // Whether any channel prefix came so far: key signatures before the
+    // first are the piece's.
+    bool channelPrefixRead = false;
+    static constexpr int everyStaff = -1;
     // A tempo or time signature as the file gives it, and when.
     struct MetaValue
     {

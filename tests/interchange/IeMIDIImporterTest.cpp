@@ -492,12 +492,12 @@ TEST(IeMIDIImporter, GivesEachChannelItsStavesAndNames)
         int key;
         std::string part;
     };
-    // The key signature without a prefix went to channel 0, the first use.
+    // The key signature without a prefix is the piece's, every staff's.
     const Staff expected[] = {
+        {"0:q67", MnClefTreble, 2, "Violin"},
         {"0:q60", MnClefTreble, 2, ""},
         {"0:q59", MnClefBass, 2, ""},
-        {"0:q67", MnClefTreble, 0, "Violin"},
-        {"0:q72", MnClefTreble, 0, "Organ"},
+        {"0:q72", MnClefTreble, 2, "Organ"},
     };
     for (int s = 0; s < 4; ++s) {
         SCOPED_TRACE(s);
@@ -510,7 +510,7 @@ TEST(IeMIDIImporter, GivesEachChannelItsStavesAndNames)
         EXPECT_EQ(staff->measure(staff->measureCount() - 1)->barline(), MnBarlineFinal);
     }
     ASSERT_EQ(score->partGroupCount(), 1);
-    EXPECT_EQ(score->partGroup(0)->firstStaff(), 0);
+    EXPECT_EQ(score->partGroup(0)->firstStaff(), 1);
     EXPECT_EQ(score->partGroup(0)->staffCount(), 2);
     EXPECT_EQ(score->partGroup(0)->name().toNarrow(BcString::utf8CodePage), std::string("Piano"));
     EXPECT_EQ(score->tempo(0)->beatsPerMinute(), 120);
@@ -521,8 +521,9 @@ TEST(IeMIDIImporter, GivesEachChannelItsStavesAndNames)
 TEST(IeMIDIImporter, KeySignaturesGoToTheChannelOfThePrefix)
 {
     MidiTrack track;
-    // Channel 0 plays nothing: its staves and this key vanish.
-    // A prefix past channel 15 leaves channel 1's in force.
+    // The key before any prefix is the piece's; channel 1's own, given
+    // after it, takes its place there. A prefix past channel 15 leaves
+    // channel 1's in force.
     track.keySignature(0, 3).channelPrefix(0, 1).channelPrefix(0, 20).keySignature(0, -3).keySignature(0, 9)
         .keySignature(4 * quarter, 1).program(0, 1, 40).noteOn(0, 1, 60).noteOff(quarter, 1, 60)
         .noteOn(7 * quarter, 1, 62).noteOff(quarter, 1, 62).endOfTrack();
@@ -539,6 +540,37 @@ TEST(IeMIDIImporter, KeySignaturesGoToTheChannelOfThePrefix)
     EXPECT_EQ(staff->change(0)->startTime(), 4 * 60480);
     EXPECT_EQ(staff->change(0)->key(), 1);
     EXPECT_EQ(run.message(), "1 key signature of more than seven sharps or flats was not kept");
+}
+
+// A key signature given for no channel (no channel prefix in the whole
+// file so far) is the piece's, as a format-1 file's first track gives it
+// for every track: each staff takes it, whichever channels play. One given
+// for a channel later still holds for that channel's staves.
+TEST(IeMIDIImporter, AKeyForNoChannelIsEveryStaffs)
+{
+    MidiTrack conductor;
+    conductor.keySignature(0, 2).keySignature(4 * quarter, -1).endOfTrack();
+    MidiTrack flute;
+    flute.program(0, 1, 73).noteOn(0, 1, 74).noteOff(quarter, 1, 74).noteOn(7 * quarter, 1, 72)
+        .noteOff(quarter, 1, 72).endOfTrack();
+    MidiTrack cello;
+    cello.channelPrefix(0, 2).keySignature(0, -3).program(0, 2, 42).noteOn(0, 2, 48).noteOff(quarter, 2, 48)
+        .endOfTrack();
+    ImportRun run(MidiFileBuilder(1, quarter).track(conductor).track(flute).track(cello).bytes());
+    ASSERT_TRUE(run.ok) << run.error();
+    MnScore* score = run.score();
+    ASSERT_EQ(score->staffCount(), 2);
+    const MnStaff* upper = score->staff(0);
+    EXPECT_EQ(upper->key(), 2);
+    ASSERT_EQ(upper->changeCount(), 1);
+    EXPECT_EQ(upper->change(0)->startTime(), 4 * 60480);
+    EXPECT_EQ(upper->change(0)->key(), -1);
+    // The cello's own key from the start; the piece's change reaches it.
+    const MnStaff* lower = score->staff(1);
+    EXPECT_EQ(lower->key(), -3);
+    ASSERT_EQ(lower->changeCount(), 1);
+    EXPECT_EQ(lower->change(0)->key(), -1);
+    EXPECT_EQ(run.message(), "");
 }
 
 // The file's words are timed texts, not syllables on the notes of a staff:
