@@ -334,6 +334,8 @@ BcString IeMusicXmlImporter::leftOutCount(LeftOutKind kind, int count)
     case Kind::rewritten:
         return counted(count, " note written with another value, sounding as written",
                        " notes written with other values, sounding as written");
+    case Kind::shownUnder:
+        return counted(count, " shown under the staff", " shown under the staff");
     case Kind::leftOut:
         break;
     }

@@ -347,8 +347,6 @@ private:
         // It goes on with the word before; the word goes on after it.
         bool continuesWord = false;
         bool leavesWordOpen = false;
-        // The file places it over the staff.
-        bool above = false;
     };
     void readLyrics(BcXmlReader& reader, MnMeasure* measure, int voice, int chordStart, bool grace, int partIndex,
                     int measureIndex);
@@ -417,7 +415,10 @@ private:
         otherFret,
         // Kept, sounding as written, but written with another value (a
         // tuplet ratio the score writes otherwise).
-        rewritten
+        rewritten,
+        // Syllables, not notes, shown under the staff where the file puts
+        // them over it.
+        shownUnder
     };
     // The tail of the line that names what became of them: ": 2 notes cut short".
     static BcString leftOutCount(LeftOutKind kind, int count);

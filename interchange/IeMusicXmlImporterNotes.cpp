@@ -34,10 +34,6 @@ constexpr int slurBit = MnArticulationSlur;
 // The rows of a lyric's verses lie this many staff steps apart per point
 // of text size: a row of 10-point text takes 5 steps.
 constexpr double verseSpacing = 0.5;
-// A new lyric line stands this far under the staff's bottom line (the
-// lines lie from 0, the top one, down to -8); words over the staff stand as
-// far over its top line.
-constexpr double overStaffOffset = -8.0 - MnLyric::newLineOffset;
 
 bool isStandardValue(long long ticks)
 {
@@ -886,6 +882,9 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
     // The score shows every syllable, and sings only texts.
     int hidden = 0;
     int wordless = 0;
+    // The page keeps rows of words clear of the notes and marks under the
+    // staff only: words placed over it are shown under it.
+    int overStaff = 0;
     const long long time = static_cast<long long>(measure->startTime()) + chordStart;
     if (time > INT_MAX)
         return;
@@ -922,7 +921,7 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
         sung.text = oneSyllable(sung.text);
         BcString numberText;
         sung.number = reader.getAttribute("number", numberText) ? lyricNumberOf(numberText) : 1;
-        sung.above = ieAttributeIs(reader, "placement", "above");
+        overStaff += ieAttributeIs(reader, "placement", "above") ? 1 : 0;
         // Of texts joined by elisions, the first says whether the syllable
         // goes on with the word before, the last whether the word goes on.
         BcString syllabic;
@@ -967,6 +966,9 @@ void IeMusicXmlImporter::readLyrics(BcXmlReader& reader, MnMeasure* measure, int
     if (wordless > 0)
         leaveOut(BcString("Humming and laughing marked in the words"), partIndex, measureIndex, wordless,
                  LeftOutKind::notKept);
+    if (overStaff > 0)
+        leaveOut(BcString("Syllables placed over the staff"), partIndex, measureIndex, overStaff,
+                 LeftOutKind::shownUnder);
     if (grace || graceSyllables.empty())
         return;
     // The syllables of grace notes whose main note has none of its own.
@@ -1037,16 +1039,11 @@ bool IeMusicXmlImporter::placeSyllable(MnStaff* staff, int voice, int time, cons
     // that place, not from where this line stands: one that starts on a low
     // note stands lower, and its verse would stand further from the one
     // above than the others (the page lowers all the rows together below
-    // the notes). Words the file puts over the staff stand as far over its
-    // top line, each further verse a row higher.
+    // the notes).
     const int row = std::max(line->passThrough(), 1) - 1;
-    const double rows = row * verseSpacing * line->size();
-    if (sung.above) {
+    if (row > 0) {
         const GePoint2d place = line->position();
-        line->moveTo(GePoint2d(place.x, overStaffOffset + rows));
-    } else if (row > 0) {
-        const GePoint2d place = line->position();
-        line->moveTo(GePoint2d(place.x, MnLyric::newLineOffset - rows));
+        line->moveTo(GePoint2d(place.x, MnLyric::newLineOffset - row * verseSpacing * line->size()));
     }
     lastLyrics[key] = line;
     return true;

@@ -1256,10 +1256,11 @@ TEST_F(MusicXmlRoundTrip, EachStaffOfAPartKeepsItsOwnKeys)
     }
 }
 
-// Words the file places over the staff read in over it, each further verse
-// a row higher, and write out placed over it again; the words under the
-// staff stay under it.
-TEST_F(MusicXmlRoundTrip, WordsOverTheStaffStayOverIt)
+// The page keeps rows of words clear of the notes and marks under a staff
+// only, so words a file places over the staff are shown under it, and the
+// import names them. Words a user drags over the staff are written with
+// placement="above".
+TEST_F(MusicXmlRoundTrip, WordsOverTheStaffAreShownUnderItAndWrittenOverIt)
 {
     auto placed = [](int number, const std::string& text, const std::string& placement) {
         return "<lyric number=\"" + std::to_string(number) + "\" placement=\"" + placement +
@@ -1273,25 +1274,29 @@ TEST_F(MusicXmlRoundTrip, WordsOverTheStaffStayOverIt)
         "1", attributes(1, key(0) + meter(4, 4) + treble) +
                  sung("C", placed(1, "over", "above") + placed(2, "higher", "above") + placed(3, "under", "below")) +
                  sung("D", placed(1, "one", "above") + placed(2, "two", "above") + placed(3, "three", "below"))));
-    // Each verse's text and side, and verse 1 nearer the staff than verse 2.
-    auto expectLines = [](const MnStaff* staff) {
-        std::map<int, const MnLyric*> verses;
+    auto lines = [](const MnStaff* staff) {
+        std::map<int, MnLyric*> verses;
         for (int i = 0; i < staff->lyricArray().count(); ++i)
             verses[staff->lyricArray()[i]->passThrough()] = staff->lyricArray()[i];
-        ASSERT_EQ(verses.size(), 3u);
-        auto line = [&](int verse) {
-            const MnLyric* lyric = verses.at(verse);
-            return utf8(lyric->text()) + (lyric->singsUnderStaff() ? " under" : " over");
-        };
-        EXPECT_EQ(line(1), "over one over");
-        EXPECT_EQ(line(2), "higher two over");
-        EXPECT_EQ(line(3), "under three under");
-        EXPECT_LT(verses.at(1)->position().y, verses.at(2)->position().y);
+        return verses;
     };
-    MnSheetMusic* sheet = importText(xml);
+    auto sides = [&](const MnStaff* staff) {
+        std::vector<std::string> found;
+        for (const auto& [verse, lyric] : lines(staff))
+            found.push_back(utf8(lyric->text()) + (lyric->singsUnderStaff() ? " under" : " over"));
+        return found;
+    };
+    const std::vector<std::string> allUnder{"over one under", "higher two under", "under three under"};
+    std::string message;
+    MnSheetMusic* sheet = importWithMessage(writeFile(xml), message);
     ASSERT_NE(sheet, nullptr);
-    expectLines(sheet->score()->staff(0));
+    EXPECT_EQ(sides(sheet->score()->staff(0)), allUnder);
+    const std::string named = "Syllables placed over the staff in measure 1 of Flute: 4 shown under the staff";
+    EXPECT_EQ(message, named);
 
+    MnLyric* first = lines(sheet->score()->staff(0)).at(1);
+    ASSERT_TRUE(first->moveTo(GePoint2d(0.0, 4.0)));
+    ASSERT_FALSE(first->singsUnderStaff());
     ExportedMusicXml file(sheet, nullptr, "words-over-the-staff");
     ASSERT_TRUE(file.exported);
     std::vector<std::string> placements;
@@ -1299,8 +1304,10 @@ TEST_F(MusicXmlRoundTrip, WordsOverTheStaffStayOverIt)
         const char* placement = lyric->Attribute("placement");
         placements.push_back(std::string(lyric->Attribute("number")) + (placement ? placement : "-"));
     }
-    EXPECT_EQ(placements, (std::vector<std::string>{"1above", "2above", "3-", "1above", "2above", "3-"}));
-    MnSheetMusic* back = importPath(file.path);
+    EXPECT_EQ(placements, (std::vector<std::string>{"1above", "2-", "3-", "1above", "2-", "3-"}));
+    std::string again;
+    MnSheetMusic* back = importWithMessage(file.path, again);
     ASSERT_NE(back, nullptr);
-    expectLines(back->score()->staff(0));
+    EXPECT_EQ(sides(back->score()->staff(0)), allUnder);
+    EXPECT_EQ(again, "Syllables placed over the staff in measure 1 of Flute: 2 shown under the staff");
 }

@@ -400,8 +400,8 @@ TEST(ReLyricRows, marksUnderTheWordsStayAboveTheStaffBelow)
 // it, as words under it stand under its low notes and marks. The page
 // leaves the rows over a staff where their offset puts them, clear of the
 // notes of the line's first chord only, so later high notes and a hairpin
-// over the staff run into them (a MusicXML file's words placed "above"
-// read in there): not yet mended.
+// over the staff run into them: not yet mended, and the MusicXML import
+// shows words placed over the staff under it for that reason.
 TEST(ReLyricRows, DISABLED_wordsOverTheStaffStandOverItsHighNotes)
 {
     Song song;
