@@ -252,6 +252,16 @@ public:
     // Room right and left of the chord's position.
     double rightExtent() const;
     double leftExtent(int kind) const;
+    // Where a measure column's layout met the chord: its index in its voice
+    // and the first normal chord of the other voice at its time (null when
+    // none), which the extents would otherwise search the measure for.
+    struct ColumnPlace
+    {
+        int index;
+        const MnChord* otherVoice;
+    };
+    // leftExtent of a chord whose place in its measure the caller found.
+    double leftExtentAt(int kind, const ColumnPlace& place) const;
     // x of a grace chord (drawn at 0.6) from its main chord's position; 0
     // for a normal chord.
     double graceOffset() const;
@@ -371,13 +381,19 @@ private:
     // chords before end that would decide it alike.
     void shareGroupStem(int first, int end, int direction) const;
     int computeRestPosition() const;
-    // The extent of the kind (above the heads) from that of the kind below.
-    double widerLeftExtent(int kind, double below) const;
+    // leftExtent, with the chord's place when the caller knows it.
+    double leftExtentFrom(int kind, const ColumnPlace* place) const;
+    // The extents above the heads, each from that of the kind below: the
+    // arpeggio line of a column that has one, the grace chords before the
+    // normal chord at the index of its voice, and a staff change at a
+    // normal chord after the measure's start.
     double arpeggioLeftExtent(double own) const;
+    double graceLeftExtent(double below, int index) const;
+    double changesLeftExtent(double below, const MnStaff& ownerStaff) const;
     // Lays out the heads once and caches both what they take right of the
     // position and the heads' left extent: a column asks every chord for
     // both.
-    void cacheHeadExtents() const;
+    void cacheHeadExtents(const ColumnPlace* place = nullptr) const;
     // layoutNoteHeads, keeping what it lays out for the scope only when
     // asked to.
     void headLayout(double& headOffset, double& accidentalOffset, double& dotOffset, int& smallestHeadShift,

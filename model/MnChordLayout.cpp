@@ -635,13 +635,18 @@ double MnChord::rightExtent() const
 }
 
 // Whether the chord takes part in a beam group, as contextStemDirection
-// finds it, from the links alone.
-static bool inBeamGroup(const MnChord* chord)
+// finds it, from the links alone. The index in the voice is searched for
+// when not known (-1), and only when the scope has not kept the link.
+static bool inBeamGroup(const MnChord* chord, int index)
 {
     const MnMeasure* measure = chord->measure();
     if (chord->undottedDuration() >= MnTicksQuarter || chord->beamMode() == 2 || !measure)
         return false;
-    const int index = measure->voiceChords(chord->voice()).indexOf(const_cast<MnChord*>(chord));
+    int link = 2;
+    if (chord->keptBeamLink(link))
+        return link != 2;
+    if (index < 0)
+        index = measure->voiceChords(chord->voice()).indexOf(const_cast<MnChord*>(chord));
     return index >= 0 && measure->beamLink(chord->voice(), index) != 2;
 }
 
@@ -714,7 +719,7 @@ static MnLayoutKey headColumnsKey(const MnChord* chord, const MnChord* other, in
     return key;
 }
 
-void MnChord::cacheHeadExtents() const
+void MnChord::cacheHeadExtents(const ColumnPlace* place) const
 {
     // The extents need the heads' columns only: the records are not kept,
     // since the pass that asks every chord for its extents draws few of
@@ -729,7 +734,7 @@ void MnChord::cacheHeadExtents() const
     // walk over the dotted values.
     const bool dotted = isDotted();
     const int undotted = undottedDuration();
-    const MnChord* other = notes.isEmpty() ? nullptr : otherVoiceChord(this);
+    const MnChord* other = notes.isEmpty() ? nullptr : place ? place->otherVoice : otherVoiceChord(this);
     if (hasSeconds() || (other && !other->notes.isEmpty())) {
         direction = stemDirection(&alone);
         unsigned slot = 0;
@@ -761,7 +766,7 @@ void MnChord::cacheHeadExtents() const
         // heads stand alike whichever way the stem points, and only their
         // accidentals stack. The stem matters only to a flag, which a beamed
         // chord does not take.
-        if (undotted <= MnTicksEighth && (isCached(CachedStem) || !inBeamGroup(this)))
+        if (undotted <= MnTicksEighth && (isCached(CachedStem) || !inBeamGroup(this, place ? place->index : -1)))
             direction = stemDirection(&alone);
         else
             alone = false;
@@ -811,70 +816,93 @@ void MnChord::cacheHeadExtents() const
 
 double MnChord::leftExtent(int kind) const
 {
+    return leftExtentFrom(kind, nullptr);
+}
+
+double MnChord::leftExtentAt(int kind, const ColumnPlace& place) const
+{
+    return leftExtentFrom(kind, &place);
+}
+
+double MnChord::leftExtentFrom(int kind, const ColumnPlace* place) const
+{
     kind = std::clamp(kind, int(ExtentHeads), int(ExtentChanges));
     // Each kind is the one below it and what it adds: from the widest one
     // kept in the scope, the kinds up to the one asked are found in turn and
     // kept together.
     const unsigned kept = MnCache::isCurrent(cacheStamp) ? cachedValues : 0u;
-    int from = kind;
+    if ((kept & (CachedExtent << kind)) != 0)
+        return extents[kind];
+    int from = kind - 1;
     while (from >= int(ExtentHeads) && (kept & (CachedExtent << from)) == 0)
         --from;
-    if (from == kind)
-        return extents[kind];
-    double extent = from >= int(ExtentHeads) ? extents[from] : 0.0;
+    double extent = 0.0;
+    if (from < int(ExtentHeads)) {
+        cacheHeadExtents(place);
+        extent = extents[ExtentHeads];
+        from = ExtentHeads;
+    } else {
+        extent = extents[from];
+    }
+    // Most chords have no arpeggio in their column (asking the measures
+    // first spares every chord the walk over the staves), no grace chord
+    // before them and no staff change at them: those answers, read inline,
+    // spare the calls.
     unsigned found = 0;
-    for (int next = from + 1; next <= kind; ++next) {
-        if (next == ExtentHeads) {
-            cacheHeadExtents();
-            extent = extents[ExtentHeads];
-        } else {
-            extent = widerLeftExtent(next, extent);
+    if (from < int(ExtentArpeggio) && kind >= int(ExtentArpeggio)) {
+        if (owner && owner->columnHasArpeggio())
+            extent = arpeggioLeftExtent(extent);
+        extents[ExtentArpeggio] = extent;
+        found |= CachedExtent << ExtentArpeggio;
+    }
+    if (from < int(ExtentGrace) && kind >= int(ExtentGrace)) {
+        if (!grace && owner) {
+            const int index = place ? place->index : indexInVoice();
+            if (index > 0 && owner->voiceChords(voiceIndex)[index - 1]->grace)
+                extent = graceLeftExtent(extent, index);
         }
-        extents[next] = extent;
-        found |= CachedExtent << next;
+        extents[ExtentGrace] = extent;
+        found |= CachedExtent << ExtentGrace;
+    }
+    if (kind == int(ExtentChanges)) {
+        const MnStaff* ownerStaff = owner ? owner->staff() : nullptr;
+        // Only a change of the staff stands at a chord's onset.
+        if (!grace && chordTime > 0 && ownerStaff && ownerStaff->changeCount() > 0)
+            extent = changesLeftExtent(extent, *ownerStaff);
+        extents[ExtentChanges] = extent;
+        found |= CachedExtent << ExtentChanges;
     }
     markCached(found);
     return extent;
 }
 
-double MnChord::widerLeftExtent(int kind, double below) const
+double MnChord::graceLeftExtent(double below, int index) const
 {
-    if (kind == ExtentArpeggio)
-        return arpeggioLeftExtent(below);
     double extent = below;
-    if (grace || !owner)
-        return extent;
-    if (kind == ExtentGrace) {
-        const BcArray<MnChord*>& chords = owner->voiceChords(voiceIndex);
-        for (int i = indexInVoice() - 1; i >= 0 && chords[i]->grace; --i)
-            extent += 0.6 * chords[i]->width(); // grace chords are drawn at 0.6
-        return extent;
-    }
+    const BcArray<MnChord*>& chords = owner->voiceChords(voiceIndex);
+    for (int i = index - 1; i >= 0 && chords[i]->grace; --i)
+        extent += 0.6 * chords[i]->width(); // grace chords are drawn at 0.6
+    return extent;
+}
 
-    const MnStaff* ownerStaff = owner->staff();
-    // Only a change of the staff stands at a chord's onset.
-    if (chordTime <= 0 || !ownerStaff || ownerStaff->changeCount() == 0)
-        return extent;
+double MnChord::changesLeftExtent(double below, const MnStaff& ownerStaff) const
+{
     const int time = owner->startTime() + chordTime;
-    const MnStaffDefinition* change = ownerStaff->definitionAt(time, true);
-    if (!change || change == ownerStaff)
-        return extent;
+    const MnStaffDefinition* change = ownerStaff.definitionAt(time, true);
+    if (!change || change == &ownerStaff)
+        return below;
     const bool clefChange = change->changesClef();
     double keyRoom = 0.0;
-    const MnScore* score = ownerStaff->score();
-    const double scale = ownerStaff->partScale();
+    const MnScore* score = ownerStaff.score();
+    const double scale = ownerStaff.partScale();
     if (change->changesKey() && score && scale > 0.0)
         keyRoom = score->keySignatureWidth(time, true, 2.0) / scale;
     const double clefRoom = clefChange ? 7.0 : (keyRoom > 0.0 ? 1.0 : 0.0);
-    return extent + clefRoom + keyRoom;
+    return below + clefRoom + keyRoom;
 }
 
 double MnChord::arpeggioLeftExtent(double own) const
 {
-    // Most columns have no arpeggio at all; asking the measures first spares
-    // every chord the walk over the staves.
-    if (!owner || !owner->columnHasArpeggio())
-        return own;
     const MnStaff* ownerStaff = owner->staff();
     const MnScore* score = ownerStaff ? ownerStaff->score() : nullptr;
     if (!score)

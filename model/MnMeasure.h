@@ -187,6 +187,9 @@ public:
     {
         return MnCache::isCurrent(columnArpeggioStamp) ? columnArpeggioCached : findColumnArpeggio();
     }
+    // Keeps for the scope whether some note of the measure has an arpeggio,
+    // as a walk over all its notes for another purpose found it.
+    void keepArpeggioNotes(bool found) const;
     // The layout of the column that the first staff's measure keeps across
     // scopes (MnScore::layoutMeasureColumn).
     MnColumnLayout& columnLayout() const;

@@ -194,6 +194,14 @@ bool MnMeasure::hasArpeggioNotes() const
     return found;
 }
 
+void MnMeasure::keepArpeggioNotes(bool found) const
+{
+    if (MnCache::currentStamp() == 0)
+        return;
+    arpeggioCached = found;
+    arpeggioStamp = MnCache::currentStamp();
+}
+
 bool MnMeasure::findColumnArpeggio() const
 {
     // The column's first measure keeps the answer for the scope, and each

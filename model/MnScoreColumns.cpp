@@ -317,9 +317,12 @@ void MnScore::layoutMeasureColumn(int measureIndex, BcArray<int>& onsets, BcArra
 }
 
 // What the layout of a column reads of one measure's record: its meter,
-// bar line and user width, and every chord and note of its voices.
+// bar line and user width, and every chord and note of its voices. The
+// walk over the notes also tells the measure, for the scope, whether one
+// has an arpeggio, which every chord's extent asks of its column.
 static void addRecordPart(const MnMeasure& measure, MnLayoutKey& key)
 {
+    bool arpeggio = false;
     key.add(measure.beats());
     key.add(measure.beatTicks());
     key.add(measure.barline());
@@ -338,11 +341,13 @@ static void addRecordPart(const MnMeasure& measure, MnLayoutKey& key)
             key.add(chord->noteCount());
             for (int n = 0; n < chord->noteCount(); ++n) {
                 const MnNote* note = chord->note(n);
+                arpeggio = arpeggio || note->hasArpeggio();
                 key.add(note->octave(),
                         (note->step() & 0xFF) << 16 | (note->accidental() & 0xFF) << 8 | (note->hasArpeggio() ? 1 : 0));
             }
         }
     }
+    measure.keepArpeggioNotes(arpeggio);
 }
 
 // Everything the layout of the column reads: the meters, bar lines and
@@ -435,8 +440,8 @@ void MnScore::columnKey(int index, MnLayoutKey& key, bool settled, MnColumnLayou
 
 namespace {
 
-// A chord that starts at an onset of the column, with the nearest earlier
-// chord of its voice in the same measure.
+// A chord that starts at an onset of the column, with its place in its
+// voice and the nearest earlier chord of that voice in the same measure.
 struct OnsetChord
 {
     int onset;
@@ -444,8 +449,24 @@ struct OnsetChord
     const MnChord* previous;
     int previousOnset;
     int staff;
+    int voice;
+    int index;
     double scale;
 };
+
+// The first normal chord of the other voice at the time of the entry: the
+// entries of one onset stand staff by staff, voice by voice, and each is
+// the first normal chord of its voice there.
+const MnChord* otherVoiceAtOnset(const BcArray<OnsetChord>& placed, int at)
+{
+    const OnsetChord& entry = placed[at];
+    const int neighbour = entry.voice == 0 ? at + 1 : at - 1;
+    if (neighbour < 0 || neighbour >= placed.count())
+        return nullptr;
+    const OnsetChord& other = placed[neighbour];
+    return other.onset == entry.onset && other.staff == entry.staff && other.voice != entry.voice ? other.chord
+                                                                                                   : nullptr;
+}
 
 // The working arrays of one column's layout, kept from column to column so
 // that laying out every column of a long score does not allocate them anew
@@ -598,7 +619,7 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
                     continue;
                 const int at = onsetIndexFrom(onsets, beforeAt, chord->time());
                 if (at < last && onsets[at] == chord->time() && at != lastOnset) {
-                    placed.add(OnsetChord{at, chord, before, before ? beforeAt : -1, s, scale});
+                    placed.add(OnsetChord{at, chord, before, before ? beforeAt : -1, s, voice, i, scale});
                     lastOnset = at;
                 }
                 before = chord;
@@ -615,7 +636,8 @@ void MnScore::computeColumnLayout(int index, MnColumnLayout& layout) const
         double widen = n == 0 ? 4.0 + 1.5 * largestScale : 0.0;
         for (; cursor < placed.count() && placed[cursor].onset == n; ++cursor) {
             const OnsetChord& entry = placed[cursor];
-            const double needed = (entry.chord->leftExtent(MnChord::ExtentChanges) + 1.0) * entry.scale;
+            const MnChord::ColumnPlace place{entry.index, otherVoiceAtOnset(placed, cursor)};
+            const double needed = (entry.chord->leftExtentAt(MnChord::ExtentChanges, place) + 1.0) * entry.scale;
             double available = x[n];
             if (entry.previous)
                 available -= x[entry.previousOnset] + entry.previous->rightExtent();

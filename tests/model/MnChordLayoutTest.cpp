@@ -501,6 +501,63 @@ TEST(MnChordLayout, AnArpeggioInOneStaffIsSeenFromEveryStaffOfItsColumnOnly)
     EXPECT_DOUBLE_EQ(upperPlain->leftExtent(MnChord::ExtentArpeggio), heads);
 }
 
+// The column layout hands each chord its index in its voice and the other
+// voice's chord at its time, found as it walks the measure: with that place
+// every extent of every chord is what the chord finds by searching its
+// measure itself, for voices that meet, seconds, signs, flags, beams and
+// grace chords alike.
+TEST(MnChordLayout, ExtentsFromAColumnPlaceEqualThoseTheChordFindsItself)
+{
+    StaffFixture fixture(1);
+    MnMeasure* measure = fixture.measure(0);
+    VoiceBuilder upper(measure, 0);
+    upper.note(Eighth, 4, 5)->addNote(5, 5, MnAccidentalSharp, false);
+    upper.note(Eighth, 2, 5, MnAccidentalFlat);
+    upper.note(Quarter, 0, 5);
+    upper.note(Eighth, 6, 4);
+    upper.chord(Eighth);
+    upper.note(Quarter, 1, 5)->addNote(2, 5, MnAccidentalNatural, false);
+    insertGraceChord(measure, 0, 2, Eighth)->addNote(3, 5, MnAccidentalNone, false);
+    insertGraceChord(measure, 0, 2, Sixteenth)->addNote(4, 5, MnAccidentalNone, false);
+    // The eighth after the grace chords and the quarter stands alone, with
+    // its flag.
+    measure->voiceChords(0)[5]->setBeamMode(2);
+    VoiceBuilder lower(measure, 1);
+    lower.note(Quarter, 4, 4)->addNote(5, 4, MnAccidentalNone, false);
+    lower.note(Eighth, 2, 5);
+    lower.note(Eighth, 0, 4);
+    lower.chord(Half);
+
+    const BcArray<MnChord*>* voices[] = {&measure->voiceChords(0), &measure->voiceChords(1)};
+    for (int voice = 0; voice < MnMeasure::voiceCount; ++voice) {
+        const BcArray<MnChord*>& chords = *voices[voice];
+        for (int i = 0; i < chords.count(); ++i) {
+            const MnChord* chord = chords[i];
+            if (chord->isGrace())
+                continue;
+            const MnChord* other = nullptr;
+            const BcArray<MnChord*>& others = *voices[1 - voice];
+            for (int j = 0; j < others.count() && !other; ++j) {
+                if (!others[j]->isGrace() && others[j]->time() == chord->time())
+                    other = others[j];
+            }
+            for (int kind = MnChord::ExtentHeads; kind <= MnChord::ExtentChanges; ++kind) {
+                double searched = 0.0;
+                double searchedRight = 0.0;
+                {
+                    MnCache scope;
+                    searched = chord->leftExtent(kind);
+                    searchedRight = chord->rightExtent();
+                }
+                MnCache scope;
+                EXPECT_DOUBLE_EQ(chord->leftExtentAt(kind, MnChord::ColumnPlace{i, other}), searched)
+                    << "voice " << voice << ", chord " << i << ", kind " << kind;
+                EXPECT_DOUBLE_EQ(chord->rightExtent(), searchedRight) << "voice " << voice << ", chord " << i;
+            }
+        }
+    }
+}
+
 TEST(MnChordLayout, AGraceChordStandsLeftOfItsMainChord)
 {
     StaffFixture fixture(1);

@@ -248,6 +248,51 @@ TEST(MnSystemMeasurement, OnlyTheStavesThatSingWidenTheColumnEachAtItsScale)
     EXPECT_DOUBLE_EQ(x[1] - x[0], 2.5 + 10.0 + 3.0);
 }
 
+// The column's key reads every note of its measures, and with it whether
+// one has an arpeggio: the layout then leaves room for the line left of the
+// column's chords, and none again once the arpeggio is gone.
+TEST(MnSystemMeasurement, AnArpeggioInOneStaffWidensItsColumnForTheLine)
+{
+    MnScore score;
+    score.insertStaff(-1);
+    // A sharp in the upper staff, so that the line needs more room than a
+    // column's start leaves anyway.
+    VoiceBuilder(score.staff(0)->measure(0), 0).note(Whole, 0, 5, MnAccidentalSharp);
+    VoiceBuilder(score.staff(1)->measure(0), 0).note(Whole, 0, 3);
+    MnNote* rolled = score.staff(1)->measure(0)->voiceChords(0)[0]->note(0);
+
+    BcArray<int> onsets;
+    BcArray<double> plain;
+    score.layoutMeasureColumn(0, onsets, plain, 1.0);
+    rolled->setArpeggio(true);
+    BcArray<double> withLine;
+    score.layoutMeasureColumn(0, onsets, withLine, 1.0);
+    ASSERT_EQ(plain.count(), 2);
+    ASSERT_EQ(withLine.count(), 2);
+    double heads = 0.0;
+    double line = 0.0;
+    {
+        MnCache scope;
+        const MnChord* upper = score.staff(0)->measure(0)->voiceChords(0)[0];
+        heads = upper->leftExtent(MnChord::ExtentHeads);
+        line = upper->leftExtent(MnChord::ExtentArpeggio);
+    }
+    // The line stands 3 left of the widest heads it joins. A column's first
+    // onset leaves 4 + 1.5 x the largest part scale, or the room its widest
+    // chord needs and 1 more.
+    EXPECT_DOUBLE_EQ(line, heads + 3.0);
+    ASSERT_GT(line + 1.0, 4.0 + 1.5);
+    EXPECT_DOUBLE_EQ(withLine[0] - plain[0], line + 1.0 - (4.0 + 1.5));
+    EXPECT_DOUBLE_EQ(withLine[1] - plain[1], withLine[0] - plain[0]);
+
+    rolled->setArpeggio(false);
+    BcArray<double> again;
+    score.layoutMeasureColumn(0, onsets, again, 1.0);
+    ASSERT_EQ(again.count(), 2);
+    EXPECT_DOUBLE_EQ(again[0], plain[0]);
+    EXPECT_DOUBLE_EQ(again[1], plain[1]);
+}
+
 TEST(MnSystemMeasurement, StretchSpreadsTheNaturalWidth)
 {
     StaffFixture fixture(2);
