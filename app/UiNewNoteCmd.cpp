@@ -385,22 +385,25 @@ bool UiNewNoteCmd::insertNote()
     // A rest, or a value longer than the chords it lands on, silences them.
     EdSyllableKeeper words;
     words.watchValue(staff, start + time, duration);
+    int wordsOut = 0;
     if (!input.inputRest) {
         MnNote* note = measure->addNote(voice, time, noteTarget.noteStep, noteTarget.noteOctave, accidentalNone,
                                         duration, false, &cut);
-        words.keepWordsOnTheirNotes();
+        wordsOut = words.keepWordsOnTheirNotes();
         if (!note)
             return false;
         goOnAfter(staff, voice, start + time, 0);
         core.previewKey(note->keyNumber());
     } else {
         const bool made = measure->setRest(voice, time, duration, &cut);
-        words.keepWordsOnTheirNotes();
+        wordsOut = words.keepWordsOnTheirNotes();
         if (!made)
             return false;
         goOnAfter(staff, voice, start + time, 0);
     }
-    if (cut)
+    const BcString cutShort =
+        cut ? BcStringResources::current().loadString(BcStringResources::valueCutShort) : BcString();
+    if (!EdSyllableKeeper::tellTakenOut(wordsOut, cutShort) && cut)
         context.showNotice(BcStringResources::valueCutShort);
     return true;
 }

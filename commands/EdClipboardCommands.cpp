@@ -55,18 +55,16 @@ static bool holdsWords(const EdClipboard& clipboard)
 // Tells in the status bar what the last paste could not write as copied:
 // the notes it left out, a value it cut short, the notes it squeezed into
 // a tuplet and the copied words; true when it told any.
-static bool tellPasteLosses(EdContext& context)
+static bool tellPasteLosses(EdContext& context, int wordsOut)
 {
     const EdClipboard& clipboard = context.clipboard();
     const int leftOut = clipboard.notesLeftOut();
     const int squeezed = clipboard.notesSqueezed();
     const bool words = holdsWords(clipboard);
-    if (leftOut == 0 && squeezed == 0 && clipboard.cutShort() != words) {
+    if (wordsOut == 0 && leftOut == 0 && squeezed == 0 && clipboard.cutShort() != words) {
         context.showNotice(words ? BcStringResources::copiedWordsNotPasted : BcStringResources::valueCutShort);
         return true;
     }
-    if (leftOut == 0 && squeezed == 0 && !words)
-        return false;
     const BcStringResources& strings = BcStringResources::current();
     BcString text;
     auto add = [&](unsigned id, int count) {
@@ -85,6 +83,11 @@ static bool tellPasteLosses(EdContext& context)
         add(BcStringResources::notesSqueezedIntoTuplet, squeezed);
     if (words)
         add(BcStringResources::copiedWordsNotPasted, -1);
+    // The staff's own syllables that the pasted music silenced come first.
+    if (EdSyllableKeeper::tellTakenOut(wordsOut, text))
+        return true;
+    if (text.isEmpty())
+        return false;
     context.showNotice(text);
     return true;
 }
@@ -166,14 +169,14 @@ static bool pasteAtCursor(EdContext& context, EdView& view)
     watchPaste(words, context.clipboard(), staff, time);
     const bool written = context.clipboard().paste(staff, time, &pasted);
     endTiesWithoutSource(pasted);
-    words.keepWordsOnTheirNotes();
+    const int wordsOut = words.keepWordsOnTheirNotes();
     if (!written) {
         // Copied notes that all found no place are told all the same.
-        tellPasteLosses(context);
+        tellPasteLosses(context, 0);
         return false;
     }
     edit.markModified();
-    if (!tellPasteLosses(context))
+    if (!tellPasteLosses(context, wordsOut))
         tellPastedWithoutFret(pasted);
     EdSelection& selection = view.selection();
     selection.clear();

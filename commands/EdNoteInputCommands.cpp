@@ -235,6 +235,20 @@ MnNote* replaceGraceNotes(MnChord* grace, int key, int duration)
     return endTies(kept);
 }
 
+// What an entered note tells: a value cut short at the staff's end, the
+// syllables of the notes it covered, or a note its tablature has no fret for.
+void tellOfEntry(MnNote* note, bool cut, int wordsOut)
+{
+    const BcStringResources& strings = BcStringResources::current();
+    if (EdSyllableKeeper::tellTakenOut(wordsOut,
+                                       cut ? strings.loadString(BcStringResources::valueCutShort) : BcString()))
+        return;
+    if (cut)
+        EdContext::current().showNotice(BcStringResources::valueCutShort);
+    else
+        EdFretNotice::tellOfWrittenNotes({note});
+}
+
 Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, bool addToChord, int duration)
 {
     Entry entry;
@@ -293,15 +307,12 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
     if (context.isShiftDown()) {
         MnNote* note = grace ? grace->measure()->addNoteToGraceChordByKey(grace, key, duration)
                              : measure->addNoteByKey(voice, time, key, duration, false, &cut);
-        words.keepWordsOnTheirNotes();
+        const int wordsOut = words.keepWordsOnTheirNotes();
         if (note) {
             edit.markModified();
             entry.entered = true;
             view->selection().add(note);
-            if (cut)
-                context.showNotice(BcStringResources::valueCutShort);
-            else
-                EdFretNotice::tellOfWrittenNotes({note});
+            tellOfEntry(note, cut, wordsOut);
         }
         return entry;
     }
@@ -315,13 +326,10 @@ Entry enterAtCursor(EdContext& context, EdView* view, EdCommand& edit, int key, 
         note = measure->addNoteByKey(voice, time, key, duration, false, &cut);
     else
         note = measure->setNoteByKey(voice, time, key, duration, false, &cut);
-    words.keepWordsOnTheirNotes();
+    const int wordsOut = words.keepWordsOnTheirNotes();
     if (!note)
         return entry;
-    if (cut)
-        context.showNotice(BcStringResources::valueCutShort);
-    else
-        EdFretNotice::tellOfWrittenNotes({note});
+    tellOfEntry(note, cut, wordsOut);
 
     edit.markModified();
     entry.entered = true;
@@ -410,6 +418,7 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
     bool refused = false;
     bool cut = false;
     int swallowed = 0;
+    int wordsOut = 0;
 
     if (count > 0 && ticks != 0) {
         EdCommand edit;
@@ -463,7 +472,7 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
                 changed.add(held.element());
             }
         }
-        words.keepWordsOnTheirNotes();
+        wordsOut = words.keepWordsOnTheirNotes();
     }
     if (swallowed > 0) {
         const BcStringResources& strings = BcStringResources::current();
@@ -471,9 +480,14 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
         text.replaceAll(BcString("%1"), BcString(swallowed));
         if (cut)
             text.append(BcString(" ") + strings.loadString(BcStringResources::valueCutShort));
-        context.showNotice(text);
+        if (!EdSyllableKeeper::tellTakenOut(wordsOut, text))
+            context.showNotice(text);
     } else if (cut) {
-        context.showNotice(BcStringResources::valueCutShort);
+        if (!EdSyllableKeeper::tellTakenOut(
+                wordsOut, BcStringResources::current().loadString(BcStringResources::valueCutShort)))
+            context.showNotice(BcStringResources::valueCutShort);
+    } else {
+        EdSyllableKeeper::tellTakenOut(wordsOut);
     }
     if (refused)
         return;
@@ -646,9 +660,10 @@ void EdNoteInputCommands::cmdSecondVoice()
             edit.markModified();
     }
     ties.settle();
-    words.keepWordsOnTheirNotes();
-    if (leftInVoice)
-        context.showNotice(BcStringResources::current().loadString(notesLeftInVoiceString));
+    const int wordsOut = words.keepWordsOnTheirNotes();
+    const BcString left = leftInVoice ? BcStringResources::current().loadString(notesLeftInVoiceString) : BcString();
+    if (!EdSyllableKeeper::tellTakenOut(wordsOut, left) && leftInVoice)
+        context.showNotice(left);
 }
 
 void EdNoteInputCommands::cmdGraceNote()

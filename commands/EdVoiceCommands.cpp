@@ -6,6 +6,7 @@
 #include "editing/EdSelection.h"
 #include "editing/EdSyllableKeeper.h"
 #include "editing/EdView.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnCodes.h"
 #include "model/MnLyric.h"
@@ -313,7 +314,8 @@ bool startsOrEndsOffBeat(const MnChord* chord, int beat)
 void EdVoiceCommands::cmdRemoveBeat()
 {
     bool refused = false;
-    runVoiceWork(removeBeatId, [&refused](EdCommand& edit, EdSelection& selection) {
+    int wordsOut = 0;
+    runVoiceWork(removeBeatId, [&refused, &wordsOut](EdCommand& edit, EdSelection& selection) {
         // The selected chords and the chords of the selected notes, once
         // each, grace chords and the unused second voice's rest left out.
         BcArray<MnChord*> chords;
@@ -394,7 +396,7 @@ void EdVoiceCommands::cmdRemoveBeat()
                 std::unordered_set<const MnChord*> silent;
                 addChordsOfBeats(column, measure->beatTicks(), silent);
                 if (!silent.empty())
-                    EdSyllableKeeper::takeOffSyllables(silent);
+                    wordsOut += EdSyllableKeeper::takeOffSyllables(silent);
                 for (const MnChord* chord : silent) {
                     for (int n = 0; n < chord->noteCount(); ++n) {
                         MnNote* target = mnTieTargetNote(chord, chord->note(n));
@@ -418,7 +420,8 @@ void EdVoiceCommands::cmdRemoveBeat()
         }
         return true;
     });
-    if (refused)
+    const BcString kept = refused ? BcStringResources::current().loadString(beatsKeptString) : BcString();
+    if (!EdSyllableKeeper::tellTakenOut(wordsOut, kept) && refused)
         EdContext::current().showNotice(beatsKeptString);
 }
 

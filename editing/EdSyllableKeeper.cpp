@@ -1,7 +1,9 @@
 #include "editing/EdSyllableKeeper.h"
+#include "editing/EdContext.h"
 
 #include "foundation/BcMemoryFiler.h"
 #include "foundation/BcString.h"
+#include "foundation/BcStringResources.h"
 #include "model/MnChord.h"
 #include "model/MnElement.h"
 #include "model/MnLimits.h"
@@ -205,7 +207,7 @@ static bool spilledIntoNextLine(const MnLyric* lyric)
     return was >= next;
 }
 
-void EdSyllableKeeper::keepWordsOnTheirNotes()
+int EdSyllableKeeper::keepWordsOnTheirNotes()
 {
     // Every line is read before any changes: a line broken or settled
     // changes what the others would read of their verses.
@@ -265,13 +267,30 @@ void EdSyllableKeeper::keepWordsOnTheirNotes()
         }
         changes.push_back(std::move(change));
     }
+    int taken = 0;
     for (Change& change : changes) {
         if (!change.breaks.empty())
             breakLine(change.lyric, change.breaks, change.dropped, change.starts);
         settle(change.lyric, *change.line, change.dropped, !change.breaks.empty());
+        taken += int(change.dropped.size());
     }
     lines.clear();
     walkStands.clear();
+    return taken;
+}
+
+bool EdSyllableKeeper::tellTakenOut(int syllables, const BcString& besides)
+{
+    if (syllables <= 0)
+        return false;
+    BcString text = BcStringResources::current().loadString(BcStringResources::syllablesOfSilencedNotes);
+    text.replaceAll(BcString("%1"), BcString(syllables));
+    if (!besides.isEmpty()) {
+        text.append(BcString(" "));
+        text.append(besides);
+    }
+    EdContext::current().showNotice(text);
+    return true;
 }
 
 std::vector<int> EdSyllableKeeper::sungStarts(const MnLyric* lyric)

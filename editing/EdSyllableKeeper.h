@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/BcString.h"
+
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,8 +37,15 @@ public:
     // leave their lines, and a note the edit makes sound between two sung
     // syllables breaks the line there, singing nothing; but for a line that
     // sang more syllables than its notes into the next line of its verse,
-    // whose words the new note takes back.
-    void keepWordsOnTheirNotes();
+    // whose words the new note takes back. The number of syllables that
+    // left their lines.
+    int keepWordsOnTheirNotes();
+
+    // Tells the user in the status bar how many syllables an edit took out
+    // of the words, followed by what else the edit has to say (nothing when
+    // besides is empty). Nothing is shown when no syllable went. Whether
+    // the notice was shown.
+    static bool tellTakenOut(int syllables, const BcString& besides = BcString());
 
     // Before an edit that leaves exactly these chords without notes, or
     // takes them away with their measures: their syllables leave the lines

@@ -239,6 +239,10 @@ static const BcStringResources::Entry englishTexts[] = {
     // Syllables without a note that a measure move would have put on notes.
     {10261, "Syllables that sang no note taken out of the moved words: %1. Each word moves with its note, and one "
             "that had none would land on another."},
+    // Syllables of notes that an edit left singing nothing.
+    {10262, "Syllables taken out of the words: %1. A note that no longer sings (tied on to the note before it, "
+            "covered by a longer value, moved to the other voice or cut out with its beat) gives up its syllable, "
+            "and the words after it stay on their notes."},
     // The prompts of the editing commands: the hint, then the tool's name.
     {32789, "Set Note value to Whole. If there are Notes or Rests selected set its duration to Whole\nWhole"},
     {32790, "Set Note value to Half. If there are Notes or Rests selected set its duration to Half\nHalf"},

@@ -43,6 +43,10 @@ public:
     // Syllables sung on no note that a measure move would have put on notes
     // of other words. %1: how many.
     static constexpr unsigned unsungSyllablesTakenOut = 10261;
+    // Syllables of notes that an edit left singing nothing (tied on,
+    // covered, moved to the other voice, cut out with their beat). %1: how
+    // many.
+    static constexpr unsigned syllablesOfSilencedNotes = 10262;
 
     struct Entry
     {

@@ -237,7 +237,7 @@ void UiNoteDlg::appliedToAll()
 {
     tieWatch.settle();
     if (words)
-        words->keepWordsOnTheirNotes();
+        EdSyllableKeeper::tellTakenOut(words->keepWordsOnTheirNotes());
     words.reset();
 }
 

@@ -804,12 +804,15 @@ private:
         // The value chosen, with its dot.
         const int duration = input.inputDuration + (input.inputDotted ? input.inputDuration / 2 : 0);
         const size_t notices = context.noticeIds.size();
+        // A value cut short is told in words of its own when the notes it
+        // covered gave up their syllables too.
+        const size_t texts = context.notices.size();
         MnMeasure* at = staff->measureAtTime(time);
         const int inMeasure = at ? time - at->startTime() : 0;
         const bool inTuplet = at && at->tupletChordAt(voice, inMeasure);
         N::enterNote(key, false);
         // What was entered is as long as asked for, or the user was told.
-        if (!at || inTuplet || context.noticeIds.size() != notices)
+        if (!at || inTuplet || context.noticeIds.size() != notices || context.notices.size() != texts)
             return;
         const MnChord* first = at->mainChordAt(voice, inMeasure);
         if (!first || !holdsKey(first, key, false))

@@ -136,6 +136,9 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
         std::function<void(WordsKeptOnTheirNotesTest&)> prepare;  // before the history starts
         std::function<void(WordsKeptOnTheirNotesTest&)> edit;
         std::string sung;
+        // The syllables that the status bar says left the words (of both
+        // verses); -1 where the deletion's own notice tells of them.
+        int told;
     };
     const Case cases[] = {
         {"the Note Value command: a half swallows the next quarter", nullptr,
@@ -143,21 +146,21 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              t.select({t.chord(0, 1)->note(0)});
              EdNoteInputCommands::applyDuration(2 * Quarter, false);
          },
-         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22"},
+         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22", 2},
         {"a half typed over two sung quarters", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.context.noteInput().inputDuration = 2 * Quarter;
              ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 1), 0, false));
              EdNoteInputCommands::enterNote(WordsKeptOnTheirNotesTest::keyD4, false);
          },
-         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22"},
+         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22", 2},
         {"a half typed on the last beat ties over the next measure's first note", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.context.noteInput().inputDuration = 2 * Quarter;
              ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 3), 0, false));
              EdNoteInputCommands::enterNote(WordsKeptOnTheirNotesTest::keyD4, false);
          },
-         "a0 b2 c4 d6 f10 g12 h14 i16 j20 k22"},
+         "a0 b2 c4 d6 f10 g12 h14 i16 j20 k22", 2},
         {"a copied half pasted over two sung quarters", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.chord(2, 0)->note(0)});
@@ -165,7 +168,7 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 1), 0, false));
              EdClipboardCommands::cmdPaste();
          },
-         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22"},
+         "a0 b2 d6 e8 f10 g12 h14 i16 j20 k22", 2},
         {"a copied half pasted on the last beat ties over the next measure's first note", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.chord(2, 0)->note(0)});
@@ -173,7 +176,7 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              ASSERT_TRUE(t.context.view.cursor().setAtChord(t.chord(0, 3), 0, false));
              EdClipboardCommands::cmdPaste();
          },
-         "a0 b2 c4 d6 f10 g12 h14 i16 j20 k22"},
+         "a0 b2 c4 d6 f10 g12 h14 i16 j20 k22", 2},
         {"a copied measure of rests pasted over the first", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.staff->measure(3)});
@@ -181,7 +184,7 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              ASSERT_TRUE(t.context.view.cursor().setAtMeasureStart(t.staff->measure(0), 0));
              EdClipboardCommands::cmdPaste();
          },
-         "e8 f10 g12 h14 i16 j20 k22"},
+         "e8 f10 g12 h14 i16 j20 k22", 8},
         {"a copied measure of notes pasted over sung notes keeps their words",
          [](WordsKeptOnTheirNotesTest& t) { fillVoice(t.staff->measure(1), 0, 2); },
          [](WordsKeptOnTheirNotesTest& t) {
@@ -190,26 +193,26 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              ASSERT_TRUE(t.context.view.cursor().setAtMeasureStart(t.staff->measure(0), 0));
              EdClipboardCommands::cmdPaste();
          },
-         "a0 b2 c4 d6 e8 f10 g12 h14 i16 j20 k22"},
+         "a0 b2 c4 d6 e8 f10 g12 h14 i16 j20 k22", 0},
         {"a sung note moved to the second voice", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.chord(0, 1)->note(0)});
              EdNoteInputCommands::cmdSecondVoice();
          },
-         "a0 c4 d6 e8 f10 g12 h14 i16 j20 k22"},
+         "a0 c4 d6 e8 f10 g12 h14 i16 j20 k22", 2},
         {"the beat of a sung note removed", nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.chord(0, 1)->note(0)});
              EdVoiceCommands::cmdRemoveBeat();
          },
-         "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20"},
+         "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20", 2},
         {"the beat of a sung note held on into the next beat removed: the held note sings its word",
          [](WordsKeptOnTheirNotesTest& t) { tieEveryNote(t.chord(0, 2)); },
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.chord(0, 1)->note(0)});
              EdVoiceCommands::cmdRemoveBeat();
          },
-         "a0 b2 c4 d6 e8 f10 g12 h14 i18 j20"},
+         "a0 b2 c4 d6 e8 f10 g12 h14 i18 j20", 0},
         {"a beat removed beside a measure whose every beat would go keeps that measure's words",
          nullptr,
          [](WordsKeptOnTheirNotesTest& t) {
@@ -217,14 +220,14 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
                        t.chord(1, 3)->note(0)});
              EdVoiceCommands::cmdRemoveBeat();
          },
-         "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20"},
+         "a0 c2 d4 e6 f8 g10 h12 i14 j18 k20", 2},
         {"a measure deleted whose last note is held on into the next: the held note sings its word",
          [](WordsKeptOnTheirNotesTest& t) { tieEveryNote(t.chord(1, 0)); },
          [](WordsKeptOnTheirNotesTest& t) {
              t.select({t.staff->measure(0)});
              EdDeleteCommand::cmdDelete();
          },
-         "d0 e2 f4 g6 h8 i12 j14"},
+         "d0 e2 f4 g6 h8 i12 j14", -1},
         {"a tuplet of sung notes deleted",
          [](WordsKeptOnTheirNotesTest& t) {
              MnMeasure* second = t.staff->measure(1);
@@ -236,7 +239,7 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
              t.select({t.chord(1, 0)->tuplet()});
              EdDeleteCommand::cmdDelete();
          },
-         "a0 b2 c4 d6 e8 h10 i12 j14 k16"},
+         "a0 b2 c4 d6 e8 h10 i12 j14 k16", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,9 +251,20 @@ TEST_F(WordsKeptOnTheirNotesTest, editsThatSilenceSungNotesTakeTheirWords)
         const std::string original = sung(staff->lyricArray()[0]);
         context.noteInput().inputVoice = 0;
 
+        context.notices.clear();
+        context.noticeIds.clear();
         c.edit(*this);
 
         ASSERT_EQ(steps(), 1);
+        const std::string taken = "Syllables taken out of the words: ";
+        if (c.told == 0) {
+            for (const BcString& notice : context.notices)
+                EXPECT_NE(std::string(notice.toNarrow(BcString::utf8CodePage)).rfind(taken, 0), 0u) << "no word went";
+        } else if (c.told > 0) {
+            ASSERT_EQ(context.notices.size(), 1u);
+            const std::string said = context.notices[0].toNarrow(BcString::utf8CodePage);
+            EXPECT_EQ(said.rfind(taken + std::to_string(c.told) + ".", 0), 0u) << said;
+        }
         ASSERT_EQ(staff->lyricArray().count(), 2);
         const std::string one = sung(staff->lyricArray()[0]);
         const std::string other = sung(staff->lyricArray()[1]);

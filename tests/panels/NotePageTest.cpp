@@ -327,15 +327,22 @@ TEST_F(PageFixture, theTieBoxKeepsTheWordsOnTheirNotes)
 
     const BcArray<unsigned char> untied = bytes();
     ASSERT_TRUE(load(*page, {firstOfSecondMeasure()}));
+    context.notices.clear();
     controls->click(tieCheck);
     ASSERT_TRUE(firstOfSecondMeasure()->isTied());
     EXPECT_EQ(sung(), "a0 b1 c2 d3 f5 g6 h7") << "tied over the bar line";
+    // The word it sang is gone from the verse: the status bar says so.
+    ASSERT_EQ(context.notices.size(), 1u);
+    const std::string said = context.notices[0].toNarrow(BcString::utf8CodePage);
+    EXPECT_EQ(said.rfind("Syllables taken out of the words: 1.", 0), 0u) << said;
     const BcArray<unsigned char> tied = bytes();
 
     ASSERT_TRUE(load(*page, {firstOfSecondMeasure()}));
+    context.notices.clear();
     controls->click(tieCheck);
     ASSERT_FALSE(firstOfSecondMeasure()->isTied());
     EXPECT_EQ(sung(), "a0 b1 c2 d3 f5 g6 h7") << "struck again, the note sings nothing";
+    EXPECT_TRUE(context.notices.empty()) << "no word went";
 
     ASSERT_TRUE(document.stepUndo());
     EXPECT_TRUE(sameBytes(bytes(), tied));
