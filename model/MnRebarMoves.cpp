@@ -42,7 +42,8 @@ bool MnRebarMoves::hasNewChordSettings(const MnChord* chord, int voice)
 {
     return !chord->isHidden() && chord->restPosition() == MnChord::defaultRestPosition && chord->stemSetting() == 0 &&
            chord->isStemInverted() == (voice == 1) && chord->beamMode() == -1 && !chord->hasGraceSlash() &&
-           copiedValue(chord) == chord->duration() && mnIsNoteValue(chord->duration());
+           (!mnIsDottedDuration(chord->duration()) || copiedValue(chord) == chord->duration()) &&
+           mnIsNoteValue(chord->duration());
 }
 
 namespace
@@ -140,8 +141,10 @@ bool holdsSlurPlacement(const MnMeasure* measure)
 // 5..56); 0 outside them.
 unsigned long long positionBit(const MnNote* note)
 {
-    const int position = note->octave() * 7 + note->step();
-    return position >= 0 && position < 64 && note->step() >= 0 && note->step() <= 6 ? 1ULL << position : 0;
+    // Asked of every note moved: each range is one unsigned comparison.
+    const int step = note->step();
+    const unsigned position = unsigned(note->octave() * 7 + step);
+    return position < 64 && unsigned(step) <= 6 ? 1ULL << position : 0;
 }
 
 // The positions of the chord's notes that carry a sign.
