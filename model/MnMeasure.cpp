@@ -479,13 +479,6 @@ bool MnMeasure::write(BcFiler& filer) const
     filer.writeInt(beatCount);
     filer.writeInt(ticksPerBeat);
     filer.writeInt(voiceCount);
-    // The history writes every measure of a re-barred score, whose chords lie
-    // far apart in memory: all of them are fetched at once, rather than one
-    // after another as each is written.
-    for (int voice = 0; voice < voiceCount; ++voice) {
-        for (int i = 0; i < voices[voice].count(); ++i)
-            __builtin_prefetch(voices[voice][i]);
-    }
     BcMemoryFiler* memory = filer.memoryFiler();
     for (int voice = 0; voice < voiceCount; ++voice) {
         const BcArray<MnChord*>& chords = voices[voice];
@@ -504,6 +497,14 @@ bool MnMeasure::write(BcFiler& filer) const
     filer.writeChar(char(breakAfter));
     filer.writeDouble(extraWidth);
     return filer.isOk();
+}
+
+void MnMeasure::prefetchChords() const
+{
+    for (int voice = 0; voice < voiceCount; ++voice) {
+        for (int i = 0; i < voices[voice].count(); ++i)
+            __builtin_prefetch(voices[voice][i]);
+    }
 }
 
 double MnMeasure::height() const

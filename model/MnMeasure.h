@@ -73,6 +73,11 @@ public:
     // the kept column layout stays, to be checked against its key.
     bool readAgain(BcFiler& filer);
     bool write(BcFiler& filer) const override;
+    // Asks for the memory of its chords at once, for a write of many
+    // measures that has not asked for them ahead
+    // (MnStaff::prefetchMeasuresAhead): a re-barred score's chords lie far
+    // apart in memory.
+    void prefetchChords() const;
     GePoint2d position() const override;
     double width() const override;
     double height() const override;

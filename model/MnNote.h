@@ -210,6 +210,9 @@ private:
     int effectiveAccidental(const MnMeasureAccidentals* index) const;
     int keyNumber(const MnMeasureAccidentals* index) const;
     bool setAlteration(int alteration, const MnMeasureAccidentals* index);
+    // Writes the sign that makes the note sound the alteration, given the
+    // sign carried to it in its measure and the key signature there.
+    void writeAlteration(int alteration, int carried, int key);
 
     // In this order a note fills one cache line (64 bytes): a score holds
     // them by the ten thousand.

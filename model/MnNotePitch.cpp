@@ -194,22 +194,47 @@ bool MnNote::setAlteration(int alteration, const MnMeasureAccidentals* index)
         return false;
     int key = 0;
     const int carried = carriedAccidental(noteStep, noteOctave, key, true, index);
+    writeAlteration(alteration, carried, key);
+    return true;
+}
+
+void MnNote::writeAlteration(int alteration, int carried, int key)
+{
     const int written = accidentalToWrite(alteration, carried, mnKeySignatureAlteration(key, noteStep));
     if (written != noteAccidental) {
         noteAccidental = written;
         if (owner)
             owner->sortNotes();
     }
-    return true;
 }
 
 void MnNote::keepKey(int key)
 {
-    const int sounding = keyNumber();
+    // One walk of the measure tells the sign the note takes and the key
+    // signature, for the key it sounds and for the sign to write alike: a
+    // re-barred long score keeps the keys of tens of thousands of notes.
+    int signature = 0;
+    int carried = MnAccidentalNone;
+    const bool walked = noteAccidental == MnAccidentalNone;
+    if (walked)
+        carried = carriedAccidental(noteStep, noteOctave, signature, true, nullptr);
+    int effective = noteAccidental;
+    if (walked)
+        effective = carried != MnAccidentalNone ? carried : mnKeySignatureAlteration(signature, noteStep);
+    const int sounding = soundingKey(noteStep, noteOctave + MnOctave::shiftAt(owner), effective);
     if (sounding == key)
         return;
-    const int alteration = effectiveAccidental() + key - sounding;
-    if (!setAlteration(alteration) || keyNumber() != key)
+    // As setAlteration, with what the walk found.
+    const int alteration = effective + key - sounding;
+    recordChanged();
+    if (alteration < MnAccidentalDoubleFlat || alteration > MnAccidentalDoubleSharp) {
+        setKeyNumber(key);
+        return;
+    }
+    if (!walked)
+        carried = carriedAccidental(noteStep, noteOctave, signature, true, nullptr);
+    writeAlteration(alteration, carried, signature);
+    if (keyNumber() != key)
         setKeyNumber(key);
 }
 

@@ -42,10 +42,15 @@ bool MnRebarMoves::hasNewChordSettings(const MnChord* chord, int voice)
 {
     return !chord->isHidden() && chord->restPosition() == MnChord::defaultRestPosition && chord->stemSetting() == 0 &&
            chord->isStemInverted() == (voice == 1) && chord->beamMode() == -1 && !chord->hasGraceSlash() &&
-           copiedValue(chord) == chord->duration() && mnIsNoteValue(chord->duration());
+           (!mnIsDottedDuration(chord->duration()) || copiedValue(chord) == chord->duration()) &&
+           mnIsNoteValue(chord->duration());
 }
 
-bool MnRebarMoves::notesWrittenBackAsTheyStand(const MnChord* chord, bool signs)
+namespace
+{
+// MnRebarMoves::notesWrittenBackAsTheyStand, adding to signedAt the bits of
+// the positions (positionBit) of the notes that carry a sign.
+bool notesStand(const MnChord* chord, bool signs, unsigned long long& signedAt)
 {
     // Each note stands above the one before it: MnChord::precedes orders
     // notes by their diatonic positions first, and two at one position are
@@ -58,9 +63,18 @@ bool MnRebarMoves::notesWrittenBackAsTheyStand(const MnChord* chord, bool signs)
             note->hasArpeggio() || note->arpeggioType() != 0 || note->step() < 0 || note->step() > 6 ||
             position < 5 || position > 56 || position <= below)
             return false;
+        if (note->accidental() != MnAccidentalNone)
+            signedAt |= 1ULL << position;
         below = position;
     }
     return true;
+}
+} // namespace
+
+bool MnRebarMoves::notesWrittenBackAsTheyStand(const MnChord* chord, bool signs)
+{
+    unsigned long long signedAt = 0;
+    return notesStand(chord, signs, signedAt);
 }
 
 namespace
@@ -70,8 +84,9 @@ namespace
 // come out as writing it back from a copy would make it: a main chord with
 // the settings of a new chord and no slur placed by hand. Its slur bits
 // and its notes' signs are what the copy gives back. A rest is never
-// copied: the new measures make their own.
-bool movesWhole(const MnChord* chord, int voice)
+// copied: the new measures make their own. The positions of the notes
+// that carry a sign are added to signedAt.
+bool movesWhole(const MnChord* chord, int voice, unsigned long long& signedAt)
 {
     if (chord->isGrace() || chord->voice() != voice)
         return false;
@@ -79,7 +94,7 @@ bool movesWhole(const MnChord* chord, int voice)
         return true;
     return MnRebarMoves::hasNewChordSettings(chord, voice) && chord->slurPlacement() == 0 &&
            (chord->articulations() & ~(MnRebarMoves::copiedArticulations | MnArticulationSlur)) == 0 &&
-           MnRebarMoves::notesWrittenBackAsTheyStand(chord, true);
+           notesStand(chord, true, signedAt);
 }
 
 // The number of chords of the tuplet that the chord at the index begins,
@@ -126,8 +141,10 @@ bool holdsSlurPlacement(const MnMeasure* measure)
 // 5..56); 0 outside them.
 unsigned long long positionBit(const MnNote* note)
 {
-    const int position = note->octave() * 7 + note->step();
-    return position >= 0 && position < 64 && note->step() >= 0 && note->step() <= 6 ? 1ULL << position : 0;
+    // Asked of every note moved: each range is one unsigned comparison.
+    const int step = note->step();
+    const unsigned position = unsigned(note->octave() * 7 + step);
+    return position < 64 && unsigned(step) <= 6 ? 1ULL << position : 0;
 }
 
 // The positions of the chord's notes that carry a sign.
@@ -244,21 +261,16 @@ bool chordsMoveWhole(const MnStaff* staff, int first, int last, int runStart, in
                     if (count == 0 || slot % MnEditGrid != 0 || slot + chord->tuplet()->span() > newLength)
                         return false;
                     for (int j = 0; j < count; ++j) {
-                        const MnChord* each = chords[i + j];
-                        if (!movesWhole(each, voice))
+                        if (!movesWhole(chords[i + j], voice, signs))
                             return false;
-                        signs |= signedPositions(each);
                     }
                     i += count - 1;
                     continue;
                 }
-                if (!movesWhole(chord, voice) || chord->actual() != 1 || chord->normal() != 1)
+                if (!movesWhole(chord, voice, signs) || chord->actual() != 1 || chord->normal() != 1)
                     return false;
-                if (chord->isRest())
-                    continue;
-                if (slot % MnEditGrid != 0)
+                if (!chord->isRest() && slot % MnEditGrid != 0)
                     return false;
-                signs |= signedPositions(chord);
             }
         }
         keys.checked(old, m, signs);
@@ -595,12 +607,17 @@ private:
     MnMeasure* takeSlot(int index, int voice, int time, int value)
     {
         Measure* measure = find(index);
-        scratch = measure->rests[voice];
-        const int at = makeSlot(scratch, time, value);
-        if (at < 0 || scratch[size_t(at)].time != time || scratch[size_t(at)].value != value)
-            return nullptr;
-        std::swap(scratch, measure->rests[voice]);
         std::vector<Rest>& rests = measure->rests[voice];
+        int at = restOfSlot(rests, time, value);
+        if (at < 0) {
+            // Made on a copy, so that a slot refused leaves the rests as
+            // they were.
+            scratch = rests;
+            at = makeSlot(scratch, time, value);
+            if (at < 0 || scratch[size_t(at)].time != time || scratch[size_t(at)].value != value)
+                return nullptr;
+            std::swap(scratch, rests);
+        }
         MnMeasure* target = staff->measure(measureIndex + index);
         for (int i = 0; i < at; ++i)
             target->appendRest(voice, rests[size_t(i)].time, rests[size_t(i)].value);
@@ -702,6 +719,19 @@ private:
             const int gapEnd = next < rests.size() ? rests[next].time : newLength;
             if (gapEnd > end)
                 fillGap(rests, next, end, gapEnd - end);
+        }
+        return -1;
+    }
+
+    // The place of the rest that is the slot of the value at the time as it
+    // stands, where makeSlot would answer it without a change; else -1.
+    static int restOfSlot(const std::vector<Rest>& rests, int time, int value)
+    {
+        if (!mnIsNoteValue(value) || mnIsDottedDuration(value))
+            return -1;
+        for (size_t i = 0; i < rests.size(); ++i) {
+            if (rests[i].time <= time && time < rests[i].time + rests[i].value)
+                return rests[i].time == time && rests[i].value == value ? int(i) : -1;
         }
         return -1;
     }

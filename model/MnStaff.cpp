@@ -299,8 +299,10 @@ bool MnStaff::write(BcFiler& filer) const
     for (int i = 0; i < written; ++i) {
         if (memory)
             memory->mark();
-        if (!recordsLeftOut)
+        if (!recordsLeftOut) {
+            measures[i]->prefetchChords();
             measures[i]->write(filer);
+        }
         if (memory)
             memory->mark();
     }

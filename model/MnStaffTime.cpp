@@ -517,10 +517,12 @@ bool MnStaff::rebarThrough(int measureIndex, int type, MnClipboard& clipboard)
         const bool wasSuspended = reconcilingSuspended;
         reconcilingSuspended = true;
         if (movingWhole) {
+            // Asked once for the whole run rather than once per measure
+            // freed: nothing the move does makes a selection hold more.
+            MnElement::DeathsUnheardUnlessHeld deaths;
             // The old measures are out of the array: its start times hold.
             moves.move(this, measureIndex, newCount, old, [this, &old](int m) {
                 const bool timesValid = startTimesValid;
-                MnElement::DeathsUnheardUnlessHeld deaths;
                 delete old[m];
                 old[m] = nullptr;
                 startTimesValid = timesValid;

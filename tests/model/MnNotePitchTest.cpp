@@ -336,6 +336,47 @@ TEST_F(Pitch, SetAlterationWritesOnlyWhatIsNeeded)
     EXPECT_EQ(note->accidental(), 1);
 }
 
+TEST_F(Pitch, KeepingAKeyWritesOnlyTheSignItNeeds)
+{
+    struct Row
+    {
+        const char* name;
+        int fifths;
+        int earlier; // accidental of an F4 at beat 1, 99 for none
+        int own;     // accidental the F4 at beat 2 carries
+        int raise;   // semitones from F4 natural to the key kept
+        int written; // accidental the note carries after; 99: respelled
+    };
+    const Row rows[] = {
+        {"the key it sounds already", 0, 99, none, 0, none},
+        {"a sharp in C", 0, 99, none, 1, 1},
+        {"the sharp the key gives", 1, 99, none, 1, none},
+        {"a natural against the key", 1, 99, none, 0, 0},
+        {"a natural after an earlier sharp", 0, 1, none, 0, 0},
+        {"its own sign where a carried one serves", 0, 1, 0, 1, none},
+        {"its own sign kept where it sounds the key", 0, 99, 1, 1, 1},
+        {"a double sharp after an earlier sharp", 0, 1, none, 2, 2},
+        {"a key beyond the signs of its step", 0, 99, none, 3, 99},
+    };
+    for (const Row& row : rows) {
+        inKey(row.fifths);
+        VoiceBuilder voice(bar1(), 0);
+        if (row.earlier == 99)
+            voice.chord(quarter);
+        else
+            voice.note(quarter, F, 4, row.earlier);
+        MnNote* note = voice.note(quarter, F, 4, row.own)->note(0);
+        voice.chord(half);
+        const int key = MnNote::soundingKey(F, 4, 0) + row.raise;
+        note->keepKey(key);
+        EXPECT_EQ(note->keyNumber(), key) << row.name;
+        if (row.written != 99)
+            EXPECT_EQ(spellingOf(note), (Spelling{F, 4, row.written})) << row.name;
+        else
+            EXPECT_NE(note->step(), F) << row.name;
+    }
+}
+
 TEST_F(Pitch, SpellingKeyIndicesByKey)
 {
     struct Row
