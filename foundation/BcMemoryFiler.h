@@ -4,6 +4,7 @@
 #include "foundation/BcFiler.h"
 
 #include <cstdint>
+#include <cstring>
 
 // The filer over a growable byte buffer: values follow each other
 // little-endian and unaligned, without tags. Owners fill bytes() directly
@@ -153,6 +154,13 @@ private:
     static uint64_t loadBytes(const unsigned char* at)
     {
         uint64_t bits = 0;
+        // On a little-endian host the bytes are the value's own: one load.
+        // The byte loop is not always made one by the compiler, and a text's
+        // terminator is looked for eight bytes at a time through here.
+        if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+            std::memcpy(&bits, at, n);
+            return bits;
+        }
         for (int i = n - 1; i >= 0; --i)
             bits = (bits << 8) | at[i];
         return bits;
