@@ -55,6 +55,21 @@ protected:
     }
     MnMeasure* bar1() { return staff->measure(0); }
     void inKey(int fifths) { staff->setKey(fifths); }
+    // Measure 1 in the key given: an F4 with the accidental `earlier` (99:
+    // a rest) on beat 1, the F4 returned, with the accidental `own`, on
+    // beat 2, and a half rest.
+    MnNote* secondF(int fifths, int earlier, int own)
+    {
+        inKey(fifths);
+        VoiceBuilder voice(bar1(), 0);
+        if (earlier == 99)
+            voice.chord(quarter);
+        else
+            voice.note(quarter, F, 4, earlier);
+        MnNote* note = voice.note(quarter, F, 4, own)->note(0);
+        voice.chord(half);
+        return note;
+    }
     MnOctave* addOctaveLine(int start, int length, double offset, int kind)
     {
         MnOctave* line = new MnOctave(staff);
@@ -317,14 +332,7 @@ TEST_F(Pitch, SetAlterationWritesOnlyWhatIsNeeded)
         {"sharp after an earlier natural", 1, 0, 1, 1},
     };
     for (const Row& row : rows) {
-        inKey(row.fifths);
-        VoiceBuilder voice(bar1(), 0);
-        if (row.earlier == 99)
-            voice.chord(quarter);
-        else
-            voice.note(quarter, F, 4, row.earlier);
-        MnNote* note = voice.note(quarter, F, 4, -2)->note(0);
-        voice.chord(half);
+        MnNote* note = secondF(row.fifths, row.earlier, -2);
         EXPECT_TRUE(note->setAlteration(row.alteration)) << row.name;
         EXPECT_EQ(note->accidental(), row.written) << row.name;
         EXPECT_EQ(note->effectiveAccidental(), row.alteration) << row.name;
@@ -359,14 +367,7 @@ TEST_F(Pitch, KeepingAKeyWritesOnlyTheSignItNeeds)
         {"a key beyond the signs of its step", 0, 99, none, 3, 99},
     };
     for (const Row& row : rows) {
-        inKey(row.fifths);
-        VoiceBuilder voice(bar1(), 0);
-        if (row.earlier == 99)
-            voice.chord(quarter);
-        else
-            voice.note(quarter, F, 4, row.earlier);
-        MnNote* note = voice.note(quarter, F, 4, row.own)->note(0);
-        voice.chord(half);
+        MnNote* note = secondF(row.fifths, row.earlier, row.own);
         const int key = MnNote::soundingKey(F, 4, 0) + row.raise;
         note->keepKey(key);
         EXPECT_EQ(note->keyNumber(), key) << row.name;
