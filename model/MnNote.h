@@ -208,6 +208,9 @@ private:
     // The public rules, reading the measure through the index of its
     // positions when one is given, else by walking it.
     int effectiveAccidental(const MnMeasureAccidentals* index) const;
+    // The same; a note without a sign of its own leaves the sign its measure
+    // carries to it and the key signature there in carried and key.
+    int effectiveAccidental(const MnMeasureAccidentals* index, int& carried, int& key) const;
     int keyNumber(const MnMeasureAccidentals* index) const;
     bool setAlteration(int alteration, const MnMeasureAccidentals* index);
     // Writes the sign that makes the note sound the alteration, given the

@@ -141,10 +141,16 @@ int MnNote::effectiveAccidental() const
 
 int MnNote::effectiveAccidental(const MnMeasureAccidentals* index) const
 {
+    int carried = MnAccidentalNone;
+    int key = 0;
+    return effectiveAccidental(index, carried, key);
+}
+
+int MnNote::effectiveAccidental(const MnMeasureAccidentals* index, int& carried, int& key) const
+{
     if (noteAccidental != MnAccidentalNone)
         return noteAccidental;
-    int key = 0;
-    const int carried = carriedAccidental(noteStep, noteOctave, key, true, index);
+    carried = carriedAccidental(noteStep, noteOctave, key, true, index);
     if (carried != MnAccidentalNone)
         return carried;
     return mnKeySignatureAlteration(key, noteStep);
@@ -216,11 +222,7 @@ void MnNote::keepKey(int key)
     int signature = 0;
     int carried = MnAccidentalNone;
     const bool walked = noteAccidental == MnAccidentalNone;
-    if (walked)
-        carried = carriedAccidental(noteStep, noteOctave, signature, true, nullptr);
-    int effective = noteAccidental;
-    if (walked)
-        effective = carried != MnAccidentalNone ? carried : mnKeySignatureAlteration(signature, noteStep);
+    const int effective = effectiveAccidental(nullptr, carried, signature);
     const int sounding = soundingKey(noteStep, noteOctave + MnOctave::shiftAt(owner), effective);
     if (sounding == key)
         return;
