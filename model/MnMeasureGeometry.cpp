@@ -189,8 +189,7 @@ bool MnMeasure::hasArpeggioNotes() const
                 found = chords[i]->note(n)->hasArpeggio();
         }
     }
-    arpeggioCached = found;
-    arpeggioStamp = MnCache::currentStamp();
+    keepArpeggioNotes(found);
     return found;
 }
 
