@@ -614,9 +614,7 @@ void IeMusicXmlImporter::readKey(BcXmlReader& reader, MnSheetMusic* sheet, int p
         leaveOut(BcString("Hidden key signatures, shown"), partIndex, measureIndex, 1, LeftOutKind::notKept);
     BcString modeText;
     if (reader.getElementText("mode", modeText)) {
-        std::string mode = modeText.toNarrow(BcString::utf8CodePage);
-        mode.erase(0, mode.find_first_not_of(" \t\r\n"));
-        mode.erase(mode.find_last_not_of(" \t\r\n") + 1);
+        const std::string mode = trimmed(modeText);
         if (!mode.empty() && mode != "major" && mode != "none")
             leaveOut(BcString("Modes of keys other than major"), partIndex, measureIndex, 1, LeftOutKind::notKept);
     }
