@@ -753,11 +753,15 @@ void IeMIDIImporter::composeLeftOutText(int meterChanges, int tempoChanges)
             kinds += (kinds.empty() ? "" : " and ") + counted(tempoChanges, "tempo change", "tempo changes");
         text = kinds + (meterChanges + tempoChanges == 1 ? " was not kept" : " were not kept");
     }
-    auto addLine = [&](int count, const char* what, const char* one, const char* many) {
+    // A line of its own for what there are some of.
+    auto addText = [&](int count, const std::string& line) {
         if (count == 0)
             return;
         text += text.empty() ? "" : "\n";
-        text += counted(count, "note", "notes") + " " + what + " " + (count == 1 ? one : many);
+        text += line;
+    };
+    auto addLine = [&](int count, const char* what, const char* one, const char* many) {
+        addText(count, counted(count, "note", "notes") + " " + what + " " + (count == 1 ? one : many));
     };
     addLine(repeatedNoteOns, "struck again while still sounding", "was left out", "were left out");
     addLine(notesWithoutLength, "of no length", "was left out", "were left out");
@@ -765,10 +769,7 @@ void IeMIDIImporter::composeLeftOutText(int meterChanges, int tempoChanges)
     addLine(unreleasedNotes, "never released", "was ended at the end of its track",
             "were ended at the end of their tracks");
     auto addKept = [&](int count, const char* one, const char* many) {
-        if (count == 0)
-            return;
-        text += text.empty() ? "" : "\n";
-        text += counted(count, one, many) + (count == 1 ? " was not kept" : " were not kept");
+        addText(count, counted(count, one, many) + (count == 1 ? " was not kept" : " were not kept"));
     };
     addKept(unheldKeys, "key signature of more than seven sharps or flats",
             "key signatures of more than seven sharps or flats");
