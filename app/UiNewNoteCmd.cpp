@@ -401,9 +401,6 @@ bool UiNewNoteCmd::insertNote()
             return false;
         goOnAfter(staff, voice, start + time, 0);
     }
-    const BcString cutShort =
-        cut ? BcStringResources::current().loadString(BcStringResources::valueCutShort) : BcString();
-    if (!EdSyllableKeeper::tellTakenOut(wordsOut, cutShort) && cut)
-        context.showNotice(BcStringResources::valueCutShort);
+    EdSyllableKeeper::tellTakenOut(wordsOut, cut, BcStringResources::valueCutShort);
     return true;
 }

@@ -84,12 +84,7 @@ static bool tellPasteLosses(EdContext& context, int wordsOut)
     if (words)
         add(BcStringResources::copiedWordsNotPasted, -1);
     // The staff's own syllables that the pasted music silenced come first.
-    if (EdSyllableKeeper::tellTakenOut(wordsOut, text))
-        return true;
-    if (text.isEmpty())
-        return false;
-    context.showNotice(text);
-    return true;
+    return EdSyllableKeeper::tellTakenOut(wordsOut, text);
 }
 
 // The notes of the music pasted that a tablature under it shows no fret

@@ -239,13 +239,7 @@ MnNote* replaceGraceNotes(MnChord* grace, int key, int duration)
 // syllables of the notes it covered, or a note its tablature has no fret for.
 void tellOfEntry(MnNote* note, bool cut, int wordsOut)
 {
-    const BcStringResources& strings = BcStringResources::current();
-    if (EdSyllableKeeper::tellTakenOut(wordsOut,
-                                       cut ? strings.loadString(BcStringResources::valueCutShort) : BcString()))
-        return;
-    if (cut)
-        EdContext::current().showNotice(BcStringResources::valueCutShort);
-    else
+    if (!EdSyllableKeeper::tellTakenOut(wordsOut, cut, BcStringResources::valueCutShort))
         EdFretNotice::tellOfWrittenNotes({note});
 }
 
@@ -480,14 +474,9 @@ void EdNoteInputCommands::applyDuration(int ticks, bool dotted)
         text.replaceAll(BcString("%1"), BcString(swallowed));
         if (cut)
             text.append(BcString(" ") + strings.loadString(BcStringResources::valueCutShort));
-        if (!EdSyllableKeeper::tellTakenOut(wordsOut, text))
-            context.showNotice(text);
-    } else if (cut) {
-        if (!EdSyllableKeeper::tellTakenOut(
-                wordsOut, BcStringResources::current().loadString(BcStringResources::valueCutShort)))
-            context.showNotice(BcStringResources::valueCutShort);
+        EdSyllableKeeper::tellTakenOut(wordsOut, text);
     } else {
-        EdSyllableKeeper::tellTakenOut(wordsOut);
+        EdSyllableKeeper::tellTakenOut(wordsOut, cut, BcStringResources::valueCutShort);
     }
     if (refused)
         return;
@@ -662,8 +651,7 @@ void EdNoteInputCommands::cmdSecondVoice()
     ties.settle();
     const int wordsOut = words.keepWordsOnTheirNotes();
     const BcString left = leftInVoice ? BcStringResources::current().loadString(notesLeftInVoiceString) : BcString();
-    if (!EdSyllableKeeper::tellTakenOut(wordsOut, left) && leftInVoice)
-        context.showNotice(left);
+    EdSyllableKeeper::tellTakenOut(wordsOut, left);
 }
 
 void EdNoteInputCommands::cmdGraceNote()

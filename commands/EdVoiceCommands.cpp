@@ -420,9 +420,7 @@ void EdVoiceCommands::cmdRemoveBeat()
         }
         return true;
     });
-    const BcString kept = refused ? BcStringResources::current().loadString(beatsKeptString) : BcString();
-    if (!EdSyllableKeeper::tellTakenOut(wordsOut, kept) && refused)
-        EdContext::current().showNotice(beatsKeptString);
+    EdSyllableKeeper::tellTakenOut(wordsOut, refused, beatsKeptString);
 }
 
 void EdVoiceCommands::addRows()

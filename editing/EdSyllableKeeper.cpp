@@ -279,10 +279,23 @@ int EdSyllableKeeper::keepWordsOnTheirNotes()
     return taken;
 }
 
+bool EdSyllableKeeper::tellTakenOut(int syllables, bool also, unsigned int besidesId)
+{
+    if (syllables > 0)
+        return tellTakenOut(syllables, also ? BcStringResources::current().loadString(besidesId) : BcString());
+    if (also)
+        EdContext::current().showNotice(besidesId);
+    return also;
+}
+
 bool EdSyllableKeeper::tellTakenOut(int syllables, const BcString& besides)
 {
-    if (syllables <= 0)
-        return false;
+    if (syllables <= 0) {
+        if (besides.isEmpty())
+            return false;
+        EdContext::current().showNotice(besides);
+        return true;
+    }
     BcString text = BcStringResources::current().loadString(BcStringResources::syllablesOfSilencedNotes);
     text.replaceAll(BcString("%1"), BcString(syllables));
     if (!besides.isEmpty()) {

@@ -42,10 +42,13 @@ public:
     int keepWordsOnTheirNotes();
 
     // Tells the user in the status bar how many syllables an edit took out
-    // of the words, followed by what else the edit has to say (nothing when
-    // besides is empty). Nothing is shown when no syllable went. Whether
-    // the notice was shown.
+    // of the words, followed by what else the edit has to say (besides).
+    // Without syllables, besides is said alone, and nothing when it is
+    // empty too. Whether a notice was shown.
     static bool tellTakenOut(int syllables, const BcString& besides = BcString());
+    // The same with the string resource besides, where the edit has it to
+    // say (also); said alone, it is shown by its id.
+    static bool tellTakenOut(int syllables, bool also, unsigned int besidesId);
 
     // Before an edit that leaves exactly these chords without notes, or
     // takes them away with their measures: their syllables leave the lines
